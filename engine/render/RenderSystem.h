@@ -1,0 +1,59 @@
+#pragma once
+// Draws the scene through the main camera into the current GL framebuffer
+// (Render phase). Add it when the app has a window or an offscreen context
+// (Window); never in headless mode. It issues: opaque meshes instanced by
+// (mesh, texture), all stickman rigs as one instanced call per part mesh,
+// sprites, lines and particles (blended, depth-tested, no depth writes).
+// Requires the GL context current on the calling thread.
+//
+// GL state it leaves after Render (for the UI and the debug GUI drawn after
+// it): viewport = whole framebuffer; no program, vertex array, array or
+// element buffer bound; texture unit 0 active with no texture bound; depth
+// test off, depth writes on; face culling off; blending on with
+// (SRC_ALPHA, ONE_MINUS_SRC_ALPHA); scissor test off. The swap is the
+// window's job.
+
+#include <memory>
+
+#include "engine/render/Color.h"
+#include "engine/runtime/Scene.h"
+
+namespace engine {
+
+class RenderDevice;
+
+struct RenderStats {
+    int drawCalls = 0;
+    int instances = 0;
+    long long triangles = 0;
+};
+
+class RenderSystem : public SceneSystem {
+public:
+    explicit RenderSystem(Scene& scene);
+    ~RenderSystem() override;
+
+    void Render() override;
+
+    // One instanced call per part mesh for every rig (true, the default) or
+    // calls per rig (false; only for comparing costs).
+    bool instancing = true;
+    // Colour behind everything when no camera is found.
+    Color fallbackClearColor{0.1f, 0.1f, 0.12f, 1.0f};
+
+    // Figures of the last Render.
+    const RenderStats& lastStats() const { return stats_; }
+    // Framebuffer size in pixels used by the last Render.
+    glm::ivec2 framebufferSize() const;
+
+    // The GL device, created on the first Render (null before).
+    RenderDevice* device() const { return device_.get(); }
+
+private:
+    Scene& scene_;
+    std::unique_ptr<RenderDevice> device_;
+    RenderStats stats_;
+    glm::ivec2 size_{0, 0};
+};
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#pragma once
+// Base of everything drawn: a list of shared materials (slot 0 is the
+// "shared material") and a per-renderer property block. The render system
+// draws enabled renderers on active objects; in headless mode renderers only
+// hold their data.
+
+#include <memory>
+#include <vector>
+
+#include "engine/render/Material.h"
+#include "engine/render/MaterialPropertyBlock.h"
+#include "engine/runtime/Component.h"
+
+namespace engine {
+
+class Renderer : public Component {
+public:
+    // The renderer's own list of shared materials, by value: changing the
+    // returned list changes nothing until it is written back with
+    // SetMaterials. A fresh renderer has one slot with the default material.
+    std::vector<MaterialPtr> materials() const { return materials_; }
+    // Replaces the list (a null entry draws with the default material).
+    void SetMaterials(std::vector<MaterialPtr> materials) { materials_ = std::move(materials); }
+    int materialCount() const { return static_cast<int>(materials_.size()); }
+    // Slot 0, or null when the list is empty.
+    MaterialPtr sharedMaterial() const { return materials_.empty() ? nullptr : materials_.front(); }
+    // Puts `material` into slot 0 (adding the slot when the list is empty).
+    void SetSharedMaterial(MaterialPtr material);
+
+    // Copies the block's values; they override the materials' values when
+    // drawing. An empty block removes the override.
+    void SetPropertyBlock(const MaterialPropertyBlock& block) { block_ = block; }
+    // Copies the renderer's block into `out` (empty when none was set).
+    void GetPropertyBlock(MaterialPropertyBlock& out) const { out = block_; }
+    bool HasPropertyBlock() const { return !block_.isEmpty(); }
+    const MaterialPropertyBlock& propertyBlock() const { return block_; }
+
+    // The colours this renderer draws with: the block's override or the
+    // slot-0 material's value (albedo, emission, "_MainTex_ST").
+    Color effectiveColor() const;
+    Color effectiveEmission() const;
+    Vec4 effectiveMainTexSt() const;
+
+    // The material used by default, white; shared by every renderer.
+    static const MaterialPtr& DefaultMaterial();
+
+protected:
+    Renderer();
+
+private:
+    std::vector<MaterialPtr> materials_;
+    MaterialPropertyBlock block_;
+};
+
+}  // namespace engine

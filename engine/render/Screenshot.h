@@ -1,0 +1,23 @@
+#pragma once
+// Framebuffer read-back and PNG writing (stb_image_write).
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+namespace engine {
+
+class Screenshot {
+public:
+    // The current GL read framebuffer's pixels, RGBA8, rows from the top,
+    // alpha forced to 255. Needs a current GL context.
+    static std::vector<std::uint8_t> ReadFramebuffer(int width, int height);
+    // Writes RGBA8 pixels (rows from the top) as a PNG; false (logged with
+    // the path) when the size does not match or the file cannot be written.
+    static bool WritePng(const std::filesystem::path& path, int width, int height,
+                         const std::vector<std::uint8_t>& rgba);
+    // ReadFramebuffer then WritePng.
+    static bool Capture(const std::filesystem::path& path, int width, int height);
+};
+
+}  // namespace engine

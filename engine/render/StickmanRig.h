@@ -1,0 +1,73 @@
+#pragma once
+// The procedural stick figure. A rig on an object with an Animator and a
+// SkinnedMeshRenderer draws a humanoid (head, torso, two-segment arms and
+// legs) posed from the animator's state and time, blending the two poses
+// during a cross-fade. Its colours are the renderer's (material and
+// property block). All stickmen of a frame are drawn with one instanced
+// call per part mesh.
+//
+// Stickman states: "Idle", "Running", "Wobbling", "Electrocut", "Death",
+// "Cheering", "SadIdle". Commander states: "Idle", "Charge", "GetHit",
+// "Death", "Cheering". An unknown state poses as "Idle".
+//
+// The object's origin is between the feet; a stickman stands 1 unit tall, a
+// commander 1.8, facing +Z.
+
+#include <array>
+#include <string_view>
+
+#include "engine/render/AnimatorController.h"
+#include "engine/runtime/Component.h"
+#include "engine/runtime/Math.h"
+
+namespace engine {
+
+class Animator;
+class GameObject;
+class SkinnedMeshRenderer;
+
+enum class RigKind { Stickman, Commander };
+
+enum class RigPart {
+    Head,
+    Torso,
+    UpperArmLeft,
+    LowerArmLeft,
+    UpperArmRight,
+    LowerArmRight,
+    UpperLegLeft,
+    LowerLegLeft,
+    UpperLegRight,
+    LowerLegRight,
+};
+constexpr int kRigPartCount = 10;
+
+// A part's placement relative to the rig's object: the part mesh (unit
+// sphere for the head, unit capsule along Y for the rest) is scaled, rotated
+// and moved by this matrix.
+using RigPose = std::array<Mat4, kRigPartCount>;
+
+class StickmanRig : public Component {
+public:
+    RigKind kind = RigKind::Stickman;
+
+    // The controller of each kind with its states and clip lengths.
+    static AnimatorControllerPtr StickmanController();
+    static AnimatorControllerPtr CommanderController();
+    static AnimatorControllerPtr ControllerFor(RigKind kind);
+
+    // Adds an Animator (with the kind's controller), a SkinnedMeshRenderer
+    // and a StickmanRig to `go`; returns the rig.
+    static StickmanRig* Setup(GameObject& go, RigKind kind);
+
+    // The pose of a state at `seconds` into it (looping or holding as the
+    // state does).
+    static void PoseState(RigKind kind, std::string_view state, float seconds, bool loop, float clipLength,
+                          RigPose& out);
+    // The pose the animator shows now (blended during a cross-fade).
+    static void PoseAnimator(RigKind kind, const Animator* animator, RigPose& out);
+    // The current pose of this rig (its animator's, or "Idle" without one).
+    void CurrentPose(RigPose& out) const;
+};
+
+}  // namespace engine
