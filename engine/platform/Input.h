@@ -1,0 +1,54 @@
+#pragma once
+// Pointer input. The primary pointer (left mouse button or the first touch)
+// as seen by this frame, plus the raw pointer events of the frame for the UI.
+// Real devices and injected input (tests, the bot, replays) go through the
+// same queue: events are queued with Push* and become this frame's state when
+// the frame's input phase runs (Input::BeginFrame, called by the scene's
+// input system).
+
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+namespace engine {
+
+enum class PointerEventType { Down, Move, Up };
+
+struct PointerEvent {
+    PointerEventType type;
+    glm::vec2 position;  // pixels, origin at the bottom left of the screen
+    int pointerId = 0;   // 0 for the mouse and the first touch
+};
+
+class Input {
+public:
+    // Queue an event (from SDL or injected). Positions in pixels, bottom-left
+    // origin. Only pointer 0 drives the primary pointer state.
+    static void PushPointerDown(glm::vec2 position, int pointerId = 0);
+    static void PushPointerMove(glm::vec2 position, int pointerId = 0);
+    static void PushPointerUp(glm::vec2 position, int pointerId = 0);
+
+    // Turns the queued events into this frame's state.
+    static void BeginFrame();
+
+    // Primary pointer state for this frame. A press and release inside one
+    // frame report both wentDown and wentUp, and held false.
+    static bool pointerWentDown();
+    static bool pointerWentUp();
+    static bool pointerHeld();
+    static glm::vec2 pointerPosition();  // pixels, bottom-left origin
+    // Raw events of this frame, in order.
+    static const std::vector<PointerEvent>& frameEvents();
+
+    // Screen size in pixels (set by the window, or by tests / headless runs).
+    static glm::ivec2 screenSize();
+    static void SetScreenSize(glm::ivec2 size);
+    // Dots per inch of the screen; 96 when unknown.
+    static float screenDpi();
+    static void SetScreenDpi(float dpi);
+
+    // Clears all state and the queue.
+    static void Reset();
+};
+
+}  // namespace engine

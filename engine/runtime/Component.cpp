@@ -1,0 +1,70 @@
+#include "engine/runtime/Component.h"
+
+#include <algorithm>
+
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Scene.h"
+
+namespace engine {
+
+Component::~Component() {
+    for (auto& t : routines_) t->Stop();
+}
+
+Transform& Component::transform() const { return gameObject_->transform(); }
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && !removed_ && gameObject_ && gameObject_->activeInHierarchy();
+}
+
+bool Component::CompareTag(std::string_view tag) const { return gameObject_->CompareTag(tag); }
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (!awoken_ || removed_ || !gameObject_->activeInHierarchy()) return;
+    if (enabled)
+        gameObject_->scene().EnableComponent(this);
+    else
+        gameObject_->scene().DisableComponent(this);
+}
+
+RoutineHandle Component::StartRoutine(std::string name, Routine routine) {
+    if (!routine.valid()) return {};
+    if (!gameObject_->activeInHierarchy()) {
+        Log::Error(fmt::format("routine \"{}\" cannot start: the object is inactive", name), this);
+        return {};
+    }
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                   [](const std::shared_ptr<RoutineTask>& t) { return t->finished(); }),
+                    routines_.end());
+    auto task = std::make_shared<RoutineTask>(this, std::move(name), routine.Release());
+    routines_.push_back(task);
+    gameObject_->scene().routines().Launch(task);
+    return RoutineHandle(task);
+}
+
+void Component::StopRoutine(std::string_view name) {
+    // Copy: stopping may run code that starts routines on this component.
+    auto tasks = routines_;
+    for (auto& t : tasks)
+        if (t->name() == name) t->Stop();
+}
+
+void Component::StopAllRoutines() {
+    auto tasks = routines_;
+    for (auto& t : tasks) t->Stop();
+}
+
+bool Component::IsRoutineRunning(std::string_view name) const {
+    return std::any_of(routines_.begin(), routines_.end(),
+                       [&](const std::shared_ptr<RoutineTask>& t) { return !t->finished() && t->name() == name; });
+}
+
+int Component::runningRoutineCount() const {
+    return static_cast<int>(std::count_if(routines_.begin(), routines_.end(),
+                                          [](const std::shared_ptr<RoutineTask>& t) { return !t->finished(); }));
+}
+
+}  // namespace engine

@@ -1,0 +1,93 @@
+#pragma once
+// Components: the behaviours attached to scene objects. The scene calls the
+// hooks below at fixed moments:
+//   Awake      once, when the component is added (or, on an inactive object,
+//              when it first becomes active); inside a template copy, after
+//              the whole hierarchy is built
+//   OnEnable   whenever it becomes enabled on an active object (after Awake)
+//   Start      once, before its first FixedUpdate or Update
+//   FixedUpdate every physics step, Update every frame, while active+enabled
+//   OnCollisionEnter / OnTriggerEnter  after the physics pass that found the
+//              first touch
+//   OnDisable  when disabled, deactivated or removed
+//   OnDestroy  when removed (end of frame)
+// Routines of a component stop when its object becomes inactive or is
+// removed; disabling the component alone does not stop them.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/runtime/Ref.h"
+#include "engine/runtime/Routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Collider;
+struct Collision;
+
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override;
+
+    GameObject& gameObject() const { return *gameObject_; }
+    Transform& transform() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    // Enabled and on an object that is active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    // Lifecycle hooks, see above.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    // Physics events: `collision` describes the other collider and contacts.
+    virtual void OnCollisionEnter(const Collision& collision) { (void)collision; }
+    virtual void OnTriggerEnter(Collider& other) { (void)other; }
+
+    // Starts a routine under a name; its first step runs at once. Refused
+    // (logged, empty handle) when the object is inactive.
+    RoutineHandle StartRoutine(std::string name, Routine routine);
+    // Stops every running routine of this component with that name.
+    void StopRoutine(std::string_view name);
+    // Stops this component's routines only.
+    void StopAllRoutines();
+    bool IsRoutineRunning(std::string_view name) const;
+    int runningRoutineCount() const;
+
+    // Shortcuts to the owner's lookups.
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    bool CompareTag(std::string_view tag) const;
+
+    bool awoken() const { return awoken_; }
+    bool started() const { return started_; }
+
+private:
+    friend class GameObject;
+    friend class Scene;
+
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
+    bool removed_ = false;        // marked for removal
+    std::vector<std::shared_ptr<RoutineTask>> routines_;
+};
+
+}  // namespace engine

@@ -1,0 +1,29 @@
+#pragma once
+// Where the game keeps its files: the read-only assets folder and the user's
+// data folder (settings, analytics, saved records).
+
+#include <filesystem>
+
+namespace engine {
+
+class Paths {
+public:
+    // The data folder: the one set with SetDataDir, else
+    // $XDG_DATA_HOME/paintduel, else ~/.local/share/paintduel.
+    static std::filesystem::path DataDir();
+    static void SetDataDir(std::filesystem::path dir);
+    // The assets folder: the one set with SetAssetsDir, else $PAINTDUEL_ASSETS,
+    // else ./assets.
+    static std::filesystem::path AssetsDir();
+    static void SetAssetsDir(std::filesystem::path dir);
+};
+
+// Writes `contents` to `path` atomically: a temporary file in the same
+// folder, flushed with fsync, renamed over the target, folder fsynced.
+// Creates the folder when missing. Returns false (errno kept) on failure,
+// leaving any old file untouched.
+bool WriteFileAtomic(const std::filesystem::path& path, const std::string& contents);
+// Whole file as a string; false when it cannot be read.
+bool ReadFile(const std::filesystem::path& path, std::string& out);
+
+}  // namespace engine

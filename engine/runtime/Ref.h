@@ -1,0 +1,93 @@
+#pragma once
+// Checked handles. Every scene object and component carries a life token;
+// a Ref<T> holds the pointer and the token and converts to false once the
+// target has been removed, so a removed object is never dereferenced.
+
+#include <cassert>
+#include <concepts>
+#include <cstddef>
+#include <memory>
+
+namespace engine {
+
+struct LifeToken {
+    bool alive = true;
+};
+
+// Base of GameObject and Component: identity and the life token.
+class Object {
+public:
+    Object() : life_(std::make_shared<LifeToken>()) {}
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+    virtual ~Object() { life_->alive = false; }
+
+    const std::shared_ptr<LifeToken>& lifeToken() const { return life_; }
+    // False from the moment the scene removed the object.
+    bool alive() const { return life_->alive; }
+
+protected:
+    void MarkRemoved() { life_->alive = false; }
+
+private:
+    std::shared_ptr<LifeToken> life_;
+};
+
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* target) : ptr_(target), life_(target ? target->lifeToken() : nullptr) {}
+    template <class U>
+        requires std::convertible_to<U*, T*>
+    Ref(const Ref<U>& other) : ptr_(other.ptr_), life_(other.life_) {}
+
+    // True while the target exists.
+    explicit operator bool() const { return ptr_ != nullptr && life_ && life_->alive; }
+    // The target, or nullptr once it has been removed.
+    T* get() const { return *this ? ptr_ : nullptr; }
+    T* operator->() const {
+        assert(*this && "Ref: access to a removed or empty target");
+        return ptr_;
+    }
+    T& operator*() const {
+        assert(*this && "Ref: access to a removed or empty target");
+        return *ptr_;
+    }
+    void reset() {
+        ptr_ = nullptr;
+        life_.reset();
+    }
+
+    // Identity: two refs are equal when they were made from the same object
+    // (also after it has been removed).
+    template <class U>
+    bool operator==(const Ref<U>& other) const {
+        return life_ == other.life_;
+    }
+    bool operator==(std::nullptr_t) const { return !*this; }
+    bool Is(const T* target) const { return target && life_ == target->lifeToken(); }
+
+private:
+    template <class U>
+    friend class Ref;
+    template <class To, class From>
+    friend Ref<To> RefCast(const Ref<From>& from);
+
+    T* ptr_ = nullptr;
+    std::shared_ptr<LifeToken> life_;
+};
+
+// dynamic_cast for handles: empty when the target is gone or of another type.
+template <class To, class From>
+Ref<To> RefCast(const Ref<From>& from) {
+    Ref<To> out;
+    if (auto* p = dynamic_cast<To*>(from.get())) {
+        out.ptr_ = p;
+        out.life_ = from.life_;
+    }
+    return out;
+}
+
+}  // namespace engine

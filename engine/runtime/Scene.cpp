@@ -1,0 +1,355 @@
+#include "engine/runtime/Scene.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Time.h"
+
+namespace engine {
+namespace {
+Scene* gCurrent = nullptr;
+std::vector<Scene*>& SceneStack() {
+    static std::vector<Scene*> stack;
+    return stack;
+}
+}  // namespace
+
+Scene::Scene() {
+    SceneStack().push_back(this);
+    gCurrent = this;
+    Time::Reset();
+}
+
+Scene::~Scene() {
+    tearingDown_ = true;
+    // Every component hears OnDisable and OnDestroy, so nothing outside the
+    // scene (static channels, pools) keeps pointing into it.
+    for (Component* c : std::vector<Component*>(components_)) {
+        if (c->enabledCalled_) {
+            c->enabledCalled_ = false;
+            c->OnDisable();
+        }
+    }
+    for (Component* c : std::vector<Component*>(components_)) {
+        c->StopAllRoutines();
+        if (c->awoken_) c->OnDestroy();
+        c->MarkRemoved();
+    }
+    for (auto& go : objects_) {
+        for (auto& s : systems_) s->OnObjectRemoved(*go);
+    }
+    routines_.Clear();
+    components_.clear();
+    objects_.clear();
+    systems_.clear();
+    auto& stack = SceneStack();
+    stack.erase(std::remove(stack.begin(), stack.end(), this), stack.end());
+    gCurrent = stack.empty() ? nullptr : stack.back();
+}
+
+Scene& Scene::Current() {
+    assert(gCurrent && "no scene exists");
+    return *gCurrent;
+}
+
+Scene* Scene::CurrentOrNull() { return gCurrent; }
+
+GameObject* Scene::CreateObject(std::string name, Transform* parent) {
+    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject* go = objects_.back().get();
+    if (parent) go->transform().SetParent(parent, false);
+    return go;
+}
+
+GameObject* Scene::Find(std::string_view name) const {
+    for (auto& go : objects_)
+        if (!go->pendingRemoval_ && go->name() == name && go->activeInHierarchy()) return go.get();
+    return nullptr;
+}
+
+void Scene::RegisterComponent(Component* c) {
+    components_.push_back(c);
+    GameObject& go = c->gameObject();
+    if (!go.activeInHierarchy()) return;  // woken when it first becomes active
+    if (buildDepth_ > 0) {
+        pendingWake_.push_back(c);
+        return;
+    }
+    WakeComponent(c);
+    if (c->enabled_ && !c->removed_ && go.activeInHierarchy()) EnableComponent(c);
+}
+
+void Scene::WakeComponent(Component* c) {
+    if (c->awoken_) return;
+    c->awoken_ = true;
+    pendingStart_.push_back(c);
+    c->Awake();
+}
+
+void Scene::EnableComponent(Component* c) {
+    if (c->enabledCalled_ || c->removed_) return;
+    c->enabledCalled_ = true;
+    c->OnEnable();
+}
+
+void Scene::DisableComponent(Component* c) {
+    if (!c->enabledCalled_) return;
+    c->enabledCalled_ = false;
+    c->OnDisable();
+}
+
+void Scene::OnHierarchyActivation(GameObject& root, bool nowActive) {
+    // Objects whose own flag is off keep their subtree as it was.
+    std::vector<GameObject*> affected;
+    std::function<void(GameObject&)> collect = [&](GameObject& go) {
+        if (!go.activeSelf_) return;
+        affected.push_back(&go);
+        for (Transform* child : go.transform().children()) collect(child->gameObject());
+    };
+    collect(root);
+    if (nowActive) {
+        for (GameObject* go : affected) {
+            // Copy: hooks may add components.
+            std::vector<Component*> comps;
+            for (auto& c : go->components_) comps.push_back(c.get());
+            for (Component* c : comps) {
+                if (c->removed_ || !go->activeInHierarchy()) continue;
+                if (buildDepth_ > 0 && !c->awoken_) {
+                    pendingWake_.push_back(c);
+                    continue;
+                }
+                WakeComponent(c);
+                if (c->enabled_ && go->activeInHierarchy()) EnableComponent(c);
+            }
+        }
+    } else {
+        for (GameObject* go : affected) {
+            std::vector<Component*> comps;
+            for (auto& c : go->components_) comps.push_back(c.get());
+            for (Component* c : comps) {
+                DisableComponent(c);
+                c->StopAllRoutines();
+            }
+        }
+    }
+}
+
+void Scene::Destroy(GameObject* object, float delaySeconds) {
+    if (!object || !object->alive()) return;
+    if (delaySeconds <= 0.0f) {
+        std::function<void(GameObject&)> mark = [&](GameObject& go) {
+            go.pendingRemoval_ = true;
+            for (Transform* child : go.transform().children()) mark(child->gameObject());
+        };
+        mark(*object);
+    }
+    pendingRemoval_.push_back({Ref<GameObject>(object), Ref<Component>(), Time::time() + std::max(delaySeconds, 0.0f)});
+}
+
+void Scene::Destroy(Component* component) {
+    if (!component || !component->alive() || component->removed_) return;
+    component->removed_ = true;
+    pendingRemoval_.push_back({Ref<GameObject>(), Ref<Component>(component), Time::time()});
+}
+
+GameObject* Scene::Instantiate(const Template& tmpl, const Vec3& position, const Quat& rotation, Transform* parent,
+                               bool keepTemplatePose) {
+    if (!tmpl) {
+        Log::Error("cannot copy a template that is not assigned");
+        return nullptr;
+    }
+    ++buildDepth_;
+    GameObject* root = CreateObject(tmpl.name());
+    if (tmpl.recipe()) tmpl.recipe()(*root);
+    if (parent) root->transform().SetParent(parent, false);
+    if (!keepTemplatePose) root->transform().SetPositionAndRotation(position, rotation);
+    --buildDepth_;
+    if (buildDepth_ == 0) {
+        // Wake the copy only now, so every component finds the whole
+        // hierarchy and its placement in Awake.
+        std::vector<Component*> wake;
+        wake.swap(pendingWake_);
+        for (Component* c : wake) {
+            if (!c->alive() || c->removed_ || !c->gameObject().activeInHierarchy()) continue;
+            WakeComponent(c);
+            if (c->enabled_ && c->gameObject().activeInHierarchy()) EnableComponent(c);
+        }
+    }
+    return root;
+}
+
+void Scene::RunPendingStarts() {
+    if (pendingStart_.empty()) return;
+    std::vector<Component*> list;
+    list.swap(pendingStart_);
+    std::vector<Component*> keep;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!c->alive() || c->removed_) continue;
+        if (!c->isActiveAndEnabled()) {
+            keep.push_back(c);  // starts once it is enabled on an active object
+            continue;
+        }
+        c->started_ = true;
+        c->Start();
+    }
+    // Components woken during these Start calls were appended meanwhile.
+    keep.insert(keep.end(), pendingStart_.begin(), pendingStart_.end());
+    pendingStart_.swap(keep);
+}
+
+void Scene::RunFixedStep() {
+    Time::BeginFixedStep();
+    RunPendingStarts();
+    std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
+    }
+    routines_.RunFixedStep();
+    for (auto& s : systems_) s->FixedStep();
+    Time::EndFixedStep();
+}
+
+void Scene::Frame(float realDeltaSeconds) {
+    Time::BeginFrame(realDeltaSeconds);
+    RunPendingStarts();
+
+    // Fixed steps from the accumulated scaled time. The frame's scaled time
+    // is capped by maximumDeltaTime, which bounds the catch-up.
+    const float step = Time::fixedDeltaTime();
+    const int maxSteps = std::max(1, static_cast<int>(std::ceil(Time::maximumDeltaTime() * std::max(Time::timeScale(), 1.0f) / step)) + 1);
+    fixedAccumulator_ += Time::deltaTime();
+    int steps = 0;
+    while (fixedAccumulator_ + 1e-6f >= step && steps < maxSteps) {
+        RunFixedStep();
+        fixedAccumulator_ -= step;
+        ++steps;
+    }
+    if (fixedAccumulator_ > step) fixedAccumulator_ = step;  // never spiral
+    if (fixedAccumulator_ < 0.0f) fixedAccumulator_ = 0.0f;
+    lastFixedSteps_ = steps;
+
+    for (auto& s : systems_) s->Input();
+
+    RunPendingStarts();
+    std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c->started_ && c->isActiveAndEnabled()) c->Update();
+    }
+    routines_.RunFrame();
+    for (auto& s : systems_) s->Update();
+    n = components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
+    }
+
+    for (auto& s : systems_) s->Render();
+
+    RemovePending(false);
+}
+
+void Scene::Advance(float seconds, float frameSeconds) {
+    int frames = static_cast<int>(std::lround(seconds / frameSeconds));
+    for (int i = 0; i < frames; ++i) Frame(frameSeconds);
+}
+
+void Scene::DestroyComponentNow(Component* c) {
+    DisableComponent(c);
+    c->StopAllRoutines();
+    if (c->awoken_) c->OnDestroy();
+}
+
+void Scene::RemovePending(bool force) {
+    // Removal hooks may mark more objects; those go in the same pass.
+    for (int guard = 0; guard < 16 && !pendingRemoval_.empty(); ++guard) {
+        std::vector<PendingRemoval> due;
+        std::vector<PendingRemoval> later;
+        for (auto& p : pendingRemoval_) {
+            if (force || p.atTime <= Time::time())
+                due.push_back(p);
+            else
+                later.push_back(p);
+        }
+        if (due.empty()) return;
+        pendingRemoval_.swap(later);
+
+        std::vector<GameObject*> dead;
+        std::vector<Component*> deadComponents;
+        for (auto& p : due) {
+            if (GameObject* go = p.object.get()) {
+                if (std::find(dead.begin(), dead.end(), go) != dead.end()) continue;
+                std::function<void(GameObject&)> collect = [&](GameObject& g) {
+                    g.pendingRemoval_ = true;
+                    dead.push_back(&g);
+                    for (Transform* child : g.transform().children()) collect(child->gameObject());
+                };
+                collect(*go);
+            } else if (Component* c = p.component.get()) {
+                deadComponents.push_back(c);
+            }
+        }
+        // Disable, then destroy, in hierarchy order.
+        for (GameObject* go : dead)
+            for (auto& c : go->components_) DisableComponent(c.get());
+        for (GameObject* go : dead)
+            for (auto& c : go->components_) {
+                c->StopAllRoutines();
+                if (c->awoken_ && !c->removed_) c->OnDestroy();
+                c->removed_ = true;
+            }
+        for (Component* c : deadComponents) DestroyComponentNow(c);
+        for (GameObject* go : dead)
+            for (auto& s : systems_) s->OnObjectRemoved(*go);
+
+        // Unlink and free.
+        for (Component* c : deadComponents) {
+            c->MarkRemoved();
+            auto& list = c->gameObject_->components_;
+            list.erase(std::remove_if(list.begin(), list.end(),
+                                      [&](const std::unique_ptr<Component>& u) { return u.get() == c; }),
+                       list.end());
+        }
+        for (GameObject* go : dead) {
+            go->MarkRemoved();
+            for (auto& c : go->components_) c->MarkRemoved();
+        }
+        for (GameObject* go : dead) {
+            Transform& t = go->transform();
+            if (t.parent_ && t.parent_->gameObject().alive()) t.parent_->DetachChild(&t);
+        }
+        components_.erase(std::remove_if(components_.begin(), components_.end(),
+                                         [](Component* c) { return !c->alive(); }),
+                          components_.end());
+        pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
+                                           [](Component* c) { return !c->alive(); }),
+                            pendingStart_.end());
+        objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                      [](const std::unique_ptr<GameObject>& g) { return !g->alive(); }),
+                       objects_.end());
+    }
+}
+
+GameObject* CreateObject(std::string name, Transform* parent) {
+    return Scene::Current().CreateObject(std::move(name), parent);
+}
+void Destroy(GameObject* object, float delaySeconds) { Scene::Current().Destroy(object, delaySeconds); }
+void Destroy(Component* component) { Scene::Current().Destroy(component); }
+
+GameObject* Instantiate(const Template& tmpl, const Vec3& position, const Quat& rotation, Transform* parent) {
+    return Scene::Current().Instantiate(tmpl, position, rotation, parent, false);
+}
+GameObject* Instantiate(const Template& tmpl, Transform* parent) {
+    return Scene::Current().Instantiate(tmpl, Vec3(0.0f), Quat(1, 0, 0, 0), parent, true);
+}
+
+const std::string& Template::name() const {
+    static const std::string empty;
+    return data_ ? data_->name : empty;
+}
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+#pragma once
+// Stored key-value settings: integers, floats and strings by key, kept as JSON
+// in `settings.json` in the data folder. Every change is written at once,
+// atomically. A file that does not parse is moved aside as
+// `settings.json.corrupt-<timestamp>` with a warning and play starts from
+// defaults. Until Open is called the store lives in memory only (tests).
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Settings {
+public:
+    // Loads `<dir>/settings.json` and writes changes there from now on.
+    static void Open(const std::filesystem::path& dir);
+    // Forgets everything and keeps values in memory only.
+    static void UseMemory();
+    // The file in use, empty in memory mode.
+    static std::filesystem::path FilePath();
+
+    static int GetInt(std::string_view key, int defaultValue = 0);
+    static float GetFloat(std::string_view key, float defaultValue = 0.0f);
+    static std::string GetString(std::string_view key, std::string_view defaultValue = "");
+    static void SetInt(std::string_view key, int value);
+    static void SetFloat(std::string_view key, float value);
+    static void SetString(std::string_view key, std::string_view value);
+    static bool HasKey(std::string_view key);
+    static void DeleteKey(std::string_view key);
+    static void DeleteAll();
+    // Writes the store now; false (logged) when the write failed.
+    static bool Save();
+};
+
+}  // namespace engine

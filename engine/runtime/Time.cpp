@@ -1,0 +1,72 @@
+#include "engine/runtime/Time.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+
+struct Clock {
+    float deltaTime = 0.0f;
+    float frameDelta = 0.0f;  // scaled delta of the frame, kept while a fixed step runs
+    float time = 0.0f;
+    float fixedTime = 0.0f;
+    float fixedDeltaTime = 0.02f;
+    float unscaledDeltaTime = 0.0f;
+    float unscaledTime = 0.0f;
+    float timeScale = 1.0f;
+    float maximumDeltaTime = 1.0f / 3.0f;
+    int targetFrameRate = -1;
+    std::uint64_t frameCount = 0;
+    bool inFixedStep = false;
+};
+
+Clock& C() {
+    static Clock clock;
+    return clock;
+}
+
+}  // namespace
+
+float Time::deltaTime() { return C().deltaTime; }
+float Time::time() { return C().time; }
+float Time::fixedTime() { return C().fixedTime; }
+float Time::fixedDeltaTime() { return C().fixedDeltaTime; }
+void Time::SetFixedDeltaTime(float seconds) { C().fixedDeltaTime = std::max(seconds, 0.0001f); }
+float Time::unscaledDeltaTime() { return C().unscaledDeltaTime; }
+float Time::unscaledTime() { return C().unscaledTime; }
+float Time::timeScale() { return C().timeScale; }
+void Time::SetTimeScale(float scale) { C().timeScale = std::max(scale, 0.0f); }
+int Time::targetFrameRate() { return C().targetFrameRate; }
+void Time::SetTargetFrameRate(int fps) { C().targetFrameRate = fps; }
+float Time::maximumDeltaTime() { return C().maximumDeltaTime; }
+void Time::SetMaximumDeltaTime(float seconds) { C().maximumDeltaTime = std::max(seconds, 0.001f); }
+std::uint64_t Time::frameCount() { return C().frameCount; }
+bool Time::inFixedStep() { return C().inFixedStep; }
+
+void Time::Reset() { C() = Clock{}; }
+
+void Time::BeginFrame(float realDeltaSeconds) {
+    auto& c = C();
+    float real = std::max(realDeltaSeconds, 0.0f);
+    c.unscaledDeltaTime = real;
+    c.unscaledTime += real;
+    c.deltaTime = std::min(real, c.maximumDeltaTime) * c.timeScale;
+    c.frameDelta = c.deltaTime;
+    c.time += c.deltaTime;
+    ++c.frameCount;
+}
+
+void Time::BeginFixedStep() {
+    auto& c = C();
+    c.inFixedStep = true;
+    c.deltaTime = c.fixedDeltaTime;
+}
+
+void Time::EndFixedStep() {
+    auto& c = C();
+    c.fixedTime += c.fixedDeltaTime;
+    c.inFixedStep = false;
+    c.deltaTime = c.frameDelta;
+}
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+// Scaled and real time for the frame loop. Game logic reads scaled time; the
+// fixed physics step and the global time scale live here too. Values are
+// advanced only by Scene::Frame, so a headless run on a virtual clock costs
+// only the work it does.
+
+#include <cstdint>
+
+namespace engine {
+
+class Time {
+public:
+    // Scaled seconds of the current frame (the fixed step length while
+    // fixed-step hooks run, as the physics step is the frame of that code).
+    static float deltaTime();
+    // Scaled seconds since the game began, as of the start of this frame.
+    static float time();
+    // Scaled seconds of physics simulated so far.
+    static float fixedTime();
+    // Scaled length of one physics step; 0.02 by default.
+    static float fixedDeltaTime();
+    static void SetFixedDeltaTime(float seconds);
+    // Unscaled seconds of the current frame and since the game began.
+    static float unscaledDeltaTime();
+    static float unscaledTime();
+    // Global time scale: 0 freezes scaled time and scaled waits.
+    static float timeScale();
+    static void SetTimeScale(float scale);
+    // Frame rate the windowed loop paces itself to; -1 means no limit.
+    static int targetFrameRate();
+    static void SetTargetFrameRate(int fps);
+    // Longest scaled frame the loop accepts; longer frames are cut to this,
+    // which also caps the number of physics steps one frame can run.
+    static float maximumDeltaTime();
+    static void SetMaximumDeltaTime(float seconds);
+    static std::uint64_t frameCount();
+    // True while fixed-step hooks and routines run.
+    static bool inFixedStep();
+
+    // Back to a new game's clock (used when a scene is created).
+    static void Reset();
+
+private:
+    friend class Scene;
+    static void BeginFrame(float realDeltaSeconds);
+    static void BeginFixedStep();
+    static void EndFixedStep();
+};
+
+}  // namespace engine
