@@ -104,9 +104,9 @@ void Scene::OnHierarchyActivation(GameObject& root, bool nowActive) {
     // Objects whose own flag is off keep their subtree as it was.
     std::vector<GameObject*> affected;
     std::function<void(GameObject&)> collect = [&](GameObject& go) {
-        if (!go.activeSelf_) return;
         affected.push_back(&go);
-        for (Transform* child : go.transform().children()) collect(child->gameObject());
+        for (Transform* child : go.transform().children())
+            if (child->gameObject().activeSelf_) collect(child->gameObject());
     };
     collect(root);
     if (nowActive) {
@@ -306,28 +306,27 @@ void Scene::RemovePending(bool force) {
         for (GameObject* go : dead)
             for (auto& s : systems_) s->OnObjectRemoved(*go);
 
-        // Unlink and free.
+        // Mark everything first, compact the registries while every object is
+        // still allocated, then unlink and free.
+        for (Component* c : deadComponents) c->MarkRemoved();
+        for (GameObject* go : dead) {
+            go->MarkRemoved();
+            for (auto& c : go->components_) c->MarkRemoved();
+        }
+        auto gone = [](Component* c) { return !c->alive(); };
+        components_.erase(std::remove_if(components_.begin(), components_.end(), gone), components_.end());
+        pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), gone), pendingStart_.end());
+        pendingWake_.erase(std::remove_if(pendingWake_.begin(), pendingWake_.end(), gone), pendingWake_.end());
         for (Component* c : deadComponents) {
-            c->MarkRemoved();
             auto& list = c->gameObject_->components_;
             list.erase(std::remove_if(list.begin(), list.end(),
                                       [&](const std::unique_ptr<Component>& u) { return u.get() == c; }),
                        list.end());
         }
         for (GameObject* go : dead) {
-            go->MarkRemoved();
-            for (auto& c : go->components_) c->MarkRemoved();
-        }
-        for (GameObject* go : dead) {
             Transform& t = go->transform();
             if (t.parent_ && t.parent_->gameObject().alive()) t.parent_->DetachChild(&t);
         }
-        components_.erase(std::remove_if(components_.begin(), components_.end(),
-                                         [](Component* c) { return !c->alive(); }),
-                          components_.end());
-        pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
-                                           [](Component* c) { return !c->alive(); }),
-                            pendingStart_.end());
         objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                       [](const std::unique_ptr<GameObject>& g) { return !g->alive(); }),
                        objects_.end());

@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Scene.h"
+#include "engine/runtime/Time.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string>* gLog = nullptr;
+
+// Records every hook it receives, prefixed with its label.
+class Recorder : public Component {
+public:
+    std::string label = "r";
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void FixedUpdate() override { Note("FixedUpdate"); }
+    void Update() override { Note("Update"); }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+
+private:
+    void Note(const char* hook) {
+        if (gLog) gLog->push_back(label + "." + hook);
+    }
+};
+
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override { gLog = &log; }
+    void TearDown() override { gLog = nullptr; }
+    std::vector<std::string> log;
+    Scene scene;
+};
+
+TEST_F(SceneTest, HookOrderOverALifetime) {
+    GameObject* go = scene.CreateObject("a");
+    go->AddComponent<Recorder>();
+    EXPECT_EQ(log, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+    log.clear();
+    scene.Frame(0.02f);  // one physics step
+    EXPECT_EQ(log, (std::vector<std::string>{"r.Start", "r.FixedUpdate", "r.Update"}));
+    log.clear();
+    scene.Destroy(go);
+    EXPECT_TRUE(log.empty());  // removal waits for the end of the frame
+    scene.Frame(0.001f);
+    EXPECT_EQ(log, (std::vector<std::string>{"r.Update", "r.OnDisable", "r.OnDestroy"}));
+}
+
+TEST_F(SceneTest, InitRunsBeforeAwake) {
+    GameObject* go = scene.CreateObject("a");
+    std::string seen;
+    struct Reader : Component {
+        std::string value;
+        std::string* out = nullptr;
+        void Awake() override { *out = value; }
+    };
+    go->AddComponent<Reader>([&](Reader& r) {
+        r.value = "authored";
+        r.out = &seen;
+    });
+    EXPECT_EQ(seen, "authored");
+}
+
+TEST_F(SceneTest, InactiveObjectDefersAwakeUntilActivated) {
+    GameObject* go = scene.CreateObject("a");
+    go->SetActive(false);
+    go->AddComponent<Recorder>();
+    EXPECT_TRUE(log.empty());
+    go->SetActive(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+    log.clear();
+    go->SetActive(false);
+    EXPECT_EQ(log, (std::vector<std::string>{"r.OnDisable"}));
+}
+
+TEST_F(SceneTest, ParentActivationCascades) {
+    GameObject* parent = scene.CreateObject("p");
+    GameObject* child = scene.CreateObject("c", &parent->transform());
+    child->AddComponent<Recorder>();
+    log.clear();
+    parent->SetActive(false);
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_TRUE(child->activeSelf());
+    EXPECT_EQ(log, (std::vector<std::string>{"r.OnDisable"}));
+    // An inactive child stays inactive when its parent comes back.
+    child->SetActive(false);
+    log.clear();
+    parent->SetActive(true);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(SceneTest, RefTurnsFalseOnlyAfterRemoval) {
+    GameObject* go = scene.CreateObject("a");
+    auto* r = go->AddComponent<Recorder>();
+    Ref<GameObject> goRef(go);
+    Ref<Recorder> compRef(r);
+    Ref<Component> baseRef = compRef;
+    scene.Destroy(go);
+    EXPECT_TRUE(goRef);
+    EXPECT_TRUE(go->pendingRemoval());
+    scene.Frame(0.001f);
+    EXPECT_FALSE(goRef);
+    EXPECT_FALSE(compRef);
+    EXPECT_FALSE(baseRef);
+    EXPECT_EQ(goRef.get(), nullptr);
+    EXPECT_EQ(scene.objectCount(), 0u);
+}
+
+TEST_F(SceneTest, DestroyRemovesChildrenAndAfterDelay) {
+    GameObject* parent = scene.CreateObject("p");
+    GameObject* child = scene.CreateObject("c", &parent->transform());
+    Ref<GameObject> childRef(child);
+    scene.Destroy(parent, 0.5f);
+    scene.Advance(0.4f);
+    EXPECT_TRUE(childRef);
+    scene.Advance(0.2f);
+    EXPECT_FALSE(childRef);
+}
+
+TEST_F(SceneTest, DestroyOneComponentKeepsTheObject) {
+    GameObject* go = scene.CreateObject("a");
+    auto* r = go->AddComponent<Recorder>();
+    Ref<Recorder> ref(r);
+    scene.Destroy(r);
+    EXPECT_EQ(go->GetComponent<Recorder>(), nullptr);
+    scene.Frame(0.001f);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(go->components().size(), 0u);
+}
+
+TEST_F(SceneTest, TemplateCopyWakesAfterBuildAndPlaces) {
+    bool childSeenInAwake = false;
+    struct Root : Component {
+        bool* flag = nullptr;
+        void Awake() override { *flag = transform().childCount() == 1; }
+    };
+    Template tmpl("thing", [&](GameObject& root) {
+        root.AddComponent<Root>([&](Root& r) { r.flag = &childSeenInAwake; });
+        scene.CreateObject("child", &root.transform())->transform().SetLocalPosition(Vec3(0, 1, 0));
+    });
+    GameObject* holder = scene.CreateObject("holder");
+    holder->transform().SetPosition(Vec3(10, 0, 0));
+    GameObject* copy = Instantiate(tmpl, Vec3(1, 2, 3), Quat(1, 0, 0, 0), &holder->transform());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(childSeenInAwake);
+    EXPECT_EQ(copy->name(), "thing");
+    EXPECT_NEAR(copy->transform().position().x, 1.0f, 1e-5f);
+    EXPECT_NEAR(copy->transform().GetChild(0)->position().y, 3.0f, 1e-5f);
+    EXPECT_EQ(copy->transform().parent(), &holder->transform());
+}
+
+TEST_F(SceneTest, EmptyTemplateIsLoggedNotCopied) {
+    LogCapture capture;
+    EXPECT_EQ(Instantiate(Template(), Vec3(0), Quat(1, 0, 0, 0)), nullptr);
+    EXPECT_EQ(capture.Count(LogLevel::Error), 1);
+}
+
+TEST_F(SceneTest, FindObjectOfTypeSkipsInactive) {
+    GameObject* a = scene.CreateObject("a");
+    a->AddComponent<Recorder>();
+    a->SetActive(false);
+    EXPECT_EQ(scene.FindObjectOfType<Recorder>(), nullptr);
+    EXPECT_NE(scene.FindObjectOfType<Recorder>(true), nullptr);
+}
+
+TEST_F(SceneTest, ComponentAddedDuringUpdateStartsNextFrame) {
+    struct Spawner : Component {
+        bool done = false;
+        void Update() override {
+            if (done) return;
+            done = true;
+            gameObject().AddComponent<Recorder>([](Recorder& r) { r.label = "late"; });
+        }
+    };
+    scene.CreateObject("a")->AddComponent<Spawner>();
+    scene.Frame(0.001f);
+    EXPECT_EQ(log, (std::vector<std::string>{"late.Awake", "late.OnEnable"}));
+    log.clear();
+    scene.Frame(0.001f);
+    EXPECT_EQ(log, (std::vector<std::string>{"late.Start", "late.Update"}));
+}
+
+TEST_F(SceneTest, SceneTeardownDisablesAndDestroysEverything) {
+    {
+        Scene inner;
+        inner.CreateObject("x")->AddComponent<Recorder>([](Recorder& r) { r.label = "x"; });
+        log.clear();
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"x.OnDisable", "x.OnDestroy"}));
+    EXPECT_EQ(&Scene::Current(), &scene);
+}
+
+// Uneven frames: the number of 0.02 s steps follows the accumulated time.
+TEST_F(SceneTest, FixedStepsFollowAccumulatedTime) {
+    struct Counter : Component {
+        int steps = 0;
+        void FixedUpdate() override { ++steps; }
+    };
+    auto* c = scene.CreateObject("a")->AddComponent<Counter>();
+    const float frames[] = {0.016f, 0.016f, 0.05f, 0.001f, 0.033f};
+    const int expectedTotal[] = {0, 1, 4, 4, 5};
+    for (int i = 0; i < 5; ++i) {
+        scene.Frame(frames[i]);
+        EXPECT_EQ(c->steps, expectedTotal[i]) << "after frame " << i;
+    }
+    // A very slow frame is capped (maximumDeltaTime), never spiralling.
+    scene.Frame(5.0f);
+    EXPECT_LE(c->steps - 5, 18);
+    EXPECT_NEAR(Time::deltaTime(), Time::maximumDeltaTime(), 1e-6f);
+}
+
+TEST_F(SceneTest, TimeScaleZeroFreezesScaledTime) {
+    struct Counter : Component {
+        int steps = 0;
+        void FixedUpdate() override { ++steps; }
+    };
+    auto* c = scene.CreateObject("a")->AddComponent<Counter>();
+    Time::SetTimeScale(0.0f);
+    scene.Advance(1.0f);
+    EXPECT_EQ(c->steps, 0);
+    EXPECT_FLOAT_EQ(Time::time(), 0.0f);
+    EXPECT_NEAR(Time::unscaledTime(), 1.0f, 1e-3f);
+    Time::SetTimeScale(2.0f);
+    scene.Advance(1.0f, 0.01f);
+    EXPECT_NEAR(c->steps, 100, 1);
+    EXPECT_NEAR(Time::time(), 2.0f, 1e-3f);
+}
+
+}  // namespace
