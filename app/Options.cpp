@@ -1,0 +1,94 @@
+#include "app/Options.h"
+
+#include <filesystem>
+
+#include <CLI/CLI.hpp>
+
+namespace fs = std::filesystem;
+
+bool ParseOptions(int argc, char** argv, Options& out, std::string& error, std::string& help) {
+    CLI::App app{"paintduel: a portrait paint-ball duel"};
+    app.set_help_flag("-h,--help", "Show this help and exit");
+    long long seed = -1;
+    app.add_flag("--headless", out.headless, "Run on a virtual clock without a window or GL");
+    app.add_flag("--autoplay", out.autoplay, "Let a bot play the human side");
+    app.add_option("--levels", out.levels, "Play this many levels, then exit");
+    app.add_option("--seed", seed, "Seed the shared random source (0 .. 4294967295)");
+    app.add_option("--data-dir", out.dataDir, "Folder for settings, analytics and saved data");
+    app.add_option("--assets", out.assetsDir, "Folder holding arena.json and levels/");
+    app.add_option("--screenshot", out.screenshot, "Render offscreen and write this PNG at --at seconds");
+    app.add_option("--at", out.at, "Game seconds at which the screenshot is taken");
+    app.add_option("--record", out.record, "Keep the pointer input with its frame times in this file");
+    app.add_option("--replay", out.replay, "Play back pointer input recorded with --record");
+    app.add_option("--max-seconds", out.maxSeconds, "Headless: stop after this much game time");
+    app.add_option("--debug-view", out.debugScreenshotPanel, "Open a debug view for the screenshot: menu or gui");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        help = app.help();
+        return false;
+    } catch (const CLI::ParseError& e) {
+        error = e.what();
+        return false;
+    }
+
+    if (seed != -1) {
+        if (seed < 0 || seed > 4294967295LL) {
+            error = "--seed: expected a number from 0 to 4294967295, got " + std::to_string(seed);
+            return false;
+        }
+        out.seed = static_cast<std::uint32_t>(seed);
+    }
+    if (app.count("--levels") && out.levels < 1) {
+        error = "--levels: expected at least 1, got " + std::to_string(out.levels);
+        return false;
+    }
+    if (!out.screenshot.empty() && out.at < 0.0f) {
+        error = "--screenshot needs --at SECONDS (0 or more)";
+        return false;
+    }
+    if (out.screenshot.empty() && app.count("--at")) {
+        error = "--at is only meaningful with --screenshot FILE";
+        return false;
+    }
+    if (!out.screenshot.empty()) {
+        fs::path parent = fs::path(out.screenshot).parent_path();
+        if (!parent.empty() && !fs::is_directory(parent)) {
+            error = "--screenshot: folder " + parent.string() + " does not exist";
+            return false;
+        }
+        if (out.headless) {
+            error = "--screenshot renders a frame, so it cannot be combined with --headless";
+            return false;
+        }
+    }
+    if (!out.record.empty() && !out.replay.empty()) {
+        error = "--record and --replay cannot be used together";
+        return false;
+    }
+    if (!out.replay.empty() && !fs::is_regular_file(out.replay)) {
+        error = "--replay: " + out.replay + " is not a readable file";
+        return false;
+    }
+    if (!out.replay.empty() && out.autoplay) {
+        error = "--replay plays recorded input, so it cannot be combined with --autoplay";
+        return false;
+    }
+    if (!out.assetsDir.empty() && !fs::is_directory(out.assetsDir)) {
+        error = "--assets: " + out.assetsDir + " is not a folder";
+        return false;
+    }
+    if (!out.dataDir.empty() && fs::exists(out.dataDir) && !fs::is_directory(out.dataDir)) {
+        error = "--data-dir: " + out.dataDir + " exists and is not a folder";
+        return false;
+    }
+    if (app.count("--max-seconds") && !(out.maxSeconds > 0.0f)) {
+        error = "--max-seconds: expected a positive number of seconds";
+        return false;
+    }
+    if (!out.debugScreenshotPanel.empty() && out.debugScreenshotPanel != "menu" && out.debugScreenshotPanel != "gui") {
+        error = "--debug-view: expected menu or gui, got " + out.debugScreenshotPanel;
+        return false;
+    }
+    return true;
+}
