@@ -76,6 +76,9 @@ public:
 
     bool awoken() const { return awoken_; }
     bool started() const { return started_; }
+    // Marked for removal (Scene::Destroy on it or its object); it stays
+    // allocated until the end of the frame.
+    bool pendingRemoval() const { return removed_; }
 
 private:
     friend class GameObject;
