@@ -1,0 +1,84 @@
+#include "flow/LevelManager.h"
+
+#include <climits>
+
+#include <fmt/format.h>
+
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Settings.h"
+#include "engine/tween/Ease.h"
+#include "flow/GameManager.h"
+#include "flow/UIManager.h"
+#include "utility/ListExtensions.h"
+
+int LevelManager::StoredLevel() {
+    const int stored = engine::Settings::GetInt(PrefsLevelKey, 0);
+    if (stored < 0) {
+        engine::Log::Warning(
+            fmt::format("stored setting \"{}\" is {}; read as 0", PrefsLevelKey, stored));
+        return 0;
+    }
+    return stored;
+}
+
+void LevelManager::Start() {
+    if (levels.size() < 2) {
+        engine::Log::Error(
+            fmt::format("LevelManager: {} level(s) authored, at least 2 needed; no level started",
+                        levels.size()),
+            this);
+        return;
+    }
+    CreateLevelList();
+    currentLevel.reset();
+    StartLevelChange();
+}
+
+void LevelManager::CreateLevelList() {
+    shuffledLevels = levels;
+    if (shuffledLevels.empty()) return;
+    const std::size_t counter = static_cast<std::size_t>(StoredLevel());
+    if (counter >= shuffledLevels.size()) {
+        shuffledLevels.erase(shuffledLevels.begin());
+        ListExtensions::Shuffle(shuffledLevels);
+    } else {
+        shuffledLevels.erase(shuffledLevels.begin(),
+                             shuffledLevels.begin() + static_cast<std::ptrdiff_t>(counter));
+    }
+}
+
+void LevelManager::NextLevel() {
+    const int counter = StoredLevel();
+    // At the top of the int range the counter stays put rather than wrap to
+    // a negative value.
+    engine::Settings::SetInt(PrefsLevelKey, counter == INT_MAX ? counter : counter + 1);
+    if (!shuffledLevels.empty()) shuffledLevels.erase(shuffledLevels.begin());
+    if (shuffledLevels.empty()) CreateLevelList();
+    StartLevelChange();
+}
+
+void LevelManager::ReplayLevel() { StartLevelChange(); }
+
+void LevelManager::StartLevelChange() {
+    if (shuffledLevels.empty()) {
+        // Only reachable with fewer than two levels, which Start refuses.
+        engine::Log::Error("LevelManager: no level to change to", this);
+        return;
+    }
+    StartRoutine(LevelChangeRoutineName, LevelChangeRoutine());
+}
+
+engine::Routine LevelManager::LevelChangeRoutine() {
+    // The managers are looked up after every wait: they may have been
+    // replaced meanwhile.
+    if (currentLevel)
+        co_await UIManager::Instance().Fade(FadeType::In, FadeDuration, engine::Ease::InOutSine);
+    UIManager::Instance().HidePanel(PanelType::All);
+    // The list may have been emptied meanwhile only by a bug; never index an
+    // empty list.
+    if (shuffledLevels.empty()) co_return;
+    currentLevel = shuffledLevels.front();
+    GameManager::Instance().OnLevelReset();
+    co_await UIManager::Instance().Fade(FadeType::Out, FadeDuration, engine::Ease::InOutSine);
+    UIManager::Instance().ShowPanel(PanelType::TapToPlay, true);
+}
