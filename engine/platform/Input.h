@@ -40,6 +40,13 @@ public:
     // Raw events of this frame, in order.
     static const std::vector<PointerEvent>& frameEvents();
 
+    // Makes the primary pointer state read as idle for the rest of this frame
+    // (no press, no release, not held; the position still follows). The debug
+    // GUI calls it while it owns the pointer, so its input does not reach the
+    // game. frameEvents() is unchanged. BeginFrame clears it.
+    static void SuppressPointerForFrame();
+    static bool pointerSuppressed();
+
     // Screen size in pixels (set by the window, or by tests / headless runs).
     static glm::ivec2 screenSize();
     static void SetScreenSize(glm::ivec2 size);

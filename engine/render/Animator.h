@@ -35,9 +35,9 @@ public:
     void Play(std::string_view stateName, float normalizedTime = kKeepTime);
     void Play(int stateHash, float normalizedTime = kKeepTime);
     // Fades into `stateName` over `normalizedTransition` times the target
-    // state's length (seconds = fraction x clip length / state speed). The
-    // current state, unless it is mid-transition, is not faded into itself.
-    // A transition of 0 or less is a Play.
+    // state's length (seconds = fraction x clip length / state speed).
+    // Cross-fading into the current state (also the one being faded into)
+    // does nothing; a transition of 0 or less switches at once, from time 0.
     void CrossFade(std::string_view stateName, float normalizedTransition);
     void CrossFade(int stateHash, float normalizedTransition);
 
@@ -66,7 +66,6 @@ public:
     static int StringToHash(std::string_view name);
 
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     void Enter(const AnimatorState* state, float normalizedTime);

@@ -53,6 +53,8 @@ public:
     // nullptr when there is none or no current scene.
     static Camera* main();
 
+    void Awake() override;
+
 private:
     float aspect_ = 0.0f;
 };

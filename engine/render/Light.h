@@ -21,6 +21,8 @@ public:
 
     // The light in use in the current scene, or nullptr.
     static Light* main();
+
+    void Awake() override;
 };
 
 }  // namespace engine

@@ -58,6 +58,10 @@ public:
     static std::shared_ptr<const Mesh> Quad();
     // Disc in XZ facing +Y, diameter 1.
     static std::shared_ptr<const Mesh> Disc();
+    // Freshly built sphere (diameter 1) and capsule (height 2, radius 0.5)
+    // with a chosen tessellation: `segments` around, `rings` per half.
+    static std::shared_ptr<Mesh> BuildSphere(int segments, int rings);
+    static std::shared_ptr<Mesh> BuildCapsule(int segments, int rings);
     // Irregular flat paint splat in XZ facing +Y, about 1 across; `variant`
     // picks one of several shapes (any int, wrapped).
     static std::shared_ptr<const Mesh> SplatBlob(int variant = 0);

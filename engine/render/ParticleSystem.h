@@ -116,7 +116,6 @@ public:
     void SetRandomSeed(std::uint32_t seed) { rng_ = seed ? seed : 1u; }
 
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     std::vector<ParticleSystem*> Family(bool withChildren);

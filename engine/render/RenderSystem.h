@@ -50,7 +50,10 @@ public:
     RenderDevice* device() const { return device_.get(); }
 
 private:
+    struct Frame;
+
     Scene& scene_;
+    std::unique_ptr<Frame> frame_;
     std::unique_ptr<RenderDevice> device_;
     RenderStats stats_;
     glm::ivec2 size_{0, 0};

@@ -14,6 +14,7 @@
 // commander 1.8, facing +Z.
 
 #include <array>
+#include <memory>
 #include <string_view>
 
 #include "engine/render/AnimatorController.h"
@@ -66,6 +67,12 @@ public:
                           RigPose& out);
     // The pose the animator shows now (blended during a cross-fade).
     static void PoseAnimator(RigKind kind, const Animator* animator, RigPose& out);
+    // The part meshes the render system draws rigs with: a low-poly unit
+    // sphere (the head) and a low-poly unit capsule (torso and limbs).
+    static const std::shared_ptr<const class Mesh>& HeadMesh();
+    static const std::shared_ptr<const class Mesh>& LimbMesh();
+    static bool IsHead(int part) { return part == static_cast<int>(RigPart::Head); }
+
     // The current pose of this rig (its animator's, or "Idle" without one).
     void CurrentPose(RigPose& out) const;
 };

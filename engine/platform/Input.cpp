@@ -1,0 +1,79 @@
+#include "engine/platform/Input.h"
+
+#include <glm/common.hpp>
+
+namespace engine {
+
+namespace {
+
+struct State {
+    std::vector<PointerEvent> queue;
+    std::vector<PointerEvent> frame;
+    bool down = false;
+    bool up = false;
+    bool held = false;
+    bool suppressed = false;
+    glm::vec2 position{0.0f};
+    glm::ivec2 screen{768, 1024};
+    float dpi = 96.0f;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+}  // namespace
+
+void Input::PushPointerDown(glm::vec2 position, int pointerId) {
+    state().queue.push_back(PointerEvent{PointerEventType::Down, position, pointerId});
+}
+void Input::PushPointerMove(glm::vec2 position, int pointerId) {
+    state().queue.push_back(PointerEvent{PointerEventType::Move, position, pointerId});
+}
+void Input::PushPointerUp(glm::vec2 position, int pointerId) {
+    state().queue.push_back(PointerEvent{PointerEventType::Up, position, pointerId});
+}
+
+void Input::BeginFrame() {
+    State& s = state();
+    s.frame.swap(s.queue);
+    s.queue.clear();
+    s.down = s.up = false;
+    s.suppressed = false;
+    for (const PointerEvent& e : s.frame) {
+        if (e.pointerId != 0) continue;
+        s.position = e.position;
+        switch (e.type) {
+            case PointerEventType::Down:
+                // A second down without an up (a lost release) still counts
+                // as one press.
+                s.down = true;
+                s.held = true;
+                break;
+            case PointerEventType::Up:
+                if (s.held || s.down) s.up = true;
+                s.held = false;
+                break;
+            case PointerEventType::Move:
+                break;
+        }
+    }
+}
+
+bool Input::pointerWentDown() { return state().down && !state().suppressed; }
+bool Input::pointerWentUp() { return state().up && !state().suppressed; }
+bool Input::pointerHeld() { return state().held && !state().suppressed; }
+void Input::SuppressPointerForFrame() { state().suppressed = true; }
+bool Input::pointerSuppressed() { return state().suppressed; }
+glm::vec2 Input::pointerPosition() { return state().position; }
+const std::vector<PointerEvent>& Input::frameEvents() { return state().frame; }
+
+glm::ivec2 Input::screenSize() { return state().screen; }
+void Input::SetScreenSize(glm::ivec2 size) { state().screen = glm::max(size, glm::ivec2(1)); }
+float Input::screenDpi() { return state().dpi; }
+void Input::SetScreenDpi(float dpi) { state().dpi = dpi > 0.0f ? dpi : 96.0f; }
+
+void Input::Reset() { state() = State{}; }
+
+}  // namespace engine

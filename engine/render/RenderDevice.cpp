@@ -1,0 +1,374 @@
+#include "engine/render/RenderDevice.h"
+
+#include <cstddef>
+
+#include <epoxy/gl.h>
+
+#include "engine/render/Texture.h"
+#include "engine/runtime/Log.h"
+
+namespace engine {
+
+namespace {
+
+// The shader bodies keep to what GLSL ES 3.00 also accepts; a web build
+// swaps this header for "#version 300 es" plus a float precision line.
+constexpr const char* kHeader = "#version 330 core\n";
+
+constexpr const char* kVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 iM0;
+layout(location = 4) in vec4 iM1;
+layout(location = 5) in vec4 iM2;
+layout(location = 6) in vec4 iM3;
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iEmission;
+layout(location = 9) in vec4 iSt;
+layout(location = 10) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vEmission;
+void main() {
+    mat4 m = mat4(iM0, iM1, iM2, iM3);
+    // Inverse-transpose of a rotation-and-scale matrix without inverting:
+    // divide by the squared axis scales, then apply the matrix.
+    vec3 s2 = vec3(dot(iM0.xyz, iM0.xyz), dot(iM1.xyz, iM1.xyz), dot(iM2.xyz, iM2.xyz));
+    vNormal = mat3(m) * (aNormal / max(s2, vec3(1e-12)));
+    vUv = aUv * iSt.xy + iSt.zw;
+    vColor = iColor * aColor;
+    vEmission = iEmission.rgb;
+    gl_Position = uViewProj * (m * vec4(aPos, 1.0));
+}
+)";
+
+constexpr const char* kFragment = R"(
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vEmission;
+uniform sampler2D uTex;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform int uLit;
+out vec4 fragColor;
+void main() {
+    vec4 base = vColor * texture(uTex, vUv);
+    vec3 rgb = base.rgb;
+    if (uLit != 0) {
+        vec3 n = normalize(vNormal);
+        // Half-wrapped diffuse keeps the shadow side soft and readable.
+        float d = dot(n, -uLightDir);
+        float wrap = clamp(d * 0.75 + 0.25, 0.0, 1.0);
+        rgb = base.rgb * (uAmbient + uLightColor * (0.7 * wrap)) + vEmission;
+    } else {
+        rgb += vEmission;
+    }
+    fragColor = vec4(min(rgb, vec3(1.0)), base.a);
+}
+)";
+
+unsigned Compile(GLenum type, const char* body) {
+    const unsigned s = glCreateShader(type);
+    const char* parts[2] = {kHeader, body};
+    glShaderSource(s, 2, parts, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        Log::Error(fmt::format("RenderDevice: {} shader does not compile: {}",
+                               type == GL_VERTEX_SHADER ? "vertex" : "fragment", log));
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+constexpr GLuint kInstanceLoc = 3;
+constexpr GLuint kVertexColorLoc = 10;
+
+}  // namespace
+
+RenderDevice::RenderDevice() {
+    const unsigned vs = Compile(GL_VERTEX_SHADER, kVertex);
+    const unsigned fs = Compile(GL_FRAGMENT_SHADER, kFragment);
+    if (vs && fs) {
+        program_ = glCreateProgram();
+        glAttachShader(program_, vs);
+        glAttachShader(program_, fs);
+        glLinkProgram(program_);
+        GLint ok = 0;
+        glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            char log[2048] = {};
+            glGetProgramInfoLog(program_, sizeof log, nullptr, log);
+            Log::Error(fmt::format("RenderDevice: shader program does not link: {}", log));
+            glDeleteProgram(program_);
+            program_ = 0;
+        }
+    }
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    if (!program_) return;
+    uViewProj_ = glGetUniformLocation(program_, "uViewProj");
+    uLightDir_ = glGetUniformLocation(program_, "uLightDir");
+    uLightColor_ = glGetUniformLocation(program_, "uLightColor");
+    uAmbient_ = glGetUniformLocation(program_, "uAmbient");
+    uLit_ = glGetUniformLocation(program_, "uLit");
+    uTex_ = glGetUniformLocation(program_, "uTex");
+
+    glGenBuffers(1, &instanceVbo_);
+    glGenVertexArrays(1, &dynamicVao_);
+    glGenBuffers(1, &dynamicVbo_);
+    glGenBuffers(1, &dynamicEbo_);
+    glBindVertexArray(dynamicVao_);
+    SetupVertexArray(dynamicVbo_, false);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, dynamicEbo_);
+    glGenVertexArrays(1, &lineVao_);
+    glGenBuffers(1, &lineVbo_);
+    glBindVertexArray(lineVao_);
+    SetupVertexArray(lineVbo_, true);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+RenderDevice::~RenderDevice() {
+    for (auto& [key, m] : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ebo);
+    }
+    for (auto& [key, t] : textures_) glDeleteTextures(1, &t.id);
+    glDeleteBuffers(1, &instanceVbo_);
+    glDeleteVertexArrays(1, &dynamicVao_);
+    glDeleteBuffers(1, &dynamicVbo_);
+    glDeleteBuffers(1, &dynamicEbo_);
+    glDeleteVertexArrays(1, &lineVao_);
+    glDeleteBuffers(1, &lineVbo_);
+    if (program_) glDeleteProgram(program_);
+}
+
+// Binds the per-vertex attributes from `vbo` and the per-instance ones from
+// the shared instance buffer into the bound vertex array.
+void RenderDevice::SetupVertexArray(unsigned vbo, bool colorVertices) {
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    if (colorVertices) {
+        const auto stride = static_cast<GLsizei>(sizeof(ColorVertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ColorVertex, position)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ColorVertex, uv)));
+        glEnableVertexAttribArray(kVertexColorLoc);
+        glVertexAttribPointer(kVertexColorLoc, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(ColorVertex, color)));
+    } else {
+        const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const auto stride = static_cast<GLsizei>(sizeof(InstanceData));
+    for (GLuint i = 0; i < 7; ++i) {
+        glEnableVertexAttribArray(kInstanceLoc + i);
+        glVertexAttribPointer(kInstanceLoc + i, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(static_cast<std::size_t>(i) * sizeof(Vec4)));
+        glVertexAttribDivisor(kInstanceLoc + i, 1);
+    }
+}
+
+RenderDevice::GpuMesh& RenderDevice::Upload(const MeshPtr& mesh) {
+    auto it = meshes_.find(mesh.get());
+    if (it != meshes_.end()) return it->second;
+    GpuMesh g;
+    g.mesh = mesh;
+    g.indexCount = static_cast<int>(mesh->indices.size());
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ebo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(Vertex)),
+                 mesh->vertices.data(), GL_STATIC_DRAW);
+    SetupVertexArray(g.vbo, false);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
+                 mesh->indices.data(), GL_STATIC_DRAW);
+    return meshes_.emplace(mesh.get(), std::move(g)).first->second;
+}
+
+unsigned RenderDevice::Bind(const std::shared_ptr<Texture>& texture) {
+    const std::shared_ptr<Texture>& t = texture ? texture : Texture::White();
+    GpuTexture& g = textures_[t.get()];
+    if (!g.id) {
+        g.texture = t;
+        glGenTextures(1, &g.id);
+    }
+    glBindTexture(GL_TEXTURE_2D, g.id);
+    if (g.version != t->version()) {
+        g.version = t->version();
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     t->pixels().data());
+        const GLint filter = t->smooth ? GL_LINEAR : GL_NEAREST;
+        const GLint wrap = t->smooth ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    }
+    return g.id;
+}
+
+void RenderDevice::SetBlend(bool blended) {
+    if (blendState_ == static_cast<int>(blended)) return;
+    blendState_ = blended;
+    if (blended) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+    } else {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+    }
+}
+
+void RenderDevice::SetLit(bool lit) {
+    if (litState_ == static_cast<int>(lit)) return;
+    litState_ = lit;
+    glUniform1i(uLit_, lit ? 1 : 0);
+}
+
+void RenderDevice::BeginFrame(const FrameParams& p) {
+    drawCalls_ = instances_ = 0;
+    triangles_ = 0;
+    blendState_ = litState_ = -1;
+    glViewport(0, 0, p.size.x, p.size.y);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(p.clearColor.r, p.clearColor.g, p.clearColor.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!program_) return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    glUseProgram(program_);
+    glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, &p.viewProjection[0][0]);
+    glUniform3f(uLightDir_, p.lightDirection.x, p.lightDirection.y, p.lightDirection.z);
+    glUniform3f(uLightColor_, p.lightColor.r, p.lightColor.g, p.lightColor.b);
+    glUniform3f(uAmbient_, p.ambient.r, p.ambient.g, p.ambient.b);
+    glUniform1i(uTex_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    // Generic values for attributes a vertex array does not supply.
+    glVertexAttrib4f(kVertexColorLoc, 1.0f, 1.0f, 1.0f, 1.0f);
+    glVertexAttrib3f(1, 0.0f, 0.0f, -1.0f);
+}
+
+void RenderDevice::DrawInstanced(const MeshPtr& mesh, const std::shared_ptr<Texture>& texture,
+                                 const InstanceData* instances, int count, bool lit, bool blended) {
+    if (!program_ || !mesh || count <= 0 || mesh->indices.empty()) return;
+    GpuMesh& g = Upload(mesh);
+    Bind(texture);
+    SetBlend(blended);
+    SetLit(lit);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    // Orphan the buffer so the driver need not wait for the previous draw.
+    const auto bytes = static_cast<GLsizeiptr>(static_cast<std::size_t>(count) * sizeof(InstanceData));
+    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances);
+    glBindVertexArray(g.vao);
+    glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, count);
+    ++drawCalls_;
+    instances_ += count;
+    triangles_ += static_cast<long long>(g.indexCount / 3) * count;
+}
+
+void RenderDevice::DrawTriangles(const std::vector<ColorVertex>& vertices, const std::shared_ptr<Texture>& texture) {
+    if (!program_ || vertices.size() < 3) return;
+    Bind(texture);
+    SetBlend(true);
+    SetLit(false);
+    const InstanceData identity;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof identity, &identity, GL_STREAM_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(ColorVertex)), vertices.data(),
+                 GL_STREAM_DRAW);
+    glBindVertexArray(lineVao_);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()), 1);
+    ++drawCalls_;
+    ++instances_;
+    triangles_ += static_cast<long long>(vertices.size() / 3);
+}
+
+void RenderDevice::DrawDynamic(const std::vector<Vertex>& vertices, const std::vector<std::uint32_t>& indices,
+                               const InstanceData& instance, const std::shared_ptr<Texture>& texture, bool lit,
+                               bool blended) {
+    if (!program_ || indices.empty()) return;
+    Bind(texture);
+    SetBlend(blended);
+    SetLit(lit);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof instance, &instance, GL_STREAM_DRAW);
+    glBindVertexArray(dynamicVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
+                 GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                 indices.data(), GL_STREAM_DRAW);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr, 1);
+    ++drawCalls_;
+    ++instances_;
+    triangles_ += static_cast<long long>(indices.size() / 3);
+}
+
+void RenderDevice::EndFrame() {
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glUseProgram(0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_SCISSOR_TEST);
+    blendState_ = litState_ = -1;
+
+    // Drop uploads that only this cache still holds.
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (it->second.mesh.use_count() == 1) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ebo);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.texture.use_count() == 1) {
+            glDeleteTextures(1, &it->second.id);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace engine

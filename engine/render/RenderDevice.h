@@ -1,0 +1,104 @@
+#pragma once
+// The GL side of rendering: shader, mesh and texture uploads, and the draw
+// calls. Used by RenderSystem and by benchmarks that draw raw batches. Every
+// method needs the GL context current. One shader serves everything: lit
+// (one directional light, ambient, emission) or unlit (sprites, lines,
+// particles), with per-instance model matrix, colour, emission and texture
+// tiling/offset, and an optional per-vertex colour.
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/Color.h"
+#include "engine/render/Mesh.h"
+#include "engine/runtime/Math.h"
+
+namespace engine {
+
+class Texture;
+
+struct InstanceData {
+    Mat4 model{1.0f};
+    Vec4 color{1.0f};
+    Vec4 emission{0.0f};
+    Vec4 st{1.0f, 1.0f, 0.0f, 0.0f};  // tiling (xy) and offset (zw)
+};
+
+struct ColorVertex {
+    Vec3 position;
+    Vec2 uv;
+    Color color;
+};
+
+struct FrameParams {
+    glm::ivec2 size{1, 1};
+    Color clearColor{0, 0, 0, 1};
+    Mat4 viewProjection{1.0f};
+    Vec3 lightDirection{0.0f, -1.0f, 0.0f};  // travel direction, unit
+    Color lightColor{1.0f};
+    Color ambient{0.4f, 0.4f, 0.4f, 1.0f};
+};
+
+class RenderDevice {
+public:
+    // Compiles the shader; check ok() afterwards (failures are logged).
+    RenderDevice();
+    ~RenderDevice();
+    RenderDevice(const RenderDevice&) = delete;
+    RenderDevice& operator=(const RenderDevice&) = delete;
+    bool ok() const { return program_ != 0; }
+
+    // Sets the viewport, clears colour and depth, binds the shader and the
+    // frame's camera and light; resets the counters.
+    void BeginFrame(const FrameParams& params);
+    // One instanced call of `mesh` for `count` instances. `blended` draws
+    // with alpha blending and no depth writes; `lit` false ignores the light.
+    void DrawInstanced(const MeshPtr& mesh, const std::shared_ptr<Texture>& texture, const InstanceData* instances,
+                       int count, bool lit, bool blended);
+    // Triangles with their own colours (lines), unlit and blended.
+    void DrawTriangles(const std::vector<ColorVertex>& vertices, const std::shared_ptr<Texture>& texture);
+    // A mesh whose vertices change every frame (blend shapes), one instance.
+    void DrawDynamic(const std::vector<Vertex>& vertices, const std::vector<std::uint32_t>& indices,
+                     const InstanceData& instance, const std::shared_ptr<Texture>& texture, bool lit, bool blended);
+    // Leaves the GL state described in RenderSystem.h; frees uploads of
+    // meshes and textures nobody else holds any more.
+    void EndFrame();
+
+    int drawCalls() const { return drawCalls_; }
+    int instances() const { return instances_; }
+    long long triangles() const { return triangles_; }
+
+private:
+    struct GpuMesh {
+        MeshPtr mesh;  // kept so the key's address is not reused
+        unsigned vao = 0, vbo = 0, ebo = 0;
+        int indexCount = 0;
+    };
+    struct GpuTexture {
+        std::shared_ptr<Texture> texture;
+        unsigned id = 0;
+        std::uint64_t version = 0;
+    };
+    GpuMesh& Upload(const MeshPtr& mesh);
+    unsigned Bind(const std::shared_ptr<Texture>& texture);
+    void SetupVertexArray(unsigned vbo, bool colorVertices);
+    void SetBlend(bool blended);
+    void SetLit(bool lit);
+
+    unsigned program_ = 0;
+    unsigned instanceVbo_ = 0;
+    unsigned dynamicVao_ = 0, dynamicVbo_ = 0, dynamicEbo_ = 0;
+    unsigned lineVao_ = 0, lineVbo_ = 0;
+    int uViewProj_ = -1, uLightDir_ = -1, uLightColor_ = -1, uAmbient_ = -1, uLit_ = -1, uTex_ = -1;
+    std::unordered_map<const Mesh*, GpuMesh> meshes_;
+    std::unordered_map<const Texture*, GpuTexture> textures_;
+    int drawCalls_ = 0;
+    int instances_ = 0;
+    long long triangles_ = 0;
+    int blendState_ = -1;
+    int litState_ = -1;
+};
+
+}  // namespace engine

@@ -1,0 +1,282 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "engine/platform/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/PlusOneLabel.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/Shader.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/StickmanRig.h"
+#include "engine/runtime/GameObject.h"
+
+namespace engine {
+
+namespace {
+
+struct Batch {
+    MeshPtr mesh;
+    std::shared_ptr<Texture> texture;
+    std::vector<InstanceData> instances;
+};
+
+using BatchKey = std::pair<const void*, const void*>;
+
+InstanceData Instance(const Renderer& r, const Mat4& model) {
+    InstanceData d;
+    d.model = model;
+    d.color = r.effectiveColor();
+    d.emission = r.effectiveEmission();
+    d.st = r.effectiveMainTexSt();
+    return d;
+}
+
+const std::shared_ptr<Texture>& TextureOf(const Renderer& r) {
+    const MaterialPtr m = r.sharedMaterial();
+    return (m ? m : Renderer::DefaultMaterial())->mainTexture();
+}
+
+bool IsTransparent(const Renderer& r) {
+    const MaterialPtr m = r.sharedMaterial();
+    return m && m->transparent;
+}
+
+// The camera-facing quad frame at `position`, `size` units across.
+Mat4 Billboard(const Vec3& position, const Quat& cameraRotation, const Vec2& size) {
+    return TRS(position, cameraRotation, Vec3(size.x, size.y, 1.0f));
+}
+
+void AppendLine(const LineRenderer& line, const Vec3& cameraPos, const Color& tint, std::vector<ColorVertex>& out) {
+    const auto& pts = line.positions();
+    const int n = static_cast<int>(pts.size());
+    if (n < 2) return;
+    const Transform& t = line.transform();
+    std::vector<Vec3> world(pts.size());
+    for (int i = 0; i < n; ++i) world[static_cast<std::size_t>(i)] = t.TransformPoint(pts[static_cast<std::size_t>(i)]);
+    Vec3 lastSide(1.0f, 0.0f, 0.0f);
+    std::vector<std::pair<Vec3, Vec3>> edges;  // left and right edge per point
+    std::vector<Color> colors;
+    edges.reserve(pts.size());
+    for (int i = 0; i < n; ++i) {
+        const Vec3& p = world[static_cast<std::size_t>(i)];
+        const Vec3 tangent = world[static_cast<std::size_t>(std::min(i + 1, n - 1))] -
+                             world[static_cast<std::size_t>(std::max(i - 1, 0))];
+        Vec3 side = Normalize(glm::cross(tangent, cameraPos - p));
+        // A segment pointing at the camera has no facing side; keep the last.
+        if (side == Vec3(0.0f)) side = lastSide;
+        lastSide = side;
+        const float f = static_cast<float>(i) / static_cast<float>(n - 1);
+        const float w = (line.startWidth + (line.endWidth - line.startWidth) * f) * line.widthMultiplier * 0.5f;
+        edges.emplace_back(p - side * w, p + side * w);
+        colors.push_back((line.startColor + (line.endColor - line.startColor) * f) * tint);
+    }
+    for (int i = 0; i + 1 < n; ++i) {
+        const auto& a = edges[static_cast<std::size_t>(i)];
+        const auto& b = edges[static_cast<std::size_t>(i + 1)];
+        const Color& ca = colors[static_cast<std::size_t>(i)];
+        const Color& cb = colors[static_cast<std::size_t>(i + 1)];
+        const float ua = static_cast<float>(i) / static_cast<float>(n - 1);
+        const float ub = static_cast<float>(i + 1) / static_cast<float>(n - 1);
+        out.push_back(ColorVertex{a.first, Vec2(ua, 0), ca});
+        out.push_back(ColorVertex{b.first, Vec2(ub, 0), cb});
+        out.push_back(ColorVertex{b.second, Vec2(ub, 1), cb});
+        out.push_back(ColorVertex{a.first, Vec2(ua, 0), ca});
+        out.push_back(ColorVertex{b.second, Vec2(ub, 1), cb});
+        out.push_back(ColorVertex{a.second, Vec2(ua, 1), ca});
+    }
+}
+
+// The mesh with its weighted blend shapes applied.
+std::vector<Vertex> Blend(const SkinnedMeshRenderer& r) {
+    std::vector<Vertex> v = r.sharedMesh()->vertices;
+    const auto& shapes = r.sharedMesh()->blendShapes();
+    for (int s = 0; s < r.blendShapeCount(); ++s) {
+        const float w = r.GetBlendShapeWeight(s) / 100.0f;
+        if (w == 0.0f) continue;
+        const auto& d = shapes[static_cast<std::size_t>(s)].deltas;
+        for (std::size_t i = 0; i < v.size() && i < d.size(); ++i) v[i].position += d[i] * w;
+    }
+    return v;
+}
+
+}  // namespace
+
+struct RenderSystem::Frame {
+    std::map<BatchKey, Batch> opaque;
+    std::map<BatchKey, Batch> blended;
+    std::map<const void*, Batch> sprites;
+    std::map<const void*, Batch> particles;
+    std::vector<InstanceData> limbs;
+    std::vector<InstanceData> heads;
+    std::vector<std::pair<const LineRenderer*, Color>> lines;
+    std::vector<const SkinnedMeshRenderer*> skinned;
+    std::vector<ColorVertex> lineVertices;
+};
+
+RenderSystem::RenderSystem(Scene& scene) : scene_(scene), frame_(std::make_unique<Frame>()) {}
+RenderSystem::~RenderSystem() = default;
+
+glm::ivec2 RenderSystem::framebufferSize() const { return size_; }
+
+void RenderSystem::Render() {
+    if (!device_) device_ = std::make_unique<RenderDevice>();
+    RenderDevice& dev = *device_;
+    size_ = Input::screenSize();
+
+    Camera* camera = Camera::main();
+    FrameParams params;
+    params.size = size_;
+    params.clearColor = camera ? camera->backgroundColor : fallbackClearColor;
+    if (!camera) {
+        dev.BeginFrame(params);
+        dev.EndFrame();
+        stats_ = RenderStats{dev.drawCalls(), dev.instances(), dev.triangles()};
+        return;
+    }
+    params.viewProjection = camera->viewProjectionMatrix();
+    if (Light* light = Light::main()) {
+        params.lightDirection = light->direction();
+        params.lightColor = light->color * light->intensity;
+        params.ambient = light->ambient;
+    } else {
+        params.lightDirection = Normalize(Vec3(0.35f, -0.85f, 0.4f));
+        params.lightColor = Color(1.0f, 0.97f, 0.92f, 1.0f);
+        params.ambient = Color(0.45f, 0.47f, 0.55f, 1.0f);
+    }
+    const Vec3 cameraPos = camera->transform().position();
+    const Quat cameraRot = camera->transform().rotation();
+
+    Frame& f = *frame_;
+    for (auto& [k, b] : f.opaque) b.instances.clear();
+    for (auto& [k, b] : f.blended) b.instances.clear();
+    for (auto& [k, b] : f.sprites) b.instances.clear();
+    for (auto& [k, b] : f.particles) b.instances.clear();
+    f.limbs.clear();
+    f.heads.clear();
+    f.lines.clear();
+    f.skinned.clear();
+    f.lineVertices.clear();
+
+    RigPose pose;
+    for (Component* c : scene_.components()) {
+        if (auto* r = dynamic_cast<Renderer*>(c)) {
+            if (!r->isActiveAndEnabled()) continue;
+            const Transform& t = r->transform();
+            if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
+                if (!mr->mesh()) continue;
+                const auto& tex = TextureOf(*mr);
+                auto& batches = IsTransparent(*mr) ? f.blended : f.opaque;
+                Batch& b = batches[BatchKey(mr->mesh().get(), tex.get())];
+                b.mesh = mr->mesh();
+                b.texture = tex;
+                b.instances.push_back(Instance(*mr, t.localToWorldMatrix()));
+            } else if (auto* sk = dynamic_cast<SkinnedMeshRenderer*>(r)) {
+                if (auto* rig = sk->GetComponent<StickmanRig>()) {
+                    rig->CurrentPose(pose);
+                    const Mat4& world = t.localToWorldMatrix();
+                    InstanceData d = Instance(*sk, world);
+                    for (int p = 0; p < kRigPartCount; ++p) {
+                        d.model = world * pose[static_cast<std::size_t>(p)];
+                        (StickmanRig::IsHead(p) ? f.heads : f.limbs).push_back(d);
+                    }
+                } else if (sk->sharedMesh()) {
+                    f.skinned.push_back(sk);
+                }
+            } else if (auto* sp = dynamic_cast<SpriteRenderer*>(r)) {
+                Vec4 color;
+                if (!sp->propertyBlock().TryGet(Shader::ColorId(), color)) {
+                    const MaterialPtr m = sp->sharedMaterial();
+                    color = sp->color * (m ? m->color() : Colors::White);
+                }
+                Mat4 model;
+                if (auto* label = sp->GetComponent<PlusOneLabel>()) {
+                    color.a *= label->alpha();
+                    if (color.a <= 0.0f) continue;
+                    const Vec3 scale = t.lossyScale() * label->scale();
+                    model = Billboard(t.position() + label->offset(), cameraRot, sp->size * Vec2(scale));
+                } else if (sp->billboard) {
+                    model = Billboard(t.position(), cameraRot, sp->size * Vec2(t.lossyScale()));
+                } else {
+                    model = t.localToWorldMatrix() * TRS(Vec3(0.0f), Quat(1, 0, 0, 0), Vec3(sp->size, 1.0f));
+                }
+                Batch& b = f.sprites[sp->sprite().get()];
+                b.mesh = Mesh::Quad();
+                b.texture = sp->sprite();
+                InstanceData d;
+                d.model = model;
+                d.color = color;
+                d.emission = Vec4(0.0f);
+                b.instances.push_back(d);
+            } else if (auto* ln = dynamic_cast<LineRenderer*>(r)) {
+                Vec4 tint;
+                if (!ln->propertyBlock().TryGet(Shader::ColorId(), tint)) {
+                    const MaterialPtr m = ln->sharedMaterial();
+                    tint = m ? m->color() : Colors::White;
+                }
+                f.lines.emplace_back(ln, tint);
+            }
+        } else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) {
+            if (!ps->isActiveAndEnabled() || ps->particles().empty()) continue;
+            Batch& b = f.particles[ps->texture.get()];
+            b.mesh = Mesh::Quad();
+            b.texture = ps->texture;
+            const ParticleMain& m = ps->main();
+            for (const Particle& p : ps->particles()) {
+                const float life = std::clamp(1.0f - p.age / p.lifetime, 0.0f, 1.0f);
+                const float size = m.shrinkOverLifetime ? p.size * (0.35f + 0.65f * life) : p.size;
+                InstanceData d;
+                d.model = Billboard(p.position, cameraRot, Vec2(size));
+                d.color = p.color;
+                if (m.fadeOverLifetime) d.color.a *= std::min(1.0f, life * 2.0f);
+                d.emission = Vec4(p.color.r, p.color.g, p.color.b, 0.0f) * 0.15f;
+                b.instances.push_back(d);
+            }
+        }
+    }
+
+    dev.BeginFrame(params);
+    for (auto& [k, b] : f.opaque) dev.DrawInstanced(b.mesh, b.texture, b.instances.data(), static_cast<int>(b.instances.size()), true, false);
+    if (instancing) {
+        dev.DrawInstanced(StickmanRig::LimbMesh(), nullptr, f.limbs.data(), static_cast<int>(f.limbs.size()), true, false);
+        dev.DrawInstanced(StickmanRig::HeadMesh(), nullptr, f.heads.data(), static_cast<int>(f.heads.size()), true, false);
+    } else {
+        // One rig at a time: its limbs, then its head.
+        constexpr int limbsPerRig = kRigPartCount - 1;
+        for (std::size_t i = 0; i < f.heads.size(); ++i) {
+            dev.DrawInstanced(StickmanRig::LimbMesh(), nullptr, f.limbs.data() + i * limbsPerRig, limbsPerRig, true, false);
+            dev.DrawInstanced(StickmanRig::HeadMesh(), nullptr, f.heads.data() + i, 1, true, false);
+        }
+    }
+    for (const SkinnedMeshRenderer* sk : f.skinned) {
+        const std::vector<Vertex> v = Blend(*sk);
+        dev.DrawDynamic(v, sk->sharedMesh()->indices, Instance(*sk, sk->transform().localToWorldMatrix()),
+                        TextureOf(*sk), true, IsTransparent(*sk));
+    }
+    for (auto& [k, b] : f.blended) dev.DrawInstanced(b.mesh, b.texture, b.instances.data(), static_cast<int>(b.instances.size()), true, true);
+    for (auto& [k, b] : f.sprites) dev.DrawInstanced(b.mesh, b.texture, b.instances.data(), static_cast<int>(b.instances.size()), false, true);
+    for (const auto& [line, tint] : f.lines) {
+        f.lineVertices.clear();
+        AppendLine(*line, cameraPos, tint, f.lineVertices);
+        dev.DrawTriangles(f.lineVertices, TextureOf(*line));
+    }
+    for (auto& [k, b] : f.particles) dev.DrawInstanced(b.mesh, b.texture, b.instances.data(), static_cast<int>(b.instances.size()), false, true);
+    dev.EndFrame();
+    stats_ = RenderStats{dev.drawCalls(), dev.instances(), dev.triangles()};
+
+    // Batches nobody used this frame would keep their mesh and texture alive.
+    std::erase_if(f.opaque, [](const auto& kv) { return kv.second.instances.empty(); });
+    std::erase_if(f.blended, [](const auto& kv) { return kv.second.instances.empty(); });
+    std::erase_if(f.sprites, [](const auto& kv) { return kv.second.instances.empty(); });
+    std::erase_if(f.particles, [](const auto& kv) { return kv.second.instances.empty(); });
+}
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/render/Shader.h"
+
+namespace engine {
+
+Renderer::Renderer() : materials_{DefaultMaterial()} {}
+
+const MaterialPtr& Renderer::DefaultMaterial() {
+    static const MaterialPtr m = Material::Create("Default");
+    return m;
+}
+
+void Renderer::SetSharedMaterial(MaterialPtr material) {
+    if (materials_.empty())
+        materials_.push_back(std::move(material));
+    else
+        materials_.front() = std::move(material);
+}
+
+Color Renderer::effectiveColor() const {
+    Vec4 v;
+    if (block_.TryGet(Shader::ColorId(), v)) return v;
+    if (block_.TryGet(Shader::BaseColorId(), v)) return v;
+    const MaterialPtr m = sharedMaterial();
+    return (m ? m : DefaultMaterial())->color();
+}
+
+Color Renderer::effectiveEmission() const {
+    Vec4 v;
+    if (block_.TryGet(Shader::EmissionColorId(), v)) return v;
+    const MaterialPtr m = sharedMaterial();
+    return (m ? m : DefaultMaterial())->emissionColor();
+}
+
+Vec4 Renderer::effectiveMainTexSt() const {
+    Vec4 v;
+    if (block_.TryGet(Shader::MainTexStId(), v)) return v;
+    const MaterialPtr m = sharedMaterial();
+    return (m ? m : DefaultMaterial())->GetVector(Shader::MainTexStId());
+}
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#include "engine/render/Screenshot.h"
+
+#include <epoxy/gl.h>
+#include <stb_image_write.h>
+
+#include "engine/runtime/Log.h"
+
+namespace engine {
+
+std::vector<std::uint8_t> Screenshot::ReadFramebuffer(int width, int height) {
+    if (width <= 0 || height <= 0) return {};
+    const std::size_t row = static_cast<std::size_t>(width) * 4u;
+    std::vector<std::uint8_t> bottomUp(row * static_cast<std::size_t>(height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    std::vector<std::uint8_t> out(bottomUp.size());
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* src = bottomUp.data() + static_cast<std::size_t>(height - 1 - y) * row;
+        std::copy(src, src + row, out.data() + static_cast<std::size_t>(y) * row);
+    }
+    // Blending leaves alpha below 1; an image viewer would show it through.
+    for (std::size_t i = 3; i < out.size(); i += 4) out[i] = 255;
+    return out;
+}
+
+bool Screenshot::WritePng(const std::filesystem::path& path, int width, int height,
+                          const std::vector<std::uint8_t>& rgba) {
+    if (width <= 0 || height <= 0 ||
+        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u) {
+        Log::Error(fmt::format("{}: screenshot size {}x{} does not match {} bytes of pixels", path.string(), width,
+                               height, rgba.size()));
+        return false;
+    }
+    std::error_code ec;
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    if (!stbi_write_png(path.string().c_str(), width, height, 4, rgba.data(), width * 4)) {
+        Log::Error(fmt::format("{}: cannot write the screenshot", path.string()));
+        return false;
+    }
+    return true;
+}
+
+bool Screenshot::Capture(const std::filesystem::path& path, int width, int height) {
+    return WritePng(path, width, height, ReadFramebuffer(width, height));
+}
+
+}  // namespace engine

@@ -1,0 +1,174 @@
+#include "engine/render/Window.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include <SDL.h>
+
+#include "engine/platform/Input.h"
+#include "engine/render/Screenshot.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Scene.h"
+#include "engine/runtime/Time.h"
+
+namespace engine {
+
+std::unique_ptr<Window> Window::Create(const WindowDef& def) {
+    if (def.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log::Error(fmt::format("Window: SDL video does not start: {}", SDL_GetError()));
+        return nullptr;
+    }
+    // Controllers only add rumble; a failure there is not fatal.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Log::Info(fmt::format("Window: no game controller support: {}", SDL_GetError()));
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    if (def.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (def.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+    const int w = std::max(1, def.width);
+    const int h = std::max(1, def.height);
+    SDL_Window* sdl = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!sdl) {
+        Log::Error(fmt::format("Window: cannot open a {}x{} window: {}", w, h, SDL_GetError()));
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+        return nullptr;
+    }
+    SDL_GLContext ctx = SDL_GL_CreateContext(sdl);
+    if (!ctx) {
+        Log::Error(fmt::format("Window: no OpenGL 3.3 core context: {}", SDL_GetError()));
+        SDL_DestroyWindow(sdl);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(sdl, ctx);
+    // Offscreen has no display to sync to; keep its timing honest.
+    SDL_GL_SetSwapInterval(def.vsync && !def.offscreen ? 1 : 0);
+
+    std::unique_ptr<Window> win(new Window());
+    win->window_ = sdl;
+    win->context_ = ctx;
+    win->offscreen_ = def.offscreen;
+    float ddpi = 0.0f;
+    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(sdl), &ddpi, nullptr, nullptr) == 0 && ddpi > 0.0f)
+        win->dpi_ = ddpi;
+    Input::SetScreenDpi(win->dpi_);
+    win->UpdateScreenSize();
+    return win;
+}
+
+Window::~Window() {
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+}
+
+glm::ivec2 Window::pixelSize() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    if (w <= 0 || h <= 0) SDL_GetWindowSize(window_, &w, &h);
+    return {std::max(1, w), std::max(1, h)};
+}
+
+glm::ivec2 Window::size() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return {std::max(1, w), std::max(1, h)};
+}
+
+void Window::UpdateScreenSize() { Input::SetScreenSize(pixelSize()); }
+
+bool Window::PumpEvents() {
+    const glm::ivec2 px = pixelSize();
+    const glm::ivec2 ws = size();
+    const glm::vec2 scale(static_cast<float>(px.x) / static_cast<float>(ws.x),
+                          static_cast<float>(px.y) / static_cast<float>(ws.y));
+    // Window coordinates (top-left origin) to pixels with a bottom-left origin.
+    auto toPixels = [&](float x, float y) {
+        return glm::vec2(x * scale.x, static_cast<float>(px.y) - y * scale.y);
+    };
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (eventHook_) eventHook_(e);
+        switch (e.type) {
+            case SDL_QUIT:
+                quit_ = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+                    UpdateScreenSize();
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                // Touches also arrive as synthetic mouse events; the finger
+                // path below handles them.
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                mouseDown_ = true;
+                Input::PushPointerDown(toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+                mouseDown_ = false;
+                Input::PushPointerUp(toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                Input::PushPointerMove(toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION: {
+                // Finger positions are normalised to the window.
+                const glm::vec2 p(e.tfinger.x * static_cast<float>(px.x), (1.0f - e.tfinger.y) * static_cast<float>(px.y));
+                const long long id = static_cast<long long>(e.tfinger.fingerId);
+                if (e.type == SDL_FINGERDOWN && primaryFinger_ < 0) primaryFinger_ = id;
+                const int pointer = id == primaryFinger_ ? 0 : 1 + static_cast<int>(id & 0x3fffffff);
+                if (e.type == SDL_FINGERDOWN) Input::PushPointerDown(p, pointer);
+                else if (e.type == SDL_FINGERUP) Input::PushPointerUp(p, pointer);
+                else Input::PushPointerMove(p, pointer);
+                if (e.type == SDL_FINGERUP && id == primaryFinger_) primaryFinger_ = -1;
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    return !quit_;
+}
+
+void Window::SwapBuffers() { SDL_GL_SwapWindow(window_); }
+
+bool Window::SaveScreenshot(const std::filesystem::path& png) const {
+    const glm::ivec2 px = pixelSize();
+    return Screenshot::Capture(png, px.x, px.y);
+}
+
+int Window::Run(Scene& scene, const std::function<bool()>& keepRunning, int maxFrames) {
+    using Clock = std::chrono::steady_clock;
+    int frames = 0;
+    auto last = Clock::now();
+    while (maxFrames < 0 || frames < maxFrames) {
+        if (keepRunning && !keepRunning()) break;
+        if (!PumpEvents()) break;
+        const auto start = Clock::now();
+        const float dt = std::chrono::duration<float>(start - last).count();
+        last = start;
+        scene.Frame(dt);
+        SwapBuffers();
+        ++frames;
+        const int fps = Time::targetFrameRate();
+        if (fps > 0) {
+            const auto due = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+            if (Clock::now() < due) std::this_thread::sleep_until(due);
+        }
+    }
+    return frames;
+}
+
+}  // namespace engine
