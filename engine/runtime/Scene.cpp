@@ -209,7 +209,9 @@ void Scene::RunFixedStep() {
         if (c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
     }
     routines_.RunFixedStep();
-    for (auto& s : systems_) s->FixedStep();
+    // By index: a system may be added while the systems run (the first
+    // tween made from a contact callback adds the tween system).
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep();
     Time::EndFixedStep();
 }
 
@@ -232,7 +234,7 @@ void Scene::Frame(float realDeltaSeconds) {
     if (fixedAccumulator_ < 0.0f) fixedAccumulator_ = 0.0f;
     lastFixedSteps_ = steps;
 
-    for (auto& s : systems_) s->Input();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->Input();
 
     RunPendingStarts();
     std::size_t n = components_.size();
@@ -241,14 +243,14 @@ void Scene::Frame(float realDeltaSeconds) {
         if (c->started_ && c->isActiveAndEnabled()) c->Update();
     }
     routines_.RunFrame();
-    for (auto& s : systems_) s->Update();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->Update();
     n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
         if (c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
     }
 
-    for (auto& s : systems_) s->Render();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->Render();
 
     RemovePending(false);
 }

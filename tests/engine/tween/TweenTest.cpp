@@ -341,6 +341,31 @@ TEST_F(TweenTest, RoutineWaitingOnATweenResumesAfterItCompletesOrIsKilled) {
     EXPECT_TRUE(second->resumed);
 }
 
+// A system that makes the scene's first tween from inside its own phase, as
+// a contact callback of the physics pass does.
+class TweenMakingSystem : public SceneSystem {
+public:
+    explicit TweenMakingSystem(GameObject& go) : go_(go) {}
+    void FixedStep() override {
+        if (!made_) Tweens::Scale(go_.transform(), 2.0f, 0.05f);
+        made_ = true;
+    }
+
+private:
+    GameObject& go_;
+    bool made_ = false;
+};
+
+TEST(TweenSceneTest, FirstTweenMadeWhileTheSystemsRunAddsTheTweenSystemSafely) {
+    Scene scene;
+    GameObject* go = scene.CreateObject("target");
+    scene.AddSystem<TweenMakingSystem>(*go);
+    scene.AddSystem<SceneSystem>();  // one after it, so the walk goes on past the addition
+    for (int i = 0; i < 5; ++i) scene.Frame(0.02f);
+    EXPECT_NE(scene.GetSystem<TweenSystem>(), nullptr);
+    EXPECT_EQ(go->transform().localScale(), Vec3(2.0f));
+}
+
 TEST(TweenSceneTest, DestroyingTheSceneDropsItsTweens) {
     int completed = 0;
     {
