@@ -108,6 +108,9 @@ void ParticleSystem::Emit(int count) {
 
 void ParticleSystem::Simulate(float seconds) {
     if (seconds <= 0.0f) return;
+    if (emitting_) EmitFor(seconds);
+    // Emission comes first so a burst fired at the start of this step ages
+    // with it, as if emitted at the step's beginning.
     const Vec3 g = kGravity * main_.gravityModifier;
     const float keep = std::max(0.0f, 1.0f - main_.drag * seconds);
     std::size_t live = 0;
@@ -119,8 +122,9 @@ void ParticleSystem::Simulate(float seconds) {
         particles_[live++] = p;
     }
     particles_.resize(live);
+}
 
-    if (!emitting_) return;
+void ParticleSystem::EmitFor(float seconds) {
     float dt = seconds;
     if (delayLeft_ > 0.0f) {
         delayLeft_ -= dt;

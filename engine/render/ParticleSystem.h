@@ -120,6 +120,7 @@ public:
 private:
     std::vector<ParticleSystem*> Family(bool withChildren);
     float NextRandom();  // uniform in [0, 1)
+    void EmitFor(float seconds);
 
     ParticleMain main_;
     ParticleEmission emission_;
