@@ -19,8 +19,12 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -33,9 +37,10 @@ struct Receiver {
 void ReportPerListener(benchmark::State& state, std::size_t allocationsBefore) {
     const auto listeners = static_cast<double>(state.range(0));
     const auto sends = static_cast<double>(state.iterations());
-    state.counters["allocs_per_send"] = static_cast<double>(g_allocations - allocationsBefore) / sends;
-    state.counters["per_listener"] =
-        benchmark::Counter(sends * listeners, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_send"] =
+        static_cast<double>(g_allocations - allocationsBefore) / sends;
+    state.counters["per_listener"] = benchmark::Counter(
+        sends * listeners, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_MessageSend(benchmark::State& state) {

@@ -35,14 +35,19 @@ void Run(benchmark::State& state, bool withRoutines) {
     }
     scene.Frame(1.0f / 60.0f);  // first frame: Start hooks
     for (auto _ : state) scene.Frame(1.0f / 60.0f);
-    state.counters["per_routine"] = benchmark::Counter(static_cast<double>(state.iterations()) * kRoutines,
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_routine"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kRoutines,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     if (withRoutines && tickers.front()->ticks < static_cast<long long>(state.iterations()))
         state.SkipWithError("routines did not resume every frame");
 }
 
-void BM_FrameWith10000WaitingRoutines(benchmark::State& state) { Run(state, true); }
-void BM_FrameWith10000ComponentsNoRoutines(benchmark::State& state) { Run(state, false); }
+void BM_FrameWith10000WaitingRoutines(benchmark::State& state) {
+    Run(state, true);
+}
+void BM_FrameWith10000ComponentsNoRoutines(benchmark::State& state) {
+    Run(state, false);
+}
 
 BENCHMARK(BM_FrameWith10000WaitingRoutines)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameWith10000ComponentsNoRoutines)->Unit(benchmark::kMicrosecond);

@@ -17,8 +17,9 @@ constexpr int kTweens = 10000;
 constexpr float kDuration = 1.0e9f;
 
 void PerTween(benchmark::State& state) {
-    state.counters["per_tween"] = benchmark::Counter(static_cast<double>(state.iterations()) * kTweens,
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_tween"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kTweens,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_ScaleTweens(benchmark::State& state) {
@@ -38,8 +39,9 @@ void BM_FloatTweens(benchmark::State& state) {
     auto* owner = scene.CreateObject("owner");
     std::vector<float> values(kTweens);
     for (int i = 0; i < kTweens; ++i)
-        engine::Tweens::Float(*owner, 0.0f, 1.0f, kDuration, [&values, i](float v) { values[i] = v; })
-            .SetEase(engine::Ease::InOutSine);
+        engine::Tweens::Float(*owner, 0.0f, 1.0f, kDuration, [&values, i](float v) {
+            values[i] = v;
+        }).SetEase(engine::Ease::InOutSine);
     for (auto _ : state) {
         engine::Tweens::UpdateAll(0.016f);
         benchmark::ClobberMemory();

@@ -3,7 +3,9 @@
 #include "engine/runtime/Random.h"
 
 namespace {
-float Fraction(float t) { return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t); }
+float Fraction(float t) {
+    return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+}
 }  // namespace
 
 int IntRange::Get(float t) const {
@@ -11,7 +13,9 @@ int IntRange::Get(float t) const {
     return static_cast<int>(v);  // truncates towards zero
 }
 
-int IntRange::Get() const { return engine::Random::Range(min, max); }
+int IntRange::Get() const {
+    return engine::Random::Range(min, max);
+}
 
 int IntRange::Clamp(int val) const {
     if (val < min) return min;

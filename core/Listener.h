@@ -48,9 +48,10 @@ public:
 
     // Anonymous callable with a unique identity (see above).
     template <class F>
-        requires(!std::is_same_v<std::remove_cvref_t<F>, Listener> &&
-                 !std::is_pointer_v<std::decay_t<F>> && std::is_invocable_v<F&, Args...>)
-    Listener(F&& callable) : fn_(std::forward<F>(callable)) {
+    requires(!std::is_same_v<std::remove_cvref_t<F>, Listener> &&
+             !std::is_pointer_v<std::decay_t<F>> && std::is_invocable_v<F&, Args...>)
+        Listener(F&& callable)
+        : fn_(std::forward<F>(callable)) {
         if (!fn_) return;  // an empty std::function gives an empty listener
         key_.type = &typeid(UniqueTag);
         const std::uint64_t id = NextId();
@@ -68,7 +69,7 @@ public:
 
     // Member function `method` called on `receiver`.
     template <class C, class M>
-        requires std::derived_from<C, M>
+    requires std::derived_from<C, M>
     static Listener Of(C* receiver, void (M::*method)(Args...)) {
         Listener l;
         if (!receiver || !method) return l;
@@ -82,7 +83,7 @@ public:
     }
 
     template <class C, class M>
-        requires std::derived_from<C, M>
+    requires std::derived_from<C, M>
     static Listener Of(C* receiver, void (M::*method)(Args...) const) {
         Listener l;
         if (!receiver || !method) return l;
@@ -98,8 +99,9 @@ public:
     // Lambda (or other callable class) bound to `receiver`, identified by its
     // type. A std::function has no such identity: pass the lambda itself.
     template <class C, class F>
-        requires(std::is_class_v<std::remove_cvref_t<F>> && std::is_invocable_v<F&, Args...>)
-    static Listener Of(C* receiver, F&& callable) {
+    requires(
+        std::is_class_v<std::remove_cvref_t<F>>&& std::is_invocable_v<F&, Args...>) static Listener
+        Of(C* receiver, F&& callable) {
         static_assert(!std::is_same_v<std::remove_cvref_t<F>, std::function<void(Args...)>>,
                       "a std::function has no identity; pass the lambda itself");
         Listener l;

@@ -5,10 +5,14 @@
 using engine::Vec2;
 
 namespace {
-FloatRange Axis(const Vector2Range& r, int i) { return FloatRange{r.min[i], r.max[i]}; }
+FloatRange Axis(const Vector2Range& r, int i) {
+    return FloatRange{r.min[i], r.max[i]};
+}
 }  // namespace
 
-Vec2 Vector2Range::Get(float t) const { return Vec2(Axis(*this, 0).Get(t), Axis(*this, 1).Get(t)); }
+Vec2 Vector2Range::Get(float t) const {
+    return Vec2(Axis(*this, 0).Get(t), Axis(*this, 1).Get(t));
+}
 
 Vec2 Vector2Range::Get() const {
     // Separate statements: the draw order is part of the behaviour.
@@ -17,7 +21,9 @@ Vec2 Vector2Range::Get() const {
     return Vec2(x, y);
 }
 
-Vec2 Vector2Range::Clamp(Vec2 val) const { return Vec2(Axis(*this, 0).Clamp(val.x), Axis(*this, 1).Clamp(val.y)); }
+Vec2 Vector2Range::Clamp(Vec2 val) const {
+    return Vec2(Axis(*this, 0).Clamp(val.x), Axis(*this, 1).Clamp(val.y));
+}
 
 void Vector2Range::Clamp(Vec2* val) const {
     if (val) *val = Clamp(*val);

@@ -5,7 +5,9 @@
 using engine::Vec3;
 
 namespace {
-FloatRange Axis(const Vector3Range& r, int i) { return FloatRange{r.min[i], r.max[i]}; }
+FloatRange Axis(const Vector3Range& r, int i) {
+    return FloatRange{r.min[i], r.max[i]};
+}
 }  // namespace
 
 Vec3 Vector3Range::Get(float t) const {
@@ -21,7 +23,8 @@ Vec3 Vector3Range::Get() const {
 }
 
 Vec3 Vector3Range::Clamp(Vec3 val) const {
-    return Vec3(Axis(*this, 0).Clamp(val.x), Axis(*this, 1).Clamp(val.y), Axis(*this, 2).Clamp(val.z));
+    return Vec3(Axis(*this, 0).Clamp(val.x), Axis(*this, 1).Clamp(val.y),
+                Axis(*this, 2).Clamp(val.z));
 }
 
 void Vector3Range::Clamp(Vec3* val) const {

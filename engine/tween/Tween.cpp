@@ -81,7 +81,9 @@ Vec3 Mix(const Vec3& a, const Vec3& b, float p) {
     // a * (1 - p) + b * p rather than a + (b - a) * p: exact at p = 0 and 1.
     return a * (1.0f - p) + b * p;
 }
-float Mix(float a, float b, float p) { return a * (1.0f - p) + b * p; }
+float Mix(float a, float b, float p) {
+    return a * (1.0f - p) + b * p;
+}
 
 void ReleaseAll(Registry& r) {
     for (auto* list : {&r.running, &r.added}) {
@@ -97,7 +99,8 @@ std::shared_ptr<TweenState> Register(std::shared_ptr<TweenState> s) {
     return s;
 }
 
-std::shared_ptr<TweenState> MakeTransformTween(TweenState::Kind kind, Transform& t, float duration) {
+std::shared_ptr<TweenState> MakeTransformTween(TweenState::Kind kind, Transform& t,
+                                               float duration) {
     auto s = std::make_shared<TweenState>();
     s->kind = kind;
     s->target = Ref<Object>(&t.gameObject());
@@ -112,20 +115,35 @@ void TweenState::Capture() {
     started = true;
     switch (kind) {
         case Kind::Move:
-        case Kind::Jump: from = transform->position(); break;
-        case Kind::LocalMove: from = transform->localPosition(); break;
+        case Kind::Jump:
+            from = transform->position();
+            break;
+        case Kind::LocalMove:
+            from = transform->localPosition();
+            break;
         case Kind::Scale:
-        case Kind::Punch: from = transform->localScale(); break;
-        case Kind::Alpha: fromValue = getter ? getter() : 0.0f; break;
-        case Kind::Float: break;
+        case Kind::Punch:
+            from = transform->localScale();
+            break;
+        case Kind::Alpha:
+            fromValue = getter ? getter() : 0.0f;
+            break;
+        case Kind::Float:
+            break;
     }
 }
 
 void TweenState::Write(float p, bool last) {
     switch (kind) {
-        case Kind::Move: transform->SetPosition(Mix(from, to, p)); break;
-        case Kind::LocalMove: transform->SetLocalPosition(Mix(from, to, p)); break;
-        case Kind::Scale: transform->SetLocalScale(Mix(from, to, p)); break;
+        case Kind::Move:
+            transform->SetPosition(Mix(from, to, p));
+            break;
+        case Kind::LocalMove:
+            transform->SetLocalPosition(Mix(from, to, p));
+            break;
+        case Kind::Scale:
+            transform->SetLocalScale(Mix(from, to, p));
+            break;
         case Kind::Punch: {
             if (last) {
                 transform->SetLocalScale(from);
@@ -135,7 +153,8 @@ void TweenState::Write(float p, bool last) {
             // leaves towards from + punch, swings back past the start by
             // `elasticity` of each swing, and settles at the start.
             const float u = std::clamp(p, 0.0f, 1.0f);
-            float wave = std::sin(2.0f * std::numbers::pi_v<float> * static_cast<float>(vibrato) * u);
+            float wave =
+                std::sin(2.0f * std::numbers::pi_v<float> * static_cast<float>(vibrato) * u);
             if (wave < 0.0f) wave *= elasticity;
             transform->SetLocalScale(from + punch * (wave * (1.0f - u)));
             break;
@@ -241,9 +260,13 @@ Tween& Tween::OnComplete(std::function<void()> callback) {
     return *this;
 }
 
-WaitHandle Tween::WaitForCompletion() const { return state_ ? state_->done : WaitHandle(); }
+WaitHandle Tween::WaitForCompletion() const {
+    return state_ ? state_->done : WaitHandle();
+}
 
-bool Tween::IsActive() const { return state_ && !state_->over; }
+bool Tween::IsActive() const {
+    return state_ && !state_->over;
+}
 
 void Tween::Kill(bool complete) {
     if (!state_ || state_->over) return;
@@ -284,7 +307,8 @@ Tween Tweens::Scale(Transform& t, const Vec3& target, float duration) {
     return Tween(Register(std::move(s)));
 }
 
-Tween Tweens::PunchScale(Transform& t, const Vec3& punch, float duration, int vibrato, float elasticity) {
+Tween Tweens::PunchScale(Transform& t, const Vec3& punch, float duration, int vibrato,
+                         float elasticity) {
     auto s = MakeTransformTween(TweenState::Kind::Punch, t, duration);
     s->punch = punch;
     s->vibrato = std::max(vibrato, 1);
@@ -312,8 +336,8 @@ Tween Tweens::Float(Object& target, float from, float to, float duration,
     return Tween(Register(std::move(s)));
 }
 
-Tween Tweens::Alpha(Object& target, std::function<float()> getter, std::function<void(float)> setter,
-                    float to, float duration) {
+Tween Tweens::Alpha(Object& target, std::function<float()> getter,
+                    std::function<void(float)> setter, float to, float duration) {
     auto s = std::make_shared<TweenState>();
     s->kind = TweenState::Kind::Alpha;
     s->target = Ref<Object>(&target);
@@ -340,7 +364,9 @@ int Tweens::Kill(const Object& target, bool complete) {
     return stopped;
 }
 
-int Tweens::Kill(const Transform& t, bool complete) { return Kill(t.gameObject(), complete); }
+int Tweens::Kill(const Transform& t, bool complete) {
+    return Kill(t.gameObject(), complete);
+}
 
 int Tweens::ActiveCount() {
     const Registry& r = Reg();
@@ -422,7 +448,9 @@ TweenSystem::~TweenSystem() {
     Tweens::Clear();
 }
 
-void TweenSystem::Update() { Tweens::UpdateAll(Time::deltaTime()); }
+void TweenSystem::Update() {
+    Tweens::UpdateAll(Time::deltaTime());
+}
 
 void TweenSystem::EnsureInCurrentScene() {
     Scene* scene = Scene::CurrentOrNull();

@@ -14,7 +14,8 @@ using engine::LogCapture;
 using engine::LogLevel;
 
 const char* const kWarning =
-    "[Activity] - You tried to start an activity which has no tryer (if no one checks if the activity "
+    "[Activity] - You tried to start an activity which has no tryer (if no one checks if the "
+    "activity "
     "can start, it won't start).";
 
 class ActivityTest : public ::testing::Test {

@@ -62,7 +62,7 @@ TEST_F(MessageTest, RemoveTakesTheNewestEqualRegistrationBuiltAfresh) {
 
     journal.calls.clear();
     Receiver stranger{journal, "C"};
-    channel.RemoveListener(ResetOf(stranger));                           // same operation, other object
+    channel.RemoveListener(ResetOf(stranger));  // same operation, other object
     channel.RemoveListener(Listener<>::Of(&a, &Receiver::OnLevelReset));  // removes the last A
     channel.RemoveListener(Listener<>());
     channel.Send();
@@ -100,11 +100,14 @@ TEST_F(MessageTest, ListenersAreEqualByReceiverAndOperationOnly) {
 
     Message<int> scores;
     scores.AddListener(Listener<int>::Of(&a, &Receiver::OnScore));
-    EXPECT_FALSE(Listener<int>::Of(&a, &Receiver::OnScore) == Listener<int>::Of(&b, &Receiver::OnScore));
+    EXPECT_FALSE(Listener<int>::Of(&a, &Receiver::OnScore) ==
+                 Listener<int>::Of(&b, &Receiver::OnScore));
 
     // Lambdas: the same expression on the same receiver is the same
     // operation; an anonymous one is only equal to its own copies.
-    auto make = [&](Receiver* r) { return Listener<int>::Of(r, [r](int p) { r->OnScore(p * 10); }); };
+    auto make = [&](Receiver* r) {
+        return Listener<int>::Of(r, [r](int p) { r->OnScore(p * 10); });
+    };
     EXPECT_TRUE(make(&a) == make(&a));
     EXPECT_FALSE(make(&a) == make(&b));
     const Listener<int> anon([](int) {});
@@ -124,13 +127,16 @@ void FreeHandler(int, std::string, float) {}
 TEST_F(MessageTest, MultiArgumentChannelsPassArgumentsUnchangedAndInOrder) {
     Message<int, std::string, float> m;
     std::vector<std::string> got;
-    m.AddListener(Listener<int, std::string, float>(
-        [&](int i, std::string s, float f) { got.push_back(std::to_string(i) + s + std::to_string(f)); }));
+    m.AddListener(Listener<int, std::string, float>([&](int i, std::string s, float f) {
+        got.push_back(std::to_string(i) + s + std::to_string(f));
+    }));
     m.AddListener(Listener<int, std::string, float>::Of(&FreeHandler));
-    m.AddListener(Listener<int, std::string, float>([&](int i, std::string, float) { got.push_back(std::to_string(i)); }));
+    m.AddListener(Listener<int, std::string, float>(
+        [&](int i, std::string, float) { got.push_back(std::to_string(i)); }));
     m.Send(7, "x", 0.5f);
     EXPECT_EQ(got, (std::vector<std::string>{"7x0.500000", "7"}));
-    m.RemoveListener(Listener<int, std::string, float>(&FreeHandler));  // free functions compare by function
+    m.RemoveListener(
+        Listener<int, std::string, float>(&FreeHandler));  // free functions compare by function
     EXPECT_EQ(m.ListenerCount(), 2u);
 }
 
@@ -192,8 +198,12 @@ class Subscriber : public engine::Component {
 public:
     static inline Message<> Channel;
     static inline int heard = 0;
-    void OnEnable() override { Channel.AddListener(Listener<>::Of(this, &Subscriber::OnLevelReset)); }
-    void OnDisable() override { Channel.RemoveListener(Listener<>::Of(this, &Subscriber::OnLevelReset)); }
+    void OnEnable() override {
+        Channel.AddListener(Listener<>::Of(this, &Subscriber::OnLevelReset));
+    }
+    void OnDisable() override {
+        Channel.RemoveListener(Listener<>::Of(this, &Subscriber::OnLevelReset));
+    }
     void OnLevelReset() { ++heard; }
 };
 

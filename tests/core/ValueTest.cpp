@@ -10,7 +10,9 @@ namespace {
 
 class ValueTest : public ::testing::Test {
 protected:
-    void Listen() { health.AddChangeListener(Listener<int>([this](int v) { heard.push_back(v); })); }
+    void Listen() {
+        health.AddChangeListener(Listener<int>([this](int v) { heard.push_back(v); }));
+    }
     Value<int> health{10};
     std::vector<int> heard;
 };

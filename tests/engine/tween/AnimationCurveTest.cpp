@@ -21,7 +21,8 @@ TEST(AnimationCurveTest, ClampsToTheEndKeysOutsideTheirTimes) {
 
 TEST(AnimationCurveTest, LinearCurveIsAStraightLine) {
     const auto c = AnimationCurve::Linear(1.0f, 2.0f, 3.0f, 6.0f);
-    for (float t : {1.25f, 2.0f, 2.9f}) EXPECT_NEAR(c.Evaluate(t), 2.0f + (t - 1.0f) * 2.0f, 1e-5f) << t;
+    for (float t : {1.25f, 2.0f, 2.9f})
+        EXPECT_NEAR(c.Evaluate(t), 2.0f + (t - 1.0f) * 2.0f, 1e-5f) << t;
 }
 
 TEST(AnimationCurveTest, HermiteHonoursTangentsAndSegmentLength) {
@@ -49,7 +50,8 @@ TEST(AnimationCurveTest, KeysAreSortedAndTheRightSegmentIsUsed) {
 }
 
 TEST(AnimationCurveTest, KeysAtTheSameTimeMakeAStep) {
-    const AnimationCurve c({Keyframe{0.0f, 0.0f}, Keyframe{1.0f, 0.0f}, Keyframe{1.0f, 5.0f}, Keyframe{2.0f, 5.0f}});
+    const AnimationCurve c(
+        {Keyframe{0.0f, 0.0f}, Keyframe{1.0f, 0.0f}, Keyframe{1.0f, 5.0f}, Keyframe{2.0f, 5.0f}});
     EXPECT_EQ(c.Evaluate(0.999f), 0.0f);
     EXPECT_EQ(c.Evaluate(1.0f), 5.0f);
     EXPECT_EQ(c.Evaluate(1.5f), 5.0f);

@@ -9,12 +9,12 @@ namespace engine {
 namespace {
 
 constexpr Ease kAll[] = {
-    Ease::Linear,     Ease::InSine,     Ease::OutSine,     Ease::InOutSine,   Ease::InQuad,
-    Ease::OutQuad,    Ease::InOutQuad,  Ease::InCubic,     Ease::OutCubic,    Ease::InOutCubic,
-    Ease::InQuart,    Ease::OutQuart,   Ease::InOutQuart,  Ease::InQuint,     Ease::OutQuint,
-    Ease::InOutQuint, Ease::InExpo,     Ease::OutExpo,     Ease::InOutExpo,   Ease::InCirc,
-    Ease::OutCirc,    Ease::InOutCirc,  Ease::InElastic,   Ease::OutElastic,  Ease::InOutElastic,
-    Ease::InBack,     Ease::OutBack,    Ease::InOutBack,   Ease::InBounce,    Ease::OutBounce,
+    Ease::Linear,      Ease::InSine,    Ease::OutSine,    Ease::InOutSine,  Ease::InQuad,
+    Ease::OutQuad,     Ease::InOutQuad, Ease::InCubic,    Ease::OutCubic,   Ease::InOutCubic,
+    Ease::InQuart,     Ease::OutQuart,  Ease::InOutQuart, Ease::InQuint,    Ease::OutQuint,
+    Ease::InOutQuint,  Ease::InExpo,    Ease::OutExpo,    Ease::InOutExpo,  Ease::InCirc,
+    Ease::OutCirc,     Ease::InOutCirc, Ease::InElastic,  Ease::OutElastic, Ease::InOutElastic,
+    Ease::InBack,      Ease::OutBack,   Ease::InOutBack,  Ease::InBounce,   Ease::OutBounce,
     Ease::InOutBounce,
 };
 
@@ -82,8 +82,8 @@ TEST(EaseTest, KnownPoints) {
 }
 
 TEST(EaseTest, InOutKindsArePointSymmetricAboutTheMiddle) {
-    const Ease inOut[] = {Ease::InOutSine,  Ease::InOutQuad,    Ease::InOutCubic, Ease::InOutQuart,
-                          Ease::InOutQuint, Ease::InOutExpo,    Ease::InOutCirc,  Ease::InOutElastic,
+    const Ease inOut[] = {Ease::InOutSine,  Ease::InOutQuad,  Ease::InOutCubic, Ease::InOutQuart,
+                          Ease::InOutQuint, Ease::InOutExpo,  Ease::InOutCirc,  Ease::InOutElastic,
                           Ease::InOutBack,  Ease::InOutBounce};
     for (Ease e : inOut) {
         SCOPED_TRACE(std::string(ToString(e)));
@@ -95,10 +95,11 @@ TEST(EaseTest, InOutKindsArePointSymmetricAboutTheMiddle) {
 
 TEST(EaseTest, OutKindsMirrorTheirInKinds) {
     const std::pair<Ease, Ease> pairs[] = {
-        {Ease::InSine, Ease::OutSine},       {Ease::InQuad, Ease::OutQuad},   {Ease::InCubic, Ease::OutCubic},
-        {Ease::InQuart, Ease::OutQuart},     {Ease::InQuint, Ease::OutQuint}, {Ease::InExpo, Ease::OutExpo},
-        {Ease::InCirc, Ease::OutCirc},       {Ease::InBack, Ease::OutBack},   {Ease::InBounce, Ease::OutBounce},
-        {Ease::InElastic, Ease::OutElastic},
+        {Ease::InSine, Ease::OutSine},     {Ease::InQuad, Ease::OutQuad},
+        {Ease::InCubic, Ease::OutCubic},   {Ease::InQuart, Ease::OutQuart},
+        {Ease::InQuint, Ease::OutQuint},   {Ease::InExpo, Ease::OutExpo},
+        {Ease::InCirc, Ease::OutCirc},     {Ease::InBack, Ease::OutBack},
+        {Ease::InBounce, Ease::OutBounce}, {Ease::InElastic, Ease::OutElastic},
     };
     for (const auto& [in, out] : pairs) {
         SCOPED_TRACE(std::string(ToString(in)));

@@ -92,11 +92,10 @@ TEST_F(TweenTest, FloatTweenFeedsItsSetterAndCallsUpdateAfterEachWrite) {
     std::vector<float> values;
     int updates = 0;
     float lastSeenByUpdate = -1.0f;
-    Tweens::Float(*go, 10.0f, 20.0f, 0.35f, [&](float v) { values.push_back(v); })
-        .OnUpdate([&] {
-            ++updates;
-            lastSeenByUpdate = values.back();
-        });
+    Tweens::Float(*go, 10.0f, 20.0f, 0.35f, [&](float v) { values.push_back(v); }).OnUpdate([&] {
+        ++updates;
+        lastSeenByUpdate = values.back();
+    });
     Frames(6);
     ASSERT_EQ(values.size(), 4u);
     EXPECT_NEAR(values[0], 10.0f + 10.0f / 3.5f, 1e-4f);
@@ -108,7 +107,8 @@ TEST_F(TweenTest, FloatTweenFeedsItsSetterAndCallsUpdateAfterEachWrite) {
 
 TEST_F(TweenTest, AlphaFadeStartsFromThePresentValueAndReleasesItsWaitHandle) {
     float alpha = 0.3f;
-    auto fade = Tweens::Alpha(*go, [&] { return alpha; }, [&](float a) { alpha = a; }, 1.0f, 1.0f)
+    auto fade = Tweens::Alpha(
+                    *go, [&] { return alpha; }, [&](float a) { alpha = a; }, 1.0f, 1.0f)
                     .SetEase(Ease::InOutSine);
     const WaitHandle handle = fade.WaitForCompletion();
     Frames(5);
@@ -131,12 +131,11 @@ TEST_P(PunchTest, PunchOscillatesAroundTheStartAndReturnsToItExactly) {
     tr().SetLocalScale(start);
     float maxY = start.y;
     float minY = start.y;
-    Tweens::PunchScale(tr(), Vec3(0.0f, 0.5f, 0.0f), 1.0f, 5, GetParam().elasticity)
-        .OnUpdate([&] {
-            maxY = std::max(maxY, tr().localScale().y);
-            minY = std::min(minY, tr().localScale().y);
-            EXPECT_EQ(tr().localScale().x, 2.0f);  // the punch has no x
-        });
+    Tweens::PunchScale(tr(), Vec3(0.0f, 0.5f, 0.0f), 1.0f, 5, GetParam().elasticity).OnUpdate([&] {
+        maxY = std::max(maxY, tr().localScale().y);
+        minY = std::min(minY, tr().localScale().y);
+        EXPECT_EQ(tr().localScale().x, 2.0f);  // the punch has no x
+    });
     for (int i = 0; i < 70; ++i) scene.Frame(1.0f / 60.0f);  // uneven against the duration
     EXPECT_EQ(tr().localScale(), start);
     EXPECT_GT(maxY, start.y + 0.2f);
@@ -147,7 +146,8 @@ TEST_P(PunchTest, PunchOscillatesAroundTheStartAndReturnsToItExactly) {
         EXPECT_GE(minY, start.y);
 }
 
-INSTANTIATE_TEST_SUITE_P(Elasticity, PunchTest, ::testing::Values(PunchCase{1.0f, true}, PunchCase{0.0f, false}));
+INSTANTIATE_TEST_SUITE_P(Elasticity, PunchTest,
+                         ::testing::Values(PunchCase{1.0f, true}, PunchCase{0.0f, false}));
 
 TEST_F(TweenTest, PunchEasedPastItsEndsStillSettlesAtTheStart) {
     tr().SetLocalScale(Vec3(1.0f));
@@ -181,7 +181,8 @@ TEST_F(TweenTest, JumpEasedByACurveHopsAndLandsExactlyOnItsTarget) {
 
 TEST_F(TweenTest, JumpLandsOnTargetEvenWhenItsCurveEndsShortOfOne) {
     tr().SetPosition(Vec3(0.0f));
-    Tweens::Jump(tr(), Vec3(2.0f, 0.0f, 0.0f), 1.0f, 3, 0.5f).SetEase(AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 0.9f));
+    Tweens::Jump(tr(), Vec3(2.0f, 0.0f, 0.0f), 1.0f, 3, 0.5f)
+        .SetEase(AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 0.9f));
     Frames(6);
     EXPECT_EQ(tr().position(), Vec3(2.0f, 0.0f, 0.0f));
 }
@@ -189,7 +190,7 @@ TEST_F(TweenTest, JumpLandsOnTargetEvenWhenItsCurveEndsShortOfOne) {
 TEST_F(TweenTest, EveryHopOfAJumpTouchesDown) {
     tr().SetPosition(Vec3(0.0f));
     Tweens::Jump(tr(), Vec3(4.0f, 0.0f, 0.0f), 1.0f, 4, 4.0f);  // linear: one hop per second
-    Frames(5);  // the middle of hop 1
+    Frames(5);                                                  // the middle of hop 1
     EXPECT_NEAR(tr().position().y, 1.0f, 1e-4f);
     Frames(5);  // between hop 1 and hop 2
     EXPECT_NEAR(tr().position().y, 0.0f, 1e-3f);
@@ -236,7 +237,9 @@ TEST_F(TweenTest, KillWithCompletionJumpsToTheEndAndCompletesOnce) {
 TEST_F(TweenTest, TweenOnARemovedObjectStopsWithoutTouchingIt) {
     int updates = 0;
     int completed = 0;
-    auto t = Tweens::Scale(tr(), 0.0f, 1.0f).OnUpdate([&] { ++updates; }).OnComplete([&] { ++completed; });
+    auto t = Tweens::Scale(tr(), 0.0f, 1.0f).OnUpdate([&] { ++updates; }).OnComplete([&] {
+        ++completed;
+    });
     float floatValue = 0.0f;
     Tweens::Float(*go, 0.0f, 1.0f, 1.0f, [&](float v) { floatValue = v; });
     Frames(1);

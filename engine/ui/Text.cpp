@@ -1,0 +1,61 @@
+#include "engine/ui/Text.h"
+
+#include <cmath>
+
+namespace engine {
+
+Font* Text::ResolvedFont() const {
+    if (font) return font.get();
+    return Font::Default().get();
+}
+
+TextSettings Text::Settings(float pixelSize) const {
+    TextSettings s;
+    s.pixelSize = pixelSize;
+    s.alignment = alignment;
+    s.wrap = wrap;
+    s.richText = richText;
+    s.lineSpacing = lineSpacing;
+    s.color = drawColor();
+    return s;
+}
+
+Vec2 Text::preferredSize() const {
+    TextSettings s = Settings(fontSize);
+    s.wrap = false;
+    return LayoutText(ResolvedFont(), text, s, {Vec2(0.0f), Vec2(0.0f)}).size;
+}
+
+float Text::preferredHeight(float width) const {
+    return LayoutText(ResolvedFont(), text, Settings(fontSize), {Vec2(0.0f), Vec2(width, 0.0f)}).size.y;
+}
+
+TextLayoutResult Text::Layout(const UiLayout& layout) const {
+    // Glyphs are baked at whole pixel sizes; laying out at the same size keeps
+    // the metrics and the bitmaps in step.
+    const float px = std::max(1.0f, std::round(fontSize * layout.pixelsPerUnit.y));
+    return LayoutText(ResolvedFont(), text, Settings(px), layout.rect);
+}
+
+void Text::Populate(UiDrawList& out, const UiLayout& layout) const {
+    Font* f = ResolvedFont();
+    if (!f || text.empty()) return;
+    const TextLayoutResult r = Layout(layout);
+    if (r.glyphs.empty()) return;
+    const int px = static_cast<int>(std::max(1.0f, std::round(fontSize * layout.pixelsPerUnit.y)));
+    const Font::Atlas& atlas = f->AtlasFor(px);
+    const float bold = BoldOffset(static_cast<float>(px));
+    for (const LaidOutGlyph& g : r.glyphs) {
+        auto it = atlas.glyphs.find(g.codepoint);
+        if (it == atlas.glyphs.end()) it = atlas.glyphs.find(U'?');
+        if (it == atlas.glyphs.end()) continue;
+        const Font::AtlasGlyph& a = it->second;
+        const UiRect uv{{a.u0, a.v0}, {a.u1, a.v1}};
+        const UiRect quad{g.pen + Vec2(a.left, a.bottom), g.pen + Vec2(a.right, a.top)};
+        out.AddQuad(atlas.texture, quad, uv, g.color);
+        // Faux bold: the same glyph again, shifted right.
+        if (g.bold) out.AddQuad(atlas.texture, {quad.min + Vec2(bold, 0), quad.max + Vec2(bold, 0)}, uv, g.color);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#pragma once
+// A text label: the string, its size in canvas units, colour, alignment,
+// wrapping and rich-text tags (see TextLayout.h). Labels do not catch the
+// pointer unless raycastTarget is set, so a label over a button or the input
+// surface never steals its taps.
+
+#include <memory>
+#include <string>
+
+#include "engine/ui/Font.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/TextLayout.h"
+
+namespace engine {
+
+class Text : public Graphic {
+public:
+    Text() { raycastTarget = false; }
+
+    std::string text;
+    // Em size in canvas units.
+    float fontSize = 14.0f;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    bool wrap = true;
+    bool richText = true;
+    float lineSpacing = 1.0f;
+    // Null: the default font (DejaVu Sans Bold).
+    std::shared_ptr<Font> font;
+
+    // Size in canvas units the text needs on one line per "\n" (no wrap).
+    Vec2 preferredSize() const;
+    // Height in canvas units when wrapped to `width` units.
+    float preferredHeight(float width) const;
+
+    // The layout in screen pixels for this label laid out as `layout`.
+    TextLayoutResult Layout(const UiLayout& layout) const;
+    void Populate(UiDrawList& out, const UiLayout& layout) const override;
+
+private:
+    Font* ResolvedFont() const;
+    TextSettings Settings(float pixelSize) const;
+};
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#pragma once
+// Draws a UiDrawList into the current GL framebuffer with one small shader
+// (GL 3.3 core, or ES 3.0 when the context is ES): one draw call per batch,
+// alpha blended, no depth. Textures are uploaded on first use and again when
+// their version changes. Needs a current GL context for every call,
+// including destruction.
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "engine/render/Texture.h"
+#include "engine/ui/UiDrawList.h"
+
+namespace engine {
+
+class UiRenderer {
+public:
+    UiRenderer();
+    ~UiRenderer();
+    UiRenderer(const UiRenderer&) = delete;
+    UiRenderer& operator=(const UiRenderer&) = delete;
+
+    // False (logged once) when the shader could not be built.
+    bool ok() const { return program_ != 0; }
+    // Draws `list` over a framebuffer of `size` pixels. Leaves no program,
+    // vertex array, buffer or texture bound; blending stays on.
+    void Draw(const UiDrawList& list, glm::ivec2 size);
+    // GL texture name for `texture`, uploading it when needed.
+    unsigned TextureName(const std::shared_ptr<Texture>& texture);
+
+private:
+    struct Uploaded {
+        unsigned name = 0;
+        std::uint64_t version = 0;
+        std::weak_ptr<Texture> owner;
+    };
+    void DropDeadTextures();
+
+    unsigned program_ = 0;
+    unsigned vao_ = 0, vbo_ = 0, ebo_ = 0;
+    int screenLocation_ = -1;
+    std::unordered_map<const Texture*, Uploaded> textures_;
+};
+
+}  // namespace engine

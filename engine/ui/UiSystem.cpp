@@ -1,0 +1,66 @@
+#include "engine/ui/UiSystem.h"
+
+#include <SDL.h>
+
+#include "engine/platform/Input.h"
+#include "engine/platform/InputSystem.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/DebugGui.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/UiRenderer.h"
+
+namespace engine {
+
+UiSystem::UiSystem(Scene& scene) : scene_(scene), events_(scene) { DebugGui::Acquire(); }
+
+UiSystem::~UiSystem() {
+    if (renderer_) DebugGui::SetTextureResolver(nullptr);
+    renderer_.reset();
+    DebugGui::Release();
+}
+
+UiSystem& UiSystem::Ensure(Scene& scene) {
+    if (auto* s = scene.GetSystem<UiSystem>()) return *s;
+    // The pointer state must be this frame's before the UI reads it.
+    InputSystem::Ensure(scene);
+    return scene.AddSystem<UiSystem>(scene);
+}
+
+void UiSystem::Input() {
+    DebugGui::BeginFrame();
+    const bool debugOwnsPointer = DebugGui::WantsPointer();
+    for (const PointerEvent& e : engine::Input::frameEvents()) {
+        // Only the primary pointer drives the debug GUI.
+        if (debugOwnsPointer && e.pointerId == 0) continue;
+        events_.Process(e);
+    }
+}
+
+void UiSystem::BuildDrawList(UiDrawList& out) const {
+    for (Canvas* canvas : Canvas::RootCanvases(scene_)) {
+        canvas->Traverse([&](GameObject& go, const UiLayout& layout) {
+            for (Graphic* g : go.GetComponents<Graphic>())
+                if (g->enabled()) g->Populate(out, layout);
+            return true;
+        });
+    }
+}
+
+void UiSystem::Render() {
+    const bool gl = SDL_GL_GetCurrentContext() != nullptr;
+    if (gl) {
+        if (!renderer_) {
+            renderer_ = std::make_unique<UiRenderer>();
+            UiRenderer* r = renderer_.get();
+            DebugGui::SetTextureResolver([r](const std::shared_ptr<Texture>& t) { return r->TextureName(t); });
+        }
+        drawList_.Clear();
+        BuildDrawList(drawList_);
+        renderer_->Draw(drawList_, engine::Input::screenSize());
+        lastBatches_ = static_cast<int>(drawList_.batches().size());
+    }
+    DebugGui::EndFrame(gl);
+}
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+// The scene system of the UI. Input phase: starts the debug GUI's frame,
+// decides who owns the pointer (the debug GUI or the game), then routes this
+// frame's pointer events (engine::Input::frameEvents) through the
+// EventSystem. Render phase, after the 3D scene: draws every root canvas
+// with the UiRenderer, then the debug GUI. Without a current GL context
+// (headless) nothing is drawn, but layout, hit tests, events and the debug
+// GUI's logic still run.
+//
+// Engine::Input's frame must be begun (Input::BeginFrame) before this
+// system's Input phase; the platform's input system runs first.
+
+#include <memory>
+
+#include "engine/runtime/Scene.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UiDrawList.h"
+
+namespace engine {
+
+class UiRenderer;
+
+class UiSystem : public SceneSystem {
+public:
+    explicit UiSystem(Scene& scene);
+    ~UiSystem() override;
+
+    void Input() override;
+    void Render() override;
+
+    EventSystem& eventSystem() { return events_; }
+    // Geometry of every root canvas for the current screen, in draw order.
+    void BuildDrawList(UiDrawList& out) const;
+    // The scene's UiSystem, added when missing.
+    static UiSystem& Ensure(Scene& scene);
+
+    // Figures of the last drawn frame.
+    int lastBatchCount() const { return lastBatches_; }
+
+private:
+    Scene& scene_;
+    EventSystem events_;
+    UiDrawList drawList_;
+    std::unique_ptr<UiRenderer> renderer_;
+    int lastBatches_ = 0;
+};
+
+}  // namespace engine
