@@ -49,26 +49,20 @@ void Image::Populate(UiDrawList& out, const UiLayout& layout) const {
         return;
     }
     switch (fillMethod) {
-        case FillMethod::Horizontal: {
-            UiRect q = r, uv{Vec2(0.0f), Vec2(1.0f)};
-            if (fillOrigin == FillOrigin::Right) {
-                q.min.x = r.max.x - r.width() * f;
-                uv.min.x = 1.0f - f;
-            } else {
-                q.max.x = r.min.x + r.width() * f;
-                uv.max.x = f;
-            }
-            out.AddQuad(tex, q, uv, col);
-            return;
-        }
+        case FillMethod::Horizontal:
         case FillMethod::Vertical: {
+            // Cut the quad and its texture coordinates along one axis,
+            // keeping the part next to the origin edge.
+            const int axis = fillMethod == FillMethod::Horizontal ? 0 : 1;
+            const bool fromMax = fillOrigin == (axis == 0 ? FillOrigin::Right : FillOrigin::Top);
             UiRect q = r, uv{Vec2(0.0f), Vec2(1.0f)};
-            if (fillOrigin == FillOrigin::Top) {
-                q.min.y = r.max.y - r.height() * f;
-                uv.min.y = 1.0f - f;
+            const float length = r.size()[axis] * f;
+            if (fromMax) {
+                q.min[axis] = r.max[axis] - length;
+                uv.min[axis] = 1.0f - f;
             } else {
-                q.max.y = r.min.y + r.height() * f;
-                uv.max.y = f;
+                q.max[axis] = r.min[axis] + length;
+                uv.max[axis] = f;
             }
             out.AddQuad(tex, q, uv, col);
             return;
