@@ -1,0 +1,17 @@
+#pragma once
+
+#include "engine/physics/Collider.h"
+
+namespace engine {
+
+// An oriented box around `center` (object-local) with edge lengths `size`
+// along the object's local axes, scaled by the object's lossy scale.
+class BoxCollider : public Collider {
+public:
+    Vec3 center{0.0f};
+    Vec3 size{1.0f};
+
+    Shape worldShape() const override;
+};
+
+}  // namespace engine

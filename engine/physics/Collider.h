@@ -1,0 +1,59 @@
+#pragma once
+// Base of the collision shapes attached to scene objects. A collider follows
+// its object's world position, rotation and scale; it takes part in the
+// physics step and the queries while it is enabled on an active object and
+// neither it nor its object is marked for removal.
+//
+// A collider belongs to the nearest Rigidbody on its object or a parent; one
+// without a body is static. Touches are only looked for when at least one of
+// the two colliders has a body (static against static is never tested).
+
+#include <cstdint>
+
+#include "engine/physics/Aabb.h"
+#include "engine/physics/Shape.h"
+#include "engine/runtime/Component.h"
+
+namespace engine {
+
+class PhysicsWorld;
+class Rigidbody;
+
+class Collider : public Component {
+public:
+    // A trigger reports OnTriggerEnter instead of OnCollisionEnter, for every
+    // touch it takes part in.
+    bool isTrigger() const { return trigger_; }
+    void SetTrigger(bool trigger) { trigger_ = trigger; }
+
+    // The body this collider moves with, or nullptr for a static collider.
+    Rigidbody* attachedRigidbody() const;
+
+    // World bounds from the object's current transform.
+    Aabb bounds() const { return worldShape().bounds(); }
+    // The point of the collider nearest to `point`; `point` itself inside.
+    Vec3 ClosestPoint(const Vec3& point) const { return worldShape().ClosestPoint(point); }
+    // The collider's shape in world space, from the object's current transform.
+    virtual Shape worldShape() const = 0;
+
+    // Taking part in the physics step and the queries right now.
+    bool participating() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    friend class PhysicsWorld;
+
+    bool trigger_ = false;
+    PhysicsWorld* world_ = nullptr;
+    // Serial given at each registration (each enable), never reused: a touch
+    // is keyed by the two serials, so a re-enabled collider starts afresh.
+    std::uint32_t serial_ = 0;
+    std::int32_t slot_ = -1;
+    mutable Rigidbody* bodyCache_ = nullptr;
+    mutable std::uint64_t bodyCacheGeneration_ = ~0ull;
+};
+
+}  // namespace engine

@@ -1,0 +1,229 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Time.h"
+
+namespace engine {
+
+PhysicsWorld::~PhysicsWorld() {
+    // The scene disables every component before it drops its systems, so
+    // these are normally empty; never leave a component pointing here.
+    for (Collider* c : colliders_) c->world_ = nullptr, c->slot_ = -1;
+    for (Rigidbody* b : bodies_) b->world_ = nullptr, b->slot_ = -1;
+}
+
+PhysicsWorld& PhysicsWorld::Of(Scene& scene) {
+    if (auto* world = scene.GetSystem<PhysicsWorld>()) return *world;
+    return scene.AddSystem<PhysicsWorld>(scene);
+}
+
+void PhysicsWorld::Register(Collider& c) {
+    if (c.world_ == this) return;
+    if (c.world_) c.world_->Unregister(c);
+    c.world_ = this;
+    c.serial_ = nextSerial_++;
+    c.slot_ = static_cast<std::int32_t>(colliders_.size());
+    colliders_.push_back(&c);
+}
+
+void PhysicsWorld::Unregister(Collider& c) {
+    if (c.world_ != this) return;
+    Collider* last = colliders_.back();
+    colliders_[static_cast<std::size_t>(c.slot_)] = last;
+    last->slot_ = c.slot_;
+    colliders_.pop_back();
+    c.world_ = nullptr;
+    c.slot_ = -1;
+}
+
+void PhysicsWorld::Register(Rigidbody& b) {
+    if (b.world_ == this) return;
+    if (b.world_) b.world_->Unregister(b);
+    b.world_ = this;
+    b.slot_ = static_cast<std::int32_t>(bodies_.size());
+    bodies_.push_back(&b);
+}
+
+void PhysicsWorld::Unregister(Rigidbody& b) {
+    if (b.world_ != this) return;
+    // Bodies keep their registration order, which is the order they move in.
+    bodies_.erase(bodies_.begin() + b.slot_);
+    for (std::size_t i = static_cast<std::size_t>(b.slot_); i < bodies_.size(); ++i)
+        bodies_[i]->slot_ = static_cast<std::int32_t>(i);
+    b.world_ = nullptr;
+    b.slot_ = -1;
+}
+
+void PhysicsWorld::FixedStep() { Step(Time::fixedDeltaTime()); }
+
+void PhysicsWorld::Step(float dt) {
+    // 1. Bodies move.
+    const Vec3 gravity = Physics::gravity();
+    for (Rigidbody* body : bodies_)
+        if (body->isActiveAndEnabled() && !body->pendingRemoval() && !body->gameObject().pendingRemoval())
+            body->Step(dt, gravity);
+
+    // 2. World shapes and the broadphase.
+    proxies_.clear();
+    items_.clear();
+    for (Collider* c : colliders_) {
+        if (!c->participating()) continue;
+        const Shape shape = c->worldShape();
+        Rigidbody* body = c->attachedRigidbody();
+        proxies_.push_back({c, body, shape, c->serial_, c->isTrigger()});
+        items_.push_back({shape.bounds(), static_cast<std::uint8_t>(c->gameObject().layer() & 31), body != nullptr});
+    }
+    std::array<LayerMask, kLayerCount> masks;
+    for (int l = 0; l < kLayerCount; ++l) masks[static_cast<std::size_t>(l)] = Physics::collisionMask(l);
+    grid_.FindPairs(items_, masks.data(), candidates_);
+
+    // 3. Narrowphase; contacts are worked out for new touches only.
+    nowTouching_.clear();
+    events_.clear();
+    for (const auto& [i, j] : candidates_) {
+        const Proxy* pa = &proxies_[static_cast<std::size_t>(i)];
+        const Proxy* pb = &proxies_[static_cast<std::size_t>(j)];
+        if (pb->serial < pa->serial) std::swap(pa, pb);
+        if (!Narrowphase::Collide(pa->shape, pb->shape)) continue;
+        const std::uint64_t key = PairKey(pa->serial, pb->serial);
+        nowTouching_.push_back(key);
+        if (std::binary_search(touching_.begin(), touching_.end(), key)) continue;
+        Event e{key, Ref<Collider>(pa->collider), Ref<Collider>(pb->collider), pa->serial, pb->serial, {},
+                pa->trigger || pb->trigger};
+        if (!e.trigger) Narrowphase::Collide(pa->shape, pb->shape, &e.contact);
+        events_.push_back(std::move(e));
+    }
+    std::sort(nowTouching_.begin(), nowTouching_.end());
+    touching_.swap(nowTouching_);
+
+    // 4. Callbacks, after the pass. A callback cannot start another step, but
+    // keep the batch apart from the member buffer all the same.
+    std::sort(events_.begin(), events_.end(), [](const Event& x, const Event& y) { return x.key < y.key; });
+    std::vector<Event> batch;
+    batch.swap(events_);
+    for (const Event& e : batch) Deliver(e);
+    batch.clear();
+    if (events_.capacity() < batch.capacity()) events_.swap(batch);
+}
+
+namespace {
+
+// Calls `fn` on every active, enabled component of the collider's object and,
+// when its body sits on another object, of the body's object. Components
+// added by the calls themselves wait for the next touch.
+template <class Fn>
+void NotifyReceivers(Collider& collider, Fn&& fn) {
+    auto notifyObject = [&](GameObject& go) {
+        if (go.pendingRemoval()) return;
+        const std::size_t n = go.components().size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Component* c = go.components()[i].get();
+            if (c->isActiveAndEnabled() && !c->pendingRemoval()) fn(*c);
+        }
+    };
+    GameObject& own = collider.gameObject();
+    Rigidbody* body = collider.attachedRigidbody();
+    GameObject* bodyObject = body ? &body->gameObject() : nullptr;
+    notifyObject(own);
+    if (bodyObject && bodyObject != &own) notifyObject(*bodyObject);
+}
+
+Vec3 BodyVelocity(Collider& c) {
+    Rigidbody* body = c.attachedRigidbody();
+    return body ? body->stepVelocity() : Vec3(0.0f);
+}
+
+}  // namespace
+
+void PhysicsWorld::Deliver(const Event& e) {
+    Collider* a = e.a.get();
+    Collider* b = e.b.get();
+    if (!a || !b || !a->participating() || !b->participating()) return;
+    if (a->serial_ != e.serialA || b->serial_ != e.serialB) return;  // disabled and enabled again
+    if (e.trigger) {
+        NotifyReceivers(*a, [&](Component& c) { c.OnTriggerEnter(*b); });
+        NotifyReceivers(*b, [&](Component& c) { c.OnTriggerEnter(*a); });
+        return;
+    }
+    const Vec3 relative = BodyVelocity(*a) - BodyVelocity(*b);
+    Collision forA;
+    forA.collider = b;
+    forA.gameObject = &b->gameObject();
+    forA.rigidbody = b->attachedRigidbody();
+    forA.contacts.push_back({e.contact.pointOnB, e.contact.normal, e.contact.separation, a, b});
+    forA.relativeVelocity = relative;
+    Collision forB;
+    forB.collider = a;
+    forB.gameObject = &a->gameObject();
+    forB.rigidbody = a->attachedRigidbody();
+    forB.contacts.push_back({e.contact.pointOnA(), -e.contact.normal, e.contact.separation, b, a});
+    forB.relativeVelocity = -relative;
+    NotifyReceivers(*a, [&](Component& c) { c.OnCollisionEnter(forA); });
+    NotifyReceivers(*b, [&](Component& c) { c.OnCollisionEnter(forB); });
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float radius, LayerMask mask) const {
+    std::vector<Collider*> result;
+    if (!(radius >= 0.0f)) {
+        Log::Error("Physics.OverlapSphere: radius must not be negative");
+        return result;
+    }
+    const Shape sphere = Shape::Sphere(center, radius);
+    const Aabb box = sphere.bounds();
+    std::vector<std::pair<std::uint32_t, Collider*>> found;
+    for (Collider* c : colliders_) {
+        if (!((mask >> (c->gameObject().layer() & 31)) & 1u) || !c->participating()) continue;
+        const Shape shape = c->worldShape();
+        if (!shape.bounds().Overlaps(box)) continue;
+        if (Narrowphase::Collide(sphere, shape)) found.emplace_back(c->serial_, c);
+    }
+    std::sort(found.begin(), found.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    result.reserve(found.size());
+    for (const auto& f : found) result.push_back(f.second);
+    return result;
+}
+
+bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,
+                              float maxDistance, LayerMask mask) const {
+    const float len = glm::length(direction);
+    if (!(len > kNormalizeEpsilon) || !(radius >= 0.0f) || !std::isfinite(maxDistance)) {
+        Log::Error("Physics.SphereCast: needs a non-zero direction, a radius >= 0 and a finite distance");
+        return false;
+    }
+    if (maxDistance < 0.0f) return false;
+    const Vec3 dir = direction / len;
+    const Vec3 end = origin + dir * maxDistance;
+    const Aabb swept{glm::min(origin, end) - Vec3(radius), glm::max(origin, end) + Vec3(radius)};
+    bool any = false;
+    float best = std::numeric_limits<float>::max();
+    std::uint32_t bestSerial = 0;
+    for (Collider* c : colliders_) {
+        if (!((mask >> (c->gameObject().layer() & 31)) & 1u) || !c->participating()) continue;
+        const Shape shape = c->worldShape();
+        if (!shape.bounds().Overlaps(swept)) continue;
+        CastResult r;
+        if (!Narrowphase::SphereCast(origin, radius, dir, maxDistance, shape, r)) continue;
+        if (!any || r.distance < best || (r.distance == best && c->serial_ < bestSerial)) {
+            any = true;
+            best = r.distance;
+            bestSerial = c->serial_;
+            hit.point = r.point;
+            hit.normal = r.normal;
+            hit.distance = r.distance;
+            hit.collider = c;
+        }
+    }
+    return any;
+}
+
+}  // namespace engine

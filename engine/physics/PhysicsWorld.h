@@ -1,0 +1,112 @@
+#pragma once
+// The physics of one scene, run as a scene system in each fixed step:
+//   1. bodies move: pending MovePosition / MoveRotation are applied, other
+//      non-kinematic bodies integrate gravity and velocity (Rigidbody.h);
+//   2. every participating collider's world shape and bounds are computed and
+//      the broadphase grid finds candidate pairs (layer matrix first, static
+//      pairs never);
+//   3. the narrowphase tests the candidates exactly;
+//   4. after the pass, every pair that began to touch in this step is
+//      delivered once, in the order of the pair's enable serials (the earlier
+//      enabled collider of each pair first, then the later): OnTriggerEnter
+//      when either collider is a trigger, otherwise OnCollisionEnter with the
+//      deepest contact point. Both sides get the call, on every active and
+//      enabled component of the collider's object and, when the collider's
+//      body sits on another object, of the body's object too.
+// A pair that keeps touching is not delivered again. It can be delivered anew
+// after it separates, or after either collider was disabled and enabled
+// again or removed and added (each enable is a new serial).
+//
+// Callbacks may disable, remove or add anything: the pass is over, removal is
+// deferred to the end of the frame by the scene, and before each pair is
+// delivered both colliders are checked again: a pair is skipped when either
+// collider was disabled (even if enabled again since), was marked for removal
+// or sits on an object marked for removal, including by an earlier callback
+// of the same batch. Once a pair's delivery began, both sides get it.
+//
+// Steps are deterministic: the same scene and inputs give the same events in
+// the same order.
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "engine/physics/BroadphaseGrid.h"
+#include "engine/physics/Narrowphase.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/runtime/Layers.h"
+#include "engine/runtime/Ref.h"
+#include "engine/runtime/Scene.h"
+
+namespace engine {
+
+class Collider;
+class Rigidbody;
+
+class PhysicsWorld : public SceneSystem {
+public:
+    explicit PhysicsWorld(Scene& scene) : scene_(scene) {}
+    ~PhysicsWorld() override;
+
+    // The scene's physics world, added to the scene on first use.
+    static PhysicsWorld& Of(Scene& scene);
+
+    void FixedStep() override;
+    // Runs one physics step of `dt` seconds (FixedStep uses the fixed step
+    // length).
+    void Step(float dt);
+
+    // Queries; see Physics.h for the contracts.
+    std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, LayerMask mask) const;
+    bool SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit, float maxDistance,
+                    LayerMask mask) const;
+
+    BroadphaseGrid& broadphase() { return grid_; }
+    // Colliders registered (enabled on active objects).
+    std::size_t colliderCount() const { return colliders_.size(); }
+    // Pairs found touching by the last step.
+    std::size_t touchingPairCount() const { return touching_.size(); }
+    // Candidate pairs the broadphase handed to the narrowphase in the last step.
+    std::size_t lastCandidateCount() const { return candidates_.size(); }
+
+    // Registration, done by the components themselves.
+    void Register(Collider& collider);
+    void Unregister(Collider& collider);
+    void Register(Rigidbody& body);
+    void Unregister(Rigidbody& body);
+
+private:
+    struct Proxy {
+        Collider* collider;
+        Rigidbody* body;
+        Shape shape;
+        std::uint32_t serial;
+        bool trigger;
+    };
+    struct Event {
+        std::uint64_t key;
+        Ref<Collider> a, b;  // a enabled before b
+        std::uint32_t serialA, serialB;
+        ContactResult contact;  // B towards A
+        bool trigger;
+    };
+
+    static std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
+        return a < b ? (std::uint64_t(a) << 32) | b : (std::uint64_t(b) << 32) | a;
+    }
+    void Deliver(const Event& e);
+
+    Scene& scene_;
+    std::vector<Collider*> colliders_;
+    std::vector<Rigidbody*> bodies_;
+    std::uint32_t nextSerial_ = 1;
+    BroadphaseGrid grid_;
+    std::vector<Proxy> proxies_;
+    std::vector<BroadphaseGrid::Item> items_;
+    std::vector<std::pair<std::int32_t, std::int32_t>> candidates_;
+    std::vector<std::uint64_t> touching_;      // sorted pair keys of the last step
+    std::vector<std::uint64_t> nowTouching_;
+    std::vector<Event> events_;
+};
+
+}  // namespace engine

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "engine/physics/Collider.h"
+
+namespace engine {
+
+// A sphere around `center` (object-local). The world radius is `radius`
+// times the largest absolute component of the object's lossy scale.
+class SphereCollider : public Collider {
+public:
+    Vec3 center{0.0f};
+    float radius = 0.5f;
+
+    Shape worldShape() const override;
+};
+
+}  // namespace engine

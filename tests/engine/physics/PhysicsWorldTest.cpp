@@ -1,0 +1,465 @@
+// Event semantics, bodies and queries of the physics world, around a small
+// scene fixture and a component that records every physics callback.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Scene.h"
+#include "engine/runtime/Time.h"
+
+namespace engine {
+namespace {
+
+using Log = std::vector<std::string>;
+
+// Writes "<own object> <kind> <other object>" for every callback, and runs an
+// optional reaction inside the callback.
+class Recorder : public Component {
+public:
+    Log* log = nullptr;
+    std::function<void(Collider& other)> react;
+    std::vector<Collision> collisions;
+
+    void OnCollisionEnter(const Collision& c) override {
+        log->push_back(gameObject().name() + " contact " + c.collider->gameObject().name());
+        collisions.push_back(c);
+        if (react) react(*c.collider);
+    }
+    void OnTriggerEnter(Collider& other) override {
+        log->push_back(gameObject().name() + " trigger " + other.gameObject().name());
+        if (react) react(other);
+    }
+};
+
+class PhysicsWorldTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Physics::ResetLayerMatrix();
+        Physics::SetGravity(Vec3(0.0f, -9.81f, 0.0f));
+    }
+    void TearDown() override { Physics::ResetLayerMatrix(); }
+
+    GameObject* Object(const std::string& name, const Vec3& position, int layer = 0) {
+        GameObject* go = scene.CreateObject(name);
+        go->transform().SetPosition(position);
+        go->SetLayer(layer);
+        go->AddComponent<Recorder>([&](Recorder& r) { r.log = &log; });
+        return go;
+    }
+    SphereCollider* Sphere(GameObject* go, float radius, bool trigger = false) {
+        return go->AddComponent<SphereCollider>([&](SphereCollider& c) {
+            c.radius = radius;
+            c.SetTrigger(trigger);
+        });
+    }
+    Rigidbody* Body(GameObject* go, bool kinematic, bool gravity = false) {
+        return go->AddComponent<Rigidbody>([&](Rigidbody& b) {
+            b.SetKinematic(kinematic);
+            b.SetUseGravity(gravity);
+        });
+    }
+    BoxCollider* Ground() {
+        GameObject* g = Object("ground", Vec3(0, -0.5f, 0));
+        return g->AddComponent<BoxCollider>([](BoxCollider& b) { b.size = Vec3(10.5f, 1.0f, 16.0f); });
+    }
+    PhysicsWorld& world() { return PhysicsWorld::Of(scene); }
+    void Step(int n = 1) {
+        for (int i = 0; i < n; ++i) world().Step(0.02f);
+    }
+    // Ends the frame without a physics step, so removals take place.
+    void EndFrame() { scene.Frame(0.0f); }
+
+    Scene scene;
+    Log log;
+};
+
+TEST_F(PhysicsWorldTest, FirstTouchIsReportedOnceToBothSidesAndAgainAfterSeparating) {
+    GameObject* a = Object("a", Vec3(0, 1, 0));
+    Sphere(a, 0.5f);
+    Body(a, true);
+    GameObject* b = Object("b", Vec3(3, 1, 0));
+    Sphere(b, 0.5f);
+
+    Step();
+    EXPECT_TRUE(log.empty());
+    a->transform().SetPosition(Vec3(2.2f, 1, 0));
+    Step(3);
+    EXPECT_EQ(log, (Log{"a contact b", "b contact a"}));
+
+    a->transform().SetPosition(Vec3(0, 1, 0));
+    Step();
+    a->transform().SetPosition(Vec3(2.2f, 1, 0));
+    Step();
+    EXPECT_EQ(log.size(), 4u) << "a touch after separating is a new touch";
+}
+
+TEST_F(PhysicsWorldTest, ContactCarriesTheOtherColliderItsPointAndNormal) {
+    BoxCollider* ground = Ground();
+    GameObject* ball = Object("ball", Vec3(1, 0.4f, 2));
+    SphereCollider* ballCollider = Sphere(ball, 0.5f);
+    Rigidbody* body = Body(ball, true);
+
+    Step();
+    ASSERT_EQ(log, (Log{"ground contact ball", "ball contact ground"}));
+    const Collision& seenByBall = ball->GetComponent<Recorder>()->collisions.at(0);
+    EXPECT_EQ(seenByBall.collider, ground);
+    EXPECT_EQ(seenByBall.gameObject, &ground->gameObject());
+    EXPECT_EQ(seenByBall.rigidbody, nullptr);
+    ASSERT_EQ(seenByBall.contacts.size(), 1u);
+    EXPECT_NEAR(glm::length(seenByBall.contacts[0].point - Vec3(1, 0, 2)), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::length(seenByBall.contacts[0].normal - Vec3(0, 1, 0)), 0.0f, 1e-5f);
+    EXPECT_NEAR(seenByBall.contacts[0].separation, -0.1f, 1e-5f);
+    EXPECT_EQ(seenByBall.contacts[0].thisCollider, ballCollider);
+    EXPECT_EQ(seenByBall.contacts[0].otherCollider, ground);
+
+    const Collision& seenByGround = ground->GetComponent<Recorder>()->collisions.at(0);
+    EXPECT_EQ(seenByGround.collider, ballCollider);
+    EXPECT_EQ(seenByGround.rigidbody, body);
+    EXPECT_NEAR(glm::length(seenByGround.contacts[0].normal - Vec3(0, -1, 0)), 0.0f, 1e-5f);
+    EXPECT_NEAR(seenByGround.contacts[0].point.y, -0.1f, 1e-5f);
+}
+
+TEST_F(PhysicsWorldTest, EitherSideATriggerMakesItATriggerEvent) {
+    GameObject* paint = Object("paint", Vec3(0, 0, 0));
+    Sphere(paint, 0.5f, /*trigger=*/true);
+    GameObject* man = Object("man", Vec3(0.5f, 0, 0));
+    man->AddComponent<CapsuleCollider>([](CapsuleCollider& c) { c.radius = 0.25f; c.height = 1.0f; });
+    Body(man, true);
+    GameObject* rock = Object("rock", Vec3(-0.5f, 0, 0));
+    Sphere(rock, 0.2f);  // static: no event with the static trigger
+
+    Step();
+    EXPECT_EQ(log, (Log{"paint trigger man", "man trigger paint"}));
+}
+
+TEST_F(PhysicsWorldTest, LayerMatrixDecidesWhichPairsAreTested) {
+    constexpr int kPlayer = 8, kAi = 9;
+    Physics::IgnoreLayerCollision(kPlayer, kPlayer);
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(kPlayer, kPlayer));
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(kPlayer, kAi));
+    for (const auto& [name, layer, x] : {std::tuple{"p1", kPlayer, 0.0f}, {"p2", kPlayer, 0.3f}, {"ai", kAi, 0.6f}}) {
+        GameObject* go = Object(name, Vec3(x, 0, 0), layer);
+        Sphere(go, 0.2f);
+        Body(go, true);
+    }
+    Step();
+    EXPECT_EQ(log, (Log{"p2 contact ai", "ai contact p2"}));
+
+    // Queries go by their mask, not by the matrix.
+    EXPECT_EQ(Physics::OverlapSphere(Vec3(0.15f, 0, 0), 0.1f, LayerMask(1) << kPlayer).size(), 2u);
+    Physics::ResetLayerMatrix();
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(kPlayer, kPlayer));
+}
+
+TEST_F(PhysicsWorldTest, KinematicBodyMeetsStaticCollidersButStaticPairsAreNeverTested) {
+    GameObject* lava = Object("lava", Vec3(0, 0, 0));
+    lava->AddComponent<BoxCollider>([](BoxCollider& b) { b.size = Vec3(2, 0.2f, 2); });
+    GameObject* splat = Object("splat", Vec3(0, 0, 0));
+    Sphere(splat, 0.5f, true);
+    Step();
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(world().lastCandidateCount(), 0u);
+
+    GameObject* man = Object("man", Vec3(5, 0.5f, 0));
+    man->AddComponent<CapsuleCollider>([](CapsuleCollider& c) { c.radius = 0.25f; c.height = 1.0f; });
+    Rigidbody* body = Body(man, true);
+    body->MovePosition(Vec3(0.2f, 0.5f, 0));
+    Step();
+    EXPECT_EQ(log, (Log{"lava contact man", "man contact lava", "splat trigger man", "man trigger splat"}));
+}
+
+TEST_F(PhysicsWorldTest, MovePositionAndRotationTakeEffectAtTheNextStep) {
+    GameObject* wall = Object("wall", Vec3(0, 0, 0));
+    wall->AddComponent<BoxCollider>([](BoxCollider& b) { b.size = Vec3(0.2f, 2, 2); });
+    GameObject* man = Object("man", Vec3(-2, 0, 0));
+    Sphere(man, 0.3f);
+    Rigidbody* body = Body(man, true);
+
+    body->MovePosition(Vec3(-0.3f, 0, 0));
+    body->MoveRotation(AngleAxis(90.0f, Vec3(0, 1, 0)));
+    EXPECT_EQ(man->transform().position(), Vec3(-2, 0, 0));
+    Step();
+    EXPECT_NEAR(glm::length(man->transform().position() - Vec3(-0.3f, 0, 0)), 0.0f, 1e-6f);
+    EXPECT_NEAR(Angle(man->transform().rotation(), AngleAxis(90.0f, Vec3(0, 1, 0))), 0.0f, 1e-2f);
+    // The touch at the new place is found in the same step.
+    EXPECT_EQ(log, (Log{"wall contact man", "man contact wall"}));
+    EXPECT_NEAR(body->stepVelocity().x, 1.7f / 0.02f, 1e-2f);
+    EXPECT_FALSE(body->hasPendingMove());
+}
+
+TEST_F(PhysicsWorldTest, MoveFromAFixedUpdateRoutineAppliesInTheSameFrameStep) {
+    GameObject* man = Object("man", Vec3(0, 0, 0));
+    Sphere(man, 0.3f);
+    Rigidbody* body = Body(man, true);
+    struct Mover : Component {
+        Rigidbody* body = nullptr;
+        void FixedUpdate() override { body->MovePosition(body->position() + Vec3(0.1f, 0, 0)); }
+    };
+    man->AddComponent<Mover>([&](Mover& m) { m.body = body; });
+    Time::SetFixedDeltaTime(0.02f);
+    scene.Frame(0.025f);  // one fixed step
+    ASSERT_EQ(scene.lastFrameFixedSteps(), 1);
+    EXPECT_NEAR(man->transform().position().x, 0.1f, 1e-6f);
+}
+
+TEST_F(PhysicsWorldTest, FreeBodyFallsUnderGravityThroughTheGround) {
+    Ground();
+    GameObject* man = Object("man", Vec3(0, 1, 0));
+    Sphere(man, 0.25f);
+    Rigidbody* body = Body(man, false, true);
+    body->SetVelocity(Vec3(1, 0, 0));
+
+    float y = 1.0f, vy = 0.0f, x = 0.0f;
+    for (int i = 0; i < 100; ++i) {
+        Step();
+        vy -= 9.81f * 0.02f;
+        y += vy * 0.02f;
+        x += 0.02f;
+    }
+    EXPECT_NEAR(man->transform().position().y, y, 1e-3f);
+    EXPECT_NEAR(man->transform().position().x, x, 1e-4f);
+    EXPECT_LT(y, -10.0f) << "nothing holds a body up";
+    EXPECT_EQ(log, (Log{"ground contact man", "man contact ground"}));
+
+    // Kinematic or gravity off: it stays.
+    body->SetKinematic(true);
+    const Vec3 before = man->transform().position();
+    Step(5);
+    EXPECT_EQ(man->transform().position(), before);
+}
+
+TEST_F(PhysicsWorldTest, ConstraintsHoldFrozenAxesUntilCleared) {
+    GameObject* man = Object("man", Vec3(0, 1, 0));
+    Rigidbody* body = Body(man, false, true);
+    body->SetConstraints(RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotation);
+    body->SetVelocity(Vec3(1, 0, 2));
+    body->SetAngularVelocity(Vec3(0, 3, 0));
+    Step(10);
+    EXPECT_NEAR(man->transform().position().y, 1.0f, 1e-6f);
+    EXPECT_NEAR(man->transform().position().x, 0.2f, 1e-5f);
+    EXPECT_NEAR(man->transform().position().z, 0.4f, 1e-5f);
+    EXPECT_NEAR(Angle(man->transform().rotation(), Quat(1, 0, 0, 0)), 0.0f, 1e-3f);
+
+    body->SetConstraints(RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationZ);
+    body->SetAngularVelocity(Vec3(5, 3, 5));
+    Step(10);
+    EXPECT_LT(man->transform().position().y, 1.0f);
+    // Only the free Y axis turned: 3 rad/s for 0.2 s.
+    EXPECT_NEAR(Angle(man->transform().rotation(), Quat(1, 0, 0, 0)), 0.6f * kRad2Deg, 1e-2f);
+    EXPECT_EQ(body->angularVelocity(), Vec3(0, 3, 0));
+
+    body->SetConstraints(RigidbodyConstraints::None);
+    EXPECT_EQ(body->constraints(), RigidbodyConstraints::None);
+    EXPECT_TRUE(HasAll(RigidbodyConstraints::FreezeAll, RigidbodyConstraints::FreezePositionZ));
+}
+
+TEST_F(PhysicsWorldTest, DisablingOrRemovingInsideACallbackSkipsLaterEventsOfTheBatch) {
+    // a touches b, c and d in the same step; the pairs are delivered in enable
+    // order, so (a, b) comes first and its handler acts on c and d.
+    GameObject* a = Object("a", Vec3(0, 0, 0));
+    Sphere(a, 0.5f);
+    Body(a, true);
+    GameObject* b = Object("b", Vec3(0.6f, 0, 0));
+    Sphere(b, 0.2f);
+    GameObject* c = Object("c", Vec3(-0.6f, 0, 0));
+    SphereCollider* cCollider = Sphere(c, 0.2f);
+    GameObject* d = Object("d", Vec3(0, 0.6f, 0));
+    Sphere(d, 0.2f);
+    b->GetComponent<Recorder>()->react = [&](Collider&) {
+        cCollider->SetEnabled(false);
+        scene.Destroy(d);
+        Destroy(b->GetComponent<SphereCollider>());  // its own collider, mid-callback
+    };
+    Step();
+    EXPECT_EQ(log, (Log{"a contact b", "b contact a"}));
+    EXPECT_EQ(world().colliderCount(), 3u);  // c unregistered; b's removal waits
+    EndFrame();
+    EXPECT_EQ(world().colliderCount(), 1u);
+    Step();
+    EXPECT_EQ(log.size(), 2u);
+
+    // Enabled again: a new touch.
+    cCollider->SetEnabled(true);
+    Step();
+    EXPECT_EQ(log.back(), "c contact a");
+}
+
+TEST_F(PhysicsWorldTest, ReEnablingOrReAddingAColliderReportsTheTouchAnew) {
+    GameObject* a = Object("a", Vec3(0, 0, 0));
+    SphereCollider* ac = Sphere(a, 0.5f);
+    Body(a, true);
+    GameObject* b = Object("b", Vec3(0.5f, 0, 0));
+    Sphere(b, 0.5f);
+    Step(2);
+    EXPECT_EQ(log.size(), 2u);
+
+    ac->SetEnabled(false);
+    ac->SetEnabled(true);
+    Step();
+    EXPECT_EQ(log.size(), 4u);
+
+    Destroy(b->GetComponent<SphereCollider>());
+    Sphere(b, 0.5f);
+    Step();  // the old collider is marked for removal and no longer takes part
+    EXPECT_EQ(log.size(), 6u);
+    EndFrame();
+    Step();
+    EXPECT_EQ(log.size(), 6u);
+
+    a->SetActive(false);
+    Step();
+    a->SetActive(true);
+    Step();
+    EXPECT_EQ(log.size(), 8u);
+}
+
+TEST_F(PhysicsWorldTest, ChildColliderReportsToItsBodyObjectToo) {
+    GameObject* man = Object("man", Vec3(0, 0, 0));
+    Body(man, true);
+    GameObject* hand = Object("hand", Vec3(0.5f, 0, 0));
+    hand->transform().SetParent(&man->transform());
+    SphereCollider* handCollider = Sphere(hand, 0.1f);
+    GameObject* rock = Object("rock", Vec3(0.6f, 0, 0));
+    Sphere(rock, 0.1f);
+    EXPECT_EQ(handCollider->attachedRigidbody(), man->GetComponent<Rigidbody>());
+    Step();
+    EXPECT_EQ(log, (Log{"hand contact rock", "man contact rock", "rock contact hand"}));
+}
+
+TEST_F(PhysicsWorldTest, CollidersFollowPositionRotationAndScale) {
+    GameObject* box = Object("box", Vec3(1, 2, 3));
+    BoxCollider* bc = box->AddComponent<BoxCollider>([](BoxCollider& b) {
+        b.size = Vec3(1, 2, 4);
+        b.center = Vec3(0, 1, 0);
+    });
+    box->transform().SetLocalScale(Vec3(2, 1, 1));
+    box->transform().SetRotation(AngleAxis(90.0f, Vec3(0, 1, 0)));
+    // Local x (scaled to 2) now runs along world z, local z (4) along world x.
+    const Aabb bounds = bc->bounds();
+    EXPECT_NEAR(glm::length(bounds.min - Vec3(-1, 2, 2)), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::length(bounds.max - Vec3(3, 4, 4)), 0.0f, 1e-5f);
+
+    GameObject* cap = Object("cap", Vec3(0, 0, 0));
+    auto* cc = cap->AddComponent<CapsuleCollider>([](CapsuleCollider& c) {
+        c.radius = 0.5f;
+        c.height = 2.0f;
+    });
+    cap->transform().SetLocalScale(Vec3(0.5f, 2.0f, -1.0f));
+    const Shape s = cc->worldShape();
+    EXPECT_FLOAT_EQ(s.radius, 0.5f);       // max(|x|, |z|) = 1
+    EXPECT_FLOAT_EQ(s.halfSegment, 1.5f);  // height 4, minus the caps
+    EXPECT_NEAR(glm::length(cc->ClosestPoint(Vec3(0, 10, 0)) - Vec3(0, 2, 0)), 0.0f, 1e-5f);
+
+    GameObject* ball = Object("ball", Vec3(0, 0, 0));
+    auto* sc = Sphere(ball, 0.5f);
+    ball->transform().SetLocalScale(Vec3(1, -3, 2));
+    EXPECT_FLOAT_EQ(sc->worldShape().radius, 1.5f);
+}
+
+TEST_F(PhysicsWorldTest, OverlapSphereReturnsCollidersInEnableOrderTriggersIncluded) {
+    GameObject* late = Object("late", Vec3(0.2f, 0, 0));
+    GameObject* early = Object("early", Vec3(-0.2f, 0, 0));
+    GameObject* far = Object("far", Vec3(5, 0, 0));
+    GameObject* other = Object("other", Vec3(0, 0, 0), 3);
+    SphereCollider* e = Sphere(early, 0.1f, true);
+    SphereCollider* l = Sphere(late, 0.1f);
+    Sphere(far, 0.1f);
+    Sphere(other, 0.1f);
+
+    EXPECT_EQ(Physics::OverlapSphere(Vec3(0, 0, 0), 0.15f, 1u), (std::vector<Collider*>{e, l}));
+    e->SetEnabled(false);
+    e->SetEnabled(true);  // enabled again: now after `late`
+    EXPECT_EQ(Physics::OverlapSphere(Vec3(0, 0, 0), 0.15f, 1u), (std::vector<Collider*>{l, e}));
+    EXPECT_EQ(Physics::OverlapSphere(Vec3(0, 0, 0), 0.15f).size(), 3u);
+    EXPECT_TRUE(Physics::OverlapSphere(Vec3(0, 0, 0), 0.05f).size() == 1u);  // only `other`
+    // Objects moved since the last step are seen where they are now.
+    far->transform().SetPosition(Vec3(0, 0.1f, 0));
+    EXPECT_EQ(Physics::OverlapSphere(Vec3(0, 0, 0), 0.15f, 1u).size(), 3u);
+}
+
+TEST_F(PhysicsWorldTest, SphereCastFindsTheNearestHitOnTheMaskedLayers) {
+    BoxCollider* ground = Ground();
+    GameObject* crate = Object("crate", Vec3(0, 0.5f, 0), 4);
+    BoxCollider* crateCollider = crate->AddComponent<BoxCollider>([](BoxCollider&) {});
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::SphereCast(Vec3(0, 5, 0), 0.25f, Vec3(0, -2, 0), hit, 10.0f));
+    EXPECT_EQ(hit.collider, crateCollider);
+    EXPECT_NEAR(hit.distance, 3.75f, 1e-5f);
+    EXPECT_NEAR(glm::length(hit.point - Vec3(0, 1, 0)), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::length(hit.normal - Vec3(0, 1, 0)), 0.0f, 1e-5f);
+
+    ASSERT_TRUE(Physics::SphereCast(Vec3(0, 5, 0), 0.25f, Vec3(0, -1, 0), hit, 10.0f, 1u));
+    EXPECT_EQ(hit.collider, ground);
+    EXPECT_NEAR(hit.distance, 4.75f, 1e-5f);
+    EXPECT_FALSE(Physics::SphereCast(Vec3(0, 5, 0), 0.25f, Vec3(0, -1, 0), hit, 4.0f, 1u));
+    EXPECT_FALSE(Physics::SphereCast(Vec3(0, 5, 0), 0.25f, Vec3(0, 0, 0), hit, 4.0f));  // logged misuse
+
+    ASSERT_TRUE(Physics::Raycast(Vec3(3, 5, 0), Vec3(0, -1, 0), hit, 10.0f));
+    EXPECT_NEAR(hit.distance, 5.0f, 1e-5f);
+    EXPECT_EQ(Physics::gravity(), Vec3(0, -9.81f, 0));
+}
+
+// The same scripted scene run twice gives the same events in the same order.
+Log RunCrowd(unsigned seed) {
+    Physics::ResetLayerMatrix();
+    Physics::IgnoreLayerCollision(8, 8);
+    Physics::IgnoreLayerCollision(9, 9);
+    Scene scene;
+    Log log;
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> u(-4.0f, 4.0f);
+    struct Runner {
+        Ref<Rigidbody> body;
+        Vec3 step;
+    };
+    std::vector<Runner> runners;
+    for (int i = 0; i < 200; ++i) {
+        GameObject* go = scene.CreateObject("m" + std::to_string(i));
+        go->SetLayer(8 + i % 2);
+        go->transform().SetPosition(Vec3(u(rng), 0.5f, u(rng)));
+        go->AddComponent<Recorder>([&](Recorder& r) {
+            r.log = &log;
+            r.react = [&scene, go](Collider&) {
+                if (go->name().back() == '7') scene.Destroy(go);
+            };
+        });
+        go->AddComponent<CapsuleCollider>([](CapsuleCollider& c) {
+            c.radius = 0.2f;
+            c.height = 1.0f;
+        });
+        Rigidbody* b = go->AddComponent<Rigidbody>([](Rigidbody& r) { r.SetKinematic(true); });
+        runners.push_back({b, Vec3(u(rng), 0, u(rng)) * 0.01f});
+    }
+    PhysicsWorld& world = PhysicsWorld::Of(scene);
+    for (int s = 0; s < 60; ++s) {
+        for (auto& r : runners)
+            if (r.body) r.body->MovePosition(r.body->position() + r.step);
+        world.Step(0.02f);
+        scene.Frame(0.0f);
+    }
+    Physics::ResetLayerMatrix();
+    return log;
+}
+
+TEST(PhysicsDeterminism, SameInputsGiveTheSameEventsInTheSameOrder) {
+    const Log first = RunCrowd(5);
+    EXPECT_GT(first.size(), 50u);
+    EXPECT_EQ(first, RunCrowd(5));
+    EXPECT_NE(first, RunCrowd(6));
+}
+
+}  // namespace
+}  // namespace engine
