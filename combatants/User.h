@@ -25,6 +25,7 @@
 #include "engine/runtime/Ref.h"
 #include "engine/runtime/Routine.h"
 #include "engine/runtime/Template.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "utility/Easer.h"
@@ -126,4 +127,7 @@ private:
     // with t = currentTime clamped to [0, 1].
     void UpdateCooldownVisuals(float currentTime, float min, float max);
     void OnHealthChange(int health);
+
+    // The end pulse of the last cooldown (it may outlive the routine).
+    engine::Tween endPulse_;
 };

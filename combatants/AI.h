@@ -1,0 +1,36 @@
+#pragma once
+// The computer combatant. Between shots it waits a random interval, picks a
+// target (a random point of the arena or, by chance, a multiplier gate),
+// glides its aim point from its base to the target along an eased motion
+// and fires when the glide ends. The gate chance and the glides come from
+// the current level record at every level reset. Its death wins the level
+// for the player.
+
+#include <vector>
+
+#include "combatants/User.h"
+#include "core/FloatRange.h"
+#include "core/Vector3Range.h"
+#include "utility/Easer.h"
+
+class AI : public User {
+public:
+    // Authored: box of world points from which a random aim target is drawn.
+    Vector3Range levelBorders;
+    // Authored: seconds waited before each aim, drawn each time.
+    FloatRange aimInterval;
+    // Percent chance of aiming at a multiplier gate; replaced at every
+    // level reset by the current level's value.
+    float multiplierTargetChance = 70.0f;
+    // Candidate aim glides, one drawn per aim; replaced at every level
+    // reset by the current level's glides. Must hold at least one.
+    std::vector<Easer> aimAnimations;
+
+protected:
+    void OnLevelReset() override;
+    engine::Routine InputRoutine() override;
+    void OnDeath() override;
+
+private:
+    engine::Routine AimRoutine();
+};

@@ -1,0 +1,31 @@
+#pragma once
+// The human combatant. A press shows the aim from its default point, drags
+// on the input panel move the aim point, and lifting the finger fires with
+// a light haptic impact. Its death loses the level; level starts and ends
+// are reported to analytics.
+
+#include "combatants/User.h"
+#include "engine/runtime/Math.h"
+
+class Player : public User {
+public:
+    // World units of aim movement per scaled drag unit.
+    float inputSensitivity = 0.05f;
+    // A press is being tracked: the aim is shown and drags move it.
+    bool hasInput = false;
+
+protected:
+    void SendBall() override;
+    void OnLevelStart() override;
+    void OnLevelReset() override;
+    void OnLevelLose() override;
+    void OnLevelWin() override;
+    engine::Routine InputRoutine() override;
+    void OnDeath() override;
+
+private:
+    // Listener of the input panel's drag delta while a press is tracked.
+    void OnDrag(engine::Vec2 drag);
+    // The stored level counter + 1, as decimal text.
+    static std::string LevelText();
+};

@@ -1,0 +1,45 @@
+#pragma once
+// Places a multiplier gate at a random spot after every drawn interval
+// while a level is played, and knows the gates lying unused in the arena.
+// One per scene, reached through Instance().
+
+#include <vector>
+
+#include "core/FloatRange.h"
+#include "core/SoloSingleton.h"
+#include "core/Vector3Range.h"
+#include "engine/runtime/Ref.h"
+#include "engine/runtime/Routine.h"
+#include "engine/runtime/Template.h"
+
+class Multiplier;
+
+class MultiplierGenerator : public SoloSingleton<MultiplierGenerator> {
+public:
+    // Authored: gate templates (root carries Multiplier), one picked per gate.
+    std::vector<engine::Template> multiplierTemplates;
+    // Authored: box in which gates are placed.
+    Vector3Range generationPositionLimits;
+    // Authored: seconds waited before each new gate, drawn anew each time.
+    FloatRange generationInterval;
+
+    // Forgets `multiplier` (first occurrence) if listed.
+    void Remove(Multiplier* multiplier);
+    // A uniformly chosen unused gate, or nullptr when there is none (no
+    // random draw then).
+    Multiplier* GetRandomMultiplier() const;
+    // Unused gates in creation order.
+    const std::vector<engine::Ref<Multiplier>>& generated() const { return generated_; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void OnLevelStart();
+    void OnLevelComplete();
+    void OnLevelReset();
+    void Generate();
+    engine::Routine GenerationRoutine();
+
+    std::vector<engine::Ref<Multiplier>> generated_;
+};
