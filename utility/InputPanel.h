@@ -1,0 +1,67 @@
+#pragma once
+// The full-screen pointer surface: an Image on the same object catches the
+// pointer, and every pointer event it receives is republished with positions
+// and deltas scaled so that the screen width measures 1536 units, whatever
+// the device's width (both axes use the width's factor).
+//
+// Per event, in this order:
+//   drag:  OnDragDelta (scaled delta since the previous drag),
+//          OnDragPosition (scaled position), OnDragFullInfo (raw record)
+//   down:  OnPointDownPosition, OnPointerDownEvent, OnPointerDownFullInfo
+//   up:    OnPointerUpPosition, OnPointerUpEvent, OnPointerUpFullInfo
+//   exit:  OnPointerExitPosition, OnPointerExitEvent, OnPointerExitFullInfo
+//
+//   InputPanel::Instance().OnDragDelta.AddListener(this, &Player::OnDrag);
+
+#include "core/SoloSingleton.h"
+#include "engine/runtime/Math.h"
+#include "engine/runtime/Ref.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/PointerHandlers.h"
+#include "utility/EmptyEvent.h"
+#include "utility/PointerEventDataEvent.h"
+#include "utility/PositionEvent.h"
+
+class InputPanel : public SoloSingleton<InputPanel>,
+                   public engine::PointerDownHandler,
+                   public engine::PointerUpHandler,
+                   public engine::DragHandler,
+                   public engine::PointerExitHandler {
+public:
+    // Width in units that the screen's pixel width is mapped onto.
+    static constexpr float ReferenceWidth = 1536.0f;
+
+    PointerEventDataEvent OnDragFullInfo;
+    PointerEventDataEvent OnPointerDownFullInfo;
+    PointerEventDataEvent OnPointerUpFullInfo;
+    PointerEventDataEvent OnPointerExitFullInfo;
+    PositionEvent OnDragDelta;
+    PositionEvent OnDragPosition;
+    PositionEvent OnPointDownPosition;
+    PositionEvent OnPointerUpPosition;
+    PositionEvent OnPointerExitPosition;
+    EmptyEvent OnPointerDownEvent;
+    EmptyEvent OnPointerUpEvent;
+    EmptyEvent OnPointerExitEvent;
+    // The surface, looked up on this object when the component is created.
+    engine::Ref<engine::Image> inputImage;
+
+    void Awake() override;
+
+    // Turns the surface on or off; while off, no event of any kind is raised
+    // (also for a press that was already under way).
+    void Enable();
+    void Disable();
+
+    // ReferenceWidth / the current screen width in pixels.
+    static float Scale();
+
+    void OnPointerDown(const engine::PointerEventData& data) override;
+    void OnPointerUp(const engine::PointerEventData& data) override;
+    void OnDrag(const engine::PointerEventData& data) override;
+    void OnPointerExit(const engine::PointerEventData& data) override;
+
+private:
+    bool SurfaceOn() const;
+    void SetSurface(bool on, const char* operation);
+};
