@@ -58,8 +58,9 @@ TEST(UtilsTest, CircularPositionsEmptyAndDegenerateCases) {
     for (const Case c : {Case{0, 1}, Case{3, 0}, Case{-2, 1}, Case{2, -1}, Case{0, 0}})
         EXPECT_TRUE(Utils::GetCircularPositions(Vec3(1.0f), c.amount, 1.0f, c.step).empty())
             << c.amount << " x " << c.step;
-    // A product that overflows int is still negative, not a huge positive count.
-    EXPECT_TRUE(Utils::GetCircularPositions(Vec3(0.0f), 65536, 1.0f, -65536).empty());
+    // A negative product beyond the int range stays negative (a wrapped
+    // 32-bit product would be a count of about two billion).
+    EXPECT_TRUE(Utils::GetCircularPositions(Vec3(0.0f), 46341, 1.0f, -46341).empty());
 
     const Vec3 centre(3.0f, 4.0f, 5.0f);
     const std::vector<Vec3> zeroRadius = Utils::GetCircularPositions(centre, 3, 0.0f, 1);
