@@ -268,12 +268,12 @@ AnimatorControllerPtr MakeController(const char* name, std::initializer_list<Ani
 }  // namespace
 
 const std::shared_ptr<const Mesh>& StickmanRig::HeadMesh() {
-    static const std::shared_ptr<const Mesh> m = Mesh::BuildSphere(12, 5);
+    static const std::shared_ptr<const Mesh> m = Mesh::BuildSphere(10, 3);
     return m;
 }
 
 const std::shared_ptr<const Mesh>& StickmanRig::LimbMesh() {
-    static const std::shared_ptr<const Mesh> m = Mesh::BuildCapsule(8, 2);
+    static const std::shared_ptr<const Mesh> m = Mesh::BuildCapsule(6, 1);
     return m;
 }
 

@@ -33,7 +33,7 @@ struct Rgb {
 class RenderSceneTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        window = Window::Create(WindowDef{.title = "test", .width = 384, .height = 512, .offscreen = true});
+        window = Window::Create(WindowDef{.title = "test", .width = 768, .height = 1024, .offscreen = true});
     }
     static void TearDownTestSuite() { window.reset(); }
 
@@ -95,7 +95,7 @@ TEST_F(RenderSceneTest, OpaqueColoursPropertyBlocksAndBackground) {
     scene.Frame(1.0f / 60.0f);
     ASSERT_GT(render->lastStats().drawCalls, 0);
     const glm::ivec2 size = render->framebufferSize();
-    ASSERT_EQ(size, glm::ivec2(384, 512));
+    ASSERT_EQ(size, glm::ivec2(768, 1024));
 
     const Rgb top = PixelAtScreen(size.x / 2, size.y - 2);
     EXPECT_EQ(top.b, 255) << "background";
@@ -174,11 +174,12 @@ TEST_F(RenderSceneTest, StickmenAreInstancedAndColouredByTheirRenderer) {
     EXPECT_LT(arc.b, 90);
 
     // Same frame drawn one rig at a time: the same picture from more calls.
-    const std::vector<std::uint8_t> instanced = Screenshot::ReadFramebuffer(384, 512);
+    const glm::ivec2 size = render->framebufferSize();
+    const std::vector<std::uint8_t> instanced = Screenshot::ReadFramebuffer(size.x, size.y);
     render->instancing = false;
     render->Render();
     EXPECT_GT(render->lastStats().drawCalls, 80);
-    EXPECT_EQ(Screenshot::ReadFramebuffer(384, 512), instanced);
+    EXPECT_EQ(Screenshot::ReadFramebuffer(size.x, size.y), instanced);
     render->instancing = true;
 
     if (const char* out = std::getenv("PAINTDUEL_TEST_SCENE_PNG")) {
