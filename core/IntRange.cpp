@@ -9,7 +9,14 @@ float Fraction(float t) {
 }  // namespace
 
 int IntRange::Get(float t) const {
-    const float v = static_cast<float>(min) + static_cast<float>(max - min) * Fraction(t);
+    // Float arithmetic as authored values expect (0..100 at 0.29 gives 29),
+    // with the bounds handled apart: max - min in int could overflow, and a
+    // float at or beyond an int bound may not convert back.
+    const float lo = static_cast<float>(min);
+    const float hi = static_cast<float>(max);
+    const float v = lo + (hi - lo) * Fraction(t);
+    if (v >= hi) return max;
+    if (v <= lo) return min;
     return static_cast<int>(v);  // truncates towards zero
 }
 

@@ -32,6 +32,13 @@ TEST(RangeTest, FractionalPickClampsItsFraction) {
     EXPECT_EQ(i.Get(1.0f), 10);
     EXPECT_EQ(i.Get(5.0f), 10);
     EXPECT_EQ((IntRange{-5, 5}).Get(0.05f), -4);  // -4.5 towards zero
+    EXPECT_EQ((IntRange{0, 100}).Get(0.29f), 29);  // computed in float, as authored
+    // Extreme bounds: no int overflow, results within the bounds.
+    constexpr int lo = std::numeric_limits<int>::min();
+    constexpr int hi = std::numeric_limits<int>::max();
+    EXPECT_EQ((IntRange{lo, hi}).Get(1.0f), hi);
+    EXPECT_EQ((IntRange{lo, hi}).Get(0.0f), lo);
+    EXPECT_EQ((IntRange{lo, hi}).Get(0.5f), 0);
 
     const Vector3Range v{{Vec3(0.0f, 5.0f, -2.0f), Vec3(1.0f, 5.0f, 2.0f)}};
     EXPECT_EQ(v.Get(0.25f), Vec3(0.25f, 5.0f, -1.0f));
