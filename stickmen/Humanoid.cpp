@@ -1,0 +1,262 @@
+#include "stickmen/Humanoid.h"
+
+#include <algorithm>
+
+#include "combatants/User.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Renderer.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Layers.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Scene.h"
+#include "engine/tween/Tween.h"
+#include "flow/GameManager.h"
+#include "flow/SharedVariables.h"
+#include "projectiles/Paint.h"
+#include "projectiles/PaintBlock.h"
+#include "stickmen/StickmanFactory.h"
+#include "stickmen/Utils.h"
+#include "utility/AnimatorExtensions.h"
+#include "utility/RendererExtensions.h"
+
+using engine::Vec3;
+
+namespace {
+constexpr float kCrossFade = 0.1f;
+
+void CrossFade(const engine::Ref<engine::Animator>& animator, const char* state) {
+    if (animator) animator->CrossFade(state, kCrossFade);
+}
+void Play(const engine::Ref<engine::Animator>& animator, const char* state) {
+    if (animator) animator->Play(state);
+}
+}  // namespace
+
+void Humanoid::Awake() { rigidbody = GetComponent<engine::Rigidbody>(); }
+
+void Humanoid::OnEnable() {
+    GameManager::OnLevelResetEvent.AddListener(Listener<>::Of(this, &Humanoid::OnLevelReset));
+    GameManager::OnLevelCompleteWithWinnerEvent.AddListener(Listener<User*>::Of(this, &Humanoid::OnLevelComplete));
+}
+
+void Humanoid::OnDisable() {
+    GameManager::OnLevelResetEvent.RemoveListener(Listener<>::Of(this, &Humanoid::OnLevelReset));
+    GameManager::OnLevelCompleteWithWinnerEvent.RemoveListener(Listener<User*>::Of(this, &Humanoid::OnLevelComplete));
+}
+
+void Humanoid::Initialize(User* newOwner, bool rescale, bool startMove) {
+    if (!newOwner) return;
+    owner = newOwner;
+    if (plusText && textAnimator) {
+        plusText->color = newOwner->stickmanColor;
+        textAnimator->Play("PlusOne", 0.0f);
+    }
+    newOwner->humanoids.push_back(engine::Ref<Humanoid>(this));
+    StickmanFactory::Instance().RemoveHumanoid(this);
+
+    engine::GameObject& go = gameObject();
+    go.SetTag(newOwner->stickmanTag);
+    int layer = engine::Layers::NameToLayer(newOwner->stickmanTag);
+    if (layer >= 0) go.SetLayer(layer);
+    for (engine::Renderer* r : GetComponentsInChildren<engine::Renderer>(true))
+        RendererExtensions::ChangeMaterial(*r, newOwner->stickmanMaterial, 0);
+    if (rigidbody) {
+        rigidbody->SetVelocity(Vec3(0.0f));
+        rigidbody->SetAngularVelocity(Vec3(0.0f));
+    }
+    transform().SetParent(&newOwner->transform(), true);
+
+    if (startMove) {
+        StartMove(newOwner->GetOpponentDirection(transform().position()));
+        // Cancels a factory grow-in and the sideways walk it would start.
+        engine::Tweens::Kill(transform());
+    }
+    if (rescale) {
+        transform().SetLocalScale(Vec3(0.0f));
+        engine::Tweens::Scale(transform(), 1.0f, scaleDuration).SetEase(scaleEase);
+    } else {
+        engine::Tweens::PunchScale(transform(), wobbleScale, wobbleDuration, wobbleVibrato, wobbleElasticity)
+            .SetEase(wobbleEase);
+    }
+}
+
+void Humanoid::StartMove(const Vec3& direction) {
+    targetDirection_ = direction;
+    Play(animator, "Running");
+    StopRoutine("MoveRoutine");
+    StartRoutine("MoveRoutine", MoveRoutine());
+}
+
+engine::Routine Humanoid::MoveRoutine() {
+    for (;;) {
+        if (SharedVariables::DidGameFinished) {
+            engine::Log::Info("Name: " + gameObject().name(), &gameObject());
+            OnLevelComplete(SharedVariables::LastWinner.get());
+            co_return;
+        }
+        Vec3 p = transform().position();
+        if (User* o = owner.get()) {
+            if (o->opponent) {
+                Vec3 base = o->opponent->transform().position();
+                if (engine::Distance(Vec3(base.x, p.y, base.z), p) < minDistanceToReach) {
+                    CrossFade(animator, "Idle");
+                    co_return;
+                }
+            }
+            targetDirection_ = o->GetOpponentDirection(p);
+        }
+        if (rigidbody) {
+            rigidbody->MovePosition(p + targetDirection_ * travelSpeed);
+            rigidbody->MoveRotation(engine::LookRotation(targetDirection_));
+        }
+        if (std::abs(p.x) > GameAreaLimit) {
+            OnOutOfGameArea();
+            co_return;
+        }
+        co_await engine::NextFixedStep();
+    }
+}
+
+void Humanoid::OnTriggerEnter(engine::Collider& other) {
+    if (isDead_ || !other.gameObject().CompareTag("Paint")) return;
+    OnHitPaint(other);
+}
+
+void Humanoid::OnHitPaint(engine::Collider& other) {
+    Paint* paint = other.GetComponent<Paint>();
+    PaintBlock* block = paint ? paint->parentBlock.get() : nullptr;
+    User* painter = block ? block->parentUser.get() : nullptr;
+    if (painter) {
+        if (!owner)
+            Initialize(painter, false, true);
+        else if (owner.Is(painter))
+            StickmanFactory::Instance().SpawnStickmanCircular(transform().position(), owner.get(), 1);
+        else
+            Die();
+    }
+    // The splat is used up whatever happened.
+    if (block) {
+        auto& paints = block->paints;
+        auto it = std::find_if(paints.begin(), paints.end(), [&](const engine::Ref<Paint>& r) { return r.Is(paint); });
+        if (it != paints.end()) paints.erase(it);
+    }
+    engine::Destroy(&other.gameObject());
+}
+
+void Humanoid::OnCollisionEnter(const engine::Collision& collision) {
+    if (!owner || isDead_ || !collision.gameObject) return;
+    engine::GameObject& other = *collision.gameObject;
+    if (other.CompareTag("Lava"))
+        OnHitLava();
+    else if (other.CompareTag("Water"))
+        OnHitWater();
+    else if (other.CompareTag("Electric"))
+        OnHitElectric();
+    else if (other.CompareTag("Player") || other.CompareTag("AI")) {
+        if (Humanoid* h = other.GetComponent<Humanoid>()) OnHitHumanoid(*h);
+    }
+}
+
+void Humanoid::OnHitLava() {
+    StopAllRoutines();
+    DisablePhysicsComponents(true);
+    CrossFade(animator, "Wobbling");
+}
+
+void Humanoid::OnHitWater() { OnHitLava(); }
+
+void Humanoid::DisablePhysicsComponents(bool setKinematic) {
+    if (auto* body = GetComponent<engine::Collider>()) engine::Destroy(body);
+    if (rigidbody) {
+        rigidbody->SetConstraints(engine::RigidbodyConstraints::None);
+        if (setKinematic) {
+            // The body is handed to gravity and falls through the ground.
+            rigidbody->SetUseGravity(true);
+            rigidbody->SetKinematic(false);
+        }
+    }
+}
+
+void Humanoid::OnHitElectric() {
+    DisablePhysicsComponents(false);
+    isDead_ = true;
+    StopAllRoutines();
+    StartRoutine("ElectrocutRoutine", ElectrocutRoutine());
+}
+
+engine::Routine Humanoid::ElectrocutRoutine() {
+    if (auto* body = GetComponent<engine::Collider>()) engine::Destroy(body);
+    Utils::PlayParticle(splashBallHitGroundParticle, transform().position() + Vec3(0, 1, 0));
+    CrossFade(animator, "Electrocut");
+    float clip = animator ? AnimatorExtensions::Duration(*animator, "Electrocut") : 0.0f;
+    co_await engine::WaitSeconds(clip / electrocutAnimSpeed);
+    Die();
+}
+
+void Humanoid::OnHitHumanoid(Humanoid& other) {
+    if (!other.owner) {
+        other.Initialize(owner.get(), false, true);
+    } else if (!(other.owner == owner)) {
+        other.Die();
+        Die();
+    }
+}
+
+void Humanoid::Die() {
+    StopAllRoutines();
+    isDead_ = true;
+    engine::Color color = owner ? owner->stickmanColor : engine::Colors::White;
+    Utils::PlayParticle(humanoidContactParticle, transform().position(), true, color);
+    if (rigidbody) rigidbody->SetKinematic(true);
+    for (engine::Collider* c : GetComponentsInChildren<engine::Collider>())
+        if (c->enabled()) c->SetEnabled(false);
+    StartRoutine("DeathRoutine", DeathRoutine());
+}
+
+engine::Routine Humanoid::DeathRoutine() {
+    CrossFade(animator, "Death");
+    if (animator)
+        co_await AnimatorExtensions::YieldDuration(*animator, "Death");
+    else
+        co_await engine::NextFrame();
+    const SharedVariables& shared = SharedVariables::Instance();
+    Utils::ScaleDownAndDestroy(gameObject(), shared.scaleDownDuration, shared.scaleDownEase);
+}
+
+void Humanoid::OnOutOfGameArea() {
+    if (auto* body = GetComponent<engine::Collider>()) engine::Destroy(body);
+    if (rigidbody) rigidbody->SetKinematic(true);
+    if (User* o = owner.get()) {
+        auto& list = o->humanoids;
+        auto it = std::find_if(list.begin(), list.end(), [&](const engine::Ref<Humanoid>& r) { return r.Is(this); });
+        if (it != list.end()) list.erase(it);
+    }
+    const SharedVariables& shared = SharedVariables::Instance();
+    Utils::ScaleDownAndDestroy(gameObject(), shared.scaleDownDuration, shared.scaleDownEase);
+}
+
+void Humanoid::SyncPosition(const Vec3& position) {
+    if (rigidbody) rigidbody->SetKinematic(true);
+    engine::Ref<Humanoid> self(this);
+    engine::Tweens::Move(transform(), position, syncDuration).SetEase(syncEase).OnComplete([self] {
+        if (!self) return;
+        if (self->rigidbody) self->rigidbody->SetKinematic(true);
+        User* o = self->owner.get();
+        self->StartMove(o ? o->GetOpponentDirection(self->transform().position()) : self->targetDirection_);
+    });
+}
+
+void Humanoid::OnLevelComplete(User* winner) {
+    StopAllRoutines();
+    if (rigidbody) rigidbody->SetKinematic(true);
+    if (!owner)
+        Play(animator, "Idle");
+    else if (owner.Is(winner))
+        Play(animator, "Cheering");
+    else
+        Play(animator, "SadIdle");
+}
+
+void Humanoid::OnLevelReset() { engine::Destroy(&gameObject()); }
