@@ -28,7 +28,11 @@ class Transform;
 class TweenState;
 
 // A running (or finished) tween; cheap to copy. Setters return the handle so
-// they chain; they take effect from the next update.
+// they chain; they take effect from the next update. Start values (position,
+// scale, alpha) are read when the tween first advances, after its delay.
+// The ease is Linear unless set; whatever the ease, the last write is the
+// exact end value (a punch: the start scale). A callback must not replace
+// itself while it runs.
 class Tween {
 public:
     Tween() = default;
@@ -63,13 +67,16 @@ public:
     // Local scale to a vector.
     static Tween Scale(Transform& t, const Vec3& target, float duration);
     // Scale punch: oscillates the local scale around its start by `punch`,
-    // `vibrato` oscillations per second-ish over the duration, `elasticity`
-    // in [0, 1] (how far it swings back past the start), and returns exactly
-    // to the start scale.
+    // `vibrato` whole oscillations over the duration (at least 1) under a
+    // linearly fading swing, `elasticity` in [0, 1] (how far it swings back
+    // past the start, relative to the outward swing), and returns exactly to
+    // the start scale.
     static Tween PunchScale(Transform& t, const Vec3& punch, float duration, int vibrato = 10,
                             float elasticity = 1.0f);
     // Jump: moves the world position to `target` over the duration while
-    // hopping `numJumps` times of height `power`; lands exactly on target.
+    // hopping `numJumps` times (at least 1) of height `power` above the
+    // straight track; the ease drives the progress along track and hops
+    // alike. Lands exactly on target.
     static Tween Jump(Transform& t, const Vec3& target, float power, int numJumps, float duration);
     // A plain float from `from` to `to`; `setter` receives each value.
     // `target` owns the tween (it stops when the target is removed).
