@@ -1,0 +1,187 @@
+// Renders a sample canvas through SDL's offscreen driver and checks pixels.
+// With PAINTDUEL_UI_SAMPLE_PNG set, the frame is also written there.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/platform/Input.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Screenshot.h"
+#include "engine/render/Window.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+
+namespace {
+
+using namespace engine;
+
+struct Rgb {
+    int r, g, b;
+};
+
+class UiRenderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        Log::SetTerminalEnabled(false);
+        window = Window::Create(WindowDef{.title = "ui", .width = 768, .height = 1024, .offscreen = true});
+    }
+    static void TearDownTestSuite() { window.reset(); }
+
+    void SetUp() override {
+        if (!window) GTEST_SKIP() << "no offscreen GL context on this machine";
+        auto& render = scene.AddSystem<RenderSystem>(scene);
+        render.fallbackClearColor = Color(0.1f, 0.1f, 0.12f, 1.0f);
+        canvas = scene.CreateObject("Canvas");
+        canvas->AddComponent<CanvasScaler>();
+        canvas->AddComponent<Canvas>();
+    }
+
+    // A child of `parent` placed by `anchor` (also its pivot), in units.
+    GameObject* Node(const char* name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
+        GameObject* go = scene.CreateObject(name, &parent->transform());
+        go->AddComponent<RectTransform>()->Place(anchor, pos, size);
+        return go;
+    }
+    Image* Solid(const char* name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size, Color c) {
+        return Node(name, parent, anchor, pos, size)->AddComponent<Image>([c](Image& i) { i.SetColor(c); });
+    }
+    Text* Label(GameObject* parent, const char* text, float size, TextAnchor a, Color c) {
+        GameObject* go = scene.CreateObject("Label", &parent->transform());
+        go->AddComponent<RectTransform>()->Stretch();
+        return go->AddComponent<Text>([&](Text& t) {
+            t.text = text;
+            t.fontSize = size;
+            t.alignment = a;
+            t.SetColor(c);
+        });
+    }
+
+    Rgb Pixel(int x, int y) {
+        const glm::ivec2 size = Input::screenSize();
+        pixels = Screenshot::ReadFramebuffer(size.x, size.y);
+        const std::size_t i = (static_cast<std::size_t>(size.y - 1 - y) * size.x + x) * 4u;
+        return {pixels[i], pixels[i + 1], pixels[i + 2]};
+    }
+    // Pixels inside [x0, x1) x [y0, y1) brighter than 200 on every channel.
+    int WhitePixels(int x0, int y0, int x1, int y1) {
+        Pixel(0, 0);
+        const glm::ivec2 size = Input::screenSize();
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const std::size_t i = (static_cast<std::size_t>(size.y - 1 - y) * size.x + x) * 4u;
+                n += pixels[i] > 200 && pixels[i + 1] > 200 && pixels[i + 2] > 200;
+            }
+        return n;
+    }
+
+    static std::unique_ptr<Window> window;
+    Scene scene;
+    GameObject* canvas = nullptr;
+    std::vector<std::uint8_t> pixels;
+};
+
+std::unique_ptr<Window> UiRenderTest::window;
+
+void ExpectNear(Rgb got, Rgb want, int tolerance = 3) {
+    EXPECT_NEAR(got.r, want.r, tolerance);
+    EXPECT_NEAR(got.g, want.g, tolerance);
+    EXPECT_NEAR(got.b, want.b, tolerance);
+}
+
+// The 768 x 1024 screen shows the 1536 x 2048 canvas at half scale: a unit is
+// half a pixel.
+TEST_F(UiRenderTest, SampleCanvasPixels) {
+    Image* panel = Solid("Panel", canvas, Vec2(0.5f), Vec2(0, 0), Vec2(1300, 1700), Color(0.15f, 0.2f, 0.45f, 1));
+    GameObject* p = &panel->gameObject();
+    Label(Node("Title", p, Vec2(0.5f, 1), Vec2(0, -60), Vec2(1200, 160)), "Level 5 Completed", 96,
+          TextAnchor::MiddleCenter, Color(1));
+
+    // Health bar: 70 % filled from the left.
+    Solid("HealthBack", p, Vec2(0.5f, 1), Vec2(0, -300), Vec2(1000, 80), Color(0.05f, 0.05f, 0.05f, 1));
+    Image* health = Solid("Health", p, Vec2(0.5f, 1), Vec2(0, -300), Vec2(1000, 80), Color(0.9f, 0.15f, 0.15f, 1));
+    health->type = ImageType::Filled;
+    health->SetFillAmount(0.7f);
+
+    // Cooldown: a radial wedge of 0.25 clockwise from the top (the top-right quarter).
+    Image* cooldown = Solid("Cooldown", p, Vec2(0.5f, 1), Vec2(-300, -500), Vec2(240, 240), Color(0.2f, 0.9f, 0.3f, 1));
+    cooldown->sprite = Texture::Disc();
+    cooldown->type = ImageType::Filled;
+    cooldown->fillMethod = FillMethod::Radial360;
+    cooldown->fillOrigin = FillOrigin::Top;
+    cooldown->SetFillAmount(0.25f);
+
+    // A vertical meter, half full from the bottom, with a translucent cover.
+    Image* meter = Solid("Meter", p, Vec2(0.5f, 1), Vec2(300, -500), Vec2(80, 240), Color(1, 0.8f, 0.1f, 1));
+    meter->type = ImageType::Filled;
+    meter->fillMethod = FillMethod::Vertical;
+    meter->fillOrigin = FillOrigin::Bottom;
+    meter->SetFillAmount(0.5f);
+    Solid("Cover", p, Vec2(0.5f, 1), Vec2(300, -500), Vec2(80, 240), Color(1, 1, 1, 0.25f));
+
+    // Slider at 0.4.
+    Image* track = Solid("Slider", p, Vec2(0.5f), Vec2(0, -100), Vec2(1000, 40), Color(0.3f, 0.3f, 0.35f, 1));
+    Image* fill = Solid("Fill", &track->gameObject(), Vec2(0), Vec2(0), Vec2(0), Color(0.3f, 0.7f, 1, 1));
+    fill->GetComponent<RectTransform>()->Stretch();
+    GameObject* area = Node("HandleArea", &track->gameObject(), Vec2(0.5f), Vec2(0), Vec2(0));
+    area->GetComponent<RectTransform>()->Stretch();
+    Image* handle = Solid("Handle", area, Vec2(0.5f), Vec2(0), Vec2(60, 100), Color(1));
+    handle->sprite = Texture::Disc();
+    auto* slider = track->gameObject().AddComponent<Slider>([&](Slider& s) {
+        s.fillRect = fill->GetComponent<RectTransform>();
+        s.handleRect = handle->GetComponent<RectTransform>();
+    });
+    slider->SetValue(0.4f);
+    Label(Node("Time", p, Vec2(0.5f), Vec2(0, 0), Vec2(1000, 80)), "Current Time Scale : <b>1.0</b>", 56,
+          TextAnchor::MiddleCenter, Color(1));
+
+    // Button with a label, held down so it shows its pressed tint.
+    Image* buttonImage = Solid("Button", p, Vec2(0.5f, 0), Vec2(0, 150), Vec2(700, 200), Color(0.1f, 0.75f, 0.35f, 1));
+    auto* button = buttonImage->gameObject().AddComponent<Button>();
+    Label(&buttonImage->gameObject(), "NEXT\nLEVEL", 64, TextAnchor::MiddleCenter, Color(1));
+
+    Input::PushPointerDown({384, 166});  // bottom of the button (162 to 262): clear of its label
+    scene.Frame(1.0f / 60.0f);
+    ASSERT_TRUE(button->isPressed());
+
+    if (const char* out = std::getenv("PAINTDUEL_UI_SAMPLE_PNG")) Screenshot::Capture(out, 768, 1024);
+
+    const auto to8 = [](Color c) { return Rgb{int(c.r * 255 + 0.5f), int(c.g * 255 + 0.5f), int(c.b * 255 + 0.5f)}; };
+    // Outside the panel: the scene's clear colour.
+    ExpectNear(Pixel(10, 10), to8(Color(0.1f, 0.1f, 0.12f, 1)));
+    // Panel body.
+    ExpectNear(Pixel(100, 300), to8(Color(0.15f, 0.2f, 0.45f, 1)));
+    // The panel spans x 59 to 709 and y 87 to 937. Health bar: x 134 to 634,
+    // y 747 to 787; filled up to 70 %, the dark back after it.
+    ExpectNear(Pixel(134 + 300, 767), to8(Color(0.9f, 0.15f, 0.15f, 1)));
+    ExpectNear(Pixel(134 + 400, 767), to8(Color(0.05f, 0.05f, 0.05f, 1)));
+    // Cooldown disc centred at (234, 627), radius 60: top-right quarter only.
+    ExpectNear(Pixel(234 + 20, 627 + 20), to8(Color(0.2f, 0.9f, 0.3f, 1)));
+    ExpectNear(Pixel(234 - 20, 627 + 20), to8(Color(0.15f, 0.2f, 0.45f, 1)));
+    // Meter centred at (534, 627), 40 x 120: yellow below the middle, and the
+    // white cover blended over both halves.
+    const Rgb lower = Pixel(534, 627 - 30), upper = Pixel(534, 627 + 30);
+    ExpectNear(lower, {int(255 * (0.75f + 0.25f)), int(255 * (0.8f * 0.75f + 0.25f)), int(255 * (0.1f * 0.75f + 0.25f))}, 4);
+    ExpectNear(upper, {int(255 * (0.15f * 0.75f + 0.25f)), int(255 * (0.2f * 0.75f + 0.25f)), int(255 * (0.45f * 0.75f + 0.25f))}, 4);
+    // Slider track from x 134 to 634 at y 462: fill up to 40 %.
+    ExpectNear(Pixel(134 + 100, 462), to8(Color(0.3f, 0.7f, 1, 1)));
+    ExpectNear(Pixel(134 + 400, 462), to8(Color(0.3f, 0.3f, 0.35f, 1)));
+    // Pressed button: its colour times the pressed tint.
+    ExpectNear(Pixel(230, 170), to8(Color(0.1f, 0.75f, 0.35f, 1) * button->pressedColor));
+    // Text is drawn inside its rectangles and nowhere else.
+    EXPECT_GT(WhitePixels(84, 827, 684, 907), 500);   // the title
+    EXPECT_GT(WhitePixels(134, 492, 634, 532), 200);           // the time scale label
+    EXPECT_EQ(WhitePixels(0, 0, 80, 1024), 0);                  // the left margin
+    Input::PushPointerUp({384, 166});
+    scene.Frame(1.0f / 60.0f);
+}
+
+}  // namespace
