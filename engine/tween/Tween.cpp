@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/runtime/GameObject.h"
+#include "engine/runtime/Log.h"
 #include "engine/runtime/Time.h"
 #include "engine/runtime/Transform.h"
 #include "engine/tween/TweenSystem.h"
@@ -238,6 +239,12 @@ Tween& Tween::SetEase(Ease ease) {
 }
 
 Tween& Tween::SetEase(const AnimationCurve& curve) {
+    if (state_ && curve.empty()) {
+        // A curve that was never authored would hold the tween at its start
+        // and then jump to the end; keep the ease kind instead.
+        Log::Error("Tween: the animation curve has no keys; the tween keeps its ease kind");
+        return *this;
+    }
     if (state_) {
         state_->curve = curve;
         state_->useCurve = true;

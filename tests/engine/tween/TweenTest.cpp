@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/runtime/GameObject.h"
+#include "engine/runtime/Log.h"
 #include "engine/runtime/Scene.h"
 #include "engine/runtime/Time.h"
 #include "engine/tween/TweenSystem.h"
@@ -185,6 +186,18 @@ TEST_F(TweenTest, JumpLandsOnTargetEvenWhenItsCurveEndsShortOfOne) {
         .SetEase(AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 0.9f));
     Frames(6);
     EXPECT_EQ(tr().position(), Vec3(2.0f, 0.0f, 0.0f));
+}
+
+TEST_F(TweenTest, AnEmptyCurveIsReportedAndTheEaseKindKept) {
+    LogCapture log;
+    std::vector<float> values;
+    Tweens::Float(*go, 0.0f, 1.0f, 1.0f, [&](float v) { values.push_back(v); })
+        .SetEase(Ease::InQuad)
+        .SetEase(AnimationCurve());
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    Frames(5);
+    ASSERT_EQ(values.size(), 5u);
+    EXPECT_NEAR(values[4], 0.25f, 1e-5f);
 }
 
 TEST_F(TweenTest, EveryHopOfAJumpTouchesDown) {
