@@ -39,7 +39,9 @@ public:
     explicit Tween(std::shared_ptr<TweenState> s) : state_(std::move(s)) {}
 
     Tween& SetEase(Ease ease);
-    Tween& SetEase(const AnimationCurve& curve);  // progress = curve(t), t in [0, 1]
+    // progress = curve(t), t in [0, 1]; a curve without keys is logged as an
+    // error and the ease kind kept.
+    Tween& SetEase(const AnimationCurve& curve);
     Tween& SetDelay(float seconds);
     Tween& OnUpdate(std::function<void()> callback);    // after each write
     Tween& OnComplete(std::function<void()> callback);  // once, after the last write
