@@ -15,7 +15,9 @@
 namespace engine {
 
 std::unique_ptr<Window> Window::Create(const WindowDef& def) {
-    if (def.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // Asked for explicitly, so it also wins over an SDL_VIDEODRIVER in the
+    // environment.
+    if (def.offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error(fmt::format("Window: SDL video does not start: {}", SDL_GetError()));
         return nullptr;
