@@ -47,6 +47,7 @@ public:
             throw cereal::Exception(source_ + ": payload: record needs " + std::to_string(size) +
                                     " more bytes at offset " + std::to_string(offset_) +
                                     ", only " + std::to_string(remaining()) + " left");
+        if (size == 0) return;  // an empty container may pass a null pointer
         std::memcpy(out, payload_.data() + offset_, size);
         offset_ += size;
         if (convertEndianness_ && ElementSize > 1) {

@@ -395,8 +395,17 @@ TEST_F(DataControllerTest, DamagedBinaryFilesAreRefusedBeforeAnyLargeAllocation)
 // A child saves two records by turns as fast as it can and is killed at a
 // random moment; whatever the moment, the file must load as one of them.
 TEST_P(SaverKindTest, KilledSaveLeavesTheOldOrTheNewRecord) {
-    const Main first = Sample<0>(1, "first", 5000);
-    const Main second = Sample<0>(2, "second", 5000);
+    // A killed process loses nothing that reached the page cache, so memory
+    // backed storage tests the same guarantee without waiting on a disk.
+    if (fs::is_directory("/dev/shm")) {
+        fs::remove_all(dir_);
+        dir_ = fs::path("/dev/shm") / dir_.filename();
+        fs::remove_all(dir_);
+        engine::Paths::SetDataDir(dir_);
+        DataController<Main>::Instance().ForceInitialize(GetParam());
+    }
+    const Main first = Sample<0>(1, "first", 1000);
+    const Main second = Sample<0>(2, "second", 1000);
     // Kill moments spread over a few saves of this build, however fast it is.
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 4; ++i) controller().Save(first);

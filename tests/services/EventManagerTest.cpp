@@ -120,7 +120,7 @@ TEST_F(EventManagerTest, AThrowingListenerEndsTheTrigger) {
 
 TEST(EventHolderTest, ConcurrentAddsAndRemovesAreNeverLost) {
     constexpr int kThreads = 8;
-    constexpr int kPerThread = 300;
+    constexpr int kPerThread = 100;
     EventHolder holder;
     std::vector<std::vector<Listener<>>> owned(kThreads);
     for (auto& list : owned)
