@@ -7,7 +7,8 @@
 // drawn).
 //
 // Input: ImGui is fed from engine::Input (pixels, converted to its top-left
-// origin), so injected and real pointers behave the same. A press that
+// origin), so injected and real pointers behave the same; the widgets here
+// need no keyboard, so ImGui's SDL backend is not involved. A press that
 // starts over a debug window belongs to the debug GUI until it is released:
 // for that gesture (and while the pointer merely hovers a debug window) the
 // game's pointer state reads as idle and no UI pointer event is routed.

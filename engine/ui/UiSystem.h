@@ -7,8 +7,10 @@
 // (headless) nothing is drawn, but layout, hit tests, events and the debug
 // GUI's logic still run.
 //
-// Engine::Input's frame must be begun (Input::BeginFrame) before this
-// system's Input phase; the platform's input system runs first.
+// Systems run in the order they were added, and the first canvas adds this
+// system (with the platform's InputSystem before it, so the pointer state is
+// this frame's when the UI reads it). Add the RenderSystem before creating
+// the first canvas, or the 3D scene would be drawn over the UI.
 
 #include <memory>
 
