@@ -1,0 +1,76 @@
+#include "combatants/AI.h"
+
+#include "combatants/Trajectory.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Random.h"
+#include "engine/runtime/Time.h"
+#include "flow/GameManager.h"
+#include "flow/LevelManager.h"
+#include "projectiles/Multiplier.h"
+#include "projectiles/MultiplierGenerator.h"
+
+using engine::Vec3;
+
+void AI::OnLevelReset() {
+    const LevelManager::LevelRef& level = LevelManager::Instance().currentLevel;
+    if (level) {
+        multiplierTargetChance = level->aiMultiplierChance;
+        // A copy: the record is shared and read-only, the glides keep
+        // progress of their own.
+        aimAnimations = level->aimAnimations;
+        for (Easer& easer : aimAnimations) easer.Init();
+    } else {
+        engine::Log::Warning("AI: no current level; the aiming tuning is kept", this);
+    }
+    User::OnLevelReset();
+}
+
+engine::Routine AI::InputRoutine() {
+    for (;;) {
+        if (!canShoot) {
+            co_await engine::NextFrame();
+            continue;
+        }
+        co_await engine::WaitSeconds(aimInterval.Get());
+        co_await StartRoutine("AimRoutine", AimRoutine());
+    }
+}
+
+engine::Routine AI::AimRoutine() {
+    Vec3 target = levelBorders.Get();
+    const Vec3 start = trajectory->start->transform().position();
+    const Vec3 from{start.x, 0.0f, start.z};
+    trajectory->ResetTrajectory();
+    trajectory->Enable();
+
+    if (engine::Random::Range(0.0f, 100.0f) < multiplierTargetChance) {
+        if (Multiplier* gate = MultiplierGenerator::Instance().GetRandomMultiplier()) {
+            const Vec3 p = gate->transform().position();
+            target = Vec3(p.x, 0.0f, p.z);
+        }
+    }
+
+    if (aimAnimations.empty()) {
+        engine::Log::Error("AI.aimAnimations: empty, no aim glide to play", this);
+        trajectory->Disable();
+        co_return;
+    }
+    Easer glide = aimAnimations[static_cast<std::size_t>(
+        engine::Random::Range(0, static_cast<int>(aimAnimations.size())))];
+    glide.Reset();
+
+    while (glide.Update(engine::Time::deltaTime())) {
+        const float v = engine::Clamp01(glide.InterpolatedValue());
+        trajectory->MoveEndPoint(from + (target - from) * v);
+        co_await engine::NextFrame();
+    }
+    // The shot goes along the aim of the previous step; the glide's final
+    // value is not applied first.
+    SendBall();
+    trajectory->Disable();
+}
+
+void AI::OnDeath() {
+    User::OnDeath();
+    GameManager::Instance().OnLevelWin();
+}

@@ -1,0 +1,13 @@
+#include "combatants/Analytics.h"
+
+#include "engine/platform/AnalyticsSink.h"
+
+void Analytics::SendLevelStart(std::string_view level) { engine::AnalyticsSink::GameStarted(level); }
+
+void Analytics::SendLevelComplete(std::string_view level, int score, bool levelComplete) {
+    SendLevelComplete(level, static_cast<float>(score), levelComplete);
+}
+
+void Analytics::SendLevelComplete(std::string_view level, float score, bool levelComplete) {
+    engine::AnalyticsSink::GameFinished(levelComplete, score, level);
+}

@@ -1,0 +1,75 @@
+#include "combatants/Player.h"
+
+#include <string>
+
+#include "combatants/Analytics.h"
+#include "combatants/Trajectory.h"
+#include "engine/platform/Haptics.h"
+#include "engine/platform/Input.h"
+#include "engine/runtime/Settings.h"
+#include "flow/GameManager.h"
+#include "flow/LevelManager.h"
+#include "utility/InputPanel.h"
+
+std::string Player::LevelText() {
+    return std::to_string(engine::Settings::GetInt(LevelManager::PrefsLevelKey, 0) + 1);
+}
+
+engine::Routine Player::InputRoutine() {
+    for (;;) {
+        if (canShoot) {
+            if (engine::Input::pointerWentDown()) {
+                hasInput = true;
+                trajectory->ResetTrajectory();
+                trajectory->Enable();
+                // A press never left unreleased registers the drag once.
+                InputPanel::Instance().OnDragDelta.RemoveListener(this, &Player::OnDrag);
+                InputPanel::Instance().OnDragDelta.AddListener(this, &Player::OnDrag);
+            }
+            if (engine::Input::pointerWentUp() && hasInput) {
+                hasInput = false;
+                SendBall();
+                trajectory->Disable();
+                InputPanel::Instance().OnDragDelta.RemoveListener(this, &Player::OnDrag);
+            }
+        }
+        co_await engine::NextFrame();
+    }
+}
+
+void Player::OnDrag(engine::Vec2 drag) {
+    if (!canShoot || !hasInput) return;
+    trajectory->MoveEndPoint(drag * inputSensitivity);
+}
+
+void Player::SendBall() {
+    const bool fires = canShoot;
+    User::SendBall();
+    if (fires) engine::Haptics::Light();
+}
+
+void Player::OnDeath() {
+    User::OnDeath();
+    GameManager::Instance().OnLevelLose();
+}
+
+void Player::OnLevelStart() {
+    Analytics::SendLevelStart(LevelText());
+    User::OnLevelStart();
+}
+
+void Player::OnLevelWin() {
+    Analytics::SendLevelComplete(LevelText(), 0, true);
+    User::OnLevelWin();
+}
+
+void Player::OnLevelLose() {
+    Analytics::SendLevelComplete(LevelText(), 0, false);
+    StopAllRoutines();
+}
+
+void Player::OnLevelReset() {
+    hasInput = false;
+    InputPanel::Instance().OnDragDelta.RemoveListener(this, &Player::OnDrag);
+    User::OnLevelReset();
+}

@@ -1,0 +1,82 @@
+#include "projectiles/MultiplierGenerator.h"
+
+#include <algorithm>
+
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Random.h"
+#include "engine/runtime/Scene.h"
+#include "flow/GameManager.h"
+#include "projectiles/Multiplier.h"
+
+void MultiplierGenerator::OnEnable() {
+    GameManager::OnLevelResetEvent.AddListener(Listener<>::Of(this, &MultiplierGenerator::OnLevelReset));
+    GameManager::OnLevelStartEvent.AddListener(Listener<>::Of(this, &MultiplierGenerator::OnLevelStart));
+    GameManager::OnLevelCompleteEvent.AddListener(
+        Listener<>::Of(this, &MultiplierGenerator::OnLevelComplete));
+}
+
+void MultiplierGenerator::OnDisable() {
+    GameManager::OnLevelResetEvent.RemoveListener(
+        Listener<>::Of(this, &MultiplierGenerator::OnLevelReset));
+    GameManager::OnLevelStartEvent.RemoveListener(
+        Listener<>::Of(this, &MultiplierGenerator::OnLevelStart));
+    GameManager::OnLevelCompleteEvent.RemoveListener(
+        Listener<>::Of(this, &MultiplierGenerator::OnLevelComplete));
+}
+
+void MultiplierGenerator::OnLevelStart() { StartRoutine("GenerationRoutine", GenerationRoutine()); }
+
+void MultiplierGenerator::OnLevelComplete() { StopRoutine("GenerationRoutine"); }
+
+void MultiplierGenerator::OnLevelReset() {
+    for (const auto& gate : generated_)
+        if (gate) engine::Destroy(&gate->gameObject());
+    generated_.clear();
+}
+
+engine::Routine MultiplierGenerator::GenerationRoutine() {
+    for (;;) {
+        co_await engine::WaitSeconds(generationInterval.Get());
+        Generate();
+    }
+}
+
+void MultiplierGenerator::Generate() {
+    const engine::Vec3 position = generationPositionLimits.Get();
+    if (multiplierTemplates.empty()) {
+        engine::Log::Error("MultiplierGenerator.multiplierTemplates: empty, no gate placed", this);
+        return;
+    }
+    const engine::Template& chosen = multiplierTemplates[static_cast<std::size_t>(
+        engine::Random::Range(0, static_cast<int>(multiplierTemplates.size())))];
+    engine::GameObject* copy =
+        engine::Instantiate(chosen, position, engine::Quat(1.0f, 0.0f, 0.0f, 0.0f));
+    if (!copy) return;
+    Multiplier* gate = copy->GetComponent<Multiplier>();
+    if (!gate) {
+        engine::Log::Error("MultiplierGenerator.multiplierTemplates: the copy of \"" + chosen.name() +
+                               "\" has no Multiplier",
+                           this);
+        engine::Destroy(copy);
+        return;
+    }
+    generated_.emplace_back(gate);
+}
+
+void MultiplierGenerator::Remove(Multiplier* multiplier) {
+    auto it = std::find_if(generated_.begin(), generated_.end(),
+                           [multiplier](const engine::Ref<Multiplier>& g) { return g.Is(multiplier); });
+    if (it != generated_.end()) generated_.erase(it);
+}
+
+Multiplier* MultiplierGenerator::GetRandomMultiplier() const {
+    // Only gates still in the scene can be aimed at; in play every listed
+    // gate is, as used gates leave the list and the reset empties it.
+    std::vector<Multiplier*> alive;
+    alive.reserve(generated_.size());
+    for (const auto& gate : generated_)
+        if (gate) alive.push_back(gate.get());
+    if (alive.empty()) return nullptr;
+    return alive[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(alive.size())))];
+}

@@ -1,0 +1,133 @@
+#include "combatants/Trajectory.h"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "stickmen/Utils.h"
+#include "support/CombatWorld.h"
+
+using engine::Vec3;
+
+namespace {
+
+class TrajectoryTest : public ::testing::Test {
+protected:
+    combattest::CombatWorld world;
+
+    static void ExpectNear(const Vec3& a, const Vec3& b, float eps = 1e-3f) {
+        EXPECT_NEAR(a.x, b.x, eps);
+        EXPECT_NEAR(a.y, b.y, eps);
+        EXPECT_NEAR(a.z, b.z, eps);
+    }
+    static Vec3 WorldPoint(const Trajectory& t, int i) {
+        return t.transform().TransformPoint(t.lineRenderer->GetPosition(i));
+    }
+};
+
+TEST_F(TrajectoryTest, LevelArcIsSymmetricAndEndsOnTheAimPoint) {
+    Trajectory* t = world.MakeTrajectory(Vec3(0.0f), Vec3(0.0f, 0.0f, 6.0f));
+    t->ResetTrajectory();
+
+    const TrajectoryData data = t->CalculateTrajectoryData();
+    const float g = 9.81f;
+    const float total = 2.0f * std::sqrt(2.0f * 3.0f / g);
+    EXPECT_NEAR(data.timeToTarget, total, 1e-4f);
+    ExpectNear(data.initialVelocity, Vec3(0.0f, std::sqrt(2.0f * g * 3.0f), 6.0f / total));
+    EXPECT_NEAR(data.speed, 6.0f, 1e-4f);  // distance 6 in 2..10 maps to 8..4
+
+    ASSERT_EQ(t->lineRenderer->positionCount(), 31);
+    ExpectNear(WorldPoint(*t, 0), Vec3(0.0f));
+    ExpectNear(WorldPoint(*t, 30), Vec3(0.0f, 0.0f, 6.0f));
+    EXPECT_NEAR(WorldPoint(*t, 15).y, 3.0f, 1e-3f);
+    for (int i = 1; i < 15; ++i) EXPECT_NEAR(WorldPoint(*t, i).y, WorldPoint(*t, 30 - i).y, 1e-3f) << i;
+}
+
+TEST_F(TrajectoryTest, AimAboveTheApexDrawsCoordinatesThatAreNotNumbersAsZero) {
+    Trajectory* t = world.MakeTrajectory(Vec3(1.0f, 0.0f, 0.0f), Vec3(0.0f, 5.0f, 4.0f));
+    t->ResetTrajectory();
+
+    EXPECT_TRUE(std::isnan(t->CalculateTrajectoryData().timeToTarget));
+    ASSERT_EQ(t->lineRenderer->positionCount(), 31);
+    for (int i = 1; i <= 30; ++i) ExpectNear(WorldPoint(*t, i), Vec3(0.0f));
+}
+
+TEST_F(TrajectoryTest, MovesAreClampedToTheScreenAndDepthLimitsAndKeepTheHeight) {
+    Trajectory* t = world.MakeTrajectory(Vec3(0.0f), Vec3(0.0f, 0.0f, 5.0f));
+    t->screenLimits = FloatRange{0.2f, 0.8f};
+    t->zPositionLimits = FloatRange{2.0f, 8.0f};
+    t->ResetTrajectory();
+
+    t->MoveEndPoint(engine::Vec2(100.0f, 0.0f));
+    const Vec3 right = t->end->transform().position();
+    EXPECT_NEAR(world.camera->WorldToViewportPoint(right).x, 0.8f, 1e-3f);
+    EXPECT_NEAR(right.y, 0.0f, 1e-4f);
+
+    t->MoveEndPoint(engine::Vec2(0.0f, 100.0f));
+    EXPECT_NEAR(t->end->transform().position().z, 8.0f, 1e-4f);
+
+    t->MoveEndPoint(engine::Vec2(-200.0f, 0.0f));
+    const Vec3 farLeft = t->end->transform().position();
+    EXPECT_NEAR(world.camera->WorldToViewportPoint(farLeft).x, 0.2f, 1e-3f);
+    EXPECT_NEAR(farLeft.y, 0.0f, 1e-4f);
+
+    t->MoveEndPoint(engine::Vec2(0.0f, -100.0f));
+    EXPECT_NEAR(t->end->transform().position().z, 2.0f, 1e-4f);
+    ExpectNear(WorldPoint(*t, 30), t->end->transform().position());
+}
+
+TEST_F(TrajectoryTest, TiltLooksAtPoint27OfTheArcDrawnBeforeTheMove) {
+    for (bool isAI : {false, true}) {
+        Trajectory* t = world.MakeTrajectory(Vec3(0.0f), Vec3(0.0f, 0.0f, 8.0f), isAI);
+        t->ResetTrajectory();
+        const Vec3 look = WorldPoint(*t, 27);
+        const Vec3 other = WorldPoint(*t, 28);
+        const Vec3 from = t->visual->transform().position();
+
+        t->MoveEndPoint(engine::Vec2(0.0f, -3.0f));
+
+        const float s = isAI ? -1.0f : 1.0f;
+        const engine::Quat tilt = t->visual->transform().localRotation();
+        EXPECT_LT(engine::Angle(tilt, Utils::LookAtX(look, from, s)), 0.01f) << isAI;
+        EXPECT_GT(engine::Angle(tilt, Utils::LookAtX(other, from, s)), 0.5f) << isAI;
+    }
+}
+
+TEST_F(TrajectoryTest, TiltIsKeptWhenTheLookPointIsTooCloseWhileTurnAndLineFollow) {
+    Trajectory* t = world.MakeTrajectory(Vec3(0.0f), Vec3(0.0f, 0.0f, 4.0f));
+    t->minDistanceToLook = 100.0f;
+    t->ResetTrajectory();
+    const engine::Quat kept = engine::Euler(10.0f, 0.0f, 0.0f);
+    t->visual->transform().SetLocalRotation(kept);
+
+    t->MoveEndPoint(engine::Vec2(3.0f, 0.0f));
+
+    EXPECT_LT(engine::Angle(t->visual->transform().localRotation(), kept), 0.01f);
+    const Vec3 aim = t->end->transform().position();
+    const engine::Quat facing = Utils::LookAt(aim, t->visual->transform().position(), true);
+    EXPECT_LT(engine::Angle(t->visualParent->transform().rotation(), facing), 0.01f);
+    ExpectNear(WorldPoint(*t, 30), aim);
+}
+
+TEST_F(TrajectoryTest, HidingResetsOnlyWhenShownAndShowingTwiceChangesNothing) {
+    Trajectory* t = world.MakeTrajectory(Vec3(0.0f), Vec3(0.0f, 0.0f, 4.0f));
+    t->MoveEndPoint(engine::Vec2(1.0f, 1.0f));
+    t->Disable();
+    EXPECT_FALSE(t->isActive);
+    EXPECT_FALSE(t->end->activeSelf());
+    EXPECT_FALSE(t->lineRenderer->gameObject().activeSelf());
+    ExpectNear(t->end->transform().localPosition(), Vec3(0.0f));
+
+    t->end->transform().SetLocalPosition(Vec3(2.0f, 0.0f, 0.0f));
+    t->Disable();
+    ExpectNear(t->end->transform().localPosition(), Vec3(2.0f, 0.0f, 0.0f));
+
+    t->Enable();
+    EXPECT_TRUE(t->start->activeSelf());
+    EXPECT_TRUE(t->indicator->gameObject().activeInHierarchy());
+    t->start->SetActive(false);
+    t->Enable();
+    EXPECT_FALSE(t->start->activeSelf());
+}
+
+}  // namespace

@@ -1,0 +1,314 @@
+#pragma once
+// A small arena for the combatant and projectile tests: a camera looking
+// down the arena, the shared tuning values, a ground box with its top at
+// y = 0, and builders for aims, combatants, stickmen, gates, balls and
+// paint blocks. The static level state, settings, input, haptics and
+// analytics are cleared on entry, and the random source is seeded.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/platform/AnalyticsSink.h"
+#include "engine/platform/Haptics.h"
+#include "engine/platform/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Layers.h"
+#include "engine/runtime/Random.h"
+#include "engine/runtime/Scene.h"
+#include "engine/runtime/Settings.h"
+#include "engine/tween/Tween.h"
+#include "flow/GameManager.h"
+#include "flow/SharedVariables.h"
+#include "combatants/Trajectory.h"
+#include "flow/FlowWorld.h"
+#include "combatants/User.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/Animator.h"
+#include "engine/render/AnimatorController.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "projectiles/Ball.h"
+#include "projectiles/Multiplier.h"
+#include "projectiles/MultiplierGenerator.h"
+#include "projectiles/Paint.h"
+#include "projectiles/PaintBlock.h"
+#include "projectiles/SplashBall.h"
+#include "stickmen/Humanoid.h"
+#include "stickmen/StickmanFactory.h"
+
+namespace combattest {
+
+constexpr int kPlayerLayer = 8;
+constexpr int kAiLayer = 9;
+constexpr int kNeutralLayer = 10;
+constexpr int kGateLayer = 11;
+
+inline void ClearStatics() { flowtest::ClearFlowStatics(); }
+
+class CombatWorld {
+public:
+    CombatWorld() {
+        engine::Settings::UseMemory();
+        ClearStatics();
+        engine::Input::Reset();
+        engine::Input::SetScreenSize({768, 1024});
+        engine::Haptics::ResetCounts();
+        engine::AnalyticsSink::SetFileOutput(false);
+        engine::AnalyticsSink::ClearRecords();
+        engine::Physics::ResetLayerMatrix();
+        engine::Physics::SetGravity(engine::Vec3(0.0f, -9.81f, 0.0f));
+        engine::Layers::Reset();
+        engine::Layers::SetName(kPlayerLayer, "Player");
+        engine::Layers::SetName(kAiLayer, "AI");
+        engine::Layers::SetName(kNeutralLayer, "Neutral");
+        engine::Layers::SetName(kGateLayer, "Gate");
+        engine::Random::Seed(1234);
+        scene = std::make_unique<engine::Scene>();
+
+        engine::GameObject* cam = engine::CreateObject("Main Camera");
+        cam->SetTag("MainCamera");
+        cam->transform().SetPosition(engine::Vec3(0.0f, 14.0f, -9.0f));
+        cam->transform().SetEulerAngles(engine::Vec3(55.0f, 0.0f, 0.0f));
+        camera = cam->AddComponent<engine::Camera>();
+
+        shared = engine::CreateObject("Shared")->AddComponent<SharedVariables>([](SharedVariables& s) {
+            s.speedLimits = FloatRange{4.0f, 8.0f};
+            s.magnitudes = FloatRange{2.0f, 10.0f};
+        });
+
+        ground = engine::CreateObject("Ground");
+        ground->SetTag("Ground");
+        ground->transform().SetPosition(engine::Vec3(0.0f, -0.5f, 0.0f));
+        ground->AddComponent<engine::BoxCollider>(
+            [](engine::BoxCollider& b) { b.size = engine::Vec3(12.0f, 1.0f, 30.0f); });
+    }
+
+    ~CombatWorld() {
+        engine::Tweens::Clear();
+        scene.reset();
+        ClearStatics();
+        engine::Layers::Reset();
+        engine::Input::Reset();
+    }
+
+    // An aim rooted at `origin`: start point at the origin, aim point whose
+    // parent sits `defaultAim` from it, a line and indicator on children,
+    // visuals on a child of the root.
+    Trajectory* MakeTrajectory(const engine::Vec3& origin, const engine::Vec3& defaultAim,
+                               bool isAI = false) {
+        engine::GameObject* root = engine::CreateObject("Trajectory");
+        root->transform().SetPosition(origin);
+        engine::GameObject* startGo = engine::CreateObject("Start", &root->transform());
+        engine::GameObject* endParent = engine::CreateObject("EndParent", &root->transform());
+        endParent->transform().SetLocalPosition(defaultAim);
+        engine::GameObject* endGo = engine::CreateObject("End", &endParent->transform());
+        engine::GameObject* visualParent = engine::CreateObject("VisualParent", &root->transform());
+        engine::GameObject* visual = engine::CreateObject("Visual", &visualParent->transform());
+        visual->transform().SetLocalPosition(engine::Vec3(0.0f, 0.5f, 0.0f));
+        auto* line = engine::CreateObject("Line", &root->transform())->AddComponent<engine::LineRenderer>();
+        auto* marker =
+            engine::CreateObject("Indicator", &endGo->transform())->AddComponent<engine::SpriteRenderer>();
+        return root->AddComponent<Trajectory>([&](Trajectory& t) {
+            t.start = startGo;
+            t.end = endGo;
+            t.visualParent = visualParent;
+            t.visual = visual;
+            t.indicator = marker;
+            t.lineRenderer = line;
+            t.isAI = isAI;
+            t.zPositionLimits = FloatRange{-100.0f, 100.0f};
+            t.screenLimits = FloatRange{-100.0f, 100.0f};
+        });
+    }
+
+    // Layers searched by a landing ball: stickmen of both sides, neutral
+    // stickmen and gates.
+    static engine::LayerMask CastMask() {
+        return (1u << kPlayerLayer) | (1u << kAiLayer) | (1u << kNeutralLayer) | (1u << kGateLayer);
+    }
+
+    static engine::Template BallTemplate() {
+        return engine::Template("Ball", [](engine::GameObject& root) {
+            root.AddComponent<engine::Rigidbody>([](engine::Rigidbody& b) {
+                b.SetKinematic(true);
+                b.SetUseGravity(false);
+            });
+            root.AddComponent<engine::SphereCollider>([](engine::SphereCollider& c) { c.radius = 0.25f; });
+            root.AddComponent<engine::MeshRenderer>();
+            root.AddComponent<Ball>([](Ball& b) { b.castMask = CastMask(); });
+        });
+    }
+
+    static engine::Template PaintTemplate() {
+        return engine::Template("Paint", [](engine::GameObject& root) {
+            root.SetTag("Paint");
+            root.AddComponent<engine::SphereCollider>([](engine::SphereCollider& c) {
+                c.radius = 0.3f;
+                c.SetTrigger(true);
+            });
+            root.AddComponent<engine::MeshRenderer>();
+            root.AddComponent<Paint>();
+        });
+    }
+
+    static engine::Template SplashBallTemplate() {
+        return engine::Template("SplashBall", [](engine::GameObject& root) {
+            root.AddComponent<engine::MeshRenderer>();
+            root.AddComponent<SplashBall>();
+        });
+    }
+
+    // A block whose template already lists one splat of its own.
+    static engine::Template PaintBlockTemplate(float randomRadius = 0.5f) {
+        return engine::Template("PaintBlock", [randomRadius](engine::GameObject& root) {
+            engine::GameObject* listed = engine::Instantiate(PaintTemplate(), &root.transform());
+            root.AddComponent<PaintBlock>([&](PaintBlock& b) {
+                b.paintTemplates = {PaintTemplate()};
+                b.paints.emplace_back(listed->GetComponent<Paint>());
+                b.splashBallTemplate = SplashBallTemplate();
+                b.randomRadius = randomRadius;
+                b.rotationRandomizer = FloatRange{0.0f, 360.0f};
+                b.jumpEase = engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
+                b.jumpDuration = FloatRange{0.3f, 0.3f};
+            });
+        });
+    }
+
+    static engine::Template HumanoidTemplate() {
+        return engine::Template("Stickman", [](engine::GameObject& root) {
+            root.SetTag("Neutral");
+            root.SetLayer(kNeutralLayer);
+            root.AddComponent<engine::Rigidbody>([](engine::Rigidbody& b) {
+                b.SetKinematic(true);
+                b.SetUseGravity(false);
+            });
+            root.AddComponent<engine::SphereCollider>([](engine::SphereCollider& c) {
+                c.center = engine::Vec3(0.0f, 0.3f, 0.0f);
+                c.radius = 0.2f;
+            });
+            root.AddComponent<Humanoid>();
+        });
+    }
+
+    static engine::Template GateTemplate(int amount) {
+        return engine::Template("Gate", [amount](engine::GameObject& root) {
+            root.SetTag("Multiplier");
+            root.SetLayer(kGateLayer);
+            root.AddComponent<engine::BoxCollider>([](engine::BoxCollider& c) {
+                c.size = engine::Vec3(0.3f, 0.2f, 0.3f);
+                c.SetTrigger(true);
+            });
+            root.AddComponent<Multiplier>([amount](Multiplier& m) { m.multiplyAmount = amount; });
+        });
+    }
+
+    static engine::AnimatorControllerPtr CommanderController() {
+        auto c = std::make_shared<engine::AnimatorController>("Commander");
+        for (const char* name : {"Idle", "Charge", "GetHit", "Death", "Cheering"})
+            c->AddState(engine::AnimatorState{name, name, 1.0f, true, 1.0f});
+        return c;
+    }
+
+    StickmanFactory& Factory() {
+        if (!factory) {
+            factory = engine::CreateObject("Factory")->AddComponent<StickmanFactory>(
+                [](StickmanFactory& f) {
+                    f.humanoidTemplate = HumanoidTemplate();
+                    f.generationInterval = FloatRange{100.0f, 100.0f};
+                    f.positionGenerator.zPositionRange = FloatRange{0.0f, 0.0f};
+                });
+        }
+        return *factory;
+    }
+
+    // A combatant of type T at `base`, with its aim, waiting ball, spawn
+    // point, indicator, commander, health display and a trigger volume
+    // around the base. `tag` is its stickman tag ("Player" or "AI").
+    template <class T, class Init>
+    T* MakeUser(const std::string& tag, const engine::Vec3& base, float aimDepth, Init&& init) {
+        Factory();
+        Trajectory* aim = MakeTrajectory(base + engine::Vec3(0.0f, 0.0f, 0.0f),
+                                         engine::Vec3(0.0f, 0.0f, aimDepth), tag == "AI");
+        engine::GameObject* root = engine::CreateObject(tag + "Base");
+        root->transform().SetPosition(base);
+        engine::GameObject* visual = engine::CreateObject("BallVisual", &root->transform());
+        visual->AddComponent<engine::MeshRenderer>();
+        engine::GameObject* spawn = engine::CreateObject("Spawn", &root->transform());
+        auto* indicator =
+            engine::CreateObject("Cooldown", &root->transform())->AddComponent<engine::MeshRenderer>();
+        auto* commander = engine::CreateObject("Commander", &root->transform())
+                              ->AddComponent<engine::Animator>(
+                                  [](engine::Animator& a) { a.SetController(CommanderController()); });
+        auto* text = engine::CreateObject("HealthText", &root->transform())->AddComponent<engine::Text>();
+        auto* bar = engine::CreateObject("HealthBar", &root->transform())->AddComponent<engine::Image>();
+        root->AddComponent<engine::BoxCollider>([](engine::BoxCollider& c) {
+            c.size = engine::Vec3(2.0f, 2.0f, 1.0f);
+            c.SetTrigger(true);
+        });
+        T* user = root->AddComponent<T>([&](T& u) {
+            u.stickmanTag = tag;
+            u.trajectory = aim;
+            u.ballVisual = visual;
+            u.ballSpawnPosition = spawn;
+            u.cooldownRenderer = indicator;
+            u.commanderAnimator = commander;
+            u.healthText = text;
+            u.healthBarImages = {bar};
+            u.fillAmountRange = FloatRange{0.1f, 0.9f};
+            u.ballTemplate = BallTemplate();
+            u.paintBlockTemplate = PaintBlockTemplate();
+            u.cooldownEffect.duration = 1.0f;
+            init(u);
+        });
+        return user;
+    }
+
+    // A stickman standing at `position`; joined to `owner` (without
+    // running) when given.
+    Humanoid* Stickman(const engine::Vec3& position, User* owner = nullptr) {
+        Humanoid* h = engine::InstantiateAs<Humanoid>(HumanoidTemplate(), position,
+                                                      engine::Quat(1.0f, 0.0f, 0.0f, 0.0f), nullptr);
+        if (owner) h->Initialize(owner, false, false);
+        return h;
+    }
+
+    Multiplier* Gate(const engine::Vec3& position, int amount = 2) {
+        return engine::InstantiateAs<Multiplier>(GateTemplate(amount), position,
+                                                 engine::Quat(1.0f, 0.0f, 0.0f, 0.0f), nullptr);
+    }
+
+    // A ball of `launcher` dropped straight down from `position`.
+    Ball* DropBall(const engine::Vec3& position, User* launcher) {
+        Ball* ball = engine::InstantiateAs<Ball>(BallTemplate(), position,
+                                                 engine::Quat(1.0f, 0.0f, 0.0f, 0.0f), nullptr);
+        ball->Launch(TrajectoryData(engine::Vec3(0.0f), 1.0f, 1.0f), launcher);
+        return ball;
+    }
+
+    template <class T>
+    std::vector<T*> All() const {
+        return scene->FindObjectsOfType<T>();
+    }
+
+    // Frames of 1/60 s (each runs about one physics step).
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) scene->Frame(1.0f / 60.0f);
+    }
+    void Seconds(float s) { scene->Advance(s); }
+
+    std::unique_ptr<engine::Scene> scene;
+    engine::Camera* camera = nullptr;
+    SharedVariables* shared = nullptr;
+    engine::GameObject* ground = nullptr;
+    StickmanFactory* factory = nullptr;
+};
+
+}  // namespace combattest
