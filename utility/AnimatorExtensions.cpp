@@ -20,8 +20,8 @@ const engine::AnimationClip* FindClip(const engine::Animator& animator, int id) 
 }
 
 template <class Key>
-std::optional<float> MeasureAndPlay(engine::Animator& animator, Key key,
-                                    AnimationPlayType playType, float crossFadeTime) {
+std::optional<float> MeasureAndPlay(engine::Animator& animator, Key key, AnimationPlayType playType,
+                                    float crossFadeTime) {
     const engine::AnimationClip* clip = FindClip(animator, key);
     if (!clip) return std::nullopt;
     const float length = clip->length;
@@ -60,18 +60,28 @@ void AnimatorExtensions::PlayAnimationByType(engine::Animator& animator,
                                              std::string_view animationName,
                                              AnimationPlayType playType, float crossFadeTime) {
     switch (playType) {
-        case AnimationPlayType::CrossFade: SafeCrossFade(&animator, animationName, crossFadeTime); break;
-        case AnimationPlayType::Regular: SafePlay(&animator, animationName); break;
-        case AnimationPlayType::DurationOnly: break;
+        case AnimationPlayType::CrossFade:
+            SafeCrossFade(&animator, animationName, crossFadeTime);
+            break;
+        case AnimationPlayType::Regular:
+            SafePlay(&animator, animationName);
+            break;
+        case AnimationPlayType::DurationOnly:
+            break;
     }
 }
 
 void AnimatorExtensions::PlayAnimationByType(engine::Animator& animator, int animationId,
                                              AnimationPlayType playType, float crossFadeTime) {
     switch (playType) {
-        case AnimationPlayType::CrossFade: SafeCrossFade(&animator, animationId, crossFadeTime); break;
-        case AnimationPlayType::Regular: SafePlay(&animator, animationId); break;
-        case AnimationPlayType::DurationOnly: break;
+        case AnimationPlayType::CrossFade:
+            SafeCrossFade(&animator, animationId, crossFadeTime);
+            break;
+        case AnimationPlayType::Regular:
+            SafePlay(&animator, animationId);
+            break;
+        case AnimationPlayType::DurationOnly:
+            break;
     }
 }
 

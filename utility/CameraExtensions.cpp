@@ -16,7 +16,6 @@ engine::Vec3 CameraExtensions::GetWorldPositionOnPlane(const engine::Camera& cam
     const engine::Ray ray = camera.ScreenPointToRay(screenPosition);
     const engine::Vec3 normal = engine::Normalize(inNormal);
     const float along = glm::dot(ray.direction, normal);
-    const float distance =
-        along == 0.0f ? 0.0f : glm::dot(inPoint - ray.origin, normal) / along;
+    const float distance = along == 0.0f ? 0.0f : glm::dot(inPoint - ray.origin, normal) / along;
     return ray.GetPoint(distance);
 }

@@ -21,7 +21,8 @@ public:
     // green, blue, white, black, yellow, cyan, magenta, gray/grey, clear,
     // orange, purple, lime, ...; lower case) into `color`. False, and `color`
     // unchanged, for any other text.
-    static bool TryGetColor(const engine::Component& cp, std::string_view hex, engine::Color& color);
+    static bool TryGetColor(const engine::Component& cp, std::string_view hex,
+                            engine::Color& color);
     // The same without a receiver.
     static bool TryParseHtmlColor(std::string_view text, engine::Color& color);
 };

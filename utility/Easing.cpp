@@ -8,10 +8,18 @@ namespace {
 
 // Transcendentals are evaluated in double and rounded once to float, so a
 // result is the float nearest the exact value of its float argument.
-float Sin(float x) { return static_cast<float>(std::sin(static_cast<double>(x))); }
-float Cos(float x) { return static_cast<float>(std::cos(static_cast<double>(x))); }
-float Sqrt(float x) { return static_cast<float>(std::sqrt(static_cast<double>(x))); }
-float Pow2(float e) { return static_cast<float>(std::pow(2.0, static_cast<double>(e))); }
+float Sin(float x) {
+    return static_cast<float>(std::sin(static_cast<double>(x)));
+}
+float Cos(float x) {
+    return static_cast<float>(std::cos(static_cast<double>(x)));
+}
+float Sqrt(float x) {
+    return static_cast<float>(std::sqrt(static_cast<double>(x)));
+}
+float Pow2(float e) {
+    return static_cast<float>(std::pow(2.0, static_cast<double>(e)));
+}
 
 }  // namespace
 
@@ -21,18 +29,26 @@ bool Easing::Approximately(float a, float b) {
     return std::fabs(b - a) < tolerance;
 }
 
-float Easing::Linear(float p) { return p; }
+float Easing::Linear(float p) {
+    return p;
+}
 
-float Easing::QuadraticEaseIn(float p) { return p * p; }
+float Easing::QuadraticEaseIn(float p) {
+    return p * p;
+}
 
-float Easing::QuadraticEaseOut(float p) { return -(p * (p - 2.0f)); }
+float Easing::QuadraticEaseOut(float p) {
+    return -(p * (p - 2.0f));
+}
 
 float Easing::QuadraticEaseInOut(float p) {
     if (p < 0.5f) return 2.0f * p * p;
     return -2.0f * p * p + 4.0f * p - 1.0f;
 }
 
-float Easing::CubicEaseIn(float p) { return p * p * p; }
+float Easing::CubicEaseIn(float p) {
+    return p * p * p;
+}
 
 float Easing::CubicEaseOut(float p) {
     const float f = p - 1.0f;
@@ -45,7 +61,9 @@ float Easing::CubicEaseInOut(float p) {
     return 0.5f * f * f * f + 1.0f;
 }
 
-float Easing::QuarticEaseIn(float p) { return p * p * p * p; }
+float Easing::QuarticEaseIn(float p) {
+    return p * p * p * p;
+}
 
 float Easing::QuarticEaseOut(float p) {
     const float f = p - 1.0f;
@@ -58,7 +76,9 @@ float Easing::QuarticEaseInOut(float p) {
     return -8.0f * f * f * f * f + 1.0f;
 }
 
-float Easing::QuinticEaseIn(float p) { return p * p * p * p * p; }
+float Easing::QuinticEaseIn(float p) {
+    return p * p * p * p * p;
+}
 
 float Easing::QuinticEaseOut(float p) {
     const float f = p - 1.0f;
@@ -71,15 +91,25 @@ float Easing::QuinticEaseInOut(float p) {
     return 0.5f * f * f * f * f * f + 1.0f;
 }
 
-float Easing::SineEaseIn(float p) { return Sin((p - 1.0f) * HalfPi) + 1.0f; }
+float Easing::SineEaseIn(float p) {
+    return Sin((p - 1.0f) * HalfPi) + 1.0f;
+}
 
-float Easing::SineEaseOut(float p) { return Sin(p * HalfPi); }
+float Easing::SineEaseOut(float p) {
+    return Sin(p * HalfPi);
+}
 
-float Easing::SineEaseInOut(float p) { return 0.5f * (1.0f - Cos(p * Pi)); }
+float Easing::SineEaseInOut(float p) {
+    return 0.5f * (1.0f - Cos(p * Pi));
+}
 
-float Easing::CircularEaseIn(float p) { return 1.0f - Sqrt(1.0f - p * p); }
+float Easing::CircularEaseIn(float p) {
+    return 1.0f - Sqrt(1.0f - p * p);
+}
 
-float Easing::CircularEaseOut(float p) { return Sqrt((2.0f - p) * p); }
+float Easing::CircularEaseOut(float p) {
+    return Sqrt((2.0f - p) * p);
+}
 
 float Easing::CircularEaseInOut(float p) {
     if (p < 0.5f) return 0.5f * (1.0f - Sqrt(1.0f - 4.0f * (p * p)));
@@ -110,12 +140,14 @@ float Easing::ElasticEaseOut(float p) {
 
 float Easing::ElasticEaseInOut(float p) {
     if (p < 0.5f) return 0.5f * Sin(ThirteenHalfPi * (2.0f * p)) * Pow2(10.0f * (2.0f * p - 1.0f));
-    return 0.5f * (Sin(-ThirteenHalfPi * ((2.0f * p - 1.0f) + 1.0f)) *
-                       Pow2(-10.0f * (2.0f * p - 1.0f)) +
-                   2.0f);
+    return 0.5f *
+           (Sin(-ThirteenHalfPi * ((2.0f * p - 1.0f) + 1.0f)) * Pow2(-10.0f * (2.0f * p - 1.0f)) +
+            2.0f);
 }
 
-float Easing::BackEaseIn(float p) { return p * p * p - p * Sin(p * Pi); }
+float Easing::BackEaseIn(float p) {
+    return p * p * p - p * Sin(p * Pi);
+}
 
 float Easing::BackEaseOut(float p) {
     const float f = 1.0f - p;
@@ -131,7 +163,9 @@ float Easing::BackEaseInOut(float p) {
     return 0.5f * (1.0f - (f * f * f - f * Sin(f * Pi))) + 0.5f;
 }
 
-float Easing::BounceEaseIn(float p) { return 1.0f - BounceEaseOut(1.0f - p); }
+float Easing::BounceEaseIn(float p) {
+    return 1.0f - BounceEaseOut(1.0f - p);
+}
 
 float Easing::BounceEaseOut(float p) {
     // The coefficients are the float forms of 121/16, 363/40, 99/10, 17/5,
@@ -149,37 +183,68 @@ float Easing::BounceEaseInOut(float p) {
 
 float Easing::Interpolate(float p, EaseType easeType) {
     switch (easeType) {
-        case EaseType::Linear: return Linear(p);
-        case EaseType::QuadraticEaseIn: return QuadraticEaseIn(p);
-        case EaseType::QuadraticEaseOut: return QuadraticEaseOut(p);
-        case EaseType::QuadraticEaseInOut: return QuadraticEaseInOut(p);
-        case EaseType::CubicEaseIn: return CubicEaseIn(p);
-        case EaseType::CubicEaseOut: return CubicEaseOut(p);
-        case EaseType::CubicEaseInOut: return CubicEaseInOut(p);
-        case EaseType::QuarticEaseIn: return QuarticEaseIn(p);
-        case EaseType::QuarticEaseOut: return QuarticEaseOut(p);
-        case EaseType::QuarticEaseInOut: return QuarticEaseInOut(p);
-        case EaseType::QuinticEaseIn: return QuinticEaseIn(p);
-        case EaseType::QuinticEaseOut: return QuinticEaseOut(p);
-        case EaseType::QuinticEaseInOut: return QuinticEaseInOut(p);
-        case EaseType::SineEaseIn: return SineEaseIn(p);
-        case EaseType::SineEaseOut: return SineEaseOut(p);
-        case EaseType::SineEaseInOut: return SineEaseInOut(p);
-        case EaseType::CircularEaseIn: return CircularEaseIn(p);
-        case EaseType::CircularEaseOut: return CircularEaseOut(p);
-        case EaseType::CircularEaseInOut: return CircularEaseInOut(p);
-        case EaseType::ExponentialEaseIn: return ExponentialEaseIn(p);
-        case EaseType::ExponentialEaseOut: return ExponentialEaseOut(p);
-        case EaseType::ExponentialEaseInOut: return ExponentialEaseInOut(p);
-        case EaseType::ElasticEaseIn: return ElasticEaseIn(p);
-        case EaseType::ElasticEaseOut: return ElasticEaseOut(p);
-        case EaseType::ElasticEaseInOut: return ElasticEaseInOut(p);
-        case EaseType::BackEaseIn: return BackEaseIn(p);
-        case EaseType::BackEaseOut: return BackEaseOut(p);
-        case EaseType::BackEaseInOut: return BackEaseInOut(p);
-        case EaseType::BounceEaseIn: return BounceEaseIn(p);
-        case EaseType::BounceEaseOut: return BounceEaseOut(p);
-        case EaseType::BounceEaseInOut: return BounceEaseInOut(p);
+        case EaseType::Linear:
+            return Linear(p);
+        case EaseType::QuadraticEaseIn:
+            return QuadraticEaseIn(p);
+        case EaseType::QuadraticEaseOut:
+            return QuadraticEaseOut(p);
+        case EaseType::QuadraticEaseInOut:
+            return QuadraticEaseInOut(p);
+        case EaseType::CubicEaseIn:
+            return CubicEaseIn(p);
+        case EaseType::CubicEaseOut:
+            return CubicEaseOut(p);
+        case EaseType::CubicEaseInOut:
+            return CubicEaseInOut(p);
+        case EaseType::QuarticEaseIn:
+            return QuarticEaseIn(p);
+        case EaseType::QuarticEaseOut:
+            return QuarticEaseOut(p);
+        case EaseType::QuarticEaseInOut:
+            return QuarticEaseInOut(p);
+        case EaseType::QuinticEaseIn:
+            return QuinticEaseIn(p);
+        case EaseType::QuinticEaseOut:
+            return QuinticEaseOut(p);
+        case EaseType::QuinticEaseInOut:
+            return QuinticEaseInOut(p);
+        case EaseType::SineEaseIn:
+            return SineEaseIn(p);
+        case EaseType::SineEaseOut:
+            return SineEaseOut(p);
+        case EaseType::SineEaseInOut:
+            return SineEaseInOut(p);
+        case EaseType::CircularEaseIn:
+            return CircularEaseIn(p);
+        case EaseType::CircularEaseOut:
+            return CircularEaseOut(p);
+        case EaseType::CircularEaseInOut:
+            return CircularEaseInOut(p);
+        case EaseType::ExponentialEaseIn:
+            return ExponentialEaseIn(p);
+        case EaseType::ExponentialEaseOut:
+            return ExponentialEaseOut(p);
+        case EaseType::ExponentialEaseInOut:
+            return ExponentialEaseInOut(p);
+        case EaseType::ElasticEaseIn:
+            return ElasticEaseIn(p);
+        case EaseType::ElasticEaseOut:
+            return ElasticEaseOut(p);
+        case EaseType::ElasticEaseInOut:
+            return ElasticEaseInOut(p);
+        case EaseType::BackEaseIn:
+            return BackEaseIn(p);
+        case EaseType::BackEaseOut:
+            return BackEaseOut(p);
+        case EaseType::BackEaseInOut:
+            return BackEaseInOut(p);
+        case EaseType::BounceEaseIn:
+            return BounceEaseIn(p);
+        case EaseType::BounceEaseOut:
+            return BounceEaseOut(p);
+        case EaseType::BounceEaseInOut:
+            return BounceEaseInOut(p);
     }
     return Linear(p);
 }

@@ -26,8 +26,7 @@ public:
     // empty value of the element type (value-initialised: nullptr, 0, "")
     // without a draw when the list is missing or empty.
     template <class List>
-        requires(!std::is_pointer_v<List>)
-    static auto GetRandom(const List& ts) {
+    requires(!std::is_pointer_v<List>) static auto GetRandom(const List& ts) {
         using T = std::decay_t<decltype(ts[0])>;
         const std::size_t count = std::size(ts);
         if (count == 0) return T{};
@@ -42,8 +41,7 @@ public:
 
     // True when the list is missing or has no elements.
     template <class List>
-        requires(!std::is_pointer_v<List>)
-    static bool IsNullOrEmpty(const List& ts) {
+    requires(!std::is_pointer_v<List>) static bool IsNullOrEmpty(const List& ts) {
         return std::size(ts) == 0;
     }
     template <class List>

@@ -42,7 +42,8 @@ void ParticleData::PlaySpawned(engine::GameObject& copy, const engine::Template&
         ps->Play(true);
     else
         engine::Log::Error(
-            fmt::format("Particle effect template \"{}\": root has no ParticleSystem", effect.name()),
+            fmt::format("Particle effect template \"{}\": root has no ParticleSystem",
+                        effect.name()),
             &copy);
     engine::Destroy(&copy, lifeTime);
 }

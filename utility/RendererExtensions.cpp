@@ -57,10 +57,9 @@ void RendererExtensions::ChangeMaterial(engine::Renderer& renderer, engine::Mate
 }
 
 void RendererExtensions::GetBlendShapeIndex(const engine::SkinnedMeshRenderer* skinnedMeshRenderer,
-                                            std::string_view blendShapeName,
-                                            int& blendShapeIndex) {
-    blendShapeIndex = skinnedMeshRenderer ? skinnedMeshRenderer->GetBlendShapeIndex(blendShapeName)
-                                          : -1;
+                                            std::string_view blendShapeName, int& blendShapeIndex) {
+    blendShapeIndex =
+        skinnedMeshRenderer ? skinnedMeshRenderer->GetBlendShapeIndex(blendShapeName) : -1;
 }
 
 void RendererExtensions::SetBlendShapeWeight(engine::SkinnedMeshRenderer* skinnedMeshRenderer,

@@ -3,13 +3,13 @@
 #include <stdexcept>
 #include <vector>
 
+#include "combatants/User.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Shader.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Scene.h"
 #include "engine/tween/Tween.h"
-#include "combatants/User.h"
 #include "stickmen/Utils.h"
 
 using engine::Color;

@@ -52,8 +52,8 @@ TEST_F(CameraExtensionsTest, OffCentreRayMeetsTheGroundWhereTheCameraProjectsIt)
 
 TEST_F(CameraExtensionsTest, RayParallelToThePlaneGivesTheRayOrigin) {
     // The centre ray runs along +Z; a plane with normal +X never meets it.
-    ExpectVecNear(CameraExtensions::GetWorldPositionOnPlane(*camera, Centre(), Vec3(1.0f, 0.0f, 0.0f),
-                                                            Vec3(4.0f, 0.0f, 0.0f)),
+    ExpectVecNear(CameraExtensions::GetWorldPositionOnPlane(
+                      *camera, Centre(), Vec3(1.0f, 0.0f, 0.0f), Vec3(4.0f, 0.0f, 0.0f)),
                   Vec3(1.0f, 2.0f, 3.0f));
 }
 

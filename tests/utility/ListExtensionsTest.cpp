@@ -101,7 +101,8 @@ TEST(ListExtensionsTest, ToStringJoinsWithoutSeparatorAndGivesNoTextForAnEmptyLi
     const std::vector<float> halves = {0.5f, 1.5f};
     EXPECT_EQ(ListExtensions::ToString(halves, [](float v) { return v; }), "0.51.5");
     const std::vector<std::string> empty;
-    EXPECT_EQ(ListExtensions::ToString(empty, [](const std::string& s) { return s; }), std::nullopt);
+    EXPECT_EQ(ListExtensions::ToString(empty, [](const std::string& s) { return s; }),
+              std::nullopt);
     const std::vector<std::string> blank = {""};
     EXPECT_EQ(ListExtensions::ToString(blank, [](const std::string& s) { return s; }),
               std::optional<std::string>(""));

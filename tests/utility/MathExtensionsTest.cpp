@@ -12,7 +12,7 @@ TEST(MathExtensionsTest, SafeDivideFloat) {
         float a, b, fallback, expected;
     };
     const Case cases[] = {
-        {1.0f, 0.0f, 0.0f, 0.0f},   {1.0f, 0.0f, 5.0f, 5.0f},  {1.0f, -0.0f, 5.0f, 5.0f},
+        {1.0f, 0.0f, 0.0f, 0.0f},    {1.0f, 0.0f, 5.0f, 5.0f}, {1.0f, -0.0f, 5.0f, 5.0f},
         {-3.0f, 0.0f, -1.0f, -1.0f}, {6.0f, 4.0f, 9.0f, 1.5f}, {-6.0f, 4.0f, 0.0f, -1.5f},
         {0.0f, 2.0f, 7.0f, 0.0f},
     };
@@ -30,8 +30,14 @@ TEST(MathExtensionsTest, SafeDivideInteger) {
     };
     constexpr int kMin = std::numeric_limits<int>::min();
     const Case cases[] = {
-        {7, 2, 0, 3},    {-7, 2, 0, -3}, {7, -2, 0, -3}, {-7, -2, 0, 3}, {7, 0, 0, 0},
-        {7, 0, 11, 11},  {0, 5, 9, 0},   {kMin, 1, 0, kMin},
+        {7, 2, 0, 3},
+        {-7, 2, 0, -3},
+        {7, -2, 0, -3},
+        {-7, -2, 0, 3},
+        {7, 0, 0, 0},
+        {7, 0, 11, 11},
+        {0, 5, 9, 0},
+        {kMin, 1, 0, kMin},
         // The one quotient that does not fit takes the fallback.
         {kMin, -1, 4, 4},
     };

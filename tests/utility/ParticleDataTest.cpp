@@ -59,7 +59,8 @@ TEST_F(ParticleDataTest, CreateAndPlayPlacesPlaysAndRemovesAfterItsLifetime) {
     ParticleData data{Burst(), 0.5f};
 
     const engine::Quat turn = engine::Euler(0.0f, 90.0f, 0.0f);
-    engine::GameObject* copy = data.CreateAndPlay(Vec3(1.0f, 2.0f, 3.0f), turn, &parent->transform());
+    engine::GameObject* copy =
+        data.CreateAndPlay(Vec3(1.0f, 2.0f, 3.0f), turn, &parent->transform());
     ASSERT_NE(copy, nullptr);
     const engine::Ref<engine::GameObject> ref(copy);
     EXPECT_EQ(copy->transform().parent(), &parent->transform());

@@ -5,8 +5,8 @@
 
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/Shader.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Shader.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Scene.h"
@@ -58,8 +58,8 @@ TEST(RendererExtensionsTest, ChangeMaterialReplacesASlotOrLogsTheIndex) {
     for (int bad : {1, -1}) {
         log.Clear();
         RendererExtensions::ChangeMaterial(*renderer, original, bad);
-        EXPECT_EQ(log.Count(LogLevel::Error, "Renderer doesn't have a material at " +
-                                                 std::to_string(bad)),
+        EXPECT_EQ(log.Count(LogLevel::Error,
+                            "Renderer doesn't have a material at " + std::to_string(bad)),
                   1);
         EXPECT_EQ(renderer->materials(), std::vector<engine::MaterialPtr>{replacement});
     }
