@@ -11,7 +11,11 @@ namespace {
 
 constexpr const char* kUnusable = "This pool can not be used, it's not initialized properly!";
 
-bool Alive(const std::shared_ptr<PoolableObject>& obj) { return obj->sceneObject() != nullptr; }
+// False also for an object marked for removal at the end of this frame.
+bool Alive(const std::shared_ptr<PoolableObject>& obj) {
+    const engine::GameObject* go = obj->sceneObject();
+    return go != nullptr && !go->pendingRemoval();
+}
 
 }  // namespace
 
@@ -133,6 +137,11 @@ bool ObjectPool::TryPoolObject(const std::shared_ptr<PoolableObject>& obj) {
         if (std::find(availableObjects_.begin(), availableObjects_.end(), obj) !=
             availableObjects_.end()) {
             engine::Log::Info("Object pool " + id_ + ": the object is already back in the pool");
+            return false;
+        }
+        // Shed by ShrinkStep or removed by someone else: the pool let it go.
+        if (!Alive(obj)) {
+            engine::Log::Info("Object pool " + id_ + ": the object no longer exists");
             return false;
         }
         engine::Log::Error(kForeign);

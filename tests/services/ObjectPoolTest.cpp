@@ -216,6 +216,13 @@ TEST_F(PoolTest, ShrinkSheddsOneSurplusObjectPerHalfSecondAfterAMinuteIdle) {
             shed = p->sceneObject();
     ASSERT_NE(shed, nullptr);
     EXPECT_TRUE(shed->pendingRemoval());
+    for (const Pooled& p : out)
+        if (p->sceneObject() == shed) {
+            LogCapture log;
+            EXPECT_FALSE(pool.TryPoolObject(p));  // a late release of a shed object
+            EXPECT_EQ(log.Count(LogLevel::Error), 0);
+        }
+    EXPECT_EQ(pool.availableObjects().size(), 3u);
 
     Advance(0.25f);
     pool.ShrinkStep();
@@ -244,9 +251,7 @@ TEST_F(PoolTest, ShrinkSheddsOneSurplusObjectPerHalfSecondAfterAMinuteIdle) {
 TEST_F(PoolTest, ObjectsRemovedBySomeoneElseLeaveThePool) {
     ObjectPool pool("p", ball, 2, 2, false, kNever, &holder->transform());
     const Pooled top = pool.availableObjects().back();
-    scene.Destroy(top->sceneObject());
-    scene.Frame(0.1f);
-    ASSERT_EQ(top->sceneObject(), nullptr);
+    scene.Destroy(top->sceneObject());  // marked now, removed at the end of the frame
 
     const Pooled got = pool.GetObject();
     ASSERT_NE(got, nullptr);
@@ -254,6 +259,8 @@ TEST_F(PoolTest, ObjectsRemovedBySomeoneElseLeaveThePool) {
     EXPECT_EQ(pool.currentSize(), 1);
     // Room was freed, so the next hand-out makes a new object.
     EXPECT_NE(pool.GetObject(), got);
+    scene.Frame(0.1f);
+    EXPECT_EQ(top->sceneObject(), nullptr);
 }
 
 class PoolingManagerTest : public PoolTest {
