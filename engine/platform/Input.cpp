@@ -1,5 +1,7 @@
 #include "engine/platform/Input.h"
 
+#include <algorithm>
+
 #include <glm/common.hpp>
 
 namespace engine {
@@ -9,6 +11,8 @@ namespace {
 struct State {
     std::vector<PointerEvent> queue;
     std::vector<PointerEvent> frame;
+    std::vector<int> keyQueue;
+    std::vector<int> keysDown;
     bool down = false;
     bool up = false;
     bool held = false;
@@ -39,6 +43,8 @@ void Input::BeginFrame() {
     State& s = state();
     s.frame.swap(s.queue);
     s.queue.clear();
+    s.keysDown.swap(s.keyQueue);
+    s.keyQueue.clear();
     s.down = s.up = false;
     s.suppressed = false;
     for (const PointerEvent& e : s.frame) {
@@ -68,6 +74,12 @@ void Input::SuppressPointerForFrame() { state().suppressed = true; }
 bool Input::pointerSuppressed() { return state().suppressed; }
 glm::vec2 Input::pointerPosition() { return state().position; }
 const std::vector<PointerEvent>& Input::frameEvents() { return state().frame; }
+
+void Input::PushKeyDown(int key) { state().keyQueue.push_back(key); }
+bool Input::keyWentDown(int key) {
+    const auto& keys = state().keysDown;
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
 
 glm::ivec2 Input::screenSize() { return state().screen; }
 void Input::SetScreenSize(glm::ivec2 size) { state().screen = glm::max(size, glm::ivec2(1)); }

@@ -47,6 +47,13 @@ public:
     static void SuppressPointerForFrame();
     static bool pointerSuppressed();
 
+    // Keyboard: a key press as its keycode (the character for printable keys,
+    // e.g. '`'; SDL keycodes otherwise), queued like pointer events. Only
+    // presses are kept; key repeats are not queued by the window.
+    static void PushKeyDown(int key);
+    // True when `key` was pressed in this frame.
+    static bool keyWentDown(int key);
+
     // Screen size in pixels (set by the window, or by tests / headless runs).
     static glm::ivec2 screenSize();
     static void SetScreenSize(glm::ivec2 size);

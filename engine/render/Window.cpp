@@ -123,6 +123,9 @@ bool Window::PumpEvents() {
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
                 Input::PushPointerMove(toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
                 break;
+            case SDL_KEYDOWN:
+                if (!e.key.repeat) Input::PushKeyDown(static_cast<int>(e.key.keysym.sym));
+                break;
             case SDL_FINGERDOWN:
             case SDL_FINGERUP:
             case SDL_FINGERMOTION: {
