@@ -45,8 +45,8 @@ public:
     void LoadBinary(void* out, std::size_t size) {
         if (size > remaining())
             throw cereal::Exception(source_ + ": payload: record needs " + std::to_string(size) +
-                                    " more bytes at offset " + std::to_string(offset_) +
-                                    ", only " + std::to_string(remaining()) + " left");
+                                    " more bytes at offset " + std::to_string(offset_) + ", only " +
+                                    std::to_string(remaining()) + " left");
         if (size == 0) return;  // an empty container may pass a null pointer
         std::memcpy(out, payload_.data() + offset_, size);
         offset_ += size;
@@ -66,8 +66,7 @@ public:
         if (count > remaining())
             throw cereal::Exception(source_ + ": payload: stored count " + std::to_string(count) +
                                     " at offset " + std::to_string(offset_ - sizeof count) +
-                                    " exceeds the " + std::to_string(remaining()) +
-                                    " bytes left");
+                                    " exceeds the " + std::to_string(remaining()) + " bytes left");
         return count;
     }
 
@@ -89,7 +88,7 @@ private:
 };
 
 template <class T>
-    requires std::is_arithmetic_v<T>
+requires std::is_arithmetic_v<T>
 void CEREAL_LOAD_FUNCTION_NAME(BoundedBinaryInputArchive& ar, T& value) {
     static_assert(!std::is_floating_point_v<T> || std::numeric_limits<T>::is_iec559,
                   "portable binary records hold IEEE 754 floating point only");

@@ -21,7 +21,7 @@
 #include "services/SaveType.h"
 
 template <class T>
-    requires std::derived_from<T, IData> && std::default_initializable<T>
+requires std::derived_from<T, IData> && std::default_initializable<T>
 class DataController {
 public:
     DataController(const DataController&) = delete;

@@ -38,6 +38,10 @@ void EventHolder::Invoke() const {
     for (const Action& action : *snapshot) action();
 }
 
-void EventHolder::ClearListener() { holderAction_.store(std::make_shared<const List>()); }
+void EventHolder::ClearListener() {
+    holderAction_.store(std::make_shared<const List>());
+}
 
-std::size_t EventHolder::ListenerCount() const { return holderAction_.load()->size(); }
+std::size_t EventHolder::ListenerCount() const {
+    return holderAction_.load()->size();
+}

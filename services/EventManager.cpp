@@ -7,7 +7,9 @@ std::map<int, std::shared_ptr<EventHolder>>& EventManager::Events() {
     return events;
 }
 
-int EventManager::NextIndex() { return lastIndex++; }
+int EventManager::NextIndex() {
+    return lastIndex++;
+}
 
 void EventManager::AddAction(int id, const Action& action) {
     std::shared_ptr<EventHolder>& holder = Events()[id];
@@ -25,7 +27,9 @@ void EventManager::TriggerAction(int id) {
     if (const std::shared_ptr<EventHolder> holder = Holder(id)) holder->Invoke();
 }
 
-void EventManager::ClearListeners() { Events().clear(); }
+void EventManager::ClearListeners() {
+    Events().clear();
+}
 
 std::shared_ptr<EventHolder> EventManager::Holder(int id) {
     const auto& events = Events();

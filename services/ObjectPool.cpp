@@ -83,7 +83,8 @@ std::shared_ptr<PoolableObject> ObjectPool::TakeObject() {
             return inUseObjects_.back();
         }
         if (inUseObjects_.empty()) {
-            engine::Log::Error("Object pool " + id_ + " has a maximum size of 0 and nothing to hand out");
+            engine::Log::Error("Object pool " + id_ +
+                               " has a maximum size of 0 and nothing to hand out");
             return nullptr;
         }
         // Exhausted: the longest-held object goes out again, without a release.

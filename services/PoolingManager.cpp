@@ -8,7 +8,9 @@
 #include "engine/runtime/Random.h"
 #include "engine/runtime/Time.h"
 
-PoolingManager::PoolingManager() { pools_.reserve(50); }
+PoolingManager::PoolingManager() {
+    pools_.reserve(50);
+}
 
 std::string PoolingManager::PoolIdOf(const engine::Template& tmpl) {
     return std::to_string(reinterpret_cast<std::uintptr_t>(tmpl.id()));
@@ -35,7 +37,9 @@ using Pooled = std::shared_ptr<PoolableObject>;
 
 // A use listener may remove the object it was handed; then there is nothing
 // to place or return.
-Pooled Usable(Pooled obj) { return obj && obj->transform() ? obj : nullptr; }
+Pooled Usable(Pooled obj) {
+    return obj && obj->transform() ? obj : nullptr;
+}
 
 Pooled Placed(Pooled obj, const engine::Vec3& position, const engine::Quat& rotation) {
     if (obj) obj->transform()->SetPositionAndRotation(position, rotation);

@@ -67,8 +67,7 @@ bool RecordFile::Remove(const std::filesystem::path& path) {
     return std::filesystem::remove(path);
 }
 
-std::string RecordFile::Describe(const std::exception& failure,
-                                 const std::filesystem::path& path) {
+std::string RecordFile::Describe(const std::exception& failure, const std::filesystem::path& path) {
     const std::string message = failure.what();
     const std::string name = path.string();
     if (message.compare(0, name.size(), name) == 0) return message;

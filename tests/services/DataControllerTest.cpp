@@ -16,9 +16,9 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <cereal/types/string.hpp>
 #include <cereal/types/vector.hpp>
-#include <gtest/gtest.h>
 
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Paths.h"
@@ -74,7 +74,8 @@ Record<Tag> Sample(int level, std::string name, std::size_t scoreCount = 4) {
     r.level = level;
     r.volume = 0.25f * static_cast<float>(level);
     r.name = std::move(name);
-    for (std::size_t i = 0; i < scoreCount; ++i) r.scores.push_back(level * 1000 + static_cast<int>(i));
+    for (std::size_t i = 0; i < scoreCount; ++i)
+        r.scores.push_back(level * 1000 + static_cast<int>(i));
     return r;
 }
 
@@ -213,8 +214,7 @@ TEST_P(SaverKindTest, FailedWriteIsLoggedAndKeepsTheOldFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothKinds, SaverKindTest,
-                         ::testing::Values(SaveType::Json, SaveType::Binary),
-                         [](const auto& info) {
+                         ::testing::Values(SaveType::Json, SaveType::Binary), [](const auto& info) {
                              return info.param == SaveType::Json ? "Json" : "Binary";
                          });
 
@@ -321,7 +321,8 @@ constexpr std::size_t kHeader = 16;
 constexpr std::size_t kNameCountAt = kHeader + 1 + 4 + 4;
 
 void PutU64(std::string& bytes, std::size_t at, std::uint64_t value) {
-    for (int i = 0; i < 8; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
+    for (int i = 0; i < 8; ++i)
+        bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
 }
 
 struct DamagedFile {
@@ -332,13 +333,32 @@ struct DamagedFile {
 
 const DamagedFile kDamagedFiles[] = {
     {"empty", [](std::string) { return std::string(); }, "header: file is 0 bytes"},
-    {"cut inside header", [](std::string b) { return b.substr(0, 10); }, "header: file is 10 bytes"},
-    {"foreign magic", [](std::string b) { b[0] = 'X'; return b; }, "header.magic"},
-    {"unknown version", [](std::string b) { b[4] = 2; return b; }, "header.version: format version 2"},
+    {"cut inside header", [](std::string b) { return b.substr(0, 10); },
+     "header: file is 10 bytes"},
+    {"foreign magic",
+     [](std::string b) {
+         b[0] = 'X';
+         return b;
+     },
+     "header.magic"},
+    {"unknown version",
+     [](std::string b) {
+         b[4] = 2;
+         return b;
+     },
+     "header.version: format version 2"},
     {"forged huge payload length",
-     [](std::string b) { PutU64(b, 8, std::uint64_t{1} << 62); return b; }, "header.payloadLength"},
+     [](std::string b) {
+         PutU64(b, 8, std::uint64_t{1} << 62);
+         return b;
+     },
+     "header.payloadLength"},
     {"payload length one too long",
-     [](std::string b) { PutU64(b, 8, b.size() - kHeader + 1); return b; }, "header.payloadLength"},
+     [](std::string b) {
+         PutU64(b, 8, b.size() - kHeader + 1);
+         return b;
+     },
+     "header.payloadLength"},
     {"cut inside payload", [](std::string b) { return b.substr(0, b.size() - 3); },
      "header.payloadLength"},
     {"cut inside payload, length adjusted",
@@ -349,12 +369,23 @@ const DamagedFile kDamagedFiles[] = {
      },
      "payload: record needs"},
     {"forged string count",
-     [](std::string b) { PutU64(b, kNameCountAt, std::uint64_t{1} << 40); return b; },
+     [](std::string b) {
+         PutU64(b, kNameCountAt, std::uint64_t{1} << 40);
+         return b;
+     },
      "stored count 1099511627776"},
     {"forged vector count",
-     [](std::string b) { PutU64(b, kNameCountAt + 8 + 5, 0xFFFFFFFFu); return b; },
+     [](std::string b) {
+         PutU64(b, kNameCountAt + 8 + 5, 0xFFFFFFFFu);
+         return b;
+     },
      "stored count 4294967295"},
-    {"forged endianness flag", [](std::string b) { b[kHeader] = 7; return b; }, "payload.endianness"},
+    {"forged endianness flag",
+     [](std::string b) {
+         b[kHeader] = 7;
+         return b;
+     },
+     "payload.endianness"},
 };
 
 TEST_F(DataControllerTest, DamagedBinaryFilesAreRefusedBeforeAnyLargeAllocation) {
@@ -411,7 +442,8 @@ TEST_P(SaverKindTest, KilledSaveLeavesTheOldOrTheNewRecord) {
     for (int i = 0; i < 4; ++i) controller().Save(first);
     const auto saveMicros = std::chrono::duration_cast<std::chrono::microseconds>(
                                 std::chrono::steady_clock::now() - start)
-                                .count() / 4;
+                                .count() /
+                            4;
 
     std::mt19937 rng(20240611u + static_cast<unsigned>(GetParam()));
     std::uniform_int_distribution<long> delayMicros(0, 500 + 4 * saveMicros);

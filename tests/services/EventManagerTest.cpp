@@ -83,10 +83,10 @@ TEST_F(EventManagerTest, ClearingDropsHoldersAndANewAddStartsAFreshOne) {
 
 TEST_F(EventManagerTest, ChangesDuringATriggerApplyFromTheNextOne) {
     EventManager::AddAction(5, Listener<>([&] {
-        calls.push_back("adder");
-        EventManager::AddAction(5, Of(c));
-        EventManager::RemoveAction(5, Of(b));
-    }));
+                                calls.push_back("adder");
+                                EventManager::AddAction(5, Of(c));
+                                EventManager::RemoveAction(5, Of(b));
+                            }));
     EventManager::AddAction(5, Of(b));
     EventManager::TriggerAction(5);
     EXPECT_EQ(calls, (std::vector<std::string>{"adder", "b"}));
@@ -101,9 +101,9 @@ TEST_F(EventManagerTest, ChangesDuringATriggerApplyFromTheNextOne) {
 
 TEST_F(EventManagerTest, ClearingTheRegistryFromAListenerFinishesTheTriggerSafely) {
     EventManager::AddAction(5, Listener<>([&] {
-        calls.push_back("clearer");
-        EventManager::ClearListeners();
-    }));
+                                calls.push_back("clearer");
+                                EventManager::ClearListeners();
+                            }));
     EventManager::AddAction(5, Of(a));
     EventManager::TriggerAction(5);
     EXPECT_EQ(calls, (std::vector<std::string>{"clearer", "a"}));

@@ -165,9 +165,10 @@ TEST_F(PoolTest, RefusedReturnsAreLoggedAndChangeNothing) {
     LogCapture log;
     EXPECT_FALSE(mine.TryPoolObject(foreign));
     EXPECT_FALSE(mine.TryPoolObject(nullptr));
-    EXPECT_EQ(log.Count(LogLevel::Error,
-                        "You want to put an object back in this pool, but it doesn't belong here!!"),
-              1);
+    EXPECT_EQ(
+        log.Count(LogLevel::Error,
+                  "You want to put an object back in this pool, but it doesn't belong here!!"),
+        1);
     EXPECT_EQ(log.Count(LogLevel::Error, "The object you want to pool is null!!"), 1);
     EXPECT_TRUE(foreign->sceneObject()->activeSelf());
     EXPECT_EQ(foreign->transform()->parent(), &elsewhere->transform());
@@ -190,8 +191,8 @@ TEST_F(PoolTest, PoolWithoutTemplateIsUnusable) {
     EXPECT_FALSE(pool.initialized());
     EXPECT_EQ(pool.GetObject(), nullptr);
     EXPECT_FALSE(pool.TryPoolObject(std::make_shared<PoolableObject>(holder)));
-    EXPECT_EQ(log.Count(LogLevel::Error, "This pool can not be used, it's not initialized properly!"),
-              2);
+    EXPECT_EQ(
+        log.Count(LogLevel::Error, "This pool can not be used, it's not initialized properly!"), 2);
 }
 
 TEST_F(PoolTest, ShrinkSheddsOneSurplusObjectPerHalfSecondAfterAMinuteIdle) {

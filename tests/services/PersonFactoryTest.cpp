@@ -74,7 +74,11 @@ const SplitCase kSplitCases[] = {
     {"lone carriage returns", "Ada\rBo\r", {"Ada", "Bo"}, {"Ada\rBo\r"}},
     {"empty lines kept", "Ada\n\nBo\n", {"Ada", "", "Bo"}, {"Ada", "", "Bo", ""}},
     {"mixed ends", "Ada\r\rBo\n\r\nCy", {"Ada", "", "Bo", "", "Cy"}, {"Ada\r\rBo", "\r", "Cy"}},
-    {"byte order mark dropped", "\xEF\xBB\xBF" "Ada\n", {"Ada"}, {"Ada", ""}},
+    {"byte order mark dropped",
+     "\xEF\xBB\xBF"
+     "Ada\n",
+     {"Ada"},
+     {"Ada", ""}},
     {"empty text", "", {}, {""}},
 };
 
@@ -118,9 +122,8 @@ TEST_F(PersonFactoryTest, MissingSourceIsLoggedAndTheOtherListStillLoads) {
     PersonFactory::InitializeWithResources("absentFemale", "absentMale");
     EXPECT_EQ(log.Count(LogLevel::Error, "absentMale is Empty. Male name Initialization Failed."),
               1);
-    EXPECT_EQ(log.Count(LogLevel::Error,
-                        "absentFemale is Empty. Female name Initialization Failed."),
-              1);
+    EXPECT_EQ(
+        log.Count(LogLevel::Error, "absentFemale is Empty. Female name Initialization Failed."), 1);
     EXPECT_TRUE(PersonFactory::IsInitialized());
 }
 
@@ -130,9 +133,9 @@ TEST_F(PersonFactoryTest, GenderDrawsFollowTheClampedRange) {
         int min, max;
         Gender only;
     };
-    for (const Case& c : {Case{0, 1, Gender::Male}, Case{1, 2, Gender::Female},
-                          Case{-5, 1, Gender::Male}, Case{-3, -1, Gender::Male},
-                          Case{3, 4, Gender::Female}}) {
+    for (const Case& c :
+         {Case{0, 1, Gender::Male}, Case{1, 2, Gender::Female}, Case{-5, 1, Gender::Male},
+          Case{-3, -1, Gender::Male}, Case{3, 4, Gender::Female}}) {
         SCOPED_TRACE(::testing::Message() << "[" << c.min << ", " << c.max << ")");
         for (int i = 0; i < 20; ++i) {
             const auto p = PersonFactory::GetRandomPerson(c.min, c.max);
@@ -147,7 +150,8 @@ TEST_F(PersonFactoryTest, GenderDrawsFollowTheClampedRange) {
     // The defaults give both genders; each call draws twice (gender, name).
     int female = 0;
     const auto drawsBefore = engine::Random::DrawCount();
-    for (int i = 0; i < 400; ++i) female += PersonFactory::GetRandomPerson()->Gender == Gender::Female;
+    for (int i = 0; i < 400; ++i)
+        female += PersonFactory::GetRandomPerson()->Gender == Gender::Female;
     EXPECT_EQ(engine::Random::DrawCount() - drawsBefore, 800u);
     EXPECT_GT(female, 150);
     EXPECT_LT(female, 250);
