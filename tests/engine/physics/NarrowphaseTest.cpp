@@ -269,8 +269,8 @@ TEST_P(SphereCastOracle, AgreesWithReferenceSweepOnHitAndDistance) {
     RandomShapes gen;
     gen.rng.seed(77u + static_cast<unsigned>(kind));
     int tested = 0, hits = 0, misses = 0, failures = 0;
+    Reference ref;
     for (int iter = 0; iter < 2000 && failures < 10; ++iter) {
-        Reference ref;
         Quat rot;
         const Shape target = gen.Make(kind, Vec3(gen.Uniform(-1, 1), gen.Uniform(-1, 1), gen.Uniform(-1, 1)), rot);
         const float radius = iter % 10 == 0 ? 0.0f : gen.Uniform(0.05f, 0.6f);
