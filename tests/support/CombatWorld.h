@@ -14,6 +14,7 @@
 #include "engine/platform/AnalyticsSink.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/InputSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/SpriteRenderer.h"
@@ -72,6 +73,7 @@ public:
         engine::Layers::SetName(kGateLayer, "Gate");
         engine::Random::Seed(1234);
         scene = std::make_unique<engine::Scene>();
+        engine::InputSystem::Ensure(*scene);
 
         engine::GameObject* cam = engine::CreateObject("Main Camera");
         cam->SetTag("MainCamera");
