@@ -12,7 +12,14 @@
 //   where every point of a patch is equally deep;
 // - sphere casts: hit or miss and the distance travelled, for casts that do
 //   not start in contact and do not graze (a 1e-3 change of radius flipping
-//   the answer).
+//   the answer). The reference's sweep (conservative advancement) stops once
+//   the gap falls under 1e-3, short of the contact by gap / cos(angle); its
+//   distance is completed by one step of its own closest-point query before
+//   the 1e-3 comparison, which is skipped for very oblique hits.
+//
+// The reference's pair test is used (it hands over every point; a persistent
+// manifold merges nearby points), in double precision: its single precision
+// GJK witness points are only good to about 2e-3.
 
 #include <gtest/gtest.h>
 
