@@ -1,0 +1,141 @@
+#include "combatants/AI.h"
+
+#include <gtest/gtest.h>
+
+#include "combatants/Player.h"
+#include "support/CombatWorld.h"
+
+using engine::Vec3;
+
+namespace {
+
+Easer Glide(float duration, EaseType ease = EaseType::Linear) {
+    Easer e;
+    e.duration = duration;
+    e.easeType = ease;
+    return e;
+}
+
+class AITest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        player = world.MakeUser<Player>("Player", Vec3(0.0f, 0.0f, -8.0f), 6.0f, [](Player&) {});
+        ai = world.MakeUser<AI>("AI", Vec3(0.0f, 0.0f, 8.0f), -6.0f, [](AI& a) {
+            a.levelBorders = Vector3Range{Vec3(-3.0f, 0.7f, 2.0f), Vec3(-3.0f, 0.7f, 2.0f)};
+            a.aimInterval = FloatRange{0.1f, 0.1f};
+            a.aimAnimations = {Glide(0.5f)};
+        });
+        player->opponent = ai;
+        ai->opponent = player;
+        generator = engine::CreateObject("Gates")->AddComponent<MultiplierGenerator>([](MultiplierGenerator& g) {
+            g.multiplierTemplates = {combattest::CombatWorld::GateTemplate(2)};
+            g.generationPositionLimits = Vector3Range{Vec3(3.0f, 0.5f, 1.0f), Vec3(3.0f, 0.5f, 1.0f)};
+            g.generationInterval = FloatRange{0.05f, 0.05f};
+        });
+        world.Frames(1);
+    }
+
+    // Starts the level with one gate on the field (or none).
+    void Start(bool withGate) {
+        if (withGate) {
+            GameManager::OnLevelStartEvent.Send();
+            world.Seconds(0.06f);
+            GameManager::OnLevelCompleteEvent.Send();
+            ASSERT_EQ(generator->generated().size(), 1u);
+        } else {
+            generator->SetEnabled(false);
+            GameManager::OnLevelStartEvent.Send();
+        }
+    }
+
+    // Frames until the next shot; the aim points seen while aiming.
+    std::vector<Vec3> AimUntilShot(int maxFrames = 200) {
+        std::vector<Vec3> seen;
+        const int shots = Balls();
+        for (int i = 0; i < maxFrames && Balls() == shots; ++i) {
+            world.Frames(1);
+            if (ai->trajectory->isActive) seen.push_back(ai->trajectory->end->transform().position());
+        }
+        return seen;
+    }
+    int Balls() const { return static_cast<int>(world.All<Ball>().size()); }
+
+    combattest::CombatWorld world;
+    Player* player = nullptr;
+    AI* ai = nullptr;
+    MultiplierGenerator* generator = nullptr;
+};
+
+struct TargetCase {
+    float chance;
+    bool gate;
+    Vec3 target;
+};
+
+class AITargetTest : public AITest, public ::testing::WithParamInterface<TargetCase> {};
+
+TEST_P(AITargetTest, ChanceDecidesWhetherTheAimGoesToAGateAtHeightZero) {
+    const TargetCase& c = GetParam();
+    ai->multiplierTargetChance = c.chance;
+    Start(c.gate);
+    for (int shot = 0; shot < 3; ++shot) {
+        const std::vector<Vec3> seen = AimUntilShot();
+        ASSERT_GT(seen.size(), 10u);
+        const Vec3 last = seen.back();
+        // The shot goes at the aim of the glide's last frame (1/30 short).
+        EXPECT_NEAR(last.x, c.target.x, 0.25f);
+        EXPECT_NEAR(last.y, c.target.y, 0.05f);
+        EXPECT_NEAR(last.z, c.target.z, 0.25f);
+        // The glide starts at the base's start point on the ground.
+        if (shot == 0) EXPECT_NEAR(seen.front().z, 8.0f, 0.5f);
+        world.Seconds(0.9f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Chances, AITargetTest,
+                         ::testing::Values(TargetCase{0.0f, true, Vec3(-3.0f, 0.7f, 2.0f)},
+                                           TargetCase{100.0f, true, Vec3(3.0f, 0.0f, 1.0f)},
+                                           TargetCase{100.0f, false, Vec3(-3.0f, 0.7f, 2.0f)}));
+
+TEST_F(AITest, OvershootingGlidesAreClampedToTheTarget) {
+    ai->aimAnimations = {Glide(0.5f, EaseType::BackEaseInOut), Glide(0.5f, EaseType::ElasticEaseOut)};
+    ai->multiplierTargetChance = 0.0f;
+    Start(false);
+    const Vec3 from(0.0f, 0.0f, 8.0f);
+    const Vec3 target(-3.0f, 0.7f, 2.0f);
+    for (int shot = 0; shot < 4; ++shot) {
+        for (const Vec3& p : AimUntilShot()) {
+            const float t = glm::dot(p - from, target - from) / glm::dot(target - from, target - from);
+            EXPECT_GE(t, -1e-4f);
+            EXPECT_LE(t, 1.0f + 1e-4f);
+        }
+        world.Seconds(0.9f);
+    }
+}
+
+TEST_F(AITest, ResetDuringAnAimFiresNothingAndHidesTheAim) {
+    ai->multiplierTargetChance = 0.0f;
+    Start(false);
+    world.Seconds(0.3f);
+    ASSERT_TRUE(ai->trajectory->isActive);
+    GameManager::OnLevelResetEvent.Send();
+    EXPECT_FALSE(ai->trajectory->isActive);
+    world.Seconds(2.0f);
+    EXPECT_TRUE(world.All<Ball>().empty());
+}
+
+TEST_F(AITest, DeathWinsTheLevelForThePlayer) {
+    GameManager* game = engine::CreateObject("Game")->AddComponent<GameManager>([&](GameManager& g) {
+        g.player = player;
+        g.ai = ai;
+    });
+    User* winner = nullptr;
+    GameManager::OnLevelCompleteWithWinnerEvent.AddListener(Listener<User*>([&](User* w) { winner = w; }));
+    game->OnLevelStart();
+    ai->Health.Set(0);
+    EXPECT_EQ(winner, player);
+    EXPECT_EQ(player->commanderAnimator->currentStateName(), "Cheering");
+    EXPECT_EQ(ai->commanderAnimator->currentStateName(), "Death");
+}
+
+}  // namespace
