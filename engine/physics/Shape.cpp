@@ -13,28 +13,26 @@ Shape Shape::Sphere(const Vec3& center, float radius) {
     return s;
 }
 
+Shape Shape::Capsule(const Vec3& center, const Quat& rotation, float halfSegment, float radius) {
+    return Capsule(center, glm::mat3_cast(rotation), halfSegment, radius);
+}
+
 Shape Shape::Capsule(const Vec3& center, const Vec3& axis, float halfSegment, float radius) {
-    Shape s;
-    s.kind = ShapeKind::Capsule;
-    s.center = center;
-    s.radius = radius;
-    s.halfSegment = std::max(0.0f, halfSegment);
     // Only axes[1] matters for a capsule; complete it to a frame so that the
     // other columns stay orthonormal.
     const Vec3 y = glm::normalize(axis);
     const Vec3 helper = std::fabs(y.x) < 0.9f ? Vec3(1, 0, 0) : Vec3(0, 0, 1);
     const Vec3 z = glm::normalize(glm::cross(helper, y));
-    s.axes = glm::mat3(glm::cross(y, z), y, z);
-    return s;
+    return Capsule(center, glm::mat3(glm::cross(y, z), y, z), halfSegment, radius);
 }
 
-Shape Shape::Capsule(const Vec3& center, const Quat& rotation, float halfSegment, float radius) {
+Shape Shape::Capsule(const Vec3& center, const glm::mat3& axes, float halfSegment, float radius) {
     Shape s;
     s.kind = ShapeKind::Capsule;
     s.center = center;
     s.radius = radius;
     s.halfSegment = std::max(0.0f, halfSegment);
-    s.axes = glm::mat3_cast(rotation);
+    s.axes = axes;
     return s;
 }
 
