@@ -13,6 +13,7 @@ struct LogState {
     std::mutex mutex;  // the persistence service may log from its worker thread
     std::vector<std::shared_ptr<LogSink>> sinks;
     bool terminal = true;
+    LogLevel terminalLevel = LogLevel::Info;
 };
 
 LogState& State() {
@@ -58,7 +59,7 @@ void Log::Write(LogLevel level, std::string_view text, const Object* context) {
     LogEntry entry{level, std::string(text), ContextName(context)};
     auto& s = State();
     std::lock_guard lock(s.mutex);
-    if (s.terminal) {
+    if (s.terminal && static_cast<int>(level) >= static_cast<int>(s.terminalLevel)) {
         std::fprintf(stderr, "%s: %s%s%s%s\n", ToString(level), entry.text.c_str(),
                      entry.context.empty() ? "" : " (", entry.context.c_str(),
                      entry.context.empty() ? "" : ")");
@@ -88,6 +89,12 @@ void Log::SetTerminalEnabled(bool enabled) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     s.terminal = enabled;
+}
+
+void Log::SetTerminalLevel(LogLevel level) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.terminalLevel = level;
 }
 
 bool Log::AddFileSink(const std::string& path) {

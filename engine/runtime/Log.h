@@ -40,6 +40,9 @@ public:
     static void AddSink(std::shared_ptr<LogSink> sink);
     static void RemoveSink(const std::shared_ptr<LogSink>& sink);
     static void SetTerminalEnabled(bool enabled);
+    // Entries below `level` are not printed on the terminal (other sinks
+    // still get them); Info by default.
+    static void SetTerminalLevel(LogLevel level);
     // Adds a sink that appends lines to a file; false when it cannot be opened.
     static bool AddFileSink(const std::string& path);
 };

@@ -1,0 +1,42 @@
+#pragma once
+// Builds the arena scene from its authored values: ground and hazards, the
+// two bases with their combatants, the templates copied at run time, the
+// managers, the camera and light, and the UI panels with their controls.
+
+#include <memory>
+#include <vector>
+
+#include "app/ArenaConfig.h"
+#include "engine/runtime/Ref.h"
+
+namespace engine {
+class Button;
+class Camera;
+class GameObject;
+class Scene;
+class Text;
+}  // namespace engine
+class AI;
+class Player;
+struct LevelObject;
+
+struct Arena {
+    Player* player = nullptr;
+    AI* ai = nullptr;
+    engine::Camera* camera = nullptr;
+    engine::GameObject* canvas = nullptr;
+    engine::Ref<engine::Button> tapToPlay;
+    engine::Ref<engine::Button> nextButton;
+    engine::Ref<engine::Button> retryButton;
+    engine::Ref<engine::Text> levelLabel;
+    // Debug-only objects: aim limits, the computer's target box, the gate box.
+    std::vector<engine::GameObject*> gizmos;
+};
+
+// Names the layers and sets the collision matrix the game relies on.
+void ConfigureLayers();
+
+// Builds everything into `scene` (the current scene). `levels` must hold at
+// least two records (the loader guarantees it).
+Arena BuildArena(engine::Scene& scene, const ArenaConfig& config,
+                 const std::vector<std::shared_ptr<const LevelObject>>& levels);

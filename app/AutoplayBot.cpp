@@ -1,0 +1,144 @@
+#include "app/AutoplayBot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "combatants/AI.h"
+#include "combatants/Player.h"
+#include "combatants/Trajectory.h"
+#include "engine/render/Camera.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Scene.h"
+#include "engine/runtime/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "flow/GameManager.h"
+#include "flow/SharedVariables.h"
+#include "flow/UIManager.h"
+#include "projectiles/Multiplier.h"
+#include "projectiles/MultiplierGenerator.h"
+#include "stickmen/Humanoid.h"
+#include "stickmen/StickmanFactory.h"
+#include "utility/InputPanel.h"
+
+using engine::Vec3;
+
+namespace {
+bool Visible(const engine::Ref<engine::Button>& b) {
+    return b && b->gameObject().activeInHierarchy();
+}
+glm::vec2 Centre(const engine::Button& b) {
+    auto* rt = b.GetComponent<engine::RectTransform>();
+    return rt->screenRect().center();
+}
+}  // namespace
+
+void AutoplayBot::Tap(glm::vec2 p) {
+    steps_.push_back({engine::PointerEventType::Down, p});
+    steps_.push_back({engine::PointerEventType::Up, p});
+}
+
+void AutoplayBot::BeforeFrame(const Arena& arena) {
+    if (!steps_.empty()) {
+        Step s = steps_.front();
+        steps_.pop_front();
+        switch (s.type) {
+            case engine::PointerEventType::Down: engine::Input::PushPointerDown(s.position); break;
+            case engine::PointerEventType::Move: engine::Input::PushPointerMove(s.position); break;
+            case engine::PointerEventType::Up: engine::Input::PushPointerUp(s.position); break;
+        }
+        return;
+    }
+    if (UIManager::Instance().IsFading()) return;
+    // A person takes a moment before each decision.
+    if (idleFrames_ > 0) {
+        --idleFrames_;
+        return;
+    }
+    if (Visible(arena.tapToPlay)) {
+        Tap(Centre(*arena.tapToPlay));
+        idleFrames_ = 20;
+        return;
+    }
+    if (Visible(arena.nextButton)) {
+        Tap(Centre(*arena.nextButton));
+        idleFrames_ = 30;
+        return;
+    }
+    if (Visible(arena.retryButton)) {
+        Tap(Centre(*arena.retryButton));
+        idleFrames_ = 30;
+        return;
+    }
+    if (!GameManager::Instance().didLevelStart() || SharedVariables::DidGameFinished) return;
+    if (arena.player && arena.player->canShoot && PlanShot(arena)) {
+        ++shots_;
+        idleFrames_ = static_cast<int>(Uniform(30.0f, 90.0f));
+    }
+}
+
+bool AutoplayBot::PlanShot(const Arena& arena) {
+    Player& player = *arena.player;
+    Trajectory* traj = player.trajectory.get();
+    if (!traj || !traj->end) return false;
+    engine::Transform* anchor = traj->end->transform().parent();
+    if (!anchor) return false;
+    const Vec3 aimFrom = anchor->position();
+    const Vec3 base = player.transform().position();
+    const float stepSeconds = engine::Time::fixedDeltaTime();
+
+    // Candidates with a score; the best one is aimed at.
+    Vec3 best = aimFrom;
+    float bestScore = -1.0f;
+    auto consider = [&](const Vec3& p, float score) {
+        score += Uniform(0.0f, 0.6f);
+        if (score > bestScore) {
+            bestScore = score;
+            best = p;
+        }
+    };
+    const auto humanoids = engine::Scene::Current().FindObjectsOfType<Humanoid>();
+    const float gestureSeconds = 10.0f / 60.0f;
+    for (Humanoid* h : humanoids) {
+        if (h->isDead() || h->gameObject().pendingRemoval()) continue;
+        Vec3 p = h->transform().position();
+        if (!h->owner) {
+            // Crowds first: count neutrals nearby, lead the walker.
+            int near = 0;
+            for (Humanoid* o : humanoids)
+                if (!o->owner && engine::Distance(o->transform().position(), p) < 1.6f) ++near;
+            float speed = h->travelSpeed / std::max(stepSeconds, 1e-4f);
+            Vec3 lead = p + h->targetDirection() * speed * (0.8f + gestureSeconds);
+            if (std::abs(lead.x) > 4.8f) continue;
+            consider(lead, static_cast<float>(near));
+        } else if (h->owner.get() == static_cast<User*>(arena.ai)) {
+            // Enemy runners close to home are a threat worth a crush.
+            float d = engine::Distance(p, base);
+            if (d < 9.0f) consider(p + h->targetDirection() * 2.5f, 2.5f + (9.0f - d) * 0.4f);
+        }
+    }
+    for (const auto& g : MultiplierGenerator::Instance().generated())
+        if (g) consider(g->transform().position(), 2.0f);
+    if (bestScore < 0.0f) consider(Vec3(Uniform(-3.0f, 3.0f), 0.0f, Uniform(-2.0f, 3.0f)), 0.0f);
+    // A hand is not exact.
+    best += Vec3(Uniform(-0.9f, 0.9f), 0.0f, Uniform(-0.9f, 0.9f));
+
+    // Pixels of drag for the world offset: a drag moves the aim by
+    // pixels * (reference width / screen width) * sensitivity.
+    const float unitsPerPixel = InputPanel::Scale() * player.inputSensitivity;
+    if (unitsPerPixel <= 0.0f) return false;
+    glm::vec2 total((best.x - aimFrom.x) / unitsPerPixel, (best.z - aimFrom.z) / unitsPerPixel);
+    glm::ivec2 screen = engine::Input::screenSize();
+    glm::vec2 p(screen.x * Uniform(0.35f, 0.65f), screen.y * Uniform(0.2f, 0.35f));
+    steps_.push_back({engine::PointerEventType::Down, p});
+    // One quiet frame: the press is taken before the drag listener attaches.
+    steps_.push_back({engine::PointerEventType::Move, p});
+    const int moves = 8;
+    for (int i = 1; i <= moves; ++i) {
+        glm::vec2 q = p + total * (static_cast<float>(i) / moves);
+        steps_.push_back({engine::PointerEventType::Move, q});
+    }
+    glm::vec2 last = p + total;
+    steps_.push_back({engine::PointerEventType::Up, last});
+    return true;
+}

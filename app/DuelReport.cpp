@@ -1,0 +1,106 @@
+#include "app/DuelReport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <fmt/format.h>
+
+#include "combatants/User.h"
+#include "engine/runtime/Scene.h"
+#include "engine/runtime/Settings.h"
+#include "engine/runtime/Time.h"
+#include "flow/GameManager.h"
+#include "projectiles/Ball.h"
+#include "stickmen/Humanoid.h"
+
+std::string LevelResult::Line() const {
+    return fmt::format("level {}: winner {}, {:.1f} s, shots {}/{}, spawned {}/{}, health {}/{}", level,
+                       playerWon ? "player" : "ai", seconds, shots[0], shots[1], spawned[0], spawned[1], health[0],
+                       health[1]);
+}
+
+void DuelReport::OnEnable() {
+    GameManager::OnLevelStartEvent.AddListener(Listener<>::Of(this, &DuelReport::OnLevelStart));
+    GameManager::OnLevelCompleteWithWinnerEvent.AddListener(Listener<User*>::Of(this, &DuelReport::OnLevelComplete));
+}
+
+void DuelReport::OnDisable() {
+    GameManager::OnLevelStartEvent.RemoveListener(Listener<>::Of(this, &DuelReport::OnLevelStart));
+    GameManager::OnLevelCompleteWithWinnerEvent.RemoveListener(
+        Listener<User*>::Of(this, &DuelReport::OnLevelComplete));
+}
+
+void DuelReport::OnLevelStart() {
+    current_ = LevelResult{};
+    startTime_ = engine::Time::time();
+    playing_ = true;
+    seenBalls_.clear();
+    seenOwned_.clear();
+}
+
+void DuelReport::OnLevelComplete(User* winner) {
+    if (!playing_) return;
+    Count();
+    playing_ = false;
+    current_.level = engine::Settings::GetInt("Level", 0) + 1;
+    current_.playerWon = winner && player.Is(winner);
+    current_.seconds = engine::Time::time() - startTime_;
+    current_.health[0] = player ? player->Health.Get() : 0;
+    current_.health[1] = ai ? ai->Health.Get() : 0;
+    results_.push_back(current_);
+}
+
+void DuelReport::Count() {
+    // New balls and newly owned stickmen since the last look.
+    auto side = [&](User* u) { return u && ai.Is(u) ? 1 : 0; };
+    for (Ball* b : gameObject().scene().FindObjectsOfType<Ball>()) {
+        if (!b->launcher) continue;
+        if (std::any_of(seenBalls_.begin(), seenBalls_.end(), [&](auto& r) { return r.Is(b); })) continue;
+        seenBalls_.emplace_back(b);
+        ++current_.shots[side(b->launcher.get())];
+    }
+    for (Humanoid* h : gameObject().scene().FindObjectsOfType<Humanoid>()) {
+        if (!h->owner) continue;
+        if (std::any_of(seenOwned_.begin(), seenOwned_.end(), [&](auto& r) { return r.Is(h); })) continue;
+        seenOwned_.emplace_back(h);
+        ++current_.spawned[side(h->owner.get())];
+    }
+    // Forget what is gone, so the lists stay small.
+    auto gone = [](const engine::Ref<engine::Component>& r) { return !r; };
+    seenBalls_.erase(std::remove_if(seenBalls_.begin(), seenBalls_.end(), gone), seenBalls_.end());
+    seenOwned_.erase(std::remove_if(seenOwned_.begin(), seenOwned_.end(), gone), seenOwned_.end());
+}
+
+void DuelReport::FixedUpdate() {
+    if (playing_) Count();
+    while (engine::Time::fixedTime() + 1e-4f >= static_cast<float>(nextHashSecond_)) {
+        hashes_.push_back(StateHash());
+        ++nextHashSecond_;
+    }
+}
+
+std::uint64_t DuelReport::StateHash() const {
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&](std::int64_t v) {
+        for (int i = 0; i < 8; ++i) {
+            h ^= static_cast<std::uint64_t>(v >> (i * 8)) & 0xffu;
+            h *= 1099511628211ull;
+        }
+    };
+    // Positions at millimetre resolution: exact for one build, stable
+    // against the last bits of float noise in the comparison.
+    auto mixVec = [&](const engine::Vec3& p) {
+        mix(std::llround(p.x * 1000.0f));
+        mix(std::llround(p.y * 1000.0f));
+        mix(std::llround(p.z * 1000.0f));
+    };
+    mix(player ? player->Health.Get() : -1);
+    mix(ai ? ai->Health.Get() : -1);
+    for (Humanoid* s : gameObject().scene().FindObjectsOfType<Humanoid>()) {
+        mix(s->owner ? (ai.Is(s->owner.get()) ? 2 : 1) : 0);
+        mixVec(s->transform().position());
+    }
+    for (Ball* b : gameObject().scene().FindObjectsOfType<Ball>()) mixVec(b->transform().position());
+    return h;
+}
