@@ -87,7 +87,9 @@ TEST_P(AITargetTest, ChanceDecidesWhetherTheAimGoesToAGateAtHeightZero) {
         EXPECT_NEAR(last.y, c.target.y, 0.05f);
         EXPECT_NEAR(last.z, c.target.z, 0.25f);
         // The glide starts at the base's start point on the ground.
-        if (shot == 0) EXPECT_NEAR(seen.front().z, 8.0f, 0.5f);
+        if (shot == 0) {
+            EXPECT_NEAR(seen.front().z, 8.0f, 0.5f);
+        }
         world.Seconds(0.9f);
     }
 }

@@ -99,8 +99,12 @@ TEST_F(BallTest, LandingsProduceWhatLiesInTheSphereDecides) {
         world.Frames(1);
         for (const auto& e : enemies) EXPECT_FALSE(e) << "crushed enemies are removed";
         EXPECT_TRUE(enemy->humanoids.empty());
-        if (c.gates.size() == 2) EXPECT_TRUE(gates[1] && !gates[1]->isUsed());
-        for (std::size_t i = 0; i < gates.size() && c.gates.size() == 1; ++i) EXPECT_TRUE(gates[i]->isUsed());
+        if (c.gates.size() == 2) {
+            EXPECT_TRUE(gates[0]->isUsed());
+            EXPECT_TRUE(gates[1] && !gates[1]->isUsed()) << "only the first gate counts";
+        } else if (c.gates.size() == 1) {
+            EXPECT_TRUE(gates[0]->isUsed());
+        }
 
         GameManager::OnLevelResetEvent.Send();
         world.Frames(2);
