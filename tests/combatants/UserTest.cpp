@@ -1,5 +1,7 @@
 #include "combatants/User.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "support/CombatWorld.h"
@@ -83,6 +85,16 @@ TEST_F(UserTest, IndicatorRunsFromHalfToAQuarterWhileChargingThenToZeroInThePuls
     world.Seconds(0.3f);
     EXPECT_NEAR(Offset(), 0.0f, 1e-4f);
     EXPECT_NEAR(VisualScale(), 1.0f, 1e-4f);
+}
+
+TEST_F(UserTest, PulseFromAFullScaleChargeEndsAtFullScaleAndOffsetZero) {
+    world.shared->scaleTarget = 1.0f;
+    user->SendBall();
+    world.Seconds(1.4f);
+    ASSERT_TRUE(user->canShoot);
+    EXPECT_FALSE(std::isnan(Offset()));
+    EXPECT_NEAR(Offset(), 0.0f, 1e-5f);
+    EXPECT_NEAR(VisualScale(), 1.0f, 1e-5f);
 }
 
 TEST_F(UserTest, ShotDuringTheEndPulseIsAcceptedAndThePulseRunsOn) {
