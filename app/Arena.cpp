@@ -86,6 +86,9 @@ GameObject* Visual(GameObject& parent, const std::string& name, MeshPtr mesh, Ma
     return go;
 }
 
+// Local scale that makes the 10 x 10 plane mesh `w` by `d` units.
+Vec3 PlaneScale(float w, float d) { return Vec3(w / 10.0f, 1.0f, d / 10.0f); }
+
 // A one-shot burst effect.
 Template Burst(const std::string& name, const Color& color, int count, float speed, float lifetime, float size,
                float gravity, ParticleShape shape, float angle = 35.0f) {
@@ -301,8 +304,8 @@ void BuildGround(GameObject& arena, const ArenaConfig& cfg) {
 }
 
 void BuildHazards(GameObject& arena, const ArenaConfig& cfg) {
-    auto water = Flat("Water", Color(0.2f, 0.55f, 0.95f, 1.0f), 0.25f);
-    auto lava = Flat("Lava", Color(1.0f, 0.32f, 0.12f, 1.0f), 0.7f);
+    auto water = Flat("Water", Color(0.16f, 0.62f, 0.56f, 1.0f), 0.2f);
+    auto lava = Flat("Lava", Color(0.62f, 0.1f, 0.12f, 1.0f), 0.5f);
     auto electric = Flat("Electric", Color(0.45f, 0.85f, 1.0f, 1.0f), 0.9f);
     auto pylon = Flat("Pylon", Color(0.25f, 0.27f, 0.33f, 1.0f));
     int n = 0;
@@ -454,7 +457,7 @@ U* BuildSide(GameObject& arena, const ArenaConfig& cfg, const SideConfig& side, 
     U* user = base->AddComponent<U>([&](U& u) {
         u.stickmanTag = computer ? "AI" : "Player";
         u.stickmanColor = c;
-        u.stickmanEmissionColor = Color(Vec3(c) * 0.35f, 1.0f);
+        u.stickmanEmissionColor = Color(Vec3(c) * 0.15f, 1.0f);
         u.stickmanMaterial = Flat(computer ? "AIStickman" : "PlayerStickman", c, 0.2f);
         u.fillAmountRange = FloatRange{{0.0f, 1.0f}};
         u.commanderAnimator = commander->GetComponent<Animator>();
@@ -479,7 +482,7 @@ U* BuildSide(GameObject& arena, const ArenaConfig& cfg, const SideConfig& side, 
     GameObject* limits = Child(arena, computer ? "GizmoAILimits" : "GizmoPlayerLimits",
                                Vec3(0, 0.02f, (side.zLimits.min + side.zLimits.max) / 2));
     Visual(*limits, "Band", Mesh::Plane(), Flat("Gizmo", Color(Vec3(c), 0.25f)), Vec3(0),
-           Vec3(cfg.width, 1.0f, side.zLimits.max - side.zLimits.min))
+           PlaneScale(cfg.width, side.zLimits.max - side.zLimits.min))
         ->GetComponent<MeshRenderer>()
         ->sharedMaterial()
         ->transparent = true;
@@ -531,11 +534,13 @@ Arena BuildArena(Scene& scene, const ArenaConfig& cfg, const std::vector<std::sh
 
     GameObject* arena = CreateObject("Arena");
     Visual(*arena, "Floor", Mesh::Plane(), Flat("Floor", cfg.groundColor), Vec3(0, -0.002f, 0),
-           Vec3(cfg.width, 1.0f, cfg.depth));
-    Visual(*arena, "Apron", Mesh::Plane(), Flat("Apron", Color(0.36f, 0.62f, 0.38f, 1.0f)), Vec3(0, -0.01f, 0),
-           Vec3(cfg.width + 16.0f, 1.0f, cfg.depth + 20.0f));
-    Visual(*arena, "MidLine", Mesh::Plane(), Flat("MidLine", Color(0.82f, 0.81f, 0.77f, 1.0f)), Vec3(0, 0.0f, 0),
-           Vec3(cfg.width, 1.0f, 0.08f));
+           PlaneScale(cfg.width, cfg.depth));
+    Visual(*arena, "Apron", Mesh::Plane(), Flat("Apron", Color(0.33f, 0.6f, 0.42f, 1.0f)), Vec3(0, -0.02f, 0),
+           PlaneScale(cfg.width + 30.0f, cfg.depth + 40.0f));
+    Visual(*arena, "Border", Mesh::Plane(), Flat("Border", Color(0.85f, 0.83f, 0.78f, 1.0f)), Vec3(0, -0.01f, 0),
+           PlaneScale(cfg.width + 0.5f, cfg.depth + 0.5f));
+    Visual(*arena, "MidLine", Mesh::Plane(), Flat("MidLine", Color(0.86f, 0.84f, 0.8f, 1.0f)), Vec3(0, 0.0f, 0),
+           PlaneScale(cfg.width, 0.1f));
     BuildGround(*arena, cfg);
     BuildHazards(*arena, cfg);
 
@@ -576,7 +581,7 @@ Arena BuildArena(Scene& scene, const ArenaConfig& cfg, const std::vector<std::sh
         GameObject* g = Child(*arena, name, Vec3((r.min.x + r.max.x) / 2, 0.03f, (r.min.z + r.max.z) / 2));
         auto m = Flat("Gizmo", c);
         m->transparent = true;
-        Visual(*g, "Area", Mesh::Plane(), m, Vec3(0), Vec3(r.max.x - r.min.x, 1.0f, r.max.z - r.min.z));
+        Visual(*g, "Area", Mesh::Plane(), m, Vec3(0), PlaneScale(r.max.x - r.min.x, r.max.z - r.min.z));
         g->SetActive(false);
         gizmos.push_back(g);
     };
@@ -643,10 +648,10 @@ Arena BuildArena(Scene& scene, const ArenaConfig& cfg, const std::vector<std::sh
     out.levelLabel = UiText(*gameplay, "LevelLabel", Vec2(0.5f, 1.0f), Vec2(0, -60), Vec2(900, 80), "Level 1", 64, ink);
 
     GameObject* tutorial = PanelObject(*canvas, "TutorialPanel");
-    UiImage(*tutorial, "Backdrop", Vec2(0.5f, 0.0f), Vec2(0, 330), Vec2(1200, 230), Color(1, 1, 1, 0.78f), false);
-    UiText(*tutorial, "Hint", Vec2(0.5f, 0.0f), Vec2(0, 360), Vec2(1150, 120), "Drag to aim", 84, ink);
-    UiText(*tutorial, "Hint2", Vec2(0.5f, 0.0f), Vec2(0, 270), Vec2(1150, 90), "lift your finger to shoot", 60, ink);
-    Image* hand = UiImage(*tutorial, "Arrow", Vec2(0.5f, 0.0f), Vec2(0, 520), Vec2(140, 140), player->stickmanColor, false);
+    UiImage(*tutorial, "Backdrop", Vec2(0.5f, 0.5f), Vec2(0, -120), Vec2(1100, 220), Color(1, 1, 1, 0.7f), false);
+    UiText(*tutorial, "Hint", Vec2(0.5f, 0.5f), Vec2(0, -90), Vec2(1050, 110), "Drag to aim", 80, ink);
+    UiText(*tutorial, "Hint2", Vec2(0.5f, 0.5f), Vec2(0, -175), Vec2(1050, 80), "lift your finger to shoot", 56, ink);
+    Image* hand = UiImage(*tutorial, "Arrow", Vec2(0.5f, 0.5f), Vec2(0, 60), Vec2(120, 120), player->stickmanColor, false);
     hand->sprite = Texture::Arrow();
 
     GameObject* tap = PanelObject(*canvas, "TapToPlayPanel");
