@@ -425,7 +425,9 @@ U* BuildSide(GameObject& arena, const ArenaConfig& cfg, const SideConfig& side, 
     Visual(*visualParent, "Mount", Mesh::Sphere(), darkMat, Vec3(0), Vec3(0.55f));
     GameObject* visual = Child(*visualParent, "Barrel");
     Visual(*visual, "Tube", Mesh::Cylinder(), sideMat, Vec3(0, 0, 0.35f), Vec3(0.22f, 0.4f, 0.22f), Euler(90, 0, 0));
-    auto* line = trajGo->AddComponent<LineRenderer>([&](LineRenderer& l) {
+    // On a child at the trajectory's own pose: hiding the aim deactivates
+    // the line's object, which must not be the trajectory's.
+    auto* line = Child(*trajGo, "Line")->AddComponent<LineRenderer>([&](LineRenderer& l) {
         l.SetWidth(0.12f);
         l.SetColor(Color(Vec3(c), 0.9f));
     });
