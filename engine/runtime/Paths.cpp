@@ -1,6 +1,7 @@
 #include "engine/runtime/Paths.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,6 +34,31 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
     }
     return true;
 }
+// Temporary files of writes that a crash interrupted carry the dead
+// process's id; they are removed before the next write of the same file.
+void SweepStaleTemporaries(const fs::path& dir, const std::string& fileName) {
+    const std::string prefix = fileName + ".tmp-";
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        const std::string rest = name.substr(prefix.size());
+        const auto dash = rest.find('-');
+        if (dash == std::string::npos || dash == 0) continue;
+        long pid = 0;
+        try {
+            pid = std::stol(rest.substr(0, dash));
+        } catch (...) {
+            continue;
+        }
+        if (pid <= 0 || pid == ::getpid()) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+            std::error_code rm;
+            fs::remove(it->path(), rm);
+        }
+    }
+}
+
 }  // namespace
 
 fs::path Paths::DataDir() {
@@ -58,6 +84,7 @@ bool WriteFileAtomic(const fs::path& path, const std::string& contents) {
     fs::path dir = path.parent_path();
     if (dir.empty()) dir = ".";
     fs::create_directories(dir, ec);
+    SweepStaleTemporaries(dir, path.filename().string());
 
     // A unique temporary name in the same folder, so the rename is atomic.
     static std::mt19937_64 names{std::random_device{}()};

@@ -99,3 +99,18 @@ TEST_F(SettingsTest, AtomicWriteReplacesWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SettingsTest, TemporariesOfDeadWritersAreSwept) {
+    fs::path f = dir / "record.json";
+    // A writer that died mid-write (no such process) and one still alive.
+    std::ofstream(dir / "record.json.tmp-999999999-1") << "half";
+    const std::string live = "record.json.tmp-" + std::to_string(::getppid()) + "-2";
+    std::ofstream(dir / live) << "in progress";
+    ASSERT_TRUE(WriteFileAtomic(f, "whole"));
+    EXPECT_FALSE(fs::exists(dir / "record.json.tmp-999999999-1"));
+    EXPECT_TRUE(fs::exists(dir / live));
+}
+
+}  // namespace
