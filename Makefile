@@ -6,9 +6,19 @@ JOBS ?= $(shell nproc)
 setup:
 	@bash scripts/setup
 
-build-%: setup
-	@cmake --preset $* >/dev/null
-	@cmake --build --preset $* -j $(JOBS)
+define build_preset
+	@cmake --preset $(1) >/dev/null
+	@cmake --build --preset $(1) -j $(JOBS)
+endef
+
+build-dev: setup
+	$(call build_preset,dev)
+
+build-release: setup
+	$(call build_preset,release)
+
+build-asan: setup
+	$(call build_preset,asan)
 
 run: build-release
 	@bash scripts/run-game
@@ -17,8 +27,8 @@ check-includes:
 	@bash scripts/check-includes
 
 test: check-includes build-dev build-asan
-	@ctest --preset dev
-	@ctest --preset asan
+	@ctest --preset dev --no-tests=error
+	@ctest --preset asan --no-tests=error
 
 bench: build-release
 	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
