@@ -60,13 +60,12 @@ void AutoplayBot::BeforeFrame(const Arena& arena) {
         idleFrames_ = 20;
         return;
     }
-    if (Visible(arena.nextButton)) {
-        Tap(Centre(*arena.nextButton));
-        idleFrames_ = 30;
-        return;
-    }
-    if (Visible(arena.retryButton)) {
-        Tap(Centre(*arena.retryButton));
+    // A result is read before the button is pressed.
+    for (const auto* button : {&arena.nextButton, &arena.retryButton}) {
+        if (!Visible(*button)) continue;
+        if (++resultFrames_ < kResultReadFrames) return;
+        resultFrames_ = 0;
+        Tap(Centre(**button));
         idleFrames_ = 30;
         return;
     }

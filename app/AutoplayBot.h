@@ -33,6 +33,8 @@ private:
 
     std::mt19937 rng_;
     std::deque<Step> steps_;  // one step a frame
+    static constexpr int kResultReadFrames = 90;
     int idleFrames_ = 0;
+    int resultFrames_ = 0;
     int shots_ = 0;
 };
