@@ -1,0 +1,80 @@
+// Speed of the headless duel: a seeded autoplay game on the virtual clock,
+// run as fast as it goes on this one thread (no rendering). One iteration
+// plays 60 game seconds from a fresh data folder, so every iteration starts
+// at level 1 and plays the same duel. Reported: game seconds per wall-clock
+// second and per second of this thread's CPU time (goal: at least 200).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "BenchAssets.h"
+#include "app/GameRunner.h"
+#include "engine/runtime/Log.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr float kGameSeconds = 60.0f;
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+void BM_HeadlessDuel(benchmark::State& state) {
+    const fs::path data = fs::temp_directory_path() / ("paintduel-bench-duel-" + std::to_string(::getpid()));
+    Options o;
+    o.headless = true;
+    o.autoplay = true;
+    o.seed = static_cast<std::uint32_t>(state.range(0));
+    o.maxSeconds = kGameSeconds;
+    o.assetsDir = bench::FindAssets();
+    o.dataDir = data.string();
+
+    double game = 0.0, wall = 0.0, cpu = 0.0;
+    long long frames = 0, levels = 0;
+    for (auto _ : state) {
+        fs::remove_all(data);
+        const double cpu0 = ThreadCpuSeconds();
+        const auto t0 = std::chrono::steady_clock::now();
+        HeadlessOutcome r = RunHeadless(o);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        cpu += ThreadCpuSeconds() - cpu0;
+        state.SetIterationTime(seconds);
+        if (r.exitCode != 0) {
+            state.SkipWithError(r.error.c_str());
+            break;
+        }
+        wall += seconds;
+        game += r.gameSeconds;
+        frames += r.frames;
+        levels += static_cast<long long>(r.levels.size());
+    }
+    fs::remove_all(data);
+    if (wall <= 0.0) return;
+    state.counters["x_realtime"] = game / wall;
+    state.counters["x_realtime_cpu"] = cpu > 0.0 ? game / cpu : 0.0;
+    state.counters["frames_per_s"] = static_cast<double>(frames) / wall;
+    state.counters["levels_per_run"] = static_cast<double>(levels) / static_cast<double>(state.iterations());
+}
+
+BENCHMARK(BM_HeadlessDuel)->Arg(7)->Arg(21)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Stickmen log a line at the end of every run; keep the terminal quiet.
+    engine::Log::SetTerminalLevel(engine::LogLevel::Warning);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("goal: x_realtime >= 200 (game seconds per wall-clock second, one thread)\n");
+    return 0;
+}
