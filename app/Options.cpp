@@ -9,11 +9,11 @@ namespace fs = std::filesystem;
 bool ParseOptions(int argc, char** argv, Options& out, std::string& error, std::string& help) {
     CLI::App app{"paintduel: a portrait paint-ball duel"};
     app.set_help_flag("-h,--help", "Show this help and exit");
-    long long seed = -1;
+    std::string seedText;
     app.add_flag("--headless", out.headless, "Run on a virtual clock without a window or GL");
     app.add_flag("--autoplay", out.autoplay, "Let a bot play the human side");
     app.add_option("--levels", out.levels, "Play this many levels, then exit");
-    app.add_option("--seed", seed, "Seed the shared random source (0 .. 4294967295)");
+    app.add_option("--seed", seedText, "Seed the shared random source (0 .. 4294967295)");
     app.add_option("--data-dir", out.dataDir, "Folder for settings, analytics and saved data");
     app.add_option("--assets", out.assetsDir, "Folder holding arena.json and levels/");
     app.add_option("--screenshot", out.screenshot, "Render offscreen and write this PNG at --at seconds");
@@ -32,9 +32,16 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error, std::
         return false;
     }
 
-    if (seed != -1) {
-        if (seed < 0 || seed > 4294967295LL) {
-            error = "--seed: expected a number from 0 to 4294967295, got " + std::to_string(seed);
+    if (app.count("--seed")) {
+        std::size_t used = 0;
+        long long seed = -1;
+        try {
+            seed = std::stoll(seedText, &used);
+        } catch (...) {
+            used = 0;
+        }
+        if (used != seedText.size() || seedText.empty() || seed < 0 || seed > 4294967295LL) {
+            error = "--seed: expected a number from 0 to 4294967295, got \"" + seedText + "\"";
             return false;
         }
         out.seed = static_cast<std::uint32_t>(seed);

@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/Options.h"
+
+namespace {
+
+bool Parse(std::vector<std::string> args, Options& out, std::string& error) {
+    args.insert(args.begin(), "paintduel");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    std::string help;
+    return ParseOptions(static_cast<int>(argv.size()), argv.data(), out, error, help);
+}
+
+TEST(OptionsTest, GoodLinesParse) {
+    Options o;
+    std::string error;
+    ASSERT_TRUE(Parse({"--headless", "--autoplay", "--levels", "3", "--seed", "4294967295"}, o, error)) << error;
+    EXPECT_TRUE(o.headless);
+    EXPECT_TRUE(o.autoplay);
+    EXPECT_EQ(o.levels, 3);
+    ASSERT_TRUE(o.seed.has_value());
+    EXPECT_EQ(*o.seed, 4294967295u);
+    Options s;
+    ASSERT_TRUE(Parse({"--screenshot", "/tmp/x.png", "--at", "2.5"}, s, error)) << error;
+    EXPECT_FLOAT_EQ(s.at, 2.5f);
+}
+
+TEST(OptionsTest, BadValuesGiveOneLineNamingTheOption) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {{"--levels", "0"}, "--levels"},
+        {{"--levels", "three"}, "--levels"},
+        {{"--seed", "-1"}, "--seed"},
+        {{"--seed", "99999999999"}, "--seed"},
+        {{"--screenshot", "/tmp/x.png"}, "--at"},
+        {{"--at", "3"}, "--screenshot"},
+        {{"--screenshot", "/no/such/folder/x.png", "--at", "1"}, "--screenshot"},
+        {{"--screenshot", "/tmp/x.png", "--at", "1", "--headless"}, "--headless"},
+        {{"--record", "/tmp/a.json", "--replay", "/tmp/b.json"}, "--record"},
+        {{"--replay", "/no/such/recording.json"}, "--replay"},
+        {{"--max-seconds", "0"}, "--max-seconds"},
+        {{"--debug-view", "console"}, "--debug-view"},
+        {{"--frobnicate"}, "frobnicate"},
+    };
+    for (const Case& c : cases) {
+        Options o;
+        std::string error;
+        EXPECT_FALSE(Parse(c.args, o, error)) << c.args[0];
+        EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+}
+
+}  // namespace
