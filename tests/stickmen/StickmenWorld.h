@@ -1,0 +1,207 @@
+#pragma once
+// The arena of the stickman tests: the combat world's ground, camera and
+// shared values, the two sides (player base at z = -8, computer base at
+// z = +8), a sparse layer matrix like the game's (only the pairs somebody
+// reacts to), a stickman template like the game's (kinematic body, capsule,
+// stick-figure animator, "+1" label, contact and spark effects, one inactive
+// renderer) and helpers for splats, hazards, level messages and counted
+// physics steps.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "combatants/AI.h"
+#include "combatants/Player.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Animator.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/PlusOneLabel.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/StickmanRig.h"
+#include "engine/runtime/Time.h"
+#include "flow/GameManager.h"
+#include "flow/SharedVariables.h"
+#include "projectiles/Paint.h"
+#include "projectiles/PaintBlock.h"
+#include "stickmen/Humanoid.h"
+#include "stickmen/StickmanFactory.h"
+#include "support/CombatWorld.h"
+
+namespace stickmentest {
+
+using combattest::kAiLayer;
+using combattest::kNeutralLayer;
+using combattest::kPlayerLayer;
+constexpr int kHazardLayer = 12;
+constexpr int kPaintLayer = 13;
+
+inline const engine::Quat kIdentity(1.0f, 0.0f, 0.0f, 0.0f);
+
+// The effect copies are found by these object names.
+inline const char* const kContactEffect = "StickmanContact";
+inline const char* const kSparkEffect = "ElectricSpark";
+
+inline engine::Template Effect(const char* name) {
+    return engine::Template(name, [](engine::GameObject& root) {
+        root.AddComponent<engine::ParticleSystem>([](engine::ParticleSystem& ps) {
+            ps.main().loop = false;
+            ps.main().playOnAwake = false;
+        });
+    });
+}
+
+inline engine::Template StickmanTemplate() {
+    return engine::Template("Stickman", [](engine::GameObject& root) {
+        root.SetTag("Neutral");
+        root.SetLayer(kNeutralLayer);
+        root.AddComponent<engine::Rigidbody>([](engine::Rigidbody& b) {
+            b.SetKinematic(true);
+            b.SetUseGravity(false);
+        });
+        root.AddComponent<engine::CapsuleCollider>([](engine::CapsuleCollider& c) {
+            c.radius = 0.2f;
+            c.height = 1.0f;
+            c.center = engine::Vec3(0.0f, 0.5f, 0.0f);
+        });
+        engine::StickmanRig::Setup(root, engine::RigKind::Stickman);
+        engine::GameObject* label = engine::CreateObject("PlusOne", &root.transform());
+        label->transform().SetLocalPosition(engine::Vec3(0.0f, 1.25f, 0.0f));
+        engine::PlusOneLabel::Setup(*label);
+        engine::GameObject* hat = engine::CreateObject("Hat", &root.transform());
+        hat->AddComponent<engine::MeshRenderer>();
+        hat->SetActive(false);
+        root.AddComponent<Humanoid>([&](Humanoid& h) {
+            h.animator = root.GetComponent<engine::Animator>();
+            h.textAnimator = label->GetComponent<engine::Animator>();
+            h.plusText = label->GetComponent<engine::SpriteRenderer>();
+            h.humanoidContactParticle.effect = Effect(kContactEffect);
+            h.humanoidContactParticle.lifeTime = 1.0f;
+            h.splashBallHitGroundParticle.effect = Effect(kSparkEffect);
+            h.splashBallHitGroundParticle.lifeTime = 1.0f;
+        });
+    });
+}
+
+// Only these pairs are tested, as in the game: fights, joining, paint,
+// hazards, and the bases' trigger volumes (on the default layer here).
+inline void ConfigureStickmanLayers() {
+    engine::Layers::SetName(kHazardLayer, "Hazard");
+    engine::Layers::SetName(kPaintLayer, "Paint");
+    for (int a = 0; a < 32; ++a)
+        for (int b = 0; b < 32; ++b) engine::Physics::IgnoreLayerCollision(a, b, true);
+    const int pairs[][2] = {{kPlayerLayer, kAiLayer},     {kPlayerLayer, kNeutralLayer}, {kAiLayer, kNeutralLayer},
+                            {kPlayerLayer, kPaintLayer},  {kAiLayer, kPaintLayer},       {kNeutralLayer, kPaintLayer},
+                            {kPlayerLayer, kHazardLayer}, {kAiLayer, kHazardLayer},      {kPlayerLayer, 0},
+                            {kAiLayer, 0}};
+    for (const auto& p : pairs) engine::Physics::IgnoreLayerCollision(p[0], p[1], false);
+}
+
+class StickmenWorld {
+public:
+    // Without `sides` there are no combatants (the level start would set
+    // their aiming going).
+    explicit StickmenWorld(bool sides = true) {
+        ConfigureStickmanLayers();
+        if (!sides) {
+            world.Factory().humanoidTemplate = StickmanTemplate();
+            return;
+        }
+        player = world.MakeUser<Player>("Player", engine::Vec3(0.0f, 0.0f, -8.0f), 6.0f, [](Player& p) {
+            p.stickmanColor = engine::Color(0.1f, 0.3f, 0.9f, 1.0f);
+            p.stickmanMaterial = engine::Material::Create("PlayerStickman", p.stickmanColor);
+        });
+        ai = world.MakeUser<AI>("AI", engine::Vec3(0.0f, 0.0f, 8.0f), -6.0f, [](AI& a) {
+            a.stickmanColor = engine::Color(0.9f, 0.2f, 0.1f, 1.0f);
+            a.stickmanMaterial = engine::Material::Create("AIStickman", a.stickmanColor);
+        });
+        player->opponent = ai;
+        ai->opponent = player;
+        world.Factory().humanoidTemplate = StickmanTemplate();
+    }
+
+    StickmanFactory& Factory() { return world.Factory(); }
+
+    // A neutral stickman at `position` (identity rotation), standing still.
+    Humanoid* Neutral(const engine::Vec3& position) {
+        return engine::InstantiateAs<Humanoid>(StickmanTemplate(), position, kIdentity);
+    }
+    // A stickman of `owner` at `position`, running at the opponent when
+    // `run`, else standing.
+    Humanoid* Owned(const engine::Vec3& position, User* owner, bool run = true) {
+        Humanoid* h = Neutral(position);
+        h->Initialize(owner, false, run);
+        return h;
+    }
+
+    // A paint block of `painter` holding one splat at `position`; returns
+    // the splat.
+    Paint* Splat(const engine::Vec3& position, User* painter) {
+        engine::GameObject* blockGo = engine::CreateObject("PaintBlock");
+        blockGo->transform().SetPosition(engine::Vec3(position.x, 0.01f, position.z));
+        auto* block = blockGo->AddComponent<PaintBlock>([&](PaintBlock& b) { b.parentUser = painter; });
+        engine::GameObject* splatGo = engine::CreateObject("Paint", &blockGo->transform());
+        splatGo->SetTag("Paint");
+        splatGo->SetLayer(kPaintLayer);
+        splatGo->AddComponent<engine::SphereCollider>([](engine::SphereCollider& c) {
+            c.radius = 0.3f;
+            c.SetTrigger(true);
+        });
+        auto* paint = splatGo->AddComponent<Paint>([&](Paint& p) { p.parentBlock = block; });
+        block->paints.emplace_back(paint);
+        return paint;
+    }
+
+    // A solid slab tagged `tag` on the hazard layer, standing 1.4 high.
+    engine::GameObject* Hazard(const std::string& tag, const engine::Vec3& position, const engine::Vec3& size) {
+        engine::GameObject* go = engine::CreateObject(tag);
+        go->SetTag(tag);
+        go->SetLayer(kHazardLayer);
+        go->transform().SetPosition(position);
+        go->AddComponent<engine::BoxCollider>([&](engine::BoxCollider& b) {
+            b.size = size;
+            b.center = engine::Vec3(0.0f, size.y * 0.5f, 0.0f);
+        });
+        return go;
+    }
+
+    // Completion with the winner, as the level lifecycle sends it.
+    void Complete(User* winner) {
+        SharedVariables::DidGameFinished = true;
+        SharedVariables::LastWinner = winner;
+        GameManager::OnLevelCompleteEvent.Send();
+        GameManager::OnLevelCompleteWithWinnerEvent.Send(winner);
+    }
+
+    // Frames of exactly one physics step each.
+    void Steps(int n) {
+        for (int i = 0; i < n; ++i) {
+            world.scene->Frame(engine::Time::fixedDeltaTime());
+            ASSERT_EQ(world.scene->lastFrameFixedSteps(), 1);
+        }
+    }
+    void Frames(int n) { world.Frames(n); }
+    void Seconds(float s) { world.Seconds(s); }
+
+    // Copies of an effect now in the scene.
+    std::vector<engine::ParticleSystem*> Effects(const char* name) const {
+        std::vector<engine::ParticleSystem*> out;
+        for (engine::ParticleSystem* ps : world.All<engine::ParticleSystem>())
+            if (ps->gameObject().name() == name) out.push_back(ps);
+        return out;
+    }
+
+    static std::string State(const Humanoid& h) { return h.animator ? h.animator->currentStateName() : ""; }
+
+    combattest::CombatWorld world;
+    Player* player = nullptr;
+    AI* ai = nullptr;
+};
+
+}  // namespace stickmentest
