@@ -35,9 +35,10 @@ class DebugPanelRenderTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         Log::SetTerminalEnabled(false);
-        window = Window::Create(WindowDef{.title = "debug", .width = 768, .height = 1024, .offscreen = true});
+        if (!window)
+            window = Window::Create(WindowDef{.title = "debug", .width = 768, .height = 1024, .offscreen = true})
+                         .release();
     }
-    static void TearDownTestSuite() { window.reset(); }
 
     void SetUp() override {
         if (!window) GTEST_SKIP() << "no offscreen GL context on this machine";
@@ -74,13 +75,15 @@ protected:
         return {};
     }
 
-    static std::unique_ptr<Window> window;
+    // Kept open until the process exits: closing it unloads the GL driver,
+    // whose exit-time allocations the leak checker then reports as lost.
+    static Window* window;
     std::unique_ptr<Scene> scene;
     std::filesystem::path savedAssets;
     std::vector<std::uint8_t> pixels;
 };
 
-std::unique_ptr<Window> DebugPanelRenderTest::window;
+Window* DebugPanelRenderTest::window = nullptr;
 
 TEST_F(DebugPanelRenderTest, OpenMenuPixels) {
     GameObject* canvas = scene->CreateObject("DebugCanvas");
