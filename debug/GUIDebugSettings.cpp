@@ -14,25 +14,6 @@ namespace {
 
 using nlohmann::json;
 
-// Nesting depth of the JSON text, ignoring brackets inside strings; checked
-// before parsing so that a hostile file cannot exhaust the stack.
-int NestingDepth(std::string_view text) {
-    int depth = 0, deepest = 0;
-    bool inString = false, escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
-            continue;
-        }
-        if (c == '"') inString = true;
-        else if (c == '[' || c == '{') deepest = std::max(deepest, ++depth);
-        else if (c == ']' || c == '}') --depth;
-    }
-    return deepest;
-}
-
 class Reader {
 public:
     explicit Reader(const std::string& file) : file_(file) {}
@@ -127,15 +108,22 @@ bool GUIDebugSettings::Parse(std::string_view text, const std::string& fileName,
         error = fmt::format("{}: file larger than {} bytes", fileName, MaxFileBytes);
         return false;
     }
-    if (NestingDepth(text) > MaxDepth) {
-        error = fmt::format("{}: nested deeper than {} levels", fileName, MaxDepth);
-        return false;
-    }
+    // Anything nested deeper than the settings' own structure is dropped as
+    // it is parsed, so a hostile file never builds a deep tree.
+    bool tooDeep = false;
+    const json::parser_callback_t limitDepth = [&](int depth, json::parse_event_t, json&) {
+        if (depth > MaxDepth) tooDeep = true;
+        return !tooDeep;
+    };
     json root;
     try {
-        root = json::parse(text);
+        root = json::parse(text, limitDepth);
     } catch (const json::exception& e) {
         error = fmt::format("{}: not valid JSON ({})", fileName, e.what());
+        return false;
+    }
+    if (tooDeep) {
+        error = fmt::format("{}: nested deeper than {} levels", fileName, MaxDepth);
         return false;
     }
     GUIDebugSettings parsed;

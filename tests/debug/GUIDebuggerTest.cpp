@@ -245,6 +245,8 @@ TEST(GUIDebugSettingsTest, ParseNamesTheFileAndField) {
     }
     GUIDebugSettings out;
     std::string error;
+    EXPECT_FALSE(GUIDebugSettings::Parse(std::string(8000, '[') + std::string(8000, ']'), "s.json", out, error));
+    EXPECT_EQ(error, "s.json: nested deeper than 4 levels");
     ASSERT_TRUE(GUIDebugSettings::Parse(cases[0].text, "s.json", out, error));
     EXPECT_EQ(out.guiItemHeight, 40.0f);
     EXPECT_EQ(out.guiItemWidth, 144.0f);
