@@ -9,9 +9,12 @@ namespace {
 
 // The names the debug texts use for values without a number form.
 bool NonFinite(float value, std::string& out) {
-    if (std::isnan(value)) out = "NaN";
-    else if (std::isinf(value)) out = value > 0 ? "Infinity" : "-Infinity";
-    else return false;
+    if (std::isnan(value))
+        out = "NaN";
+    else if (std::isinf(value))
+        out = value > 0 ? "Infinity" : "-Infinity";
+    else
+        return false;
     return true;
 }
 
@@ -69,7 +72,8 @@ std::string DebugFormat::General(float value) {
     std::string text;
     if (NonFinite(value, text)) return text;
     char buf[48];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 7);
+    const auto [end, ec] =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 7);
     if (ec != std::errc()) return "NaN";  // unreachable: 48 chars hold every float
     text.assign(buf, end);
     std::replace(text.begin(), text.end(), 'e', 'E');

@@ -19,7 +19,9 @@ std::string Upper(std::string text) {
 
 }  // namespace
 
-bool DebugManager::isOpen() const { return debugPanel && debugPanel->activeSelf(); }
+bool DebugManager::isOpen() const {
+    return debugPanel && debugPanel->activeSelf();
+}
 
 void DebugManager::UpdateLastActionText(const std::string& lastAction) {
     if (lastActionText) lastActionText->text = LastActionPrefix + lastAction;
@@ -44,22 +46,28 @@ void DebugManager::ChangeTimeScaleInteractivity(bool interactable) {
     timeScaleSlider->SetInteractable(interactable);
     // Detach every registration first: opening twice must not leave a second
     // listener behind that would keep driving the time scale once closed.
-    while (timeScaleSlider->onValueChanged.RemoveListener(this, &DebugManager::OnTimeScaleValueChanged)) {
+    while (timeScaleSlider->onValueChanged.RemoveListener(this,
+                                                          &DebugManager::OnTimeScaleValueChanged)) {
     }
-    if (interactable) timeScaleSlider->onValueChanged.AddListener(this, &DebugManager::OnTimeScaleValueChanged);
+    if (interactable)
+        timeScaleSlider->onValueChanged.AddListener(this, &DebugManager::OnTimeScaleValueChanged);
 }
 
 void DebugManager::OpenDebugMenu() {
-    if (debugPanel) debugPanel->SetActive(true);
-    else engine::Log::Error("DebugManager: debugPanel is not assigned", this);
+    if (debugPanel)
+        debugPanel->SetActive(true);
+    else
+        engine::Log::Error("DebugManager: debugPanel is not assigned", this);
     ChangeGizmoVisibility(gizmosVisibility == DebugState::On);
     ChangeTimeScaleInteractivity(true);
     UpdateLastActionText("Debug Panel Opened");
 }
 
 void DebugManager::CloseDebugMenu() {
-    if (debugPanel) debugPanel->SetActive(false);
-    else engine::Log::Error("DebugManager: debugPanel is not assigned", this);
+    if (debugPanel)
+        debugPanel->SetActive(false);
+    else
+        engine::Log::Error("DebugManager: debugPanel is not assigned", this);
     ChangeTimeScaleInteractivity(false);
     UpdateLastActionText("Debug Panel Closed");
 }
@@ -74,8 +82,10 @@ void DebugManager::ToggleGizmosVisibility() {
 
 void DebugManager::OnTimeScaleValueChanged(float value) {
     if (!std::isfinite(value)) {
-        engine::Log::Error(fmt::format("DebugManager: time scale value {} refused; expected a finite number", value),
-                           this);
+        engine::Log::Error(
+            fmt::format("DebugManager: time scale value {} refused; expected a finite number",
+                        value),
+            this);
         return;
     }
     const float v = value > 0.0f ? value : 0.0f;  // also turns -0 into 0

@@ -72,5 +72,6 @@ public:
 private:
     void UpdateLastActionText(const std::string& lastAction);
     // Writes `text` into a required label, or logs that `field` is missing.
-    void SetRequiredText(const engine::Ref<engine::Text>& label, const char* field, const std::string& text);
+    void SetRequiredText(const engine::Ref<engine::Text>& label, const char* field,
+                         const std::string& text);
 };

@@ -19,11 +19,13 @@ void DebugMenuToggle::RefreshLevelName() {
 }
 
 void DebugMenuToggle::OnEnable() {
-    GameManager::OnLevelResetEvent.AddListener(Listener<>::Of(this, &DebugMenuToggle::RefreshLevelName));
+    GameManager::OnLevelResetEvent.AddListener(
+        Listener<>::Of(this, &DebugMenuToggle::RefreshLevelName));
 }
 
 void DebugMenuToggle::OnDisable() {
-    GameManager::OnLevelResetEvent.RemoveListener(Listener<>::Of(this, &DebugMenuToggle::RefreshLevelName));
+    GameManager::OnLevelResetEvent.RemoveListener(
+        Listener<>::Of(this, &DebugMenuToggle::RefreshLevelName));
 }
 
 void DebugMenuToggle::Update() {

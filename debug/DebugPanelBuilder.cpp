@@ -34,10 +34,10 @@ GameObject* Node(const char* name, GameObject& parent, Vec2 anchor, Vec2 positio
     return go;
 }
 
-engine::Image* Box(const char* name, GameObject& parent, Vec2 anchor, Vec2 position, Vec2 size, Color color) {
-    return Node(name, parent, anchor, position, size)->AddComponent<engine::Image>([&](engine::Image& i) {
-        i.SetColor(color);
-    });
+engine::Image* Box(const char* name, GameObject& parent, Vec2 anchor, Vec2 position, Vec2 size,
+                   Color color) {
+    return Node(name, parent, anchor, position, size)
+        ->AddComponent<engine::Image>([&](engine::Image& i) { i.SetColor(color); });
 }
 
 // A label filling `parent`.
@@ -58,15 +58,16 @@ struct ButtonParts {
     engine::Text* label;
 };
 
-ButtonParts MakeButton(const char* name, GameObject& parent, Vec2 anchor, Vec2 position, Vec2 size, Color color,
-                       const std::string& text, float fontSize) {
+ButtonParts MakeButton(const char* name, GameObject& parent, Vec2 anchor, Vec2 position, Vec2 size,
+                       Color color, const std::string& text, float fontSize) {
     engine::Image* image = Box(name, parent, anchor, position, size, color);
     auto* button = image->gameObject().AddComponent<engine::Button>();
     return {button, Label(image->gameObject(), text, fontSize)};
 }
 
 engine::Slider* MakeSlider(GameObject& parent, Vec2 position, float maxValue) {
-    engine::Image* track = Box("TimeScaleSlider", parent, Top, position, {1000, 48}, {0.25f, 0.27f, 0.32f, 1});
+    engine::Image* track =
+        Box("TimeScaleSlider", parent, Top, position, {1000, 48}, {0.25f, 0.27f, 0.32f, 1});
     GameObject& trackObject = track->gameObject();
     engine::Image* fill = Box("Fill", trackObject, Vec2(0), Vec2(0), Vec2(0), {0.35f, 0.7f, 1, 1});
     fill->GetComponent<engine::RectTransform>()->Stretch();
@@ -93,7 +94,8 @@ DebugManager* BuildDebugPanel(GameObject& canvasRoot, const DebugPanelOptions& o
     GameObject* panel = Node("DebugPanel", *root, Vec2(0.5f), Vec2(0), Vec2(0));
     panel->GetComponent<engine::RectTransform>()->Stretch();
     panel->AddComponent<engine::Image>([](engine::Image& i) { i.SetColor({0, 0, 0, 0.45f}); });
-    GameObject& box = Box("Box", *panel, Vec2(0.5f), Vec2(0), {1300, 1560}, PanelColor)->gameObject();
+    GameObject& box =
+        Box("Box", *panel, Vec2(0.5f), Vec2(0), {1300, 1560}, PanelColor)->gameObject();
 
     Label(*Node("Title", box, Top, {0, -30}, {1200, 110}), "DEBUG MENU", 84);
     engine::Text* levelName = Label(*Node("LevelName", box, Top, {0, -150}, {1200, 90}), "", 56);
@@ -101,16 +103,16 @@ DebugManager* BuildDebugPanel(GameObject& canvasRoot, const DebugPanelOptions& o
         Label(*Node("TimeScaleText", box, Top, {0, -260}, {1200, 90}),
               "Current Time Scale : " + DebugFormat::Fixed(engine::Time::timeScale(), 1), 56);
     engine::Slider* slider = MakeSlider(box, {0, -380}, options.maxTimeScale);
-    ButtonParts resetTime =
-        MakeButton("ResetTimeScale", box, Top, {0, -480}, {760, 120}, ButtonColor, "Reset Time Scale", 52);
+    ButtonParts resetTime = MakeButton("ResetTimeScale", box, Top, {0, -480}, {760, 120},
+                                       ButtonColor, "Reset Time Scale", 52);
     ButtonParts gizmos = MakeButton("Gizmos", box, Top, {0, -640}, {760, 170}, ButtonColor,
                                     std::string(DebugManager::GizmosPrefix) + "OFF", 56);
-    ButtonParts resetData =
-        MakeButton("ResetSavedData", box, Top, {0, -850}, {760, 120}, DangerColor, "Reset Saved Data", 52);
+    ButtonParts resetData = MakeButton("ResetSavedData", box, Top, {0, -850}, {760, 120},
+                                       DangerColor, "Reset Saved Data", 52);
     engine::Text* lastAction = Label(*Node("LastAction", box, Top, {0, -1010}, {1200, 170}),
                                      DebugManager::LastActionPrefix, 48);
-    ButtonParts close = MakeButton("Close", box, {0.5f, 0.0f}, {0, 40}, {520, 120}, {0.35f, 0.35f, 0.4f, 1},
-                                   "Close", 56);
+    ButtonParts close = MakeButton("Close", box, {0.5f, 0.0f}, {0, 40}, {520, 120},
+                                   {0.35f, 0.35f, 0.4f, 1}, "Close", 56);
     panel->SetActive(false);
 
     auto* manager = root->AddComponent<DebugManager>([&](DebugManager& m) {
@@ -133,7 +135,8 @@ DebugManager* BuildDebugPanel(GameObject& canvasRoot, const DebugPanelOptions& o
     });
     toggle->RefreshLevelName();
 
-    MakeButton("DebugButton", *root, {0, 1}, {20, -20}, {150, 150}, {0.1f, 0.1f, 0.1f, 0.7f}, "DEBUG", 34)
+    MakeButton("DebugButton", *root, {1, 0}, {-20, 20}, {150, 150}, {0.1f, 0.1f, 0.1f, 0.7f},
+               "DEBUG", 34)
         .button->onClick.AddListener(toggle, &DebugMenuToggle::Toggle);
     resetTime.button->onClick.AddListener(manager, &DebugManager::ResetTimeScale);
     gizmos.button->onClick.AddListener(manager, &DebugManager::ToggleGizmosVisibility);

@@ -1,7 +1,7 @@
 #pragma once
 // Builds the in-game debug menu under an existing canvas and wires its
 // controls to a DebugManager:
-//   - a small "DEBUG" button in the top-left corner (and the toggle key)
+//   - a small "DEBUG" button in the bottom-right corner (and the toggle key)
 //     opening and closing the menu;
 //   - the menu (inactive until opened): level name, time-scale text and
 //     slider (0 to maxTimeScale), "Reset Time Scale", the gizmo toggle,

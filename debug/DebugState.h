@@ -6,4 +6,6 @@
 enum class DebugState { On = 0, Off = 1 };
 
 // "On" or "Off".
-inline std::string ToString(DebugState state) { return state == DebugState::On ? "On" : "Off"; }
+inline std::string ToString(DebugState state) {
+    return state == DebugState::On ? "On" : "Off";
+}

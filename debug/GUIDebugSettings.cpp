@@ -28,7 +28,9 @@ public:
             } else if (key == "guiStyle") {
                 if (!Style(key, value, out.guiStyle)) return false;
             } else {
-                return Fail(key, "unknown field (expected \"guiItemHeight\", \"guiItemWidth\" or \"guiStyle\")");
+                return Fail(
+                    key,
+                    "unknown field (expected \"guiItemHeight\", \"guiItemWidth\" or \"guiStyle\")");
             }
         }
         return true;
@@ -38,37 +40,46 @@ public:
 
 private:
     bool Fail(const std::string& path, const std::string& what) {
-        error = path.empty() ? fmt::format("{}: {}", file_, what) : fmt::format("{}: {}: {}", file_, path, what);
+        error = path.empty() ? fmt::format("{}: {}", file_, what)
+                             : fmt::format("{}: {}: {}", file_, path, what);
         return false;
     }
 
     bool Size(const std::string& path, const json& value, float& out) {
         if (!value.is_number()) return Fail(path, "expected a number of pixels above 0");
         const double d = value.get<double>();
-        if (!std::isfinite(d) || d <= 0.0 || d > 1.0e6) return Fail(path, "expected a number of pixels above 0");
+        if (!std::isfinite(d) || d <= 0.0 || d > 1.0e6)
+            return Fail(path, "expected a number of pixels above 0");
         out = static_cast<float>(d);
         return true;
     }
 
     bool Int(const std::string& path, const json& value, int min, int& out) {
         if (!value.is_number_integer()) return Fail(path, "expected an integer");
-        const long long v = value.is_number_unsigned() ? static_cast<long long>(std::min<json::number_unsigned_t>(
-                                                             value.get<json::number_unsigned_t>(), LLONG_MAX))
-                                                       : value.get<long long>();
-        if (v < min || v > 10000) return Fail(path, fmt::format("expected an integer from {} to 10000", min));
+        const long long v = value.is_number_unsigned()
+                                ? static_cast<long long>(std::min<json::number_unsigned_t>(
+                                      value.get<json::number_unsigned_t>(), LLONG_MAX))
+                                : value.get<long long>();
+        if (v < min || v > 10000)
+            return Fail(path, fmt::format("expected an integer from {} to 10000", min));
         out = static_cast<int>(v);
         return true;
     }
 
     bool Offset(const std::string& path, const json& value, engine::DebugRectOffset& out) {
         if (!value.is_object())
-            return Fail(path, "expected an object with \"left\", \"right\", \"top\" and \"bottom\"");
+            return Fail(path,
+                        "expected an object with \"left\", \"right\", \"top\" and \"bottom\"");
         engine::DebugRectOffset o = out;
         for (const auto& [key, v] : value.items()) {
-            int* field = key == "left" ? &o.left : key == "right" ? &o.right : key == "top" ? &o.top
-                       : key == "bottom" ? &o.bottom : nullptr;
+            int* field = key == "left"     ? &o.left
+                         : key == "right"  ? &o.right
+                         : key == "top"    ? &o.top
+                         : key == "bottom" ? &o.bottom
+                                           : nullptr;
             if (!field)
-                return Fail(path + "." + key, "unknown field (expected \"left\", \"right\", \"top\" or \"bottom\")");
+                return Fail(path + "." + key,
+                            "unknown field (expected \"left\", \"right\", \"top\" or \"bottom\")");
             if (!Int(path + "." + key, v, -10000, *field)) return false;
         }
         out = o;
@@ -91,7 +102,8 @@ private:
                 if (!Offset(at, v, out.overflow)) return false;
             } else {
                 return Fail(at,
-                            "unknown field (expected \"fontSize\", \"border\", \"padding\", \"margin\" or \"overflow\")");
+                            "unknown field (expected \"fontSize\", \"border\", \"padding\", "
+                            "\"margin\" or \"overflow\")");
             }
         }
         return true;
@@ -102,8 +114,8 @@ private:
 
 }  // namespace
 
-bool GUIDebugSettings::Parse(std::string_view text, const std::string& fileName, GUIDebugSettings& out,
-                             std::string& error) {
+bool GUIDebugSettings::Parse(std::string_view text, const std::string& fileName,
+                             GUIDebugSettings& out, std::string& error) {
     if (text.size() > MaxFileBytes) {
         error = fmt::format("{}: file larger than {} bytes", fileName, MaxFileBytes);
         return false;
@@ -137,7 +149,8 @@ bool GUIDebugSettings::Parse(std::string_view text, const std::string& fileName,
 }
 
 std::optional<GUIDebugSettings> GUIDebugSettings::Load(std::string& error) {
-    const std::string fileName = (engine::Paths::AssetsDir() / (std::string(ResourceName) + ".json")).string();
+    const std::string fileName =
+        (engine::Paths::AssetsDir() / (std::string(ResourceName) + ".json")).string();
     const std::optional<std::string> text = engine::Resources::LoadText(ResourceName);
     if (!text) {
         error = fmt::format("{}: resource \"{}\" not found", fileName, ResourceName);

@@ -37,7 +37,8 @@ struct GUIDebugSettings {
 
     // Parses `text`; `fileName` names it in errors. False with `error` set
     // (and `out` untouched) on failure.
-    static bool Parse(std::string_view text, const std::string& fileName, GUIDebugSettings& out, std::string& error);
+    static bool Parse(std::string_view text, const std::string& fileName, GUIDebugSettings& out,
+                      std::string& error);
     // Loads and parses the resource; nothing (with `error` set) when it is
     // missing or broken.
     static std::optional<GUIDebugSettings> Load(std::string& error);

@@ -23,7 +23,9 @@ void GUIDebugger::OnDisable() {
     drawCallback_ = 0;
 }
 
-void GUIDebugger::Remove(int index) { debugValues_.erase(index); }
+void GUIDebugger::Remove(int index) {
+    debugValues_.erase(index);
+}
 
 void GUIDebugger::Clear() {
     debugValues_.clear();

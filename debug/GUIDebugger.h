@@ -93,15 +93,17 @@ private:
     bool AddRow(std::string label, Fn getValueAction, int& index) {
         index = -1;
         if (!guiDebugSettings_) {
-            engine::Log::Error("GUIDebugger: no settings loaded; row \"" + label + "\" not added", this);
+            engine::Log::Error("GUIDebugger: no settings loaded; row \"" + label + "\" not added",
+                               this);
             return false;
         }
         if (!getValueAction) {
-            engine::Log::Error("GUIDebugger: row \"" + label + "\" has no value function; not added", this);
+            engine::Log::Error(
+                "GUIDebugger: row \"" + label + "\" has no value function; not added", this);
             return false;
         }
-        auto row = std::make_shared<Row>(std::move(label), std::move(getValueAction), guiLayoutOptions_,
-                                         guiDebugSettings_->guiStyle);
+        auto row = std::make_shared<Row>(std::move(label), std::move(getValueAction),
+                                         guiLayoutOptions_, guiDebugSettings_->guiStyle);
         index = lastIndex_++;
         debugValues_.emplace(index, std::move(row));
         return true;

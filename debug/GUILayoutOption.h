@@ -15,6 +15,7 @@ struct GUILayoutOption {
     // The last fixed width and height among `options`; 0 where none is given.
     static void Resolve(const std::vector<GUILayoutOption>& options, float& width, float& height) {
         width = height = 0.0f;
-        for (const GUILayoutOption& o : options) (o.type == Type::FixedWidth ? width : height) = o.value;
+        for (const GUILayoutOption& o : options)
+            (o.type == Type::FixedWidth ? width : height) = o.value;
     }
 };

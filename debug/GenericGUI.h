@@ -20,7 +20,7 @@
 // Types with a text form: text, bool, numbers, and anything fmt can format.
 template <class T>
 concept DebugTextForm = std::is_arithmetic_v<T> || std::is_convertible_v<const T&, std::string> ||
-                        fmt::is_formattable<T>::value;
+    fmt::is_formattable<T>::value;
 
 // The text form of a watched value: text as is, "True"/"False", decimal
 // integers, floats with up to 7 significant digits, anything else through
@@ -45,8 +45,8 @@ class GenericGUI : public IGUI {
 public:
     using GetUpdatedValue = std::function<T()>;
 
-    GenericGUI(std::string label, GetUpdatedValue getValueEvent, std::vector<GUILayoutOption> guiLayoutOptions,
-               GUIStyleSettings skinSettings)
+    GenericGUI(std::string label, GetUpdatedValue getValueEvent,
+               std::vector<GUILayoutOption> guiLayoutOptions, GUIStyleSettings skinSettings)
         : label(std::move(label)),
           guiLayoutOptions(std::move(guiLayoutOptions)),
           skinSettings(skinSettings),
@@ -78,8 +78,10 @@ protected:
     // The value's text; calls GETValueEvent once. A T without a text form
     // (a vector) needs a subclass that overrides this; the base shows "".
     virtual std::string GetValue() {
-        if constexpr (DebugTextForm<T>) return DebugValueText(GETValueEvent());
-        else return {};
+        if constexpr (DebugTextForm<T>)
+            return DebugValueText(GETValueEvent());
+        else
+            return {};
     }
 
     const GetUpdatedValue GETValueEvent;

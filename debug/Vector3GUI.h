@@ -13,7 +13,7 @@ public:
 protected:
     std::string GetValue() override {
         const engine::Vec3 v = GETValueEvent();
-        return "X:" + DebugFormat::General(v.x) + " Y:" + DebugFormat::General(v.y) + " Z:" +
-               DebugFormat::General(v.z);
+        return "X:" + DebugFormat::General(v.x) + " Y:" + DebugFormat::General(v.y) +
+               " Z:" + DebugFormat::General(v.z);
     }
 };

@@ -40,7 +40,8 @@ protected:
             m.timeScaleSlider = slider;
             m.levelNameText = Label();
         });
-        manager->onGizmosVisibilityChange.AddListener([this](DebugState s) { raised.push_back(s); });
+        manager->onGizmosVisibilityChange.AddListener(
+            [this](DebugState s) { raised.push_back(s); });
         panel->SetActive(false);
     }
 
@@ -95,7 +96,8 @@ TEST_F(DebugManagerTest, SliderSetsTheTimeScaleWithOneDecimalWhileOpen) {
         float value;
         float scale;
         const char* shown;
-    } cases[] = {{2.0f, 2.0f, "2.0"}, {0.25f, 0.25f, "0.3"}, {3.5f, 3.0f, "3.0"}, {0.0f, 0.0f, "0.0"}};
+    } cases[] = {
+        {2.0f, 2.0f, "2.0"}, {0.25f, 0.25f, "0.3"}, {3.5f, 3.0f, "3.0"}, {0.0f, 0.0f, "0.0"}};
     for (const auto& c : cases) {
         slider->SetValue(c.value);
         EXPECT_FLOAT_EQ(Time::timeScale(), c.scale) << c.value;

@@ -36,8 +36,10 @@ protected:
     static void SetUpTestSuite() {
         Log::SetTerminalEnabled(false);
         if (!window)
-            window = Window::Create(WindowDef{.title = "debug", .width = 768, .height = 1024, .offscreen = true})
-                         .release();
+            window =
+                Window::Create(
+                    WindowDef{.title = "debug", .width = 768, .height = 1024, .offscreen = true})
+                    .release();
     }
 
     void SetUp() override {
@@ -94,7 +96,8 @@ TEST_F(DebugPanelRenderTest, OpenMenuPixels) {
     options.levelName = [] { return std::string("Level 3"); };
     DebugManager* manager = BuildDebugPanel(*canvas, options);
     int index = -1;
-    GUIDebugger::Instance().AddFloat("Time Scale", [] { return Time::timeScale(); }, index);
+    GUIDebugger::Instance().AddFloat(
+        "Time Scale", [] { return Time::timeScale(); }, index);
 
     scene->Frame(1.0f / 60.0f);
     Input::PushKeyDown('`');
@@ -113,13 +116,15 @@ TEST_F(DebugPanelRenderTest, OpenMenuPixels) {
     EXPECT_EQ(manager->lastActionText->text, "Last Action\nTime Scale set to : 1.5");
 
     pixels = Screenshot::ReadFramebuffer(768, 1024);
-    if (const char* out = std::getenv("PAINTDUEL_DEBUG_MENU_PNG")) Screenshot::WritePng(out, 768, 1024, pixels);
+    if (const char* out = std::getenv("PAINTDUEL_DEBUG_MENU_PNG"))
+        Screenshot::WritePng(out, 768, 1024, pixels);
 
     // The box spans x 59 to 709 and y 122 to 902; the dimmed screen around it
     // holds no text.
     EXPECT_EQ(WhitePixels(0, 130, 50, 900), 0);
     const UiRect title = RectOf("Title");
-    EXPECT_GT(WhitePixels(int(title.min.x), int(title.min.y), int(title.max.x), int(title.max.y)), 300);
+    EXPECT_GT(WhitePixels(int(title.min.x), int(title.min.y), int(title.max.x), int(title.max.y)),
+              300);
     const UiRect time = RectOf("TimeScaleText");
     EXPECT_GT(WhitePixels(int(time.min.x), int(time.min.y), int(time.max.x), int(time.max.y)), 200);
     // The reset button is red at its edge, the gizmo button blue.

@@ -126,7 +126,8 @@ TEST_F(DebugPanelTest, SliderDrivesTheTimeScaleFromZeroToThreeWhileOpen) {
     EXPECT_EQ(engine::Time::timeScale(), 1.0f);
 
     Key('`');
-    const engine::UiRect track = Object("TimeScaleSlider")->GetComponent<engine::RectTransform>()->screenRect();
+    const engine::UiRect track =
+        Object("TimeScaleSlider")->GetComponent<engine::RectTransform>()->screenRect();
     Tap({track.max.x - 1.0f, track.center().y});  // the right end: the top of the range
     EXPECT_NEAR(engine::Time::timeScale(), 3.0f, 0.02f);
     EXPECT_EQ(manager->timeScaleText->text, "Current Time Scale : 3.0");

@@ -66,9 +66,9 @@ TEST(FPSCounterColorTest, ThresholdsBelongToTheFasterBand) {
     const struct {
         float fps;
         Color color;
-    } cases[] = {{0.0f, FPSCounter::RedColor},       {24.99f, FPSCounter::RedColor},
-                 {25.0f, FPSCounter::OrangeColor},   {34.99f, FPSCounter::OrangeColor},
-                 {35.0f, FPSCounter::GreenColor},    {1000.0f, FPSCounter::GreenColor}};
+    } cases[] = {{0.0f, FPSCounter::RedColor},     {24.99f, FPSCounter::RedColor},
+                 {25.0f, FPSCounter::OrangeColor}, {34.99f, FPSCounter::OrangeColor},
+                 {35.0f, FPSCounter::GreenColor},  {1000.0f, FPSCounter::GreenColor}};
     for (const auto& c : cases) EXPECT_EQ(FPSCounter::ColorFor(c.fps), c.color) << c.fps;
 }
 

@@ -73,13 +73,16 @@ protected:
 TEST_F(GUIDebuggerTest, IndicesRiseByOneAndAreNeverReused) {
     GUIDebugger& d = Debugger();
     int a = -1, b = -1, c = -1, e = -1;
-    EXPECT_TRUE(d.AddInt("a", [] { return 1; }, a));
-    EXPECT_TRUE(d.AddString("b", [] { return std::string("x"); }, b));
+    EXPECT_TRUE(d.AddInt(
+        "a", [] { return 1; }, a));
+    EXPECT_TRUE(d.AddString(
+        "b", [] { return std::string("x"); }, b));
     EXPECT_EQ(a, 0);
     EXPECT_EQ(b, 1);
     d.Remove(0);
     d.Remove(7);  // unknown: nothing happens
-    EXPECT_TRUE(d.AddBool("c", [] { return true; }, c));
+    EXPECT_TRUE(d.AddBool(
+        "c", [] { return true; }, c));
     EXPECT_EQ(c, 2);
     EXPECT_EQ(d.rowCount(), 2);
 
@@ -88,7 +91,8 @@ TEST_F(GUIDebuggerTest, IndicesRiseByOneAndAreNeverReused) {
     d.Clear();
     EXPECT_FALSE(d.isOpened());
     EXPECT_EQ(d.rowCount(), 0);
-    EXPECT_TRUE(d.AddFloat("e", [] { return 1.0f; }, e));
+    EXPECT_TRUE(d.AddFloat(
+        "e", [] { return 1.0f; }, e));
     EXPECT_EQ(e, 3);
     ClickToggle();  // the next click opens it again
     EXPECT_TRUE(d.isOpened());
@@ -97,8 +101,10 @@ TEST_F(GUIDebuggerTest, IndicesRiseByOneAndAreNeverReused) {
 TEST_F(GUIDebuggerTest, ValuesAreFetchedOncePerRowPerPassOnlyWhileOpen) {
     GUIDebugger& d = Debugger();
     int first = 0, second = 0, index = -1;
-    d.AddInt("first", [&] { return ++first; }, index);
-    d.AddVector3("second", [&] { return engine::Vec3(++second); }, index);
+    d.AddInt(
+        "first", [&] { return ++first; }, index);
+    d.AddVector3(
+        "second", [&] { return engine::Vec3(++second); }, index);
     for (int i = 0; i < 5; ++i) Frame();
     EXPECT_EQ(first + second, 0);
 
@@ -120,13 +126,17 @@ TEST_F(GUIDebuggerTest, ValuesAreFetchedOncePerRowPerPassOnlyWhileOpen) {
 TEST_F(GUIDebuggerTest, AValueFunctionMayRemoveRows) {
     GUIDebugger& d = Debugger();
     int self = -1, other = -1, calls = 0;
-    d.AddInt("self", [&] {
-        ++calls;
-        GUIDebugger::Instance().Remove(self);
-        GUIDebugger::Instance().Remove(other);
-        return 0;
-    }, self);
-    d.AddInt("other", [] { return 0; }, other);
+    d.AddInt(
+        "self",
+        [&] {
+            ++calls;
+            GUIDebugger::Instance().Remove(self);
+            GUIDebugger::Instance().Remove(other);
+            return 0;
+        },
+        self);
+    d.AddInt(
+        "other", [] { return 0; }, other);
     ClickToggle();
     Frame();
     EXPECT_EQ(calls, 1);
@@ -151,7 +161,8 @@ TEST_F(GUIDebuggerTest, WithoutItsSettingsAddsFailAndNothingIsDrawn) {
     GUIDebugger& d = Debugger();
     EXPECT_TRUE(log.Contains("GUIDebugSettings.json: resource \"GUIDebugSettings\" not found"));
     int index = 5;
-    EXPECT_FALSE(d.AddInt("a", [] { return 1; }, index));
+    EXPECT_FALSE(d.AddInt(
+        "a", [] { return 1; }, index));
     EXPECT_EQ(index, -1);
     EXPECT_EQ(d.rowCount(), 0);
     EXPECT_EQ(d.lastIndex(), 0);
@@ -171,8 +182,8 @@ TEST_F(GUIDebuggerTest, EmptyValueFunctionIsRefused) {
 // Exposes a row's value text.
 template <class Row>
 struct Probe : Row {
-    using Row::Row;
     using Row::GetValue;
+    using Row::Row;
 };
 
 template <class Row, class Fn>
@@ -219,15 +230,20 @@ TEST(GUIDebugSettingsTest, ParseNamesTheFileAndField) {
         {"{}", ""},
         {"{", "s.json: not valid JSON"},
         {"[]", "s.json: expected a JSON object at the top level"},
-        {R"({"guiItemWidth": "wide"})", "s.json: guiItemWidth: expected a number of pixels above 0"},
+        {R"({"guiItemWidth": "wide"})",
+         "s.json: guiItemWidth: expected a number of pixels above 0"},
         {R"({"guiItemHeight": 0})", "s.json: guiItemHeight: expected a number of pixels above 0"},
-        {R"({"guiStyle": {"fontSize": 2}})", "s.json: guiStyle.fontSize: expected an integer from 8 to 10000"},
+        {R"({"guiStyle": {"fontSize": 2}})",
+         "s.json: guiStyle.fontSize: expected an integer from 8 to 10000"},
         {R"({"guiStyle": {"fontSize": 24.5}})", "s.json: guiStyle.fontSize: expected an integer"},
-        {R"({"guiStyle": {"padding": {"left": true}}})", "s.json: guiStyle.padding.left: expected an integer"},
-        {R"({"guiStyle": {"margin": {"middle": 1}}})", "s.json: guiStyle.margin.middle: unknown field"},
+        {R"({"guiStyle": {"padding": {"left": true}}})",
+         "s.json: guiStyle.padding.left: expected an integer"},
+        {R"({"guiStyle": {"margin": {"middle": 1}}})",
+         "s.json: guiStyle.margin.middle: unknown field"},
         {R"({"guiStyle": {"border": 1}})", "s.json: guiStyle.border: expected an object"},
         {R"({"colour": 1})", "s.json: colour: unknown field"},
-        {R"({"guiStyle": {"overflow": {"top": [[[[1]]]]}}})", "s.json: nested deeper than 4 levels"},
+        {R"({"guiStyle": {"overflow": {"top": [[[[1]]]]}}})",
+         "s.json: nested deeper than 4 levels"},
         {R"({"guiItemWidth": 1e999})", "s.json: not valid JSON"},
     };
     for (const SettingsCase& c : cases) {
@@ -245,7 +261,8 @@ TEST(GUIDebugSettingsTest, ParseNamesTheFileAndField) {
     }
     GUIDebugSettings out;
     std::string error;
-    EXPECT_FALSE(GUIDebugSettings::Parse(std::string(8000, '[') + std::string(8000, ']'), "s.json", out, error));
+    EXPECT_FALSE(GUIDebugSettings::Parse(std::string(8000, '[') + std::string(8000, ']'), "s.json",
+                                         out, error));
     EXPECT_EQ(error, "s.json: nested deeper than 4 levels");
     ASSERT_TRUE(GUIDebugSettings::Parse(cases[0].text, "s.json", out, error));
     EXPECT_EQ(out.guiItemHeight, 40.0f);
