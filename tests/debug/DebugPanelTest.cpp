@@ -97,6 +97,8 @@ TEST_F(DebugPanelTest, CornerButtonAndBacktickOpenAndClose) {
     EXPECT_FALSE(manager->isOpen());
     Key('`');
     EXPECT_TRUE(manager->isOpen());
+    Frame();  // a press counts in its own frame only
+    EXPECT_TRUE(manager->isOpen());
     Key('`');
     EXPECT_FALSE(manager->isOpen());
     EXPECT_EQ(manager->lastActionText->text, "Last Action\nDebug Panel Closed");
