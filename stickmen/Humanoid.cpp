@@ -70,8 +70,10 @@ void Humanoid::Initialize(User* newOwner, bool rescale, bool startMove) {
 
     if (startMove) {
         StartMove(newOwner->GetOpponentDirection(transform().position()));
-        // Cancels a factory grow-in and the sideways walk it would start.
-        engine::Tweens::Kill(transform());
+        // Cancels a factory grow-in and the sideways walk it would start. The
+        // grow-in is cut short, not undone: a stickman caught halfway would
+        // otherwise stay that small for the rest of its life.
+        if (engine::Tweens::Kill(transform()) > 0) transform().SetLocalScale(Vec3(1.0f));
     }
     if (rescale) {
         transform().SetLocalScale(Vec3(0.0f));
@@ -161,6 +163,7 @@ void Humanoid::OnCollisionEnter(const engine::Collision& collision) {
 
 void Humanoid::OnHitLava() {
     StopAllRoutines();
+    syncTween_.Kill();
     DisablePhysicsComponents(true);
     CrossFade(animator, "Wobbling");
 }
@@ -183,6 +186,7 @@ void Humanoid::OnHitElectric() {
     DisablePhysicsComponents(false);
     isDead_ = true;
     StopAllRoutines();
+    syncTween_.Kill();
     StartRoutine("ElectrocutRoutine", ElectrocutRoutine());
 }
 
@@ -207,6 +211,7 @@ void Humanoid::OnHitHumanoid(Humanoid& other) {
 void Humanoid::Die() {
     StopAllRoutines();
     isDead_ = true;
+    syncTween_.Kill();
     engine::Color color = owner ? owner->stickmanColor : engine::Colors::White;
     Utils::PlayParticle(humanoidContactParticle, transform().position(), true, color);
     if (rigidbody) rigidbody->SetKinematic(true);
@@ -240,7 +245,10 @@ void Humanoid::OnOutOfGameArea() {
 void Humanoid::SyncPosition(const Vec3& position) {
     if (rigidbody) rigidbody->SetKinematic(true);
     engine::Ref<Humanoid> self(this);
-    engine::Tweens::Move(transform(), position, syncDuration).SetEase(syncEase).OnComplete([self] {
+    // Kept so that dying, falling or electrocution can end the glide: its
+    // completion would otherwise start a dead or fallen stickman running.
+    // The level completion leaves it be; the run then ends at its first step.
+    syncTween_ = engine::Tweens::Move(transform(), position, syncDuration).SetEase(syncEase).OnComplete([self] {
         if (!self) return;
         if (self->rigidbody) self->rigidbody->SetKinematic(true);
         User* o = self->owner.get();

@@ -18,6 +18,7 @@
 #include "engine/runtime/Ref.h"
 #include "engine/runtime/Routine.h"
 #include "engine/tween/Ease.h"
+#include "engine/tween/Tween.h"
 #include "utility/ParticleData.h"
 
 namespace engine {
@@ -113,4 +114,6 @@ private:
 
     engine::Vec3 targetDirection_{0.0f, 0.0f, 1.0f};
     bool isDead_ = false;
+    // The glide of SyncPosition while it runs.
+    engine::Tween syncTween_;
 };

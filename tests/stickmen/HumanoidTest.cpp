@@ -170,6 +170,47 @@ TEST_F(HumanoidTest, JoiningDuringTheFactoryGrowInCancelsTheSidewaysWalk) {
     const Vec3 toBase = w.player->GetOpponentDirection(h->transform().position());
     EXPECT_NEAR(glm::dot(h->targetDirection(), toBase), 1.0f, 1e-3f);
     EXPECT_EQ(StickmenWorld::State(*h), "Running");
+    // The cut grow-in leaves it full size once the wobble is over.
+    EXPECT_EQ(h->transform().localScale(), Vec3(1.0f));
+}
+
+// Dying, falling or electrocution while gliding to a placement point ends
+// the glide where it happened; the stickman never starts to run.
+TEST_F(HumanoidTest, HitWhileGlidingEndsTheGlide) {
+    struct Case {
+        const char* name;
+        std::string hazard;  // empty: an enemy stands on the spot
+        const char* state;
+    };
+    for (const Case& c : {Case{"enemy", "", "Death"}, Case{"lava", "Lava", "Wobbling"},
+                         Case{"electric", "Electric", "Electrocut"}}) {
+        SCOPED_TRACE(c.name);
+        StickmenWorld world;
+        const Vec3 spot(0.0f, 0.0f, -2.0f);
+        if (!c.hazard.empty())
+            world.Hazard(c.hazard, spot, Vec3(4.0f, c.hazard == "Electric" ? 1.4f : 0.3f, 4.0f));
+        else
+            world.Owned(spot, world.ai, false);
+        engine::Random::Seed(12);
+        const glm::vec2 r = engine::Random::InsideUnitCircle();
+        ASSERT_GT(glm::length(r), 0.5f) << "a glide long enough to see";
+        engine::Random::Seed(12);
+        world.Factory().SpawnStickmanCircular(spot, world.player, 1);
+        engine::Ref<Humanoid> h = world.player->humanoids[0];
+
+        for (int i = 0; i < 15 && StickmenWorld::State(*h) != c.state; ++i) world.Steps(1);
+        ASSERT_EQ(StickmenWorld::State(*h), c.state);
+        const Vec3 hit = h->transform().position();
+        world.Seconds(0.6f);
+        ASSERT_TRUE(h);
+        EXPECT_NE(StickmenWorld::State(*h), "Running");
+        EXPECT_NEAR(glm::length(glm::vec2(h->transform().position().x - hit.x, h->transform().position().z - hit.z)),
+                    0.0f, 1e-5f);
+        if (c.hazard == "Lava") {
+            EXPECT_FALSE(h->rigidbody->isKinematic());
+            EXPECT_LT(h->transform().position().y, -0.5f);
+        }
+    }
 }
 
 TEST_F(HumanoidTest, RunnersOfTwoSidesDieTogetherOnce) {
