@@ -164,7 +164,9 @@ bool LevelLoader::Parse(std::string_view text, const std::string& fileName, Leve
     json root;
     try {
         root = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        // parse_error for broken text, out_of_range for a number too large
+        // for a double (1e999), and so on: every one is bad content.
         std::string what = e.what();
         // nlohmann prefixes its messages with "[json.exception.parse_error.N] ".
         if (const auto close = what.find("] "); what.rfind("[json.", 0) == 0 && close != std::string::npos)

@@ -83,6 +83,9 @@ TEST(LevelLoaderTest, SyntaxErrorsGiveTheLineAndColumn) {
     EXPECT_EQ(error.rfind("assets/levels/03.json: not valid JSON: ", 0), 0u) << error;
     EXPECT_NE(error.find("line 3"), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
+    // A number beyond the range of a double is bad content, not a crash.
+    EXPECT_FALSE(LevelLoader::Parse("{\"aiMultiplierChance\": 1e999}", File, level, error));
+    EXPECT_EQ(error.rfind("assets/levels/03.json: not valid JSON: ", 0), 0u) << error;
 }
 
 class LevelFolderTest : public ::testing::Test {
