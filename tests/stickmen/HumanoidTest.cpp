@@ -15,7 +15,9 @@ using stickmentest::StickmenWorld;
 
 namespace {
 
-float Horizontal(const Vec3& a, const Vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+float Horizontal(const Vec3& a, const Vec3& b) {
+    return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
+}
 
 bool Owns(const User& user, const Humanoid* h) {
     return std::any_of(user.humanoids.begin(), user.humanoids.end(),
@@ -110,7 +112,8 @@ TEST_F(HumanoidTest, PaintDecidesByThePainter) {
             ASSERT_NE(extra, nullptr);
             EXPECT_FALSE(extra == h);
             // Created on the spot, it glides to a point within 1.5 units.
-            for (int i = 0; i < 60 && StickmenWorld::State(*extra) != "Running"; ++i) world.Frames(1);
+            for (int i = 0; i < 60 && StickmenWorld::State(*extra) != "Running"; ++i)
+                world.Frames(1);
             ASSERT_EQ(StickmenWorld::State(*extra), "Running");
             EXPECT_LE(Horizontal(extra->transform().position(), spot), 1.5f + 1e-4f);
             EXPECT_EQ(StickmenWorld::State(*h), "Running");
@@ -139,7 +142,8 @@ TEST_F(HumanoidTest, JoiningTakesTheOwnersLookAndPlace) {
         const auto renderers = h->GetComponentsInChildren<engine::Renderer>(true);
         ASSERT_GE(renderers.size(), 2u) << "the rig and the inactive hat";
         for (engine::Renderer* r : renderers)
-            if (r->gameObject().name() != "PlusOne") EXPECT_EQ(r->sharedMaterial(), owner->stickmanMaterial);
+            if (r->gameObject().name() != "PlusOne")
+                EXPECT_EQ(r->sharedMaterial(), owner->stickmanMaterial);
         EXPECT_EQ(h->rigidbody->velocity(), Vec3(0.0f));
         EXPECT_EQ(h->rigidbody->angularVelocity(), Vec3(0.0f));
         EXPECT_EQ(h->transform().parent(), &owner->transform());
@@ -183,7 +187,7 @@ TEST_F(HumanoidTest, HitWhileGlidingEndsTheGlide) {
         const char* state;
     };
     for (const Case& c : {Case{"enemy", "", "Death"}, Case{"lava", "Lava", "Wobbling"},
-                         Case{"electric", "Electric", "Electrocut"}}) {
+                          Case{"electric", "Electric", "Electrocut"}}) {
         SCOPED_TRACE(c.name);
         StickmenWorld world;
         const Vec3 spot(0.0f, 0.0f, -2.0f);
@@ -204,7 +208,8 @@ TEST_F(HumanoidTest, HitWhileGlidingEndsTheGlide) {
         world.Seconds(0.6f);
         ASSERT_TRUE(h);
         EXPECT_NE(StickmenWorld::State(*h), "Running");
-        EXPECT_NEAR(glm::length(glm::vec2(h->transform().position().x - hit.x, h->transform().position().z - hit.z)),
+        EXPECT_NEAR(glm::length(glm::vec2(h->transform().position().x - hit.x,
+                                          h->transform().position().z - hit.z)),
                     0.0f, 1e-5f);
         if (c.hazard == "Lava") {
             EXPECT_FALSE(h->rigidbody->isKinematic());
@@ -229,7 +234,8 @@ TEST_F(HumanoidTest, RunnersOfTwoSidesDieTogetherOnce) {
     EXPECT_NE(std::find(colors.begin(), colors.end(), w.player->stickmanColor), colors.end());
     EXPECT_NE(std::find(colors.begin(), colors.end(), w.ai->stickmanColor), colors.end());
     for (const auto& h : {mine, theirs})
-        for (engine::Collider* c : h->GetComponentsInChildren<engine::Collider>(true)) EXPECT_FALSE(c->enabled());
+        for (engine::Collider* c : h->GetComponentsInChildren<engine::Collider>(true))
+            EXPECT_FALSE(c->enabled());
 
     // The "Death" clip (1 s), then the shared shrink (0.3 s, removed 0.45 s
     // later).
@@ -268,7 +274,8 @@ TEST_F(HumanoidTest, ElectrocutionWaitsAThirdOfTheClipThenDies) {
     const Vec3 at = h->transform().position();
     const auto sparks = w.Effects(stickmentest::kSparkEffect);
     ASSERT_EQ(sparks.size(), 1u);
-    EXPECT_NEAR(glm::length(sparks[0]->transform().position() - (at + Vec3(0.0f, 1.0f, 0.0f))), 0.0f, 1e-4f);
+    EXPECT_NEAR(glm::length(sparks[0]->transform().position() - (at + Vec3(0.0f, 1.0f, 0.0f))),
+                0.0f, 1e-4f);
     EXPECT_EQ(sparks[0]->main().startColor, engine::Colors::White) << "uncoloured";
 
     // "Electrocut" is 1 s long; with electrocutAnimSpeed 3 the wait is 1/3 s.
@@ -278,7 +285,8 @@ TEST_F(HumanoidTest, ElectrocutionWaitsAThirdOfTheClipThenDies) {
     w.Seconds(0.07f);
     EXPECT_EQ(StickmenWorld::State(*h), "Death");
     ASSERT_EQ(w.Effects(stickmentest::kContactEffect).size(), 1u);
-    EXPECT_NEAR(Horizontal(h->transform().position(), at), 0.0f, 1e-4f) << "it stopped where it was hit";
+    EXPECT_NEAR(Horizontal(h->transform().position(), at), 0.0f, 1e-4f)
+        << "it stopped where it was hit";
     EXPECT_EQ(h->GetComponent<engine::Collider>(), nullptr);
     w.Seconds(1.5f);
     EXPECT_FALSE(h);
@@ -306,7 +314,8 @@ TEST_F(HumanoidTest, NeutralCrossesTheArenaAndShrinksAwayPastTheFarEdge) {
         EXPECT_GE(steps, 106);
         EXPECT_LE(steps, 107);
         EXPECT_GT(std::abs(last), Humanoid::GameAreaLimit);
-        EXPECT_LE(std::abs(last) - 0.1f, Humanoid::GameAreaLimit + 1e-4f) << "the first position past the edge";
+        EXPECT_LE(std::abs(last) - 0.1f, Humanoid::GameAreaLimit + 1e-4f)
+            << "the first position past the edge";
         EXPECT_LT(last * sign, 0.0f) << "left at the other side";
         EXPECT_EQ(h->GetComponent<engine::Collider>(), nullptr);
         world.Seconds(0.5f);
@@ -332,8 +341,9 @@ TEST_F(HumanoidTest, TravelIsPerPhysicsStep) {
         float frame, fixed;
     };
     const float defaultStep = engine::Time::fixedDeltaTime();
-    for (const Case c : {Case{1.0f / 30.0f, 0.02f}, Case{1.0f / 60.0f, 0.02f}, Case{1.0f / 144.0f, 0.02f},
-                         Case{0.05f, 0.02f}, Case{1.0f / 60.0f, 0.01f}}) {
+    for (const Case c :
+         {Case{1.0f / 30.0f, 0.02f}, Case{1.0f / 60.0f, 0.02f}, Case{1.0f / 144.0f, 0.02f},
+          Case{0.05f, 0.02f}, Case{1.0f / 60.0f, 0.01f}}) {
         SCOPED_TRACE(testing::Message() << "frame " << c.frame << " step " << c.fixed);
         StickmenWorld world(false);
         engine::Time::SetFixedDeltaTime(c.fixed);
@@ -388,7 +398,8 @@ TEST_F(HumanoidTest, CompletionStopsEveryStickmanInItsEndState) {
     const struct {
         engine::Ref<Humanoid> h;
         const char* state;
-    } expected[] = {{winner, "Cheering"}, {loser, "SadIdle"}, {neutral, "Idle"}, {dying, "SadIdle"}};
+    } expected[] = {
+        {winner, "Cheering"}, {loser, "SadIdle"}, {neutral, "Idle"}, {dying, "SadIdle"}};
     std::vector<Vec3> at;
     for (const auto& e : expected) at.push_back(e.h->transform().position());
     w.Seconds(3.0f);

@@ -101,7 +101,8 @@ TEST(StickmanFactoryTest, OneOwnedStickmanGlidesToARandomPointWithinTheRadius) {
         ASSERT_EQ(w.player->humanoids.size(), 1u);
         engine::Ref<Humanoid> h = w.player->humanoids[0];
         EXPECT_EQ(engine::Random::DrawCount(), 2u);
-        EXPECT_NEAR(glm::length(h->transform().position() - Vec3(spot.x, 0.2f, spot.z)), 0.0f, 1e-5f);
+        EXPECT_NEAR(glm::length(h->transform().position() - Vec3(spot.x, 0.2f, spot.z)), 0.0f,
+                    1e-5f);
         EXPECT_EQ(h->transform().localScale(), Vec3(0.0f));
         EXPECT_FALSE(Lists(f, h.get()));
 
@@ -120,7 +121,8 @@ TEST(StickmanFactoryTest, RingOfEightFansOutFromTheSpot) {
     f.SpawnStickmanCircular(spot, w.ai, 8);
     ASSERT_EQ(w.ai->humanoids.size(), 8u);
     std::vector<engine::Ref<Humanoid>> ring(w.ai->humanoids.begin(), w.ai->humanoids.end());
-    for (const auto& h : ring) EXPECT_NEAR(glm::length(h->transform().position() - spot), 0.0f, 1e-5f);
+    for (const auto& h : ring)
+        EXPECT_NEAR(glm::length(h->transform().position() - spot), 0.0f, 1e-5f);
 
     ASSERT_TRUE(GlideEnds(w, ring));
     for (int k = 0; k < 8; ++k) {

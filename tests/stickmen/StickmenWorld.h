@@ -96,9 +96,15 @@ inline void ConfigureStickmanLayers() {
     engine::Layers::SetName(kPaintLayer, "Paint");
     for (int a = 0; a < 32; ++a)
         for (int b = 0; b < 32; ++b) engine::Physics::IgnoreLayerCollision(a, b, true);
-    const int pairs[][2] = {{kPlayerLayer, kAiLayer},     {kPlayerLayer, kNeutralLayer}, {kAiLayer, kNeutralLayer},
-                            {kPlayerLayer, kPaintLayer},  {kAiLayer, kPaintLayer},       {kNeutralLayer, kPaintLayer},
-                            {kPlayerLayer, kHazardLayer}, {kAiLayer, kHazardLayer},      {kPlayerLayer, 0},
+    const int pairs[][2] = {{kPlayerLayer, kAiLayer},
+                            {kPlayerLayer, kNeutralLayer},
+                            {kAiLayer, kNeutralLayer},
+                            {kPlayerLayer, kPaintLayer},
+                            {kAiLayer, kPaintLayer},
+                            {kNeutralLayer, kPaintLayer},
+                            {kPlayerLayer, kHazardLayer},
+                            {kAiLayer, kHazardLayer},
+                            {kPlayerLayer, 0},
                             {kAiLayer, 0}};
     for (const auto& p : pairs) engine::Physics::IgnoreLayerCollision(p[0], p[1], false);
 }
@@ -113,10 +119,11 @@ public:
             world.Factory().humanoidTemplate = StickmanTemplate();
             return;
         }
-        player = world.MakeUser<Player>("Player", engine::Vec3(0.0f, 0.0f, -8.0f), 6.0f, [](Player& p) {
-            p.stickmanColor = engine::Color(0.1f, 0.3f, 0.9f, 1.0f);
-            p.stickmanMaterial = engine::Material::Create("PlayerStickman", p.stickmanColor);
-        });
+        player =
+            world.MakeUser<Player>("Player", engine::Vec3(0.0f, 0.0f, -8.0f), 6.0f, [](Player& p) {
+                p.stickmanColor = engine::Color(0.1f, 0.3f, 0.9f, 1.0f);
+                p.stickmanMaterial = engine::Material::Create("PlayerStickman", p.stickmanColor);
+            });
         ai = world.MakeUser<AI>("AI", engine::Vec3(0.0f, 0.0f, 8.0f), -6.0f, [](AI& a) {
             a.stickmanColor = engine::Color(0.9f, 0.2f, 0.1f, 1.0f);
             a.stickmanMaterial = engine::Material::Create("AIStickman", a.stickmanColor);
@@ -145,7 +152,8 @@ public:
     Paint* Splat(const engine::Vec3& position, User* painter) {
         engine::GameObject* blockGo = engine::CreateObject("PaintBlock");
         blockGo->transform().SetPosition(engine::Vec3(position.x, 0.01f, position.z));
-        auto* block = blockGo->AddComponent<PaintBlock>([&](PaintBlock& b) { b.parentUser = painter; });
+        auto* block =
+            blockGo->AddComponent<PaintBlock>([&](PaintBlock& b) { b.parentUser = painter; });
         engine::GameObject* splatGo = engine::CreateObject("Paint", &blockGo->transform());
         splatGo->SetTag("Paint");
         splatGo->SetLayer(kPaintLayer);
@@ -159,7 +167,8 @@ public:
     }
 
     // A solid slab tagged `tag` on the hazard layer, standing 1.4 high.
-    engine::GameObject* Hazard(const std::string& tag, const engine::Vec3& position, const engine::Vec3& size) {
+    engine::GameObject* Hazard(const std::string& tag, const engine::Vec3& position,
+                               const engine::Vec3& size) {
         engine::GameObject* go = engine::CreateObject(tag);
         go->SetTag(tag);
         go->SetLayer(kHazardLayer);
@@ -197,7 +206,9 @@ public:
         return out;
     }
 
-    static std::string State(const Humanoid& h) { return h.animator ? h.animator->currentStateName() : ""; }
+    static std::string State(const Humanoid& h) {
+        return h.animator ? h.animator->currentStateName() : "";
+    }
 
     combattest::CombatWorld world;
     Player* player = nullptr;
