@@ -26,7 +26,15 @@
 #include "engine/runtime/Scene.h"
 #include "engine/runtime/Settings.h"
 #include "engine/runtime/Time.h"
+#include "debug/DebugManager.h"
+#include "debug/DebugPanelBuilder.h"
+#include "debug/GUIDebugger.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/RectTransform.h"
 #include "flow/LevelLoader.h"
+#include "flow/LevelManager.h"
+#include "projectiles/MultiplierGenerator.h"
 
 namespace fs = std::filesystem;
 
@@ -88,12 +96,41 @@ void StartSession(const Setup& s) {
 struct World {
     Arena arena;
     DuelReport* report = nullptr;
+    DebugManager* debug = nullptr;
 };
 
-World Populate(engine::Scene& scene, const Setup& s) {
+// The debug tools on a canvas of their own above the game's UI: the menu
+// (corner button or the backtick key), the FPS counter, and the value
+// watcher with a few rows when asked for (debug builds always).
+DebugManager* AddDebugTools(const Arena& arena, bool watchValues) {
+    engine::GameObject* dc = engine::CreateObject("DebugCanvas");
+    dc->AddComponent<engine::RectTransform>();
+    dc->AddComponent<engine::CanvasScaler>();
+    dc->AddComponent<engine::Canvas>([](engine::Canvas& c) { c.sortingOrder = 100; });
+    DebugPanelOptions o;
+    o.gizmoObjects.assign(arena.gizmos.begin(), arena.gizmos.end());
+    o.onDataReset = [] { RestartFromFirstLevel(LevelManager::Instance()); };
+    o.levelName = [] { return "Level " + std::to_string(LevelManager::StoredLevel() + 1); };
+    DebugManager* debug = BuildDebugPanel(*dc, o);
+    if (watchValues) {
+        engine::Ref<User> player(arena.player), ai(arena.ai);
+        int index = -1;
+        GUIDebugger& gui = GUIDebugger::Instance();
+        gui.AddInt("Player stickmen", [player] { return player ? static_cast<int>(player->humanoids.size()) : 0; },
+                   index);
+        gui.AddInt("AI stickmen", [ai] { return ai ? static_cast<int>(ai->humanoids.size()) : 0; }, index);
+        gui.AddInt("Gates", [] { return static_cast<int>(MultiplierGenerator::Instance().generated().size()); },
+                   index);
+        gui.AddFloat("Time scale", [] { return engine::Time::timeScale(); }, index);
+    }
+    return debug;
+}
+
+World Populate(engine::Scene& scene, const Setup& s, bool watchValues) {
     engine::InputSystem::Ensure(scene);
     World w;
     w.arena = BuildArena(scene, s.config, s.levels);
+    w.debug = AddDebugTools(w.arena, watchValues);
     w.report = engine::CreateObject("DuelReport")->AddComponent<DuelReport>([&](DuelReport& r) {
         r.player = w.arena.player;
         r.ai = w.arena.ai;
@@ -148,7 +185,7 @@ HeadlessOutcome RunHeadless(const Options& o) {
     recording.screenHeight = screen.y;
     {
         engine::Scene scene;
-        World w = Populate(scene, s);
+        World w = Populate(scene, s, false);
         AutoplayBot bot(s.seed ^ 0x9e3779b9u);
         // Without a level limit or a time limit a headless run still ends.
         Options limits = o;
@@ -204,7 +241,12 @@ int RunWindowed(const Options& o, const Setup& s) {
 
     engine::Scene scene;
     scene.AddSystem<engine::RenderSystem>(scene);
-    World w = Populate(scene, s);
+#ifdef NDEBUG
+    const bool watch = o.debugScreenshotPanel == "gui";
+#else
+    const bool watch = true;
+#endif
+    World w = Populate(scene, s, watch);
     AutoplayBot bot(s.seed ^ 0x9e3779b9u);
 
     if (screenshot) {
@@ -212,6 +254,15 @@ int RunWindowed(const Options& o, const Setup& s) {
         while (engine::Time::time() + kFrame * 0.5f < o.at) {
             window->PumpEvents();
             if (o.autoplay) bot.BeforeFrame(w.arena);
+            scene.Frame(kFrame);
+        }
+        if (o.debugScreenshotPanel == "menu" && w.debug) w.debug->OpenDebugMenu();
+        if (o.debugScreenshotPanel == "gui") {
+            // The watcher opens from its toggle button in the top right corner.
+            glm::vec2 corner(window->pixelSize().x - 31.0f, window->pixelSize().y - 31.0f);
+            engine::Input::PushPointerDown(corner);
+            scene.Frame(kFrame);
+            engine::Input::PushPointerUp(corner);
             scene.Frame(kFrame);
         }
         scene.Frame(kFrame);
