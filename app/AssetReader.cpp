@@ -103,7 +103,9 @@ void AssetReader::Vec2(const char* key, engine::Vec2& out) {
     if (!f) return;
     if (!f->is_array() || f->size() != 2 || !(*f)[0].is_number() || !(*f)[1].is_number())
         return Fail(key, "expected [x, y]");
-    out = {(*f)[0].get<float>(), (*f)[1].get<float>()};
+    engine::Vec2 v{(*f)[0].get<float>(), (*f)[1].get<float>()};
+    if (!std::isfinite(v.x) || !std::isfinite(v.y)) return Fail(key, "expected finite numbers");
+    out = v;
 }
 
 void AssetReader::Vec3(const char* key, engine::Vec3& out) {
@@ -111,7 +113,9 @@ void AssetReader::Vec3(const char* key, engine::Vec3& out) {
     if (!f) return;
     if (!f->is_array() || f->size() != 3 || !(*f)[0].is_number() || !(*f)[1].is_number() || !(*f)[2].is_number())
         return Fail(key, "expected [x, y, z]");
-    out = {(*f)[0].get<float>(), (*f)[1].get<float>(), (*f)[2].get<float>()};
+    engine::Vec3 v{(*f)[0].get<float>(), (*f)[1].get<float>(), (*f)[2].get<float>()};
+    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return Fail(key, "expected finite numbers");
+    out = v;
 }
 
 void AssetReader::Color(const char* key, engine::Color& out) {
@@ -131,6 +135,7 @@ void AssetReader::Range(const char* key, FloatRange& out, std::optional<float> l
     if (!f->is_array() || f->size() != 2 || !(*f)[0].is_number() || !(*f)[1].is_number())
         return Fail(key, "expected [min, max]");
     float lo = (*f)[0].get<float>(), hi = (*f)[1].get<float>();
+    if (!std::isfinite(lo) || !std::isfinite(hi)) return Fail(key, "expected finite numbers");
     if (!(lo <= hi)) return Fail(key, "expected min <= max");
     if (lowest && lo < *lowest) return Fail(key, "expected min >= " + std::to_string(*lowest));
     out.min = lo;

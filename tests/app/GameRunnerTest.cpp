@@ -117,6 +117,7 @@ TEST_F(GameRunnerTest, BrokenAssetsAreRefusedWithFileAndField) {
         {"arena.json", R"({"shared": {"speedLimits": [3, 1]}})", "arena.json: shared.speedLimits: expected min <= max"},
         {"arena.json", R"({"camera": {"zoom": 2}})", "arena.json: camera.zoom: unknown field"},
         {"arena.json", "{", "arena.json: not valid JSON"},
+        {"arena.json", R"({"factory": {"zPositionRange": [-1e39, 2]}})", "arena.json: factory.zPositionRange: expected finite"},
     };
     for (const Case& c : cases) {
         fs::copy_file(std::string(PAINTDUEL_SOURCE_DIR) + "/assets/" + c.file, assets / c.file,
