@@ -510,9 +510,11 @@ void ConfigureLayers() {
     // Only the pairs somebody reacts to are tested at all.
     for (int a = 0; a < kLayerCount; ++a)
         for (int b = 0; b < kLayerCount; ++b) Physics::IgnoreLayerCollision(a, b, true);
-    const int pairs[][2] = {{kBall, kGround},    {kBall, kHazard},   {kPlayer, kAI},    {kPlayer, kNeutral},
-                            {kAI, kNeutral},     {kPlayer, kPaint},  {kAI, kPaint},     {kNeutral, kPaint},
-                            {kPlayer, kHazard},  {kAI, kHazard},     {kPlayer, kBase},  {kAI, kBase}};
+    // Runners react to each other by tag, never to neutral walkers, so the
+    // runner-neutral pairs are left out too.
+    const int pairs[][2] = {{kBall, kGround},   {kBall, kHazard}, {kPlayer, kAI},   {kPlayer, kPaint},
+                            {kAI, kPaint},      {kNeutral, kPaint}, {kPlayer, kHazard}, {kAI, kHazard},
+                            {kPlayer, kBase},   {kAI, kBase}};
     for (const auto& p : pairs) Physics::IgnoreLayerCollision(p[0], p[1], false);
 }
 

@@ -38,7 +38,8 @@ TEST(ArenaTest, LayerMatrixKeepsThePairsTheGameReactsTo) {
         {"Paint", "Ground"},      {"Paint", "Hazard"},    {"Ball", "Player"},
         {"Ball", "AI"},           {"Ball", "Neutral"},    {"Ball", "Paint"},
         {"Multiplier", "Player"}, {"Multiplier", "Ball"}, {"Effect", "Player"},
-        {"Effect", "Ground"},     {"Hazard", "Ground"},
+        {"Effect", "Ground"},     {"Hazard", "Ground"},   {"Player", "Neutral"},
+        {"AI", "Neutral"},
     };
     for (const auto& p : ignored) EXPECT_FALSE(Collide(p[0], p[1])) << p[0] << " - " << p[1];
     // The default layer takes part in nothing.
