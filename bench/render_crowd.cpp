@@ -81,12 +81,12 @@ void BM_CrowdOneCallPerStickman(benchmark::State& state) {
 }
 
 // The same triangles from instance data made once: no animation, no poses,
-// no scene walk; just the two instanced calls.
+// no scene walk; just the instanced calls (two per detail level in use).
 void BM_BareInstancedDraw(benchmark::State& state) {
     Crowd crowd(static_cast<int>(state.range(0)));
     crowd.scene.Frame(1.0f / 60.0f);
     Camera* cam = Camera::main();
-    std::vector<InstanceData> limbs, heads;
+    std::vector<RigInstance> limbs[kRigDetailCount], heads[kRigDetailCount];
     RigPose pose;
     for (Component* c : crowd.scene.components()) {
         auto* rig = dynamic_cast<StickmanRig*>(c);
@@ -94,12 +94,14 @@ void BM_BareInstancedDraw(benchmark::State& state) {
         rig->CurrentPose(pose);
         const Mat4& world = rig->transform().localToWorldMatrix();
         const auto* r = rig->GetComponent<SkinnedMeshRenderer>();
+        const auto detail = static_cast<int>(StickmanRig::DetailFor(rig->kind, world, cam->viewProjectionMatrix(),
+                                                                    static_cast<float>(gWindow->pixelSize().y)));
         for (int p = 0; p < kRigPartCount; ++p) {
-            InstanceData d;
-            d.model = world * pose[static_cast<std::size_t>(p)];
-            d.color = r->effectiveColor();
-            d.emission = r->effectiveEmission();
-            (StickmanRig::IsHead(p) ? heads : limbs).push_back(d);
+            RigInstance d;
+            d.SetModel(world * pose[static_cast<std::size_t>(p)]);
+            d.color = RigInstance::Pack(r->effectiveColor());
+            d.emission = RigInstance::Pack(r->effectiveEmission());
+            (StickmanRig::IsHead(p) ? heads : limbs)[detail].push_back(d);
         }
     }
     RenderDevice& dev = *crowd.render->device();
@@ -110,8 +112,11 @@ void BM_BareInstancedDraw(benchmark::State& state) {
     params.lightDirection = Light::main()->direction();
     for (auto _ : state) {
         dev.BeginFrame(params);
-        dev.DrawInstanced(StickmanRig::LimbMesh(), nullptr, limbs.data(), static_cast<int>(limbs.size()), true, false);
-        dev.DrawInstanced(StickmanRig::HeadMesh(), nullptr, heads.data(), static_cast<int>(heads.size()), true, false);
+        for (int level = 0; level < kRigDetailCount; ++level) {
+            const auto detail = static_cast<RigDetail>(level);
+            dev.DrawRigs(StickmanRig::LimbMesh(detail), limbs[level].data(), static_cast<int>(limbs[level].size()));
+            dev.DrawRigs(StickmanRig::HeadMesh(detail), heads[level].data(), static_cast<int>(heads[level].size()));
+        }
         dev.EndFrame();
         glFinish();
     }

@@ -1,5 +1,6 @@
 #include "engine/render/RenderDevice.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include <epoxy/gl.h>
@@ -72,6 +73,45 @@ void main() {
 }
 )";
 
+// Crowds of stick figures: the same look as the lit path of the shader
+// above, with the light worked out per vertex. A figure is a few pixels
+// tall, so one colour per vertex keeps it unchanged to the eye while the
+// rasteriser sets up one varying in place of four.
+constexpr const char* kRigVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 3) in vec4 iRow0;
+layout(location = 4) in vec4 iRow1;
+layout(location = 5) in vec4 iRow2;
+layout(location = 6) in vec4 iColor;
+layout(location = 7) in vec4 iEmission;
+uniform mat4 uViewProj;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec3 vColor;
+void main() {
+    vec4 p = vec4(aPos, 1.0);
+    vec3 world = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
+    // Columns of the 3x3 part scaled back by their squared lengths: the
+    // inverse-transpose of a rotation-and-scale matrix.
+    vec3 s2 = iRow0.xyz * iRow0.xyz + iRow1.xyz * iRow1.xyz + iRow2.xyz * iRow2.xyz;
+    vec3 v = aNormal / max(s2, vec3(1e-12));
+    vec3 n = normalize(vec3(dot(iRow0.xyz, v), dot(iRow1.xyz, v), dot(iRow2.xyz, v)));
+    float wrap = clamp(dot(n, -uLightDir) * 0.75 + 0.25, 0.0, 1.0);
+    vColor = min(iColor.rgb * (uAmbient + uLightColor * (0.7 * wrap)) + iEmission.rgb, vec3(1.0));
+    gl_Position = uViewProj * vec4(world, 1.0);
+}
+)";
+
+constexpr const char* kRigFragment = R"(
+in vec3 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(vColor, 1.0);
+}
+)";
+
 unsigned Compile(GLenum type, const char* body) {
     const unsigned s = glCreateShader(type);
     const char* parts[2] = {kHeader, body};
@@ -90,31 +130,47 @@ unsigned Compile(GLenum type, const char* body) {
     return s;
 }
 
+// The linked program of two shader bodies, or 0 (logged).
+unsigned Link(const char* vertexBody, const char* fragmentBody) {
+    const unsigned vs = Compile(GL_VERTEX_SHADER, vertexBody);
+    const unsigned fs = Compile(GL_FRAGMENT_SHADER, fragmentBody);
+    unsigned program = 0;
+    if (vs && fs) {
+        program = glCreateProgram();
+        glAttachShader(program, vs);
+        glAttachShader(program, fs);
+        glLinkProgram(program);
+        GLint ok = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            char log[2048] = {};
+            glGetProgramInfoLog(program, sizeof log, nullptr, log);
+            Log::Error(fmt::format("RenderDevice: shader program does not link: {}", log));
+            glDeleteProgram(program);
+            program = 0;
+        }
+    }
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    return program;
+}
+
+std::uint32_t PackChannel(float c, int shift) {
+    const float v = std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f;
+    return static_cast<std::uint32_t>(v) << shift;
+}
+
 constexpr GLuint kInstanceLoc = 3;
 constexpr GLuint kVertexColorLoc = 10;
 
 }  // namespace
 
+std::uint32_t RigInstance::Pack(const Vec4& c) {
+    return PackChannel(c.r, 0) | PackChannel(c.g, 8) | PackChannel(c.b, 16) | PackChannel(c.a, 24);
+}
+
 RenderDevice::RenderDevice() {
-    const unsigned vs = Compile(GL_VERTEX_SHADER, kVertex);
-    const unsigned fs = Compile(GL_FRAGMENT_SHADER, kFragment);
-    if (vs && fs) {
-        program_ = glCreateProgram();
-        glAttachShader(program_, vs);
-        glAttachShader(program_, fs);
-        glLinkProgram(program_);
-        GLint ok = 0;
-        glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            char log[2048] = {};
-            glGetProgramInfoLog(program_, sizeof log, nullptr, log);
-            Log::Error(fmt::format("RenderDevice: shader program does not link: {}", log));
-            glDeleteProgram(program_);
-            program_ = 0;
-        }
-    }
-    if (vs) glDeleteShader(vs);
-    if (fs) glDeleteShader(fs);
+    program_ = Link(kVertex, kFragment);
     if (!program_) return;
     uViewProj_ = glGetUniformLocation(program_, "uViewProj");
     uLightDir_ = glGetUniformLocation(program_, "uLightDir");
@@ -122,6 +178,14 @@ RenderDevice::RenderDevice() {
     uAmbient_ = glGetUniformLocation(program_, "uAmbient");
     uLit_ = glGetUniformLocation(program_, "uLit");
     uTex_ = glGetUniformLocation(program_, "uTex");
+    rigProgram_ = Link(kRigVertex, kRigFragment);
+    if (rigProgram_) {
+        uRigViewProj_ = glGetUniformLocation(rigProgram_, "uViewProj");
+        uRigLightDir_ = glGetUniformLocation(rigProgram_, "uLightDir");
+        uRigLightColor_ = glGetUniformLocation(rigProgram_, "uLightColor");
+        uRigAmbient_ = glGetUniformLocation(rigProgram_, "uAmbient");
+    }
+    glGenBuffers(1, &rigInstanceVbo_);
 
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &dynamicVao_);
@@ -142,11 +206,14 @@ RenderDevice::RenderDevice() {
 RenderDevice::~RenderDevice() {
     for (auto& [key, m] : meshes_) {
         glDeleteVertexArrays(1, &m.vao);
+        if (m.rigVao) glDeleteVertexArrays(1, &m.rigVao);
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ebo);
     }
     for (auto& [key, t] : textures_) glDeleteTextures(1, &t.id);
     glDeleteBuffers(1, &instanceVbo_);
+    glDeleteBuffers(1, &rigInstanceVbo_);
+    if (rigProgram_) glDeleteProgram(rigProgram_);
     glDeleteVertexArrays(1, &dynamicVao_);
     glDeleteBuffers(1, &dynamicVbo_);
     glDeleteBuffers(1, &dynamicEbo_);
@@ -245,7 +312,14 @@ void RenderDevice::SetBlend(bool blended) {
     }
 }
 
+void RenderDevice::Use(unsigned program) {
+    if (currentProgram_ == program) return;
+    currentProgram_ = program;
+    glUseProgram(program);
+}
+
 void RenderDevice::SetLit(bool lit) {
+    Use(program_);
     if (litState_ == static_cast<int>(lit)) return;
     litState_ = lit;
     glUniform1i(uLit_, lit ? 1 : 0);
@@ -265,7 +339,15 @@ void RenderDevice::BeginFrame(const FrameParams& p) {
     glDepthFunc(GL_LEQUAL);
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
+    if (rigProgram_) {
+        glUseProgram(rigProgram_);
+        glUniformMatrix4fv(uRigViewProj_, 1, GL_FALSE, &p.viewProjection[0][0]);
+        glUniform3f(uRigLightDir_, p.lightDirection.x, p.lightDirection.y, p.lightDirection.z);
+        glUniform3f(uRigLightColor_, p.lightColor.r, p.lightColor.g, p.lightColor.b);
+        glUniform3f(uRigAmbient_, p.ambient.r, p.ambient.g, p.ambient.b);
+    }
     glUseProgram(program_);
+    currentProgram_ = program_;
     glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, &p.viewProjection[0][0]);
     glUniform3f(uLightDir_, p.lightDirection.x, p.lightDirection.y, p.lightDirection.z);
     glUniform3f(uLightColor_, p.lightColor.r, p.lightColor.g, p.lightColor.b);
@@ -290,6 +372,49 @@ void RenderDevice::DrawInstanced(const MeshPtr& mesh, const std::shared_ptr<Text
     glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances);
     glBindVertexArray(g.vao);
+    glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, count);
+    ++drawCalls_;
+    instances_ += count;
+    triangles_ += static_cast<long long>(g.indexCount / 3) * count;
+}
+
+void RenderDevice::DrawRigs(const MeshPtr& mesh, const RigInstance* instances, int count) {
+    if (!rigProgram_ || !mesh || count <= 0 || mesh->indices.empty()) return;
+    GpuMesh& g = Upload(mesh);
+    if (!g.rigVao) {
+        glGenVertexArrays(1, &g.rigVao);
+        glBindVertexArray(g.rigVao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
+        glBindBuffer(GL_ARRAY_BUFFER, rigInstanceVbo_);
+        const auto istride = static_cast<GLsizei>(sizeof(RigInstance));
+        for (GLuint i = 0; i < 3; ++i) {
+            glEnableVertexAttribArray(kInstanceLoc + i);
+            glVertexAttribPointer(kInstanceLoc + i, 4, GL_FLOAT, GL_FALSE, istride,
+                                  reinterpret_cast<void*>(offsetof(RigInstance, rows) + i * sizeof(Vec4)));
+            glVertexAttribDivisor(kInstanceLoc + i, 1);
+        }
+        glEnableVertexAttribArray(kInstanceLoc + 3);
+        glVertexAttribPointer(kInstanceLoc + 3, 4, GL_UNSIGNED_BYTE, GL_TRUE, istride,
+                              reinterpret_cast<void*>(offsetof(RigInstance, color)));
+        glVertexAttribDivisor(kInstanceLoc + 3, 1);
+        glEnableVertexAttribArray(kInstanceLoc + 4);
+        glVertexAttribPointer(kInstanceLoc + 4, 4, GL_UNSIGNED_BYTE, GL_TRUE, istride,
+                              reinterpret_cast<void*>(offsetof(RigInstance, emission)));
+        glVertexAttribDivisor(kInstanceLoc + 4, 1);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+    }
+    SetBlend(false);
+    Use(rigProgram_);
+    glBindBuffer(GL_ARRAY_BUFFER, rigInstanceVbo_);
+    const auto bytes = static_cast<GLsizeiptr>(static_cast<std::size_t>(count) * sizeof(RigInstance));
+    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances);
+    glBindVertexArray(g.rigVao);
     glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, count);
     ++drawCalls_;
     instances_ += count;
@@ -340,6 +465,7 @@ void RenderDevice::EndFrame() {
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glUseProgram(0);
+    currentProgram_ = 0;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_DEPTH_TEST);
@@ -354,6 +480,7 @@ void RenderDevice::EndFrame() {
     for (auto it = meshes_.begin(); it != meshes_.end();) {
         if (it->second.mesh.use_count() == 1) {
             glDeleteVertexArrays(1, &it->second.vao);
+            if (it->second.rigVao) glDeleteVertexArrays(1, &it->second.rigVao);
             glDeleteBuffers(1, &it->second.vbo);
             glDeleteBuffers(1, &it->second.ebo);
             it = meshes_.erase(it);

@@ -26,6 +26,21 @@ struct InstanceData {
     Vec4 st{1.0f, 1.0f, 0.0f, 0.0f};  // tiling (xy) and offset (zw)
 };
 
+// One part of a stick figure for DrawRigs, packed for crowds: the affine
+// model matrix as its top three rows, colour and emission as 8-bit RGBA
+// (channels clamped to 0..1).
+struct RigInstance {
+    Vec4 rows[3]{Vec4(1, 0, 0, 0), Vec4(0, 1, 0, 0), Vec4(0, 0, 1, 0)};
+    std::uint32_t color = 0xffffffffu;
+    std::uint32_t emission = 0xff000000u;
+
+    void SetModel(const Mat4& model) {
+        for (int r = 0; r < 3; ++r) rows[r] = Vec4(model[0][r], model[1][r], model[2][r], model[3][r]);
+    }
+    // Bytes r, g, b, a in memory order.
+    static std::uint32_t Pack(const Vec4& c);
+};
+
 struct ColorVertex {
     Vec3 position;
     Vec2 uv;
@@ -57,6 +72,9 @@ public:
     // with alpha blending and no depth writes; `lit` false ignores the light.
     void DrawInstanced(const MeshPtr& mesh, const std::shared_ptr<Texture>& texture, const InstanceData* instances,
                        int count, bool lit, bool blended);
+    // One instanced call of a rig part mesh (positions and normals used)
+    // for `count` parts: opaque, lit per vertex with the frame's light.
+    void DrawRigs(const MeshPtr& mesh, const RigInstance* instances, int count);
     // Triangles with their own colours (lines), unlit and blended.
     void DrawTriangles(const std::vector<ColorVertex>& vertices, const std::shared_ptr<Texture>& texture);
     // A mesh whose vertices change every frame (blend shapes), one instance.
@@ -74,6 +92,7 @@ private:
     struct GpuMesh {
         MeshPtr mesh;  // kept so the key's address is not reused
         unsigned vao = 0, vbo = 0, ebo = 0;
+        unsigned rigVao = 0;  // made on the first DrawRigs of the mesh
         int indexCount = 0;
     };
     struct GpuTexture {
@@ -86,11 +105,16 @@ private:
     void SetupVertexArray(unsigned vbo, bool colorVertices);
     void SetBlend(bool blended);
     void SetLit(bool lit);
+    void Use(unsigned program);
 
     unsigned program_ = 0;
+    unsigned rigProgram_ = 0;
+    unsigned currentProgram_ = 0;
     unsigned instanceVbo_ = 0;
+    unsigned rigInstanceVbo_ = 0;
     unsigned dynamicVao_ = 0, dynamicVbo_ = 0, dynamicEbo_ = 0;
     unsigned lineVao_ = 0, lineVbo_ = 0;
+    int uRigViewProj_ = -1, uRigLightDir_ = -1, uRigLightColor_ = -1, uRigAmbient_ = -1;
     int uViewProj_ = -1, uLightDir_ = -1, uLightColor_ = -1, uAmbient_ = -1, uLit_ = -1, uTex_ = -1;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<const Texture*, GpuTexture> textures_;

@@ -1,6 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <utility>
 #include <vector>
@@ -115,8 +116,10 @@ struct RenderSystem::Frame {
     std::map<BatchKey, Batch> blended;
     std::map<const void*, Batch> sprites;
     std::map<const void*, Batch> particles;
-    std::vector<InstanceData> limbs;
-    std::vector<InstanceData> heads;
+    // Rig parts by detail level, nine limbs and one head per rig, rigs in
+    // the same order in both.
+    std::array<std::vector<RigInstance>, kRigDetailCount> limbs;
+    std::array<std::vector<RigInstance>, kRigDetailCount> heads;
     std::vector<std::pair<const LineRenderer*, Color>> lines;
     std::vector<const SkinnedMeshRenderer*> skinned;
     std::vector<ColorVertex> lineVertices;
@@ -160,8 +163,8 @@ void RenderSystem::Render() {
     for (auto& [k, b] : f.blended) b.instances.clear();
     for (auto& [k, b] : f.sprites) b.instances.clear();
     for (auto& [k, b] : f.particles) b.instances.clear();
-    f.limbs.clear();
-    f.heads.clear();
+    for (auto& v : f.limbs) v.clear();
+    for (auto& v : f.heads) v.clear();
     f.lines.clear();
     f.skinned.clear();
     f.lineVertices.clear();
@@ -183,10 +186,14 @@ void RenderSystem::Render() {
                 if (auto* rig = sk->GetComponent<StickmanRig>()) {
                     rig->CurrentPose(pose);
                     const Mat4& world = t.localToWorldMatrix();
-                    InstanceData d = Instance(*sk, world);
+                    const auto detail = static_cast<std::size_t>(
+                        StickmanRig::DetailFor(rig->kind, world, params.viewProjection, static_cast<float>(size_.y)));
+                    RigInstance d;
+                    d.color = RigInstance::Pack(sk->effectiveColor());
+                    d.emission = RigInstance::Pack(sk->effectiveEmission());
                     for (int p = 0; p < kRigPartCount; ++p) {
-                        d.model = world * pose[static_cast<std::size_t>(p)];
-                        (StickmanRig::IsHead(p) ? f.heads : f.limbs).push_back(d);
+                        d.SetModel(world * pose[static_cast<std::size_t>(p)]);
+                        (StickmanRig::IsHead(p) ? f.heads : f.limbs)[detail].push_back(d);
                     }
                 } else if (sk->sharedMesh()) {
                     f.skinned.push_back(sk);
@@ -245,15 +252,20 @@ void RenderSystem::Render() {
 
     dev.BeginFrame(params);
     for (auto& [k, b] : f.opaque) dev.DrawInstanced(b.mesh, b.texture, b.instances.data(), static_cast<int>(b.instances.size()), true, false);
-    if (instancing) {
-        dev.DrawInstanced(StickmanRig::LimbMesh(), nullptr, f.limbs.data(), static_cast<int>(f.limbs.size()), true, false);
-        dev.DrawInstanced(StickmanRig::HeadMesh(), nullptr, f.heads.data(), static_cast<int>(f.heads.size()), true, false);
-    } else {
-        // One rig at a time: its limbs, then its head.
-        constexpr int limbsPerRig = kRigPartCount - 1;
-        for (std::size_t i = 0; i < f.heads.size(); ++i) {
-            dev.DrawInstanced(StickmanRig::LimbMesh(), nullptr, f.limbs.data() + i * limbsPerRig, limbsPerRig, true, false);
-            dev.DrawInstanced(StickmanRig::HeadMesh(), nullptr, f.heads.data() + i, 1, true, false);
+    for (int level = 0; level < kRigDetailCount; ++level) {
+        const auto detail = static_cast<RigDetail>(level);
+        const auto& limbs = f.limbs[static_cast<std::size_t>(level)];
+        const auto& heads = f.heads[static_cast<std::size_t>(level)];
+        if (instancing) {
+            dev.DrawRigs(StickmanRig::LimbMesh(detail), limbs.data(), static_cast<int>(limbs.size()));
+            dev.DrawRigs(StickmanRig::HeadMesh(detail), heads.data(), static_cast<int>(heads.size()));
+        } else {
+            // One rig at a time: its limbs, then its head.
+            constexpr int limbsPerRig = kRigPartCount - 1;
+            for (std::size_t i = 0; i < heads.size(); ++i) {
+                dev.DrawRigs(StickmanRig::LimbMesh(detail), limbs.data() + i * limbsPerRig, limbsPerRig);
+                dev.DrawRigs(StickmanRig::HeadMesh(detail), heads.data() + i, 1);
+            }
         }
     }
     for (const SkinnedMeshRenderer* sk : f.skinned) {

@@ -277,6 +277,28 @@ const std::shared_ptr<const Mesh>& StickmanRig::LimbMesh() {
     return m;
 }
 
+const std::shared_ptr<const Mesh>& StickmanRig::HeadMesh(RigDetail detail) {
+    static const std::shared_ptr<const Mesh> low = Mesh::BuildIcosahedron();
+    return detail == RigDetail::Low ? low : HeadMesh();
+}
+
+const std::shared_ptr<const Mesh>& StickmanRig::LimbMesh(RigDetail detail) {
+    static const std::shared_ptr<const Mesh> low = Mesh::BuildTippedCapsule(3);
+    return detail == RigDetail::Low ? low : LimbMesh();
+}
+
+RigDetail StickmanRig::DetailFor(RigKind kind, const Mat4& localToWorld, const Mat4& viewProjection,
+                                 float viewportHeight) {
+    const float height = (kind == RigKind::Commander ? kCommander : kStickman).scale * glm::length(Vec3(localToWorld[1]));
+    const Vec4 centre = viewProjection * (localToWorld * Vec4(0.0f, 0.5f * height, 0.0f, 1.0f));
+    // The clip-space y scale of a unit world length: the length of the
+    // projection's y row (the camera's up axis times the focal scale).
+    const float yScale = glm::length(Vec3(viewProjection[0][1], viewProjection[1][1], viewProjection[2][1]));
+    if (centre.w <= 0.0f) return RigDetail::Low;
+    const float pixels = height * yScale / centre.w * 0.5f * viewportHeight;
+    return pixels < kLowDetailBelowPixels ? RigDetail::Low : RigDetail::Full;
+}
+
 AnimatorControllerPtr StickmanRig::StickmanController() {
     static const AnimatorControllerPtr c = MakeController(
         "Stickman", {

@@ -48,6 +48,11 @@ constexpr int kRigPartCount = 10;
 // and moved by this matrix.
 using RigPose = std::array<Mat4, kRigPartCount>;
 
+// How finely a rig's part meshes are tessellated. Low is for figures so
+// small on screen that the facets of Full are not seen.
+enum class RigDetail { Full, Low };
+constexpr int kRigDetailCount = 2;
+
 class StickmanRig : public Component {
 public:
     RigKind kind = RigKind::Stickman;
@@ -71,6 +76,15 @@ public:
     // sphere (the head) and a low-poly unit capsule (torso and limbs).
     static const std::shared_ptr<const class Mesh>& HeadMesh();
     static const std::shared_ptr<const class Mesh>& LimbMesh();
+    // The part meshes of a detail level; Full gives HeadMesh and LimbMesh.
+    static const std::shared_ptr<const class Mesh>& HeadMesh(RigDetail detail);
+    static const std::shared_ptr<const class Mesh>& LimbMesh(RigDetail detail);
+    // Rigs shorter than this many pixels on screen are drawn with Low detail.
+    static constexpr float kLowDetailBelowPixels = 56.0f;
+    // The detail for a rig of `kind` on an object with `localToWorld`, seen
+    // through `viewProjection` into a viewport `viewportHeight` pixels tall.
+    static RigDetail DetailFor(RigKind kind, const Mat4& localToWorld, const Mat4& viewProjection,
+                               float viewportHeight);
     static bool IsHead(int part) { return part == static_cast<int>(RigPart::Head); }
 
     // The current pose of this rig (its animator's, or "Idle" without one).
