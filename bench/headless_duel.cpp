@@ -2,9 +2,13 @@
 // run as fast as it goes on this one thread (no rendering). One iteration
 // plays 60 game seconds from a fresh data folder, so every iteration starts
 // at level 1 and plays the same duel. Reported: game seconds per wall-clock
-// second and per second of this thread's CPU time (goal: at least 200).
+// second and per second of this thread's CPU time, over all iterations and
+// for the fastest one (the machine is shared: load only ever slows a run
+// down, so the best iteration is the closest to what the code costs).
+// Goal: at least 200.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -38,7 +42,7 @@ void BM_HeadlessDuel(benchmark::State& state) {
     o.assetsDir = bench::FindAssets();
     o.dataDir = data.string();
 
-    double game = 0.0, wall = 0.0, cpu = 0.0;
+    double game = 0.0, wall = 0.0, cpu = 0.0, best = 0.0;
     long long frames = 0, levels = 0;
     for (auto _ : state) {
         fs::remove_all(data);
@@ -54,12 +58,14 @@ void BM_HeadlessDuel(benchmark::State& state) {
         }
         wall += seconds;
         game += r.gameSeconds;
+        best = std::max(best, r.gameSeconds / seconds);
         frames += r.frames;
         levels += static_cast<long long>(r.levels.size());
     }
     fs::remove_all(data);
     if (wall <= 0.0) return;
     state.counters["x_realtime"] = game / wall;
+    state.counters["x_realtime_best"] = best;
     state.counters["x_realtime_cpu"] = cpu > 0.0 ? game / cpu : 0.0;
     state.counters["frames_per_s"] = static_cast<double>(frames) / wall;
     state.counters["levels_per_run"] = static_cast<double>(levels) / static_cast<double>(state.iterations());
