@@ -125,10 +125,10 @@ void CaptureDuel(std::uint32_t seed, Capture& c) {
     const Arena& arena = s->arena();
 
     // Mid-level, a few frames into one of the bot's drags.
-    s->PlayUntil(9.0f);
+    s->PlayUntil(8.0f);
     engine::LineRenderer* line = arena.player->trajectory->lineRenderer.get();
     int shownFrames = 0;
-    while (engine::Time::time() < 13.0f && shownFrames < 4) {
+    while (engine::Time::time() < 12.0f && shownFrames < 4) {
         s->Step();
         shownFrames = line->gameObject().activeInHierarchy() ? shownFrames + 1 : 0;
     }
