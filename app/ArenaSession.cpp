@@ -23,7 +23,8 @@ ArenaSession::~ArenaSession() = default;
 std::unique_ptr<ArenaSession> ArenaSession::Create(const ArenaSessionDef& def, std::string& error) {
     engine::Paths::SetAssetsDir(def.assetsDir);
     ArenaConfig config;
-    if (!LoadArenaConfig((engine::Paths::AssetsDir() / "arena.json").string(), config, error)) return nullptr;
+    if (!LoadArenaConfig((engine::Paths::AssetsDir() / "arena.json").string(), config, error))
+        return nullptr;
     LevelLoader::Result levels = LevelLoader::LoadDefault();
     if (!levels.ok()) {
         error = levels.error;
@@ -51,7 +52,9 @@ std::unique_ptr<ArenaSession> ArenaSession::Create(const ArenaSessionDef& def, s
         r.player = self->arena_.player;
         r.ai = self->arena_.ai;
     });
-    engine::CreateObject("LevelLabel")->AddComponent<LevelLabel>([&](LevelLabel& l) { l.label = self->arena_.levelLabel; });
+    engine::CreateObject("LevelLabel")->AddComponent<LevelLabel>([&](LevelLabel& l) {
+        l.label = self->arena_.levelLabel;
+    });
     return s;
 }
 

@@ -13,9 +13,11 @@ inline std::string FindAssets() {
     namespace fs = std::filesystem;
     if (const char* env = std::getenv("PAINTDUEL_ASSETS"); env && *env) return env;
     std::error_code ec;
-    for (fs::path start : {fs::current_path(ec), fs::read_symlink("/proc/self/exe", ec).parent_path()}) {
+    for (fs::path start :
+         {fs::current_path(ec), fs::read_symlink("/proc/self/exe", ec).parent_path()}) {
         for (fs::path p = start; !p.empty(); p = p.parent_path()) {
-            if (fs::is_regular_file(p / "assets" / "arena.json", ec)) return (p / "assets").string();
+            if (fs::is_regular_file(p / "assets" / "arena.json", ec))
+                return (p / "assets").string();
             if (p == p.parent_path()) break;
         }
     }

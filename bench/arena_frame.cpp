@@ -74,7 +74,8 @@ int TopUp(ArenaSession& s, int target, std::mt19937& rng) {
         const int ring = std::min(8, missing);
         const float side = playerSide ? -1.0f : 1.0f;
         User* owner = playerSide ? static_cast<User*>(a.player) : static_cast<User*>(a.ai);
-        StickmanFactory::Instance().SpawnStickmanCircular(engine::Vec3(x(rng), 0.0f, side * z(rng)), owner, ring);
+        StickmanFactory::Instance().SpawnStickmanCircular(engine::Vec3(x(rng), 0.0f, side * z(rng)),
+                                                          owner, ring);
         missing -= ring;
         spawned += ring;
     }
@@ -134,14 +135,20 @@ void BM_ArenaFrame(benchmark::State& state) {
 }
 
 // 0: the duel as the bot plays it, no top-up.
-BENCHMARK(BM_ArenaFrame)->ArgName("stickmen")->Arg(0)->Arg(300)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArenaFrame)
+    ->ArgName("stickmen")
+    ->Arg(0)
+    ->Arg(300)
+    ->Iterations(300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     engine::Log::SetTerminalLevel(engine::LogLevel::Warning);
-    gWindow = engine::Window::Create(
-        engine::WindowDef{.title = "bench", .width = 768, .height = 1024, .vsync = false, .offscreen = true});
+    gWindow = engine::Window::Create(engine::WindowDef{
+        .title = "bench", .width = 768, .height = 1024, .vsync = false, .offscreen = true});
     if (!gWindow) return 1;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -8,13 +8,13 @@
 // Goal: at least 200.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "BenchAssets.h"
 #include "app/GameRunner.h"
@@ -33,7 +33,8 @@ double ThreadCpuSeconds() {
 }
 
 void BM_HeadlessDuel(benchmark::State& state) {
-    const fs::path data = fs::temp_directory_path() / ("paintduel-bench-duel-" + std::to_string(::getpid()));
+    const fs::path data =
+        fs::temp_directory_path() / ("paintduel-bench-duel-" + std::to_string(::getpid()));
     Options o;
     o.headless = true;
     o.autoplay = true;
@@ -49,7 +50,8 @@ void BM_HeadlessDuel(benchmark::State& state) {
         const double cpu0 = ThreadCpuSeconds();
         const auto t0 = std::chrono::steady_clock::now();
         HeadlessOutcome r = RunHeadless(o);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         cpu += ThreadCpuSeconds() - cpu0;
         state.SetIterationTime(seconds);
         if (r.exitCode != 0) {
@@ -68,10 +70,16 @@ void BM_HeadlessDuel(benchmark::State& state) {
     state.counters["x_realtime_best"] = best;
     state.counters["x_realtime_cpu"] = cpu > 0.0 ? game / cpu : 0.0;
     state.counters["frames_per_s"] = static_cast<double>(frames) / wall;
-    state.counters["levels_per_run"] = static_cast<double>(levels) / static_cast<double>(state.iterations());
+    state.counters["levels_per_run"] =
+        static_cast<double>(levels) / static_cast<double>(state.iterations());
 }
 
-BENCHMARK(BM_HeadlessDuel)->Arg(7)->Arg(21)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_HeadlessDuel)
+    ->Arg(7)
+    ->Arg(21)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
 
 }  // namespace
 

@@ -49,7 +49,8 @@ struct Picture {
 };
 
 bool Close(const Rgb& a, const Rgb& b, float tolerance) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
 }
 
 // Same hue and saturation as `c` at any brightness above a floor: lit
@@ -58,8 +59,8 @@ bool Close(const Rgb& a, const Rgb& b, float tolerance) {
 bool SameChroma(const Rgb& p, const engine::Color& c, float tolerance) {
     const float ps = p.r + p.g + p.b, cs = c.r + c.g + c.b;
     if (ps < 0.25f) return false;
-    return std::abs(p.r / ps - c.r / cs) <= tolerance && std::abs(p.g / ps - c.g / cs) <= tolerance &&
-           std::abs(p.b / ps - c.b / cs) <= tolerance;
+    return std::abs(p.r / ps - c.r / cs) <= tolerance &&
+           std::abs(p.g / ps - c.g / cs) <= tolerance && std::abs(p.b / ps - c.b / cs) <= tolerance;
 }
 
 // What the duel looked like at the captured frame.
@@ -68,8 +69,8 @@ struct Capture {
     std::string error;
     bool aimShown = false;
     float time = 0.0f;
-    Picture frame;        // the whole frame: scene and UI
-    Picture withAim;      // the 3D scene alone, then without the player's aim line
+    Picture frame;    // the whole frame: scene and UI
+    Picture withAim;  // the 3D scene alone, then without the player's aim line
     Picture withoutAim;
     std::vector<engine::Vec3> aimPoints;  // screen points of the line
     engine::Color aimColor{0.0f};
@@ -82,7 +83,9 @@ struct Capture {
 
 std::unique_ptr<Capture> gCapture;
 
-engine::Vec3 Screen(const engine::Vec3& world) { return engine::Camera::main()->WorldToScreenPoint(world); }
+engine::Vec3 Screen(const engine::Vec3& world) {
+    return engine::Camera::main()->WorldToScreenPoint(world);
+}
 
 // Floor points away from hazards, bases, the middle line and the border.
 std::vector<engine::Vec3> FloorSamples(const ArenaConfig& cfg) {
@@ -91,7 +94,8 @@ std::vector<engine::Vec3> FloorSamples(const ArenaConfig& cfg) {
         for (float z = -5.5f; z <= 5.51f; z += 1.0f) {
             bool clear = true;
             for (const HazardConfig& h : cfg.hazards)
-                if (std::abs(x - h.center.x) < h.size.x / 2 + 0.5f && std::abs(z - h.center.y) < h.size.y / 2 + 0.5f)
+                if (std::abs(x - h.center.x) < h.size.x / 2 + 0.5f &&
+                    std::abs(z - h.center.y) < h.size.y / 2 + 0.5f)
                     clear = false;
             if (clear) out.emplace_back(x, 0.0f, z);
         }
@@ -105,7 +109,8 @@ void Read(Picture& p, int w, int h) {
 }
 
 void CaptureDuel(std::uint32_t seed, Capture& c) {
-    auto window = engine::Window::Create(engine::WindowDef{.title = "test", .vsync = false, .offscreen = true});
+    auto window = engine::Window::Create(
+        engine::WindowDef{.title = "test", .vsync = false, .offscreen = true});
     if (!window) {
         c.noContext = true;
         return;
@@ -145,11 +150,13 @@ void CaptureDuel(std::uint32_t seed, Capture& c) {
     Read(c.withoutAim, w, h);
     line->gameObject().SetActive(true);
 
-    for (const engine::Vec3& p : line->positions()) c.aimPoints.push_back(Screen(line->transform().TransformPoint(p)));
+    for (const engine::Vec3& p : line->positions())
+        c.aimPoints.push_back(Screen(line->transform().TransformPoint(p)));
     c.aimColor = line->startColor;
     c.playerBase = Screen(arena.player->transform().position());
     c.aiBase = Screen(arena.ai->transform().position());
-    c.playerBar = arena.player->healthBarImages.at(0)->GetComponent<engine::RectTransform>()->screenRect();
+    c.playerBar =
+        arena.player->healthBarImages.at(0)->GetComponent<engine::RectTransform>()->screenRect();
     c.aiBar = arena.ai->healthBarImages.at(0)->GetComponent<engine::RectTransform>()->screenRect();
     c.playerHealth = arena.player->Health.Get();
     c.aiHealth = arena.ai->Health.Get();
@@ -180,7 +187,8 @@ protected:
 };
 
 // Pixels of the side colour within `radius` pixels of a screen point.
-int CountNear(const Picture& p, const engine::Vec3& at, int rx, int ry, const engine::Color& color) {
+int CountNear(const Picture& p, const engine::Vec3& at, int rx, int ry,
+              const engine::Color& color) {
     int n = 0;
     for (int y = static_cast<int>(at.y) - ry; y <= static_cast<int>(at.y) + ry; ++y)
         for (int x = static_cast<int>(at.x) - rx; x <= static_cast<int>(at.x) + rx; ++x)
@@ -204,7 +212,8 @@ TEST_F(ArenaScreenshotTest, EachBaseShowsItsSideColour) {
 
 // A bar's middle row: the side's exact colour (UI is unlit) up to the fill
 // the health gives, the bar's backing after it.
-void CheckBar(const Picture& p, const engine::UiRect& bar, int health, const engine::Color& color, const char* who) {
+void CheckBar(const Picture& p, const engine::UiRect& bar, int health, const engine::Color& color,
+              const char* who) {
     SCOPED_TRACE(who);
     ASSERT_GT(bar.width(), 50.0f);
     const Rgb want{color.r, color.g, color.b};
@@ -239,7 +248,8 @@ TEST_F(ArenaScreenshotTest, HealthBarsFillInTheSideColoursToTheHealthLeft) {
 bool GroundColoured(const Rgb& p, const engine::Color& ground) {
     // The floor is lit from above to near its full colour (or clipped to
     // white by the ambient term on top of the light).
-    return p.r + p.g + p.b > 0.85f * (ground.r + ground.g + ground.b) && SameChroma(p, ground, 0.03f);
+    return p.r + p.g + p.b > 0.85f * (ground.r + ground.g + ground.b) &&
+           SameChroma(p, ground, 0.03f);
 }
 
 TEST_F(ArenaScreenshotTest, FloorHasTheGroundColourAndTheGrassDoesNot) {
@@ -260,7 +270,8 @@ TEST_F(ArenaScreenshotTest, FloorHasTheGroundColourAndTheGrassDoesNot) {
         if (!c().withoutAim.Inside(x, y)) continue;
         ++grass;
         const Rgb p = c().withoutAim.At(x, y);
-        EXPECT_FALSE(GroundColoured(p, ground)) << x << ", " << y << ": " << p.r << " " << p.g << " " << p.b;
+        EXPECT_FALSE(GroundColoured(p, ground))
+            << x << ", " << y << ": " << p.r << " " << p.g << " " << p.b;
     }
     EXPECT_GE(grass, 8);
 }
@@ -298,9 +309,11 @@ TEST_F(ArenaScreenshotTest, AimArcIsDrawnAlongItsProjectedPoints) {
                 const int x = static_cast<int>(s.x) + dx, y = static_cast<int>(s.y) + dy;
                 if (!on.Inside(x, y)) continue;
                 const Rgb under = off.At(x, y);
-                const Rgb blended{lc.r * lc.a + under.r * (1 - lc.a), lc.g * lc.a + under.g * (1 - lc.a),
+                const Rgb blended{lc.r * lc.a + under.r * (1 - lc.a),
+                                  lc.g * lc.a + under.g * (1 - lc.a),
                                   lc.b * lc.a + under.b * (1 - lc.a)};
-                found = Close(on.At(x, y), blended, 6.0f / 255.0f) && !Close(on.At(x, y), under, 6.0f / 255.0f);
+                found = Close(on.At(x, y), blended, 6.0f / 255.0f) &&
+                        !Close(on.At(x, y), under, 6.0f / 255.0f);
             }
         drawn += found;
     }
@@ -313,7 +326,8 @@ TEST_F(ArenaScreenshotTest, AimArcIsDrawnAlongItsProjectedPoints) {
         for (int x = 0; x < on.width; ++x) {
             if (Close(on.At(x, y), off.At(x, y), 1.0f / 255.0f)) continue;
             ++changed;
-            nearArc += DistanceToLine(c().aimPoints, static_cast<float>(x), static_cast<float>(y)) < 10.0f;
+            nearArc +=
+                DistanceToLine(c().aimPoints, static_cast<float>(x), static_cast<float>(y)) < 10.0f;
         }
     EXPECT_GT(changed, 500);
     EXPECT_GE(nearArc, changed * 98 / 100) << "of " << changed;
