@@ -35,8 +35,8 @@ void DuelReport::OnLevelStart() {
     current_ = LevelResult{};
     startTime_ = engine::Time::time();
     playing_ = true;
-    seenBalls_.clear();
-    seenOwned_.clear();
+    seenBalls_.Clear();
+    seenOwned_.Clear();
 }
 
 void DuelReport::OnLevelComplete(User* winner) {
@@ -51,29 +51,45 @@ void DuelReport::OnLevelComplete(User* winner) {
     results_.push_back(current_);
 }
 
+bool DuelReport::Seen::Insert(engine::Component* c) {
+    if (!tokens.insert(c->lifeToken().get()).second) return false;
+    refs.emplace_back(c);
+    return true;
+}
+
+void DuelReport::Seen::Prune() {
+    std::size_t keep = 0;
+    for (auto& r : refs) {
+        if (r)
+            refs[keep++] = r;
+        else
+            tokens.erase(r.token());
+    }
+    refs.resize(keep);
+}
+
+void DuelReport::Seen::Clear() {
+    refs.clear();
+    tokens.clear();
+}
+
 void DuelReport::Count() {
-    // New balls and newly owned stickmen since the last look.
+    // New balls and newly owned stickmen since the last look. Both live for
+    // more than a frame, so one look a frame misses none.
     auto side = [&](User* u) { return u && ai.Is(u) ? 1 : 0; };
-    for (Ball* b : gameObject().scene().FindObjectsOfType<Ball>()) {
-        if (!b->launcher) continue;
-        if (std::any_of(seenBalls_.begin(), seenBalls_.end(), [&](auto& r) { return r.Is(b); })) continue;
-        seenBalls_.emplace_back(b);
-        ++current_.shots[side(b->launcher.get())];
-    }
-    for (Humanoid* h : gameObject().scene().FindObjectsOfType<Humanoid>()) {
-        if (!h->owner) continue;
-        if (std::any_of(seenOwned_.begin(), seenOwned_.end(), [&](auto& r) { return r.Is(h); })) continue;
-        seenOwned_.emplace_back(h);
-        ++current_.spawned[side(h->owner.get())];
-    }
-    // Forget what is gone, so the lists stay small.
-    auto gone = [](const engine::Ref<engine::Component>& r) { return !r; };
-    seenBalls_.erase(std::remove_if(seenBalls_.begin(), seenBalls_.end(), gone), seenBalls_.end());
-    seenOwned_.erase(std::remove_if(seenOwned_.begin(), seenOwned_.end(), gone), seenOwned_.end());
+    for (Ball* b : gameObject().scene().FindObjectsOfType<Ball>())
+        if (b->launcher && seenBalls_.Insert(b)) ++current_.shots[side(b->launcher.get())];
+    for (Humanoid* h : gameObject().scene().FindObjectsOfType<Humanoid>())
+        if (h->owner && seenOwned_.Insert(h)) ++current_.spawned[side(h->owner.get())];
+    seenBalls_.Prune();
+    seenOwned_.Prune();
+}
+
+void DuelReport::Update() {
+    if (playing_) Count();
 }
 
 void DuelReport::FixedUpdate() {
-    if (playing_) Count();
     while (engine::Time::fixedTime() + 1e-4f >= static_cast<float>(nextHashSecond_)) {
         hashes_.push_back(StateHash());
         ++nextHashSecond_;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/runtime/Component.h"
@@ -36,6 +37,7 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    void Update() override;
     void FixedUpdate() override;
 
 private:
@@ -48,7 +50,16 @@ private:
     LevelResult current_;
     float startTime_ = 0.0f;
     bool playing_ = false;
-    std::vector<engine::Ref<engine::Component>> seenBalls_;
-    std::vector<engine::Ref<engine::Component>> seenOwned_;
+    // What was counted already: the handles keep their life tokens (and so
+    // the token addresses in the sets) alive until the object is gone.
+    struct Seen {
+        std::vector<engine::Ref<engine::Component>> refs;
+        std::unordered_set<const engine::LifeToken*> tokens;
+        bool Insert(engine::Component* c);
+        void Prune();
+        void Clear();
+    };
+    Seen seenBalls_;
+    Seen seenOwned_;
     int nextHashSecond_ = 1;
 };

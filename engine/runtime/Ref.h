@@ -68,6 +68,8 @@ public:
     }
     bool operator==(std::nullptr_t) const { return !*this; }
     bool Is(const T* target) const { return target && life_ == target->lifeToken(); }
+    // The target's life token (kept alive by this handle), for identity sets.
+    const LifeToken* token() const { return life_.get(); }
 
 private:
     template <class U>
