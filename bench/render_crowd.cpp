@@ -81,12 +81,13 @@ void BM_CrowdOneCallPerStickman(benchmark::State& state) {
 }
 
 // The same triangles from instance data made once: no animation, no poses,
-// no scene walk; just the instanced calls (two per detail level in use).
+// no scene walk; just the instanced calls (limbs and heads per detail level in use).
 void BM_BareInstancedDraw(benchmark::State& state) {
     Crowd crowd(static_cast<int>(state.range(0)));
     crowd.scene.Frame(1.0f / 60.0f);
     Camera* cam = Camera::main();
-    std::vector<RigInstance> limbs[kRigDetailCount], heads[kRigDetailCount];
+    std::vector<RigFigure> limbs[kRigDetailCount];
+    std::vector<RigInstance> heads[kRigDetailCount];
     RigPose pose;
     for (Component* c : crowd.scene.components()) {
         auto* rig = dynamic_cast<StickmanRig*>(c);
@@ -96,12 +97,18 @@ void BM_BareInstancedDraw(benchmark::State& state) {
         const auto* r = rig->GetComponent<SkinnedMeshRenderer>();
         const auto detail = static_cast<int>(StickmanRig::DetailFor(rig->kind, world, cam->viewProjectionMatrix(),
                                                                     static_cast<float>(gWindow->pixelSize().y)));
+        RigFigure& body = limbs[detail].emplace_back();
+        RigInstance& head = heads[detail].emplace_back();
+        body.color = r->effectiveColor();
+        body.emission = r->effectiveEmission();
+        head.color = RigInstance::Pack(body.color);
+        head.emission = RigInstance::Pack(body.emission);
         for (int p = 0; p < kRigPartCount; ++p) {
-            RigInstance d;
-            d.SetModel(world * pose[static_cast<std::size_t>(p)]);
-            d.color = RigInstance::Pack(r->effectiveColor());
-            d.emission = RigInstance::Pack(r->effectiveEmission());
-            (StickmanRig::IsHead(p) ? heads : limbs)[detail].push_back(d);
+            const Mat4 model = world * pose[static_cast<std::size_t>(p)];
+            if (StickmanRig::IsHead(p))
+                head.SetModel(model);
+            else
+                body.SetPart(p - 1, model);
         }
     }
     RenderDevice& dev = *crowd.render->device();
@@ -114,7 +121,7 @@ void BM_BareInstancedDraw(benchmark::State& state) {
         dev.BeginFrame(params);
         for (int level = 0; level < kRigDetailCount; ++level) {
             const auto detail = static_cast<RigDetail>(level);
-            dev.DrawRigs(StickmanRig::LimbMesh(detail), limbs[level].data(), static_cast<int>(limbs[level].size()));
+            dev.DrawRigFigures(StickmanRig::FigureMesh(detail), limbs[level].data(), static_cast<int>(limbs[level].size()));
             dev.DrawRigs(StickmanRig::HeadMesh(detail), heads[level].data(), static_cast<int>(heads[level].size()));
         }
         dev.EndFrame();

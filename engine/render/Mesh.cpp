@@ -189,6 +189,32 @@ std::shared_ptr<Mesh> Mesh::BuildTippedCapsule(int segments) {
     return Finish(m);
 }
 
+std::shared_ptr<Mesh> Mesh::BuildOpenTube(int segments) {
+    segments = std::max(3, segments);
+    auto m = std::make_shared<Mesh>("OpenTube");
+    const auto n = static_cast<std::uint32_t>(segments);
+    for (int end = 0; end < 2; ++end) {
+        for (int s = 0; s < segments; ++s) {
+            const float a = static_cast<float>(s) / static_cast<float>(segments) * 2.0f * kPi;
+            const Vec3 radial(std::cos(a), 0.0f, std::sin(a));
+            m->vertices.push_back(Vertex{radial * 0.5f + Vec3(0, end == 0 ? -1.0f : 1.0f, 0), radial, Vec2(0)});
+        }
+    }
+    for (std::uint32_t s = 0; s < n; ++s) {
+        const std::uint32_t b0 = s, b1 = (s + 1) % n;
+        m->indices.insert(m->indices.end(), {b0, b0 + n, b1, b1, b0 + n, b1 + n});
+    }
+    return Finish(m);
+}
+
+std::shared_ptr<Mesh> Mesh::BuildOctahedron() {
+    auto m = std::make_shared<Mesh>("Octahedron");
+    const std::array<Vec3, 6> corners{{{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}}};
+    for (const Vec3& c : corners) m->vertices.push_back(Vertex{c * 0.5f, c, Vec2(0)});
+    m->indices = {0, 2, 4, 4, 2, 1, 1, 2, 5, 5, 2, 0, 0, 3, 4, 4, 3, 1, 1, 3, 5, 5, 3, 0};
+    return Finish(m);
+}
+
 std::shared_ptr<Mesh> Mesh::BuildIcosahedron() {
     auto m = std::make_shared<Mesh>("Icosahedron");
     const float g = 1.6180340f;  // golden ratio: corners of three orthogonal golden rectangles

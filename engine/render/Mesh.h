@@ -64,10 +64,13 @@ public:
     static std::shared_ptr<Mesh> BuildCapsule(int segments, int rings);
     // Few-vertex shapes for figures a few pixels tall, with smooth normals
     // and no texture seam (uv all zero): a capsule (height 2, radius 0.5)
-    // with `segments` sides and a single tip at each pole, and an
-    // icosahedron of diameter 1.
+    // with `segments` sides and a single tip at each pole; the same tube
+    // without its ends (from y = -1 to 1), whose open ends only show when
+    // looking along it; and an icosahedron and octahedron of diameter 1.
     static std::shared_ptr<Mesh> BuildTippedCapsule(int segments);
+    static std::shared_ptr<Mesh> BuildOpenTube(int segments);
     static std::shared_ptr<Mesh> BuildIcosahedron();
+    static std::shared_ptr<Mesh> BuildOctahedron();
     // Irregular flat paint splat in XZ facing +Y, about 1 across; `variant`
     // picks one of several shapes (any int, wrapped).
     static std::shared_ptr<const Mesh> SplatBlob(int variant = 0);

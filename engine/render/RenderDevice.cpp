@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <vector>
 
 #include <epoxy/gl.h>
 
@@ -77,20 +80,14 @@ void main() {
 // above, with the light worked out per vertex. A figure is a few pixels
 // tall, so one colour per vertex keeps it unchanged to the eye while the
 // rasteriser sets up one varying in place of four.
-constexpr const char* kRigVertex = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 3) in vec4 iRow0;
-layout(location = 4) in vec4 iRow1;
-layout(location = 5) in vec4 iRow2;
-layout(location = 6) in vec4 iColor;
-layout(location = 7) in vec4 iEmission;
+// The part of both rig vertex shaders after the part's rows are known.
+constexpr const char* kRigLighting = R"(
 uniform mat4 uViewProj;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 out vec3 vColor;
-void main() {
+void Place(vec4 iRow0, vec4 iRow1, vec4 iRow2, vec4 iColor, vec4 iEmission) {
     vec4 p = vec4(aPos, 1.0);
     vec3 world = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
     // Columns of the 3x3 part scaled back by their squared lengths: the
@@ -104,6 +101,37 @@ void main() {
 }
 )";
 
+constexpr const char* kRigVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 3) in vec4 iRow0;
+layout(location = 4) in vec4 iRow1;
+layout(location = 5) in vec4 iRow2;
+layout(location = 6) in vec4 iColor;
+layout(location = 7) in vec4 iEmission;
+)";
+constexpr const char* kRigVertexMain = R"(
+void main() { Place(iRow0, iRow1, iRow2, iColor, iEmission); }
+)";
+
+// Figures read their limbs from a uniform block sized when the device is
+// made (FIGURE_VEC4S, a multiple of the 29 vec4 of one figure).
+constexpr const char* kFigureVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(std140) uniform Figures {
+    vec4 uFigures[FIGURE_VEC4S];
+};
+)";
+constexpr const char* kFigureVertexMain = R"(
+void main() {
+    int base = gl_InstanceID * 29;
+    int row = base + int(aUv.x + 0.5) * 3;
+    Place(uFigures[row], uFigures[row + 1], uFigures[row + 2], uFigures[base + 27], uFigures[base + 28]);
+}
+)";
+
 constexpr const char* kRigFragment = R"(
 in vec3 vColor;
 out vec4 fragColor;
@@ -112,10 +140,11 @@ void main() {
 }
 )";
 
-unsigned Compile(GLenum type, const char* body) {
+unsigned Compile(GLenum type, std::initializer_list<const char*> body) {
     const unsigned s = glCreateShader(type);
-    const char* parts[2] = {kHeader, body};
-    glShaderSource(s, 2, parts, nullptr);
+    std::vector<const char*> parts{kHeader};
+    parts.insert(parts.end(), body.begin(), body.end());
+    glShaderSource(s, static_cast<GLsizei>(parts.size()), parts.data(), nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -131,9 +160,9 @@ unsigned Compile(GLenum type, const char* body) {
 }
 
 // The linked program of two shader bodies, or 0 (logged).
-unsigned Link(const char* vertexBody, const char* fragmentBody) {
+unsigned Link(std::initializer_list<const char*> vertexBody, const char* fragmentBody) {
     const unsigned vs = Compile(GL_VERTEX_SHADER, vertexBody);
-    const unsigned fs = Compile(GL_FRAGMENT_SHADER, fragmentBody);
+    const unsigned fs = Compile(GL_FRAGMENT_SHADER, {fragmentBody});
     unsigned program = 0;
     if (vs && fs) {
         program = glCreateProgram();
@@ -170,7 +199,7 @@ std::uint32_t RigInstance::Pack(const Vec4& c) {
 }
 
 RenderDevice::RenderDevice() {
-    program_ = Link(kVertex, kFragment);
+    program_ = Link({kVertex}, kFragment);
     if (!program_) return;
     uViewProj_ = glGetUniformLocation(program_, "uViewProj");
     uLightDir_ = glGetUniformLocation(program_, "uLightDir");
@@ -178,7 +207,7 @@ RenderDevice::RenderDevice() {
     uAmbient_ = glGetUniformLocation(program_, "uAmbient");
     uLit_ = glGetUniformLocation(program_, "uLit");
     uTex_ = glGetUniformLocation(program_, "uTex");
-    rigProgram_ = Link(kRigVertex, kRigFragment);
+    rigProgram_ = Link({kRigVertex, kRigLighting, kRigVertexMain}, kRigFragment);
     if (rigProgram_) {
         uRigViewProj_ = glGetUniformLocation(rigProgram_, "uViewProj");
         uRigLightDir_ = glGetUniformLocation(rigProgram_, "uLightDir");
@@ -186,6 +215,31 @@ RenderDevice::RenderDevice() {
         uRigAmbient_ = glGetUniformLocation(rigProgram_, "uAmbient");
     }
     glGenBuffers(1, &rigInstanceVbo_);
+    GLint blockBytes = 0;
+    glGetIntegerv(GL_MAX_UNIFORM_BLOCK_SIZE, &blockBytes);
+    // Larger blocks buy little: the calls per frame are already few.
+    GLint alignment = 256;
+    glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &alignment);
+    // Chunks of a frame's figures sit back to back in one buffer, so a
+    // chunk's size must be a multiple of the offset alignment too.
+    figuresPerCall_ = std::min(blockBytes, 65536) / static_cast<int>(sizeof(RigFigure));
+    while (figuresPerCall_ > 0 &&
+           (static_cast<std::size_t>(figuresPerCall_) * sizeof(RigFigure)) % static_cast<std::size_t>(std::max(alignment, 1)) != 0)
+        --figuresPerCall_;
+    if (figuresPerCall_ > 0) {
+        const std::string size = fmt::format("#define FIGURE_VEC4S {}\n", figuresPerCall_ * 29);
+        figureProgram_ = Link({size.c_str(), kFigureVertex, kRigLighting, kFigureVertexMain}, kRigFragment);
+    }
+    if (figureProgram_) {
+        uFigViewProj_ = glGetUniformLocation(figureProgram_, "uViewProj");
+        uFigLightDir_ = glGetUniformLocation(figureProgram_, "uLightDir");
+        uFigLightColor_ = glGetUniformLocation(figureProgram_, "uLightColor");
+        uFigAmbient_ = glGetUniformLocation(figureProgram_, "uAmbient");
+        glUniformBlockBinding(figureProgram_, glGetUniformBlockIndex(figureProgram_, "Figures"), 0);
+        glGenBuffers(1, &figureUbo_);
+    } else {
+        figuresPerCall_ = 0;
+    }
 
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &dynamicVao_);
@@ -207,6 +261,7 @@ RenderDevice::~RenderDevice() {
     for (auto& [key, m] : meshes_) {
         glDeleteVertexArrays(1, &m.vao);
         if (m.rigVao) glDeleteVertexArrays(1, &m.rigVao);
+        if (m.figureVao) glDeleteVertexArrays(1, &m.figureVao);
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ebo);
     }
@@ -214,6 +269,8 @@ RenderDevice::~RenderDevice() {
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteBuffers(1, &rigInstanceVbo_);
     if (rigProgram_) glDeleteProgram(rigProgram_);
+    if (figureProgram_) glDeleteProgram(figureProgram_);
+    if (figureUbo_) glDeleteBuffers(1, &figureUbo_);
     glDeleteVertexArrays(1, &dynamicVao_);
     glDeleteBuffers(1, &dynamicVbo_);
     glDeleteBuffers(1, &dynamicEbo_);
@@ -346,6 +403,13 @@ void RenderDevice::BeginFrame(const FrameParams& p) {
         glUniform3f(uRigLightColor_, p.lightColor.r, p.lightColor.g, p.lightColor.b);
         glUniform3f(uRigAmbient_, p.ambient.r, p.ambient.g, p.ambient.b);
     }
+    if (figureProgram_) {
+        glUseProgram(figureProgram_);
+        glUniformMatrix4fv(uFigViewProj_, 1, GL_FALSE, &p.viewProjection[0][0]);
+        glUniform3f(uFigLightDir_, p.lightDirection.x, p.lightDirection.y, p.lightDirection.z);
+        glUniform3f(uFigLightColor_, p.lightColor.r, p.lightColor.g, p.lightColor.b);
+        glUniform3f(uFigAmbient_, p.ambient.r, p.ambient.g, p.ambient.b);
+    }
     glUseProgram(program_);
     currentProgram_ = program_;
     glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, &p.viewProjection[0][0]);
@@ -421,6 +485,50 @@ void RenderDevice::DrawRigs(const MeshPtr& mesh, const RigInstance* instances, i
     triangles_ += static_cast<long long>(g.indexCount / 3) * count;
 }
 
+void RenderDevice::DrawRigFigures(const MeshPtr& mesh, const RigFigure* figures, int count) {
+    if (!figureProgram_ || !mesh || count <= 0 || mesh->indices.empty()) return;
+    GpuMesh& g = Upload(mesh);
+    if (!g.figureVao) {
+        glGenVertexArrays(1, &g.figureVao);
+        glBindVertexArray(g.figureVao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+    }
+    SetBlend(false);
+    Use(figureProgram_);
+    glBindVertexArray(g.figureVao);
+    // One upload for all chunks; each chunk's call sees a block-sized range
+    // (the block is declared at full size, so the last range is padded).
+    // The buffer only grows: reallocating it per call would cost more than
+    // the upload of a single figure.
+    const int chunks = (count + figuresPerCall_ - 1) / figuresPerCall_;
+    const std::size_t chunkBytes = static_cast<std::size_t>(figuresPerCall_) * sizeof(RigFigure);
+    const std::size_t needed = chunkBytes * static_cast<std::size_t>(chunks);
+    glBindBuffer(GL_UNIFORM_BUFFER, figureUbo_);
+    if (needed > figureUboBytes_) {
+        figureUboBytes_ = std::max(needed, figureUboBytes_ * 2);
+        glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(figureUboBytes_), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(static_cast<std::size_t>(count) * sizeof(RigFigure)),
+                    figures);
+    for (int c = 0; c < chunks; ++c) {
+        const int n = std::min(figuresPerCall_, count - c * figuresPerCall_);
+        glBindBufferRange(GL_UNIFORM_BUFFER, 0, figureUbo_, static_cast<GLintptr>(chunkBytes * static_cast<std::size_t>(c)),
+                          static_cast<GLsizeiptr>(chunkBytes));
+        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, n);
+        ++drawCalls_;
+        instances_ += n;
+        triangles_ += static_cast<long long>(g.indexCount / 3) * n;
+    }
+}
+
 void RenderDevice::DrawTriangles(const std::vector<ColorVertex>& vertices, const std::shared_ptr<Texture>& texture) {
     if (!program_ || vertices.size() < 3) return;
     Bind(texture);
@@ -466,6 +574,7 @@ void RenderDevice::EndFrame() {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glUseProgram(0);
     currentProgram_ = 0;
+    glBindBufferBase(GL_UNIFORM_BUFFER, 0, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_DEPTH_TEST);
@@ -481,6 +590,7 @@ void RenderDevice::EndFrame() {
         if (it->second.mesh.use_count() == 1) {
             glDeleteVertexArrays(1, &it->second.vao);
             if (it->second.rigVao) glDeleteVertexArrays(1, &it->second.rigVao);
+            if (it->second.figureVao) glDeleteVertexArrays(1, &it->second.figureVao);
             glDeleteBuffers(1, &it->second.vbo);
             glDeleteBuffers(1, &it->second.ebo);
             it = meshes_.erase(it);

@@ -41,6 +41,20 @@ struct RigInstance {
     static std::uint32_t Pack(const Vec4& c);
 };
 
+// The nine limbs (torso, arms, legs) of one stick figure for
+// DrawRigFigures: each limb's affine model matrix as three rows, then the
+// figure's colour and emission. Laid out as an std140 array of vec4.
+struct RigFigure {
+    static constexpr int kParts = 9;
+    Vec4 rows[kParts * 3];
+    Vec4 color{1.0f};
+    Vec4 emission{0.0f};
+
+    void SetPart(int part, const Mat4& model) {
+        for (int r = 0; r < 3; ++r) rows[part * 3 + r] = Vec4(model[0][r], model[1][r], model[2][r], model[3][r]);
+    }
+};
+
 struct ColorVertex {
     Vec3 position;
     Vec2 uv;
@@ -75,6 +89,11 @@ public:
     // One instanced call of a rig part mesh (positions and normals used)
     // for `count` parts: opaque, lit per vertex with the frame's light.
     void DrawRigs(const MeshPtr& mesh, const RigInstance* instances, int count);
+    // Instanced calls of a figure mesh whose vertices carry their limb
+    // (0..8) in uv.x, one instance per figure: opaque, lit like DrawRigs.
+    // Large counts go out in chunks of figuresPerCall().
+    void DrawRigFigures(const MeshPtr& mesh, const RigFigure* figures, int count);
+    int figuresPerCall() const { return figuresPerCall_; }
     // Triangles with their own colours (lines), unlit and blended.
     void DrawTriangles(const std::vector<ColorVertex>& vertices, const std::shared_ptr<Texture>& texture);
     // A mesh whose vertices change every frame (blend shapes), one instance.
@@ -92,7 +111,8 @@ private:
     struct GpuMesh {
         MeshPtr mesh;  // kept so the key's address is not reused
         unsigned vao = 0, vbo = 0, ebo = 0;
-        unsigned rigVao = 0;  // made on the first DrawRigs of the mesh
+        unsigned rigVao = 0;     // made on the first DrawRigs of the mesh
+        unsigned figureVao = 0;  // and on the first DrawRigFigures
         int indexCount = 0;
     };
     struct GpuTexture {
@@ -112,9 +132,14 @@ private:
     unsigned currentProgram_ = 0;
     unsigned instanceVbo_ = 0;
     unsigned rigInstanceVbo_ = 0;
+    unsigned figureProgram_ = 0;
+    unsigned figureUbo_ = 0;
+    std::size_t figureUboBytes_ = 0;
+    int figuresPerCall_ = 0;
     unsigned dynamicVao_ = 0, dynamicVbo_ = 0, dynamicEbo_ = 0;
     unsigned lineVao_ = 0, lineVbo_ = 0;
     int uRigViewProj_ = -1, uRigLightDir_ = -1, uRigLightColor_ = -1, uRigAmbient_ = -1;
+    int uFigViewProj_ = -1, uFigLightDir_ = -1, uFigLightColor_ = -1, uFigAmbient_ = -1;
     int uViewProj_ = -1, uLightDir_ = -1, uLightColor_ = -1, uAmbient_ = -1, uLit_ = -1, uTex_ = -1;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<const Texture*, GpuTexture> textures_;

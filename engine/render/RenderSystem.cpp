@@ -116,9 +116,9 @@ struct RenderSystem::Frame {
     std::map<BatchKey, Batch> blended;
     std::map<const void*, Batch> sprites;
     std::map<const void*, Batch> particles;
-    // Rig parts by detail level, nine limbs and one head per rig, rigs in
-    // the same order in both.
-    std::array<std::vector<RigInstance>, kRigDetailCount> limbs;
+    // Rigs by detail level: the limbs and the head of each, rigs in the
+    // same order in both.
+    std::array<std::vector<RigFigure>, kRigDetailCount> limbs;
     std::array<std::vector<RigInstance>, kRigDetailCount> heads;
     std::vector<std::pair<const LineRenderer*, Color>> lines;
     std::vector<const SkinnedMeshRenderer*> skinned;
@@ -188,13 +188,20 @@ void RenderSystem::Render() {
                     const Mat4& world = t.localToWorldMatrix();
                     const auto detail = static_cast<std::size_t>(
                         StickmanRig::DetailFor(rig->kind, world, params.viewProjection, static_cast<float>(size_.y)));
-                    RigInstance d;
-                    d.color = RigInstance::Pack(sk->effectiveColor());
-                    d.emission = RigInstance::Pack(sk->effectiveEmission());
+                    RigFigure& body = f.limbs[detail].emplace_back();
+                    body.color = sk->effectiveColor();
+                    body.emission = sk->effectiveEmission();
+                    RigInstance head;
+                    head.color = RigInstance::Pack(body.color);
+                    head.emission = RigInstance::Pack(body.emission);
                     for (int p = 0; p < kRigPartCount; ++p) {
-                        d.SetModel(world * pose[static_cast<std::size_t>(p)]);
-                        (StickmanRig::IsHead(p) ? f.heads : f.limbs)[detail].push_back(d);
+                        const Mat4 model = world * pose[static_cast<std::size_t>(p)];
+                        if (StickmanRig::IsHead(p))
+                            head.SetModel(model);
+                        else
+                            body.SetPart(p - 1, model);
                     }
+                    f.heads[detail].push_back(head);
                 } else if (sk->sharedMesh()) {
                     f.skinned.push_back(sk);
                 }
@@ -257,13 +264,12 @@ void RenderSystem::Render() {
         const auto& limbs = f.limbs[static_cast<std::size_t>(level)];
         const auto& heads = f.heads[static_cast<std::size_t>(level)];
         if (instancing) {
-            dev.DrawRigs(StickmanRig::LimbMesh(detail), limbs.data(), static_cast<int>(limbs.size()));
+            dev.DrawRigFigures(StickmanRig::FigureMesh(detail), limbs.data(), static_cast<int>(limbs.size()));
             dev.DrawRigs(StickmanRig::HeadMesh(detail), heads.data(), static_cast<int>(heads.size()));
         } else {
             // One rig at a time: its limbs, then its head.
-            constexpr int limbsPerRig = kRigPartCount - 1;
             for (std::size_t i = 0; i < heads.size(); ++i) {
-                dev.DrawRigs(StickmanRig::LimbMesh(detail), limbs.data() + i * limbsPerRig, limbsPerRig);
+                dev.DrawRigFigures(StickmanRig::FigureMesh(detail), limbs.data() + i, 1);
                 dev.DrawRigs(StickmanRig::HeadMesh(detail), heads.data() + i, 1);
             }
         }

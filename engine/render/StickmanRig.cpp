@@ -278,13 +278,36 @@ const std::shared_ptr<const Mesh>& StickmanRig::LimbMesh() {
 }
 
 const std::shared_ptr<const Mesh>& StickmanRig::HeadMesh(RigDetail detail) {
-    static const std::shared_ptr<const Mesh> low = Mesh::BuildIcosahedron();
+    static const std::shared_ptr<const Mesh> low = Mesh::BuildOctahedron();
     return detail == RigDetail::Low ? low : HeadMesh();
 }
 
 const std::shared_ptr<const Mesh>& StickmanRig::LimbMesh(RigDetail detail) {
-    static const std::shared_ptr<const Mesh> low = Mesh::BuildTippedCapsule(3);
+    static const std::shared_ptr<const Mesh> low = Mesh::BuildOpenTube(3);
     return detail == RigDetail::Low ? low : LimbMesh();
+}
+
+namespace {
+
+std::shared_ptr<const Mesh> BuildFigure(const Mesh& limb) {
+    auto m = std::make_shared<Mesh>("Figure");
+    for (int k = 0; k < kRigPartCount - 1; ++k) {
+        const auto first = static_cast<std::uint32_t>(m->vertices.size());
+        for (Vertex v : limb.vertices) {
+            v.uv = Vec2(static_cast<float>(k), 0.0f);
+            m->vertices.push_back(v);
+        }
+        for (std::uint32_t i : limb.indices) m->indices.push_back(first + i);
+    }
+    return m;
+}
+
+}  // namespace
+
+const std::shared_ptr<const Mesh>& StickmanRig::FigureMesh(RigDetail detail) {
+    static const std::shared_ptr<const Mesh> full = BuildFigure(*LimbMesh(RigDetail::Full));
+    static const std::shared_ptr<const Mesh> low = BuildFigure(*LimbMesh(RigDetail::Low));
+    return detail == RigDetail::Low ? low : full;
 }
 
 RigDetail StickmanRig::DetailFor(RigKind kind, const Mat4& localToWorld, const Mat4& viewProjection,

@@ -79,6 +79,10 @@ public:
     // The part meshes of a detail level; Full gives HeadMesh and LimbMesh.
     static const std::shared_ptr<const class Mesh>& HeadMesh(RigDetail detail);
     static const std::shared_ptr<const class Mesh>& LimbMesh(RigDetail detail);
+    // The nine limbs in one mesh for RenderDevice::DrawRigFigures: copies
+    // of LimbMesh(detail) whose vertices carry their limb in uv.x, limb k
+    // being part k + 1 (the parts after the head).
+    static const std::shared_ptr<const class Mesh>& FigureMesh(RigDetail detail);
     // Rigs shorter than this many pixels on screen are drawn with Low detail.
     static constexpr float kLowDetailBelowPixels = 56.0f;
     // The detail for a rig of `kind` on an object with `localToWorld`, seen

@@ -157,9 +157,10 @@ TEST_F(RenderSceneTest, StickmenAreInstancedAndColouredByTheirRenderer) {
     label->GetComponent<SpriteRenderer>()->color = Color(0.95f, 0.25f, 0.2f, 1);
 
     for (int i = 0; i < 12; ++i) scene.Frame(1.0f / 60.0f);
-    // Ground box, limbs, heads, the label sprite, the line and the particles.
+    // Ground box, limbs, heads, the label sprite, the line and the particles;
+    // a rig's limbs are one instance and its head another.
     EXPECT_EQ(render->lastStats().drawCalls, 6);
-    EXPECT_GE(render->lastStats().instances, 43 * kRigPartCount);
+    EXPECT_GE(render->lastStats().instances, 2 * 43);
 
     // The figure standing at (-3.6, 0, -2.4) shows its owner's red at its chest.
     const Rgb chest = PixelAt(Vec3(-3.6f, 0.62f, -2.4f));
@@ -186,6 +187,53 @@ TEST_F(RenderSceneTest, StickmenAreInstancedAndColouredByTheirRenderer) {
         render->Render();
         EXPECT_TRUE(window->SaveScreenshot(out));
     }
+}
+
+TEST_F(RenderSceneTest, DistantStickmenUseLowDetailAndKeepTheirLook) {
+    // Beside the camera's target a stickman is about 70 pixels tall; far
+    // down the field about 40; scaled up three times there, about 115.
+    auto add = [&](const Vec3& pos, float scale, const Color& c) {
+        GameObject* go = scene.CreateObject("Stickman");
+        go->transform().SetPosition(pos);
+        go->transform().SetLocalScale(Vec3(scale));
+        go->transform().SetRotation(Euler(0, 180, 0));
+        StickmanRig* rig = StickmanRig::Setup(*go, RigKind::Stickman);
+        MaterialPropertyBlock block;
+        block.SetColor("_Color", c);
+        rig->GetComponent<SkinnedMeshRenderer>()->SetPropertyBlock(block);
+        return rig;
+    };
+    StickmanRig* near = add(Vec3(0, 0, 0), 1.0f, Color(0.95f, 0.25f, 0.2f, 1));
+    StickmanRig* far = add(Vec3(1.5f, 0, 14), 1.0f, Color(0.2f, 0.45f, 0.95f, 1));
+    StickmanRig* big = add(Vec3(-3, 0, 14), 3.0f, Color(0.2f, 0.8f, 0.3f, 1));
+    scene.Frame(1.0f / 60.0f);
+
+    const Mat4 vp = camera->viewProjectionMatrix();
+    const auto detail = [&](StickmanRig* rig) {
+        return StickmanRig::DetailFor(rig->kind, rig->transform().localToWorldMatrix(), vp, 1024.0f);
+    };
+    EXPECT_EQ(detail(near), RigDetail::Full);
+    EXPECT_EQ(detail(far), RigDetail::Low);
+    EXPECT_EQ(detail(big), RigDetail::Full) << "the object's scale counts";
+    EXPECT_EQ(StickmanRig::DetailFor(RigKind::Commander, far->transform().localToWorldMatrix(), vp, 1024.0f),
+              RigDetail::Full)
+        << "a commander is 1.8 times as tall";
+    EXPECT_EQ(StickmanRig::DetailFor(RigKind::Stickman, TRS(Vec3(0, 0, -20), Quat(1, 0, 0, 0), Vec3(1)), vp, 1024.0f),
+              RigDetail::Low)
+        << "behind the camera";
+
+    const auto tris = [](RigDetail d) {
+        return StickmanRig::FigureMesh(d)->triangleCount() + StickmanRig::HeadMesh(d)->triangleCount();
+    };
+    EXPECT_LT(tris(RigDetail::Low) * 3, tris(RigDetail::Full));
+    // Limbs and heads of each level in use.
+    EXPECT_EQ(render->lastStats().drawCalls, 4);
+    EXPECT_EQ(render->lastStats().triangles, 2 * tris(RigDetail::Full) + tris(RigDetail::Low));
+
+    // The small figure still shows its owner's colour at its chest.
+    const Rgb chest = PixelAt(Vec3(1.5f, 0.62f, 14));
+    EXPECT_GT(chest.b, 150);
+    EXPECT_LT(chest.r, 120);
 }
 
 TEST_F(RenderSceneTest, NoCameraClearsToTheFallbackColour) {
