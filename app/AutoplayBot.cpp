@@ -72,7 +72,7 @@ void AutoplayBot::BeforeFrame(const Arena& arena) {
     if (!GameManager::Instance().didLevelStart() || SharedVariables::DidGameFinished) return;
     if (arena.player && arena.player->canShoot && PlanShot(arena)) {
         ++shots_;
-        idleFrames_ = static_cast<int>(Uniform(30.0f, 90.0f));
+        idleFrames_ = static_cast<int>(Uniform(50.0f, 120.0f));
     }
 }
 
@@ -120,7 +120,7 @@ bool AutoplayBot::PlanShot(const Arena& arena) {
         if (g) consider(g->transform().position(), 2.0f);
     if (bestScore < 0.0f) consider(Vec3(Uniform(-3.0f, 3.0f), 0.0f, Uniform(-2.0f, 3.0f)), 0.0f);
     // A hand is not exact.
-    best += Vec3(Uniform(-0.9f, 0.9f), 0.0f, Uniform(-0.9f, 0.9f));
+    best += Vec3(Uniform(-1.2f, 1.2f), 0.0f, Uniform(-1.2f, 1.2f));
 
     // Pixels of drag for the world offset: a drag moves the aim by
     // pixels * (reference width / screen width) * sensitivity.
