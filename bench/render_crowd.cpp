@@ -1,5 +1,5 @@
 // Frame cost of animated stickman crowds at 768 x 1024, offscreen: the full
-// frame (animators, poses, one instanced call per part mesh) against a bare
+// frame (animators, poses, instanced calls for limbs and heads) against a bare
 // instanced draw of the same triangles and against calls per stickman.
 #include <benchmark/benchmark.h>
 

@@ -162,33 +162,6 @@ std::shared_ptr<Mesh> Mesh::BuildCapsule(int segments, int rings) {
     return Lathe("Capsule", profile, segments);
 }
 
-std::shared_ptr<Mesh> Mesh::BuildTippedCapsule(int segments) {
-    segments = std::max(3, segments);
-    auto m = std::make_shared<Mesh>("TippedCapsule");
-    const auto n = static_cast<std::uint32_t>(segments);
-    // Vertices: bottom tip, bottom ring, top ring, top tip. The rings sit
-    // where the straight part meets the caps; their normals lean towards
-    // the nearer tip so the ends shade round.
-    m->vertices.push_back(Vertex{Vec3(0, -1, 0), Vec3(0, -1, 0), Vec2(0)});
-    for (int end = 0; end < 2; ++end) {
-        const float y = end == 0 ? -0.5f : 0.5f;
-        for (int s = 0; s < segments; ++s) {
-            const float a = static_cast<float>(s) / static_cast<float>(segments) * 2.0f * kPi;
-            const Vec3 radial(std::cos(a), 0.0f, std::sin(a));
-            m->vertices.push_back(
-                Vertex{radial * 0.5f + Vec3(0, y, 0), glm::normalize(radial + Vec3(0, y * 0.6f, 0)), Vec2(0)});
-        }
-    }
-    m->vertices.push_back(Vertex{Vec3(0, 1, 0), Vec3(0, 1, 0), Vec2(0)});
-    const std::uint32_t top = 2 * n + 1;
-    for (std::uint32_t s = 0; s < n; ++s) {
-        const std::uint32_t b0 = 1 + s, b1 = 1 + (s + 1) % n;
-        const std::uint32_t t0 = b0 + n, t1 = b1 + n;
-        m->indices.insert(m->indices.end(), {0u, b0, b1, b0, t0, b1, b1, t0, t1, t0, top, t1});
-    }
-    return Finish(m);
-}
-
 std::shared_ptr<Mesh> Mesh::BuildOpenTube(int segments) {
     segments = std::max(3, segments);
     auto m = std::make_shared<Mesh>("OpenTube");
@@ -212,21 +185,6 @@ std::shared_ptr<Mesh> Mesh::BuildOctahedron() {
     const std::array<Vec3, 6> corners{{{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}}};
     for (const Vec3& c : corners) m->vertices.push_back(Vertex{c * 0.5f, c, Vec2(0)});
     m->indices = {0, 2, 4, 4, 2, 1, 1, 2, 5, 5, 2, 0, 0, 3, 4, 4, 3, 1, 1, 3, 5, 5, 3, 0};
-    return Finish(m);
-}
-
-std::shared_ptr<Mesh> Mesh::BuildIcosahedron() {
-    auto m = std::make_shared<Mesh>("Icosahedron");
-    const float g = 1.6180340f;  // golden ratio: corners of three orthogonal golden rectangles
-    const std::array<Vec3, 12> corners{{{-1, g, 0}, {1, g, 0}, {-1, -g, 0}, {1, -g, 0},
-                                        {0, -1, g}, {0, 1, g}, {0, -1, -g}, {0, 1, -g},
-                                        {g, 0, -1}, {g, 0, 1}, {-g, 0, -1}, {-g, 0, 1}}};
-    for (const Vec3& c : corners) {
-        const Vec3 n = glm::normalize(c);
-        m->vertices.push_back(Vertex{n * 0.5f, n, Vec2(0)});
-    }
-    m->indices = {0, 11, 5, 0, 5,  1, 0, 1, 7, 0, 7,  10, 0, 10, 11, 1, 5, 9, 5, 11, 4,  11, 10, 2,  10, 7, 6, 7, 1, 8,
-                  3, 9,  4, 3, 4,  2, 3, 2, 6, 3, 6,  8,  3, 8,  9,  4, 9, 5, 2, 4,  11, 6,  2,  10, 8,  6, 7, 9, 8, 1};
     return Finish(m);
 }
 

@@ -63,13 +63,10 @@ public:
     static std::shared_ptr<Mesh> BuildSphere(int segments, int rings);
     static std::shared_ptr<Mesh> BuildCapsule(int segments, int rings);
     // Few-vertex shapes for figures a few pixels tall, with smooth normals
-    // and no texture seam (uv all zero): a capsule (height 2, radius 0.5)
-    // with `segments` sides and a single tip at each pole; the same tube
-    // without its ends (from y = -1 to 1), whose open ends only show when
-    // looking along it; and an icosahedron and octahedron of diameter 1.
-    static std::shared_ptr<Mesh> BuildTippedCapsule(int segments);
+    // and no texture seam (uv all zero): a tube of radius 0.5 from y = -1
+    // to 1 with `segments` sides and open ends (they only show when looking
+    // along it), and an octahedron of diameter 1.
     static std::shared_ptr<Mesh> BuildOpenTube(int segments);
-    static std::shared_ptr<Mesh> BuildIcosahedron();
     static std::shared_ptr<Mesh> BuildOctahedron();
     // Irregular flat paint splat in XZ facing +Y, about 1 across; `variant`
     // picks one of several shapes (any int, wrapped).

@@ -2,14 +2,16 @@
 // Draws the scene through the main camera into the current GL framebuffer
 // (Render phase). Add it when the app has a window or an offscreen context
 // (Window); never in headless mode. It issues: opaque meshes instanced by
-// (mesh, texture), all stickman rigs as one instanced call per part mesh,
-// sprites, lines and particles (blended, depth-tested, no depth writes).
+// (mesh, texture), all stickman rigs as instanced calls for their limbs and
+// their heads per detail level (StickmanRig::DetailFor), sprites, lines and
+// particles (blended, depth-tested, no depth writes).
 // Requires the GL context current on the calling thread.
 //
 // GL state it leaves after Render (for the UI and the debug GUI drawn after
-// it): viewport = whole framebuffer; no program, vertex array, array or
-// element buffer bound; texture unit 0 active with no texture bound; depth
-// test off, depth writes on; face culling off; blending on with
+// it): viewport = whole framebuffer; no program, vertex array, array,
+// element or uniform buffer bound (uniform binding 0 empty too); texture
+// unit 0 active with no texture bound; depth test off, depth writes on;
+// face culling off; blending on with
 // (SRC_ALPHA, ONE_MINUS_SRC_ALPHA); scissor test off. The swap is the
 // window's job.
 
@@ -35,8 +37,8 @@ public:
 
     void Render() override;
 
-    // One instanced call per part mesh for every rig (true, the default) or
-    // calls per rig (false; only for comparing costs).
+    // Instanced calls for all rigs (true, the default) or two calls per rig,
+    // limbs and head, with the same meshes (false; only for comparing costs).
     bool instancing = true;
     // Colour behind everything when no camera is found.
     Color fallbackClearColor{0.1f, 0.1f, 0.12f, 1.0f};

@@ -312,8 +312,9 @@ const std::shared_ptr<const Mesh>& StickmanRig::FigureMesh(RigDetail detail) {
 
 RigDetail StickmanRig::DetailFor(RigKind kind, const Mat4& localToWorld, const Mat4& viewProjection,
                                  float viewportHeight) {
-    const float height = (kind == RigKind::Commander ? kCommander : kStickman).scale * glm::length(Vec3(localToWorld[1]));
-    const Vec4 centre = viewProjection * (localToWorld * Vec4(0.0f, 0.5f * height, 0.0f, 1.0f));
+    const float localHeight = (kind == RigKind::Commander ? kCommander : kStickman).scale;
+    const float height = localHeight * glm::length(Vec3(localToWorld[1]));
+    const Vec4 centre = viewProjection * (localToWorld * Vec4(0.0f, 0.5f * localHeight, 0.0f, 1.0f));
     // The clip-space y scale of a unit world length: the length of the
     // projection's y row (the camera's up axis times the focal scale).
     const float yScale = glm::length(Vec3(viewProjection[0][1], viewProjection[1][1], viewProjection[2][1]));

@@ -3,8 +3,8 @@
 // SkinnedMeshRenderer draws a humanoid (head, torso, two-segment arms and
 // legs) posed from the animator's state and time, blending the two poses
 // during a cross-fade. Its colours are the renderer's (material and
-// property block). All stickmen of a frame are drawn with one instanced
-// call per part mesh.
+// property block). All stickmen of a frame are drawn with instanced calls:
+// the limbs of every rig, then the heads, per detail level in use.
 //
 // Stickman states: "Idle", "Running", "Wobbling", "Electrocut", "Death",
 // "Cheering", "SadIdle". Commander states: "Idle", "Charge", "GetHit",
@@ -72,8 +72,8 @@ public:
                           RigPose& out);
     // The pose the animator shows now (blended during a cross-fade).
     static void PoseAnimator(RigKind kind, const Animator* animator, RigPose& out);
-    // The part meshes the render system draws rigs with: a low-poly unit
-    // sphere (the head) and a low-poly unit capsule (torso and limbs).
+    // The Full detail part meshes: a low-poly unit sphere (the head) and a
+    // low-poly unit capsule (torso and limbs).
     static const std::shared_ptr<const class Mesh>& HeadMesh();
     static const std::shared_ptr<const class Mesh>& LimbMesh();
     // The part meshes of a detail level; Full gives HeadMesh and LimbMesh.
