@@ -84,7 +84,7 @@ public:
     // being part k + 1 (the parts after the head).
     static const std::shared_ptr<const class Mesh>& FigureMesh(RigDetail detail);
     // Rigs shorter than this many pixels on screen are drawn with Low detail.
-    static constexpr float kLowDetailBelowPixels = 56.0f;
+    static constexpr float kLowDetailBelowPixels = 30.0f;
     // The detail for a rig of `kind` on an object with `localToWorld`, seen
     // through `viewProjection` into a viewport `viewportHeight` pixels tall.
     static RigDetail DetailFor(RigKind kind, const Mat4& localToWorld, const Mat4& viewProjection,

@@ -191,7 +191,8 @@ TEST_F(RenderSceneTest, StickmenAreInstancedAndColouredByTheirRenderer) {
 
 TEST_F(RenderSceneTest, DistantStickmenUseLowDetailAndKeepTheirLook) {
     // Beside the camera's target a stickman is about 70 pixels tall; far
-    // down the field about 40; scaled up three times there, about 115.
+    // down the field about 40, and 24 at six tenths of its size; scaled up
+    // three times there, about 115.
     auto add = [&](const Vec3& pos, float scale, const Color& c) {
         GameObject* go = scene.CreateObject("Stickman");
         go->transform().SetPosition(pos);
@@ -204,7 +205,7 @@ TEST_F(RenderSceneTest, DistantStickmenUseLowDetailAndKeepTheirLook) {
         return rig;
     };
     StickmanRig* near = add(Vec3(0, 0, 0), 1.0f, Color(0.95f, 0.25f, 0.2f, 1));
-    StickmanRig* far = add(Vec3(1.5f, 0, 14), 1.0f, Color(0.2f, 0.45f, 0.95f, 1));
+    StickmanRig* far = add(Vec3(1.5f, 0, 14), 0.6f, Color(0.2f, 0.45f, 0.95f, 1));
     StickmanRig* big = add(Vec3(-3, 0, 14), 3.0f, Color(0.2f, 0.8f, 0.3f, 1));
     scene.Frame(1.0f / 60.0f);
 
@@ -231,7 +232,7 @@ TEST_F(RenderSceneTest, DistantStickmenUseLowDetailAndKeepTheirLook) {
     EXPECT_EQ(render->lastStats().triangles, 2 * tris(RigDetail::Full) + tris(RigDetail::Low));
 
     // The small figure still shows its owner's colour at its chest.
-    const Rgb chest = PixelAt(Vec3(1.5f, 0.62f, 14));
+    const Rgb chest = PixelAt(Vec3(1.5f, 0.37f, 14));
     EXPECT_GT(chest.b, 150);
     EXPECT_LT(chest.r, 120);
 }
