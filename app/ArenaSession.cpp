@@ -2,12 +2,11 @@
 
 #include "app/ArenaConfig.h"
 #include "app/DuelReport.h"
-#include "app/LevelLabel.h"
+#include "app/GameWorld.h"
 #include "combatants/AI.h"
 #include "combatants/Player.h"
 #include "engine/platform/AnalyticsSink.h"
 #include "engine/platform/Input.h"
-#include "engine/platform/InputSystem.h"
 #include "engine/runtime/Paths.h"
 #include "engine/runtime/Random.h"
 #include "engine/runtime/Scene.h"
@@ -45,16 +44,9 @@ std::unique_ptr<ArenaSession> ArenaSession::Create(const ArenaSessionDef& def, s
     s->scene_ = std::make_unique<engine::Scene>();
     engine::Scene& scene = *s->scene_;
     if (def.beforeBuild) def.beforeBuild(scene);
-    engine::InputSystem::Ensure(scene);
-    s->arena_ = BuildArena(scene, config, levels.levels);
-    ArenaSession* self = s.get();
-    s->report_ = engine::CreateObject("DuelReport")->AddComponent<DuelReport>([&](DuelReport& r) {
-        r.player = self->arena_.player;
-        r.ai = self->arena_.ai;
-    });
-    engine::CreateObject("LevelLabel")->AddComponent<LevelLabel>([&](LevelLabel& l) {
-        l.label = self->arena_.levelLabel;
-    });
+    GameWorld world = PopulateGame(scene, config, levels.levels, false);
+    s->arena_ = world.arena;
+    s->report_ = world.report;
     return s;
 }
 

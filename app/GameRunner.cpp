@@ -11,13 +11,13 @@
 #include "app/Arena.h"
 #include "app/ArenaConfig.h"
 #include "app/AutoplayBot.h"
+#include "app/GameWorld.h"
+#include "debug/DebugManager.h"
 #include "app/InputRecording.h"
-#include "app/LevelLabel.h"
 #include "combatants/AI.h"
 #include "combatants/Player.h"
 #include "engine/platform/AnalyticsSink.h"
 #include "engine/platform/Input.h"
-#include "engine/platform/InputSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 #include "engine/runtime/Log.h"
@@ -26,15 +26,7 @@
 #include "engine/runtime/Scene.h"
 #include "engine/runtime/Settings.h"
 #include "engine/runtime/Time.h"
-#include "debug/DebugManager.h"
-#include "debug/DebugPanelBuilder.h"
-#include "debug/GUIDebugger.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasScaler.h"
-#include "engine/ui/RectTransform.h"
 #include "flow/LevelLoader.h"
-#include "flow/LevelManager.h"
-#include "projectiles/MultiplierGenerator.h"
 
 namespace fs = std::filesystem;
 
@@ -93,53 +85,7 @@ void StartSession(const Setup& s) {
     engine::AnalyticsSink::ClearRecords();
 }
 
-struct World {
-    Arena arena;
-    DuelReport* report = nullptr;
-    DebugManager* debug = nullptr;
-};
-
-// The debug tools on a canvas of their own above the game's UI: the menu
-// (corner button or the backtick key), the FPS counter, and the value
-// watcher with a few rows when asked for (debug builds always).
-DebugManager* AddDebugTools(const Arena& arena, bool watchValues) {
-    engine::GameObject* dc = engine::CreateObject("DebugCanvas");
-    dc->AddComponent<engine::RectTransform>();
-    dc->AddComponent<engine::CanvasScaler>();
-    dc->AddComponent<engine::Canvas>([](engine::Canvas& c) { c.sortingOrder = 100; });
-    DebugPanelOptions o;
-    o.gizmoObjects.assign(arena.gizmos.begin(), arena.gizmos.end());
-    o.onDataReset = [] { RestartFromFirstLevel(LevelManager::Instance()); };
-    o.levelName = [] { return "Level " + std::to_string(LevelManager::StoredLevel() + 1); };
-    DebugManager* debug = BuildDebugPanel(*dc, o);
-    if (watchValues) {
-        engine::Ref<User> player(arena.player), ai(arena.ai);
-        int index = -1;
-        GUIDebugger& gui = GUIDebugger::Instance();
-        gui.AddInt("Player stickmen", [player] { return player ? static_cast<int>(player->humanoids.size()) : 0; },
-                   index);
-        gui.AddInt("AI stickmen", [ai] { return ai ? static_cast<int>(ai->humanoids.size()) : 0; }, index);
-        gui.AddInt("Gates", [] { return static_cast<int>(MultiplierGenerator::Instance().generated().size()); },
-                   index);
-        gui.AddFloat("Time scale", [] { return engine::Time::timeScale(); }, index);
-    }
-    return debug;
-}
-
-World Populate(engine::Scene& scene, const Setup& s, bool watchValues) {
-    engine::InputSystem::Ensure(scene);
-    World w;
-    w.arena = BuildArena(scene, s.config, s.levels);
-    w.debug = AddDebugTools(w.arena, watchValues);
-    w.report = engine::CreateObject("DuelReport")->AddComponent<DuelReport>([&](DuelReport& r) {
-        r.player = w.arena.player;
-        r.ai = w.arena.ai;
-    });
-    engine::CreateObject("LevelLabel")->AddComponent<LevelLabel>([&](LevelLabel& l) { l.label = w.arena.levelLabel; });
-    return w;
-}
-
-bool Done(const Options& o, const World& w) {
+bool Done(const Options& o, const GameWorld& w) {
     if (o.levels > 0 && static_cast<int>(w.report->results().size()) >= o.levels) return true;
     if (o.maxSeconds > 0.0f && engine::Time::time() >= o.maxSeconds) return true;
     return false;
@@ -185,7 +131,7 @@ HeadlessOutcome RunHeadless(const Options& o) {
     recording.screenHeight = screen.y;
     {
         engine::Scene scene;
-        World w = Populate(scene, s, false);
+        GameWorld w = PopulateGame(scene, s.config, s.levels, false);
         AutoplayBot bot(s.seed ^ 0x9e3779b9u);
         // Without a level limit or a time limit a headless run still ends.
         Options limits = o;
@@ -246,7 +192,7 @@ int RunWindowed(const Options& o, const Setup& s) {
 #else
     const bool watch = true;
 #endif
-    World w = Populate(scene, s, watch);
+    GameWorld w = PopulateGame(scene, s.config, s.levels, watch);
     AutoplayBot bot(s.seed ^ 0x9e3779b9u);
 
     if (screenshot) {

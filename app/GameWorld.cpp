@@ -1,0 +1,64 @@
+#include "app/GameWorld.h"
+
+#include <string>
+
+#include "app/ArenaConfig.h"
+#include "app/DuelReport.h"
+#include "app/LevelLabel.h"
+#include "combatants/AI.h"
+#include "combatants/Player.h"
+#include "debug/DebugManager.h"
+#include "debug/DebugPanelBuilder.h"
+#include "debug/GUIDebugger.h"
+#include "engine/platform/InputSystem.h"
+#include "engine/runtime/Scene.h"
+#include "engine/runtime/Time.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/RectTransform.h"
+#include "flow/LevelManager.h"
+#include "projectiles/MultiplierGenerator.h"
+
+namespace {
+
+// The debug tools on a canvas of their own above the game's UI: the menu
+// (corner button or the backtick key) and the FPS counter.
+DebugManager* AddDebugTools(const Arena& arena, bool watchValues) {
+    engine::GameObject* dc = engine::CreateObject("DebugCanvas");
+    dc->AddComponent<engine::RectTransform>();
+    dc->AddComponent<engine::CanvasScaler>();
+    dc->AddComponent<engine::Canvas>([](engine::Canvas& c) { c.sortingOrder = 100; });
+    DebugPanelOptions o;
+    o.gizmoObjects.assign(arena.gizmos.begin(), arena.gizmos.end());
+    o.onDataReset = [] { RestartFromFirstLevel(LevelManager::Instance()); };
+    o.levelName = [] { return "Level " + std::to_string(LevelManager::StoredLevel() + 1); };
+    DebugManager* debug = BuildDebugPanel(*dc, o);
+    if (watchValues) {
+        engine::Ref<User> player(arena.player), ai(arena.ai);
+        int index = -1;
+        GUIDebugger& gui = GUIDebugger::Instance();
+        gui.AddInt("Player stickmen", [player] { return player ? static_cast<int>(player->humanoids.size()) : 0; },
+                   index);
+        gui.AddInt("AI stickmen", [ai] { return ai ? static_cast<int>(ai->humanoids.size()) : 0; }, index);
+        gui.AddInt("Gates", [] { return static_cast<int>(MultiplierGenerator::Instance().generated().size()); },
+                   index);
+        gui.AddFloat("Time scale", [] { return engine::Time::timeScale(); }, index);
+    }
+    return debug;
+}
+
+}  // namespace
+
+GameWorld PopulateGame(engine::Scene& scene, const ArenaConfig& config,
+                       const std::vector<std::shared_ptr<const LevelObject>>& levels, bool watchValues) {
+    engine::InputSystem::Ensure(scene);
+    GameWorld w;
+    w.arena = BuildArena(scene, config, levels);
+    w.debug = AddDebugTools(w.arena, watchValues);
+    w.report = engine::CreateObject("DuelReport")->AddComponent<DuelReport>([&](DuelReport& r) {
+        r.player = w.arena.player;
+        r.ai = w.arena.ai;
+    });
+    engine::CreateObject("LevelLabel")->AddComponent<LevelLabel>([&](LevelLabel& l) { l.label = w.arena.levelLabel; });
+    return w;
+}
