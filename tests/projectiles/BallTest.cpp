@@ -61,6 +61,7 @@ TEST_F(BallTest, LandingsProduceWhatLiesInTheSphereDecides) {
         {"nothing", false, 0, 0, 0, {}, 8, 2, 0, 0},
         {"one x2 gate", false, 0, 0, 0, {2}, 16, 2, 0, 0},
         {"two gates use the first only", false, 0, 0, 0, {2, 3}, 16, 2, 0, 0},
+        {"one x3 gate", false, 0, 0, 0, {3}, 24, 2, 0, 0},
         {"neutral and gate", false, 1, 0, 0, {2}, -1, 0, 16, 1},
         {"enemies only", false, 0, 2, 0, {}, 7, 1, 0, 0},
         {"own only", false, 0, 0, 1, {}, -1, 0, 9, 1},
@@ -125,6 +126,26 @@ TEST_F(BallTest, StickmenSpawnAroundTheBallOrTheConvertedStickman) {
         const Vec3 p = player->humanoids[i]->transform().position();
         EXPECT_NEAR(p.x, -0.1f, 0.05f);
         EXPECT_NEAR(p.z, 0.0f, 0.05f);
+    }
+}
+
+TEST_F(BallTest, GateListedBeforeANeutralStillMultipliesAndTheRingCentresOnTheConvert) {
+    // The gate is enabled first, so the landing overlap lists it first.
+    engine::Ref<Multiplier> gate = world.Gate(Vec3(-0.15f, 0.1f, -0.1f), 2);
+    engine::Ref<Humanoid> neutral = world.Stickman(Vec3(0.25f, 0.0f, 0.1f));
+    engine::Ref<Ball> ball = world.DropBall(Vec3(0.0f, 0.6f, 0.0f), player);
+    ASSERT_TRUE(Land(ball));
+
+    EXPECT_TRUE(world.All<PaintBlock>().empty());
+    ASSERT_TRUE(neutral);
+    EXPECT_TRUE(neutral->owner.Is(player));
+    EXPECT_TRUE(gate->isUsed());
+    ASSERT_EQ(player->humanoids.size(), 16u);
+    EXPECT_TRUE(player->humanoids.front().Is(neutral.get()));
+    for (std::size_t i = 1; i < player->humanoids.size(); ++i) {
+        const Vec3 p = player->humanoids[i]->transform().position();
+        EXPECT_NEAR(p.x, 0.25f, 0.05f) << i;
+        EXPECT_NEAR(p.z, 0.1f, 0.05f) << i;
     }
 }
 
