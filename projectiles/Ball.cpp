@@ -72,6 +72,9 @@ void Ball::OnCollisionEnter(const engine::Collision& collision) {
     if (isDead || !collision.gameObject) return;
     engine::GameObject& other = *collision.gameObject;
     if (other.CompareTag("Water")) {
+        // Gone in water: a ground contact of the same physics step must not
+        // land (and paint) a ball that is being removed.
+        isDead = true;
         StopAllRoutines();
         engine::Destroy(&gameObject());
         return;

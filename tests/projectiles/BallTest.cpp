@@ -170,6 +170,25 @@ TEST_F(BallTest, WaterRemovesTheBallWithoutPaintAndOtherCollidersAreFlownThrough
     EXPECT_NEAR(world.All<PaintBlock>()[0]->transform().position().x, -3.0f, 0.05f);
 }
 
+TEST_F(BallTest, WaterAndGroundMetInOneStepPaintNothing) {
+    // A water slab whose top is the ground's top: both contacts begin in the
+    // same physics step.
+    engine::GameObject* water = engine::CreateObject("Water");
+    water->SetTag("Water");
+    water->transform().SetPosition(Vec3(3.0f, -0.5f, 0.0f));
+    water->AddComponent<engine::BoxCollider>([](engine::BoxCollider& b) { b.size = Vec3(1.0f, 1.0f, 1.0f); });
+    // Touches are delivered in the order the colliders were enabled: put the
+    // water's first.
+    auto* groundCollider = world.ground->GetComponent<engine::BoxCollider>();
+    groundCollider->SetEnabled(false);
+    groundCollider->SetEnabled(true);
+    engine::Ref<Ball> wet = world.DropBall(Vec3(3.0f, 0.8f, 0.0f), player);
+    ASSERT_TRUE(Land(wet));
+    world.Frames(2);
+    EXPECT_FALSE(wet);
+    EXPECT_TRUE(world.All<PaintBlock>().empty());
+}
+
 TEST_F(BallTest, BallsThatNeverLandAreRemovedBelowTheGroundAndAtTheReset) {
     engine::Ref<Ball> falling = world.DropBall(Vec3(50.0f, 1.0f, 0.0f), player);
     world.Seconds(1.0f);
