@@ -178,7 +178,8 @@ TEST_F(BallTest, WaterAndGroundMetInOneStepPaintNothing) {
     water->transform().SetPosition(Vec3(3.0f, -0.5f, 0.0f));
     water->AddComponent<engine::BoxCollider>([](engine::BoxCollider& b) { b.size = Vec3(1.0f, 1.0f, 1.0f); });
     // Touches are delivered in the order the colliders were enabled: put the
-    // water's first.
+    // water's first. The ground touch is then skipped twice over: the ball's
+    // object is marked for removal, and the ball counts itself as landed.
     auto* groundCollider = world.ground->GetComponent<engine::BoxCollider>();
     groundCollider->SetEnabled(false);
     groundCollider->SetEnabled(true);
