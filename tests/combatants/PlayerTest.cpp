@@ -114,6 +114,28 @@ TEST_F(PlayerTest, AnalyticsReportTheStoredLevelPlusOneAndTheResult) {
     EXPECT_EQ(records[3].level, "5");
 }
 
+TEST_F(PlayerTest, CompletionWithoutAWinnerIsALossThatHidesTheAimAndIgnoresDrags) {
+    Start();
+    Press();
+    world.Frames(1);
+    ASSERT_TRUE(player->trajectory->isActive);
+    GameManager::OnLevelCompleteWithWinnerEvent.Send(nullptr);
+
+    const auto& records = engine::AnalyticsSink::records();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1].event, "game_finished");
+    EXPECT_FALSE(records[1].success);
+    EXPECT_NE(player->commanderAnimator->currentStateName(), "Cheering");
+    EXPECT_FALSE(player->canShoot);
+    EXPECT_FALSE(player->trajectory->isActive);
+
+    Drag({40.0f, 20.0f});
+    EXPECT_EQ(player->trajectory->end->transform().localPosition(), Vec3(0.0f));
+    Release();
+    world.Frames(1);
+    EXPECT_EQ(Shots(), 0);
+}
+
 TEST_F(PlayerTest, ResetDuringAPressDropsItWithoutAShot) {
     Start();
     Press();

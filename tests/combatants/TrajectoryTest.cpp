@@ -109,6 +109,26 @@ TEST_F(TrajectoryTest, TiltIsKeptWhenTheLookPointIsTooCloseWhileTurnAndLineFollo
     ExpectNear(WorldPoint(*t, 30), aim);
 }
 
+TEST_F(TrajectoryTest, ZeroDragStillTurnsTheVisualsAndRedrawsFromTheCurrentStart) {
+    Trajectory* t = world.MakeTrajectory(Vec3(0.0f), Vec3(0.0f, 0.0f, 8.0f));
+    t->ResetTrajectory();
+    t->visual->transform().SetLocalRotation(engine::Euler(40.0f, 0.0f, 0.0f));
+    t->visualParent->transform().SetRotation(engine::Euler(0.0f, 90.0f, 0.0f));
+    t->start->transform().SetPosition(Vec3(1.0f, 0.0f, 0.0f));
+    const Vec3 look = WorldPoint(*t, 27);
+    const Vec3 from = t->visual->transform().position();
+
+    t->MoveEndPoint(engine::Vec2(0.0f, 0.0f));
+
+    const Vec3 aim = t->end->transform().position();
+    ExpectNear(aim, Vec3(0.0f, 0.0f, 8.0f));
+    EXPECT_LT(engine::Angle(t->visualParent->transform().rotation(), Utils::LookAt(aim, from, true)), 0.01f);
+    EXPECT_LT(engine::Angle(t->visual->transform().localRotation(), Utils::LookAtX(look, from, 1.0f)), 0.01f);
+    // Redrawn from the moved start: the middle of the arc lies between it and the aim.
+    EXPECT_NEAR(WorldPoint(*t, 15).x, 0.5f, 1e-3f);
+    ExpectNear(WorldPoint(*t, 30), aim);
+}
+
 TEST_F(TrajectoryTest, HidingResetsOnlyWhenShownAndShowingTwiceChangesNothing) {
     Trajectory* t = world.MakeTrajectory(Vec3(0.0f), Vec3(0.0f, 0.0f, 4.0f));
     t->MoveEndPoint(engine::Vec2(1.0f, 1.0f));

@@ -162,6 +162,22 @@ TEST_F(UserTest, HealthDisplayFollowsChangesAndDeathComesOnceAtZero) {
     EXPECT_EQ(user->Health.Get(), 3);
 }
 
+TEST_F(UserTest, ResetAtFullHealthLeavesTheAuthoredDisplayAndAStrayHitIsIgnored) {
+    user->healthText->text = "authored";
+    user->healthBarImages[0]->SetFillAmount(1.0f);
+    GameManager::OnLevelResetEvent.Send();
+    EXPECT_EQ(user->healthText->text, "authored");
+    EXPECT_EQ(user->healthBarImages[0]->fillAmount(), 1.0f);
+    EXPECT_EQ(user->commanderAnimator->currentStateName(), "Idle");
+
+    // A neutral stickman walking into the base costs nothing and stays.
+    engine::Ref<Humanoid> neutral = world.Stickman(Vec3(0.0f, 0.0f, -8.0f));
+    world.Frames(2);
+    EXPECT_TRUE(neutral);
+    EXPECT_EQ(user->Health.Get(), User::MaxHealth);
+    EXPECT_EQ(user->healthText->text, "authored");
+}
+
 TEST_F(UserTest, PaintBlockIsPlacedFlatAtItsHeightWithTheFirstPaintRemovedOnRequest) {
     user->PlacePaintBlock(Vec3(1.0f, 3.0f, 2.0f), 1, true);
     user->PlacePaintBlock(Vec3(-1.0f, 0.0f, 2.0f), 1, false);
