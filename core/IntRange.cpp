@@ -16,7 +16,8 @@ int IntRange::Get(float t) const {
     const float hi = static_cast<float>(max);
     const float v = lo + (hi - lo) * Fraction(t);
     if (v >= hi) return max;
-    if (v <= lo) return min;
+    // Also taken by a NaN fraction, which has no int value.
+    if (!(v > lo)) return min;
     return static_cast<int>(v);  // truncates towards zero
 }
 
