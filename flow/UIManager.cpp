@@ -75,7 +75,9 @@ bool UIManager::IsFading() const {
 }
 
 void UIManager::UpdateLevelTexts() {
-    const int n = LevelManager::StoredLevel() + 1;
+    // Wider than int: a counter stored at the top of the int range must not
+    // overflow when one is added.
+    const long long n = static_cast<long long>(LevelManager::StoredLevel()) + 1;
     if (winLevelText) winLevelText->text = fmt::format(WinLevelFormat, n);
     if (loseLevelText) loseLevelText->text = fmt::format(LoseLevelFormat, n);
 }

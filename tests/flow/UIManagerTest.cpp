@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "engine/tween/Ease.h"
 #include "engine/ui/PointerHandlers.h"
 #include "engine/ui/EventSystem.h"
@@ -173,6 +175,7 @@ TEST(UIManagerTest, ResetWritesTheNextLevelNumberIntoTheResultTexts) {
         {false, 0, "Level 1 Completed", "Level 1 Failed"},
         {true, 0, "Level 1 Completed", "Level 1 Failed"},
         {true, 4, "Level 5 Completed", "Level 5 Failed"},
+        {true, INT_MAX, "Level 2147483648 Completed", "Level 2147483648 Failed"},
     };
     for (const Case& c : cases) {
         FlowWorld w;
