@@ -177,7 +177,7 @@ int RunWindowed(const Options& o, const Setup& s) {
     auto window = engine::Window::Create(def);
     if (!window) {
         std::fprintf(stderr, "paintduel: no window could be opened (see the error above)\n");
-        return 1;
+        return kExitNoWindow;
     }
     StartSession(s);
     InputRecording recording;

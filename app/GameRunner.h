@@ -23,6 +23,9 @@ struct HeadlessOutcome {
 // nothing. Used by the program and by tests.
 HeadlessOutcome RunHeadless(const Options& options);
 
+// Exit code of a run that needed a window and could not open one.
+constexpr int kExitNoWindow = 3;
+
 // The program: returns the process exit code (0 done, 2 bad values or
-// assets, 1 other failures).
+// assets, 3 no window could be opened, 1 other failures).
 int RunGame(const Options& options);
