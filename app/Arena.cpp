@@ -327,7 +327,7 @@ void BuildHazards(GameObject& arena, const ArenaConfig& cfg) {
             // a ball meets water before it could reach any ground.
             go->AddComponent<BoxCollider>([&](BoxCollider& b) {
                 b.size = Vec3(h.size.x, 0.3f, h.size.y);
-                b.center = Vec3(0, h.tag == "Water" ? -0.1f : -0.1f, 0);
+                b.center = Vec3(0, -0.1f, 0);
             });
             Visual(*go, "Surface", Mesh::Box(), h.tag == "Water" ? water : lava, Vec3(0, 0.0f, 0),
                    Vec3(h.size.x, 0.04f, h.size.y));
@@ -380,15 +380,9 @@ GameObject* PanelObject(GameObject& canvas, const std::string& name) {
     return go;
 }
 
-struct SideObjects {
-    User* user = nullptr;
-    Trajectory* trajectory = nullptr;
-};
-
 template <class U>
 U* BuildSide(GameObject& arena, const ArenaConfig& cfg, const SideConfig& side, bool computer,
              const Template& ball, const Template& paintBlock, const Template& baseHit, std::vector<GameObject*>& gizmos) {
-    const float facing = computer ? -1.0f : 1.0f;  // +z towards the other base
     const Color c = side.color;
     auto sideMat = Flat(computer ? "AISide" : "PlayerSide", c, 0.18f);
     auto darkMat = Flat(computer ? "AIBase" : "PlayerBase", Color(Vec3(c) * 0.55f + 0.12f, 1.0f));
@@ -412,7 +406,9 @@ U* BuildSide(GameObject& arena, const ArenaConfig& cfg, const SideConfig& side, 
     // point under a default-aim anchor; a turning cannon.
     GameObject* trajGo = Child(*base, "Trajectory");
     GameObject* start = Child(*trajGo, "Start", Vec3(0.35f, 1.0f, 0.5f));
-    GameObject* aimAnchor = Child(*trajGo, "AimDefault", side.defaultAim * Vec3(1, 1, 1));
+    // The default aim is given in world axes from the base (the computer's
+    // base is turned half round).
+    GameObject* aimAnchor = Child(*trajGo, "AimDefault");
     aimAnchor->transform().SetPosition(side.base + side.defaultAim);
     GameObject* end = Child(*aimAnchor, "End");
     GameObject* indicatorGo = Child(*end, "Indicator", Vec3(0, 0.03f, 0));
@@ -478,7 +474,6 @@ U* BuildSide(GameObject& arena, const ArenaConfig& cfg, const SideConfig& side, 
         }
         if constexpr (std::is_same_v<U, Player>) u.inputSensitivity = side.inputSensitivity;
     });
-    (void)facing;
 
     // Debug-only: the aim limits as a translucent band.
     GameObject* limits = Child(arena, computer ? "GizmoAILimits" : "GizmoPlayerLimits",
@@ -518,8 +513,7 @@ void ConfigureLayers() {
     for (const auto& p : pairs) Physics::IgnoreLayerCollision(p[0], p[1], false);
 }
 
-Arena BuildArena(Scene& scene, const ArenaConfig& cfg, const std::vector<std::shared_ptr<const LevelObject>>& levels) {
-    (void)scene;
+Arena BuildArena(const ArenaConfig& cfg, const std::vector<std::shared_ptr<const LevelObject>>& levels) {
     Arena out;
     ConfigureLayers();
 

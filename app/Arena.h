@@ -13,7 +13,6 @@ namespace engine {
 class Button;
 class Camera;
 class GameObject;
-class Scene;
 class Text;
 }  // namespace engine
 class AI;
@@ -36,7 +35,6 @@ struct Arena {
 // Names the layers and sets the collision matrix the game relies on.
 void ConfigureLayers();
 
-// Builds everything into `scene` (the current scene). `levels` must hold at
-// least two records (the loader guarantees it).
-Arena BuildArena(engine::Scene& scene, const ArenaConfig& config,
-                 const std::vector<std::shared_ptr<const LevelObject>>& levels);
+// Builds everything into the current scene. `levels` must hold at least two
+// records (the loader guarantees it).
+Arena BuildArena(const ArenaConfig& config, const std::vector<std::shared_ptr<const LevelObject>>& levels);

@@ -53,7 +53,7 @@ GameWorld PopulateGame(engine::Scene& scene, const ArenaConfig& config,
                        const std::vector<std::shared_ptr<const LevelObject>>& levels, bool watchValues) {
     engine::InputSystem::Ensure(scene);
     GameWorld w;
-    w.arena = BuildArena(scene, config, levels);
+    w.arena = BuildArena(config, levels);
     w.debug = AddDebugTools(w.arena, watchValues);
     w.report = engine::CreateObject("DuelReport")->AddComponent<DuelReport>([&](DuelReport& r) {
         r.player = w.arena.player;

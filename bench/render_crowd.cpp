@@ -97,19 +97,8 @@ void BM_BareInstancedDraw(benchmark::State& state) {
         const auto* r = rig->GetComponent<SkinnedMeshRenderer>();
         const auto detail = static_cast<int>(StickmanRig::DetailFor(rig->kind, world, cam->viewProjectionMatrix(),
                                                                     static_cast<float>(gWindow->pixelSize().y)));
-        RigFigure& body = limbs[detail].emplace_back();
-        RigInstance& head = heads[detail].emplace_back();
-        body.color = r->effectiveColor();
-        body.emission = r->effectiveEmission();
-        head.color = RigInstance::Pack(body.color);
-        head.emission = RigInstance::Pack(body.emission);
-        for (int p = 0; p < kRigPartCount; ++p) {
-            const Mat4 model = world * pose[static_cast<std::size_t>(p)];
-            if (StickmanRig::IsHead(p))
-                head.SetModel(model);
-            else
-                body.SetPart(p - 1, model);
-        }
+        StickmanRig::PackFigure(pose, world, r->effectiveColor(), r->effectiveEmission(), limbs[detail].emplace_back(),
+                                heads[detail].emplace_back());
     }
     RenderDevice& dev = *crowd.render->device();
     FrameParams params;

@@ -8,6 +8,7 @@
 
 #include <epoxy/gl.h>
 
+#include "engine/render/GlProgram.h"
 #include "engine/render/Texture.h"
 #include "engine/runtime/Log.h"
 
@@ -140,48 +141,11 @@ void main() {
 }
 )";
 
-unsigned Compile(GLenum type, std::initializer_list<const char*> body) {
-    const unsigned s = glCreateShader(type);
-    std::vector<const char*> parts{kHeader};
-    parts.insert(parts.end(), body.begin(), body.end());
-    glShaderSource(s, static_cast<GLsizei>(parts.size()), parts.data(), nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        Log::Error(fmt::format("RenderDevice: {} shader does not compile: {}",
-                               type == GL_VERTEX_SHADER ? "vertex" : "fragment", log));
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 // The linked program of two shader bodies, or 0 (logged).
 unsigned Link(std::initializer_list<const char*> vertexBody, const char* fragmentBody) {
-    const unsigned vs = Compile(GL_VERTEX_SHADER, vertexBody);
-    const unsigned fs = Compile(GL_FRAGMENT_SHADER, {fragmentBody});
-    unsigned program = 0;
-    if (vs && fs) {
-        program = glCreateProgram();
-        glAttachShader(program, vs);
-        glAttachShader(program, fs);
-        glLinkProgram(program);
-        GLint ok = 0;
-        glGetProgramiv(program, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            char log[2048] = {};
-            glGetProgramInfoLog(program, sizeof log, nullptr, log);
-            Log::Error(fmt::format("RenderDevice: shader program does not link: {}", log));
-            glDeleteProgram(program);
-            program = 0;
-        }
-    }
-    if (vs) glDeleteShader(vs);
-    if (fs) glDeleteShader(fs);
-    return program;
+    std::vector<const char*> vertex{kHeader};
+    vertex.insert(vertex.end(), vertexBody.begin(), vertexBody.end());
+    return LinkGlProgram(vertex, {kHeader, fragmentBody}, "RenderDevice");
 }
 
 std::uint32_t PackChannel(float c, int shift) {
@@ -279,6 +243,36 @@ RenderDevice::~RenderDevice() {
     if (program_) glDeleteProgram(program_);
 }
 
+// Position (0), normal (1) and, with `uv`, texture coordinates (2) of mesh
+// vertices in `vbo`, into the bound vertex array.
+void RenderDevice::MeshVertexAttributes(unsigned vbo, bool uv) {
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    if (uv) {
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    }
+}
+
+// Replaces the contents of `buffer` (bound as the array buffer) with
+// `bytes` of `data`, orphaning the old storage so the driver need not wait
+// for the draw that still reads it.
+void RenderDevice::StreamArray(unsigned buffer, std::size_t bytes, const void* data) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+void RenderDevice::CountDraw(long long trianglesPerInstance, int instanceCount) {
+    ++drawCalls_;
+    instances_ += instanceCount;
+    triangles_ += trianglesPerInstance * instanceCount;
+}
+
 // Binds the per-vertex attributes from `vbo` and the per-instance ones from
 // the shared instance buffer into the bound vertex array.
 void RenderDevice::SetupVertexArray(unsigned vbo, bool colorVertices) {
@@ -293,13 +287,7 @@ void RenderDevice::SetupVertexArray(unsigned vbo, bool colorVertices) {
         glVertexAttribPointer(kVertexColorLoc, 4, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<void*>(offsetof(ColorVertex, color)));
     } else {
-        const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
+        MeshVertexAttributes(vbo, true);
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     const auto stride = static_cast<GLsizei>(sizeof(InstanceData));
@@ -430,16 +418,10 @@ void RenderDevice::DrawInstanced(const MeshPtr& mesh, const std::shared_ptr<Text
     Bind(texture);
     SetBlend(blended);
     SetLit(lit);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    // Orphan the buffer so the driver need not wait for the previous draw.
-    const auto bytes = static_cast<GLsizeiptr>(static_cast<std::size_t>(count) * sizeof(InstanceData));
-    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances);
+    StreamArray(instanceVbo_, static_cast<std::size_t>(count) * sizeof(InstanceData), instances);
     glBindVertexArray(g.vao);
     glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, count);
-    ++drawCalls_;
-    instances_ += count;
-    triangles_ += static_cast<long long>(g.indexCount / 3) * count;
+    CountDraw(g.indexCount / 3, count);
 }
 
 void RenderDevice::DrawRigs(const MeshPtr& mesh, const RigInstance* instances, int count) {
@@ -448,12 +430,7 @@ void RenderDevice::DrawRigs(const MeshPtr& mesh, const RigInstance* instances, i
     if (!g.rigVao) {
         glGenVertexArrays(1, &g.rigVao);
         glBindVertexArray(g.rigVao);
-        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
+        MeshVertexAttributes(g.vbo, false);
         glBindBuffer(GL_ARRAY_BUFFER, rigInstanceVbo_);
         const auto istride = static_cast<GLsizei>(sizeof(RigInstance));
         for (GLuint i = 0; i < 3; ++i) {
@@ -474,15 +451,10 @@ void RenderDevice::DrawRigs(const MeshPtr& mesh, const RigInstance* instances, i
     }
     SetBlend(false);
     Use(rigProgram_);
-    glBindBuffer(GL_ARRAY_BUFFER, rigInstanceVbo_);
-    const auto bytes = static_cast<GLsizeiptr>(static_cast<std::size_t>(count) * sizeof(RigInstance));
-    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances);
+    StreamArray(rigInstanceVbo_, static_cast<std::size_t>(count) * sizeof(RigInstance), instances);
     glBindVertexArray(g.rigVao);
     glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, count);
-    ++drawCalls_;
-    instances_ += count;
-    triangles_ += static_cast<long long>(g.indexCount / 3) * count;
+    CountDraw(g.indexCount / 3, count);
 }
 
 void RenderDevice::DrawRigFigures(const MeshPtr& mesh, const RigFigure* figures, int count) {
@@ -491,14 +463,7 @@ void RenderDevice::DrawRigFigures(const MeshPtr& mesh, const RigFigure* figures,
     if (!g.figureVao) {
         glGenVertexArrays(1, &g.figureVao);
         glBindVertexArray(g.figureVao);
-        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
+        MeshVertexAttributes(g.vbo, true);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
     }
     SetBlend(false);
@@ -523,9 +488,7 @@ void RenderDevice::DrawRigFigures(const MeshPtr& mesh, const RigFigure* figures,
         glBindBufferRange(GL_UNIFORM_BUFFER, 0, figureUbo_, static_cast<GLintptr>(chunkBytes * static_cast<std::size_t>(c)),
                           static_cast<GLsizeiptr>(chunkBytes));
         glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, n);
-        ++drawCalls_;
-        instances_ += n;
-        triangles_ += static_cast<long long>(g.indexCount / 3) * n;
+        CountDraw(g.indexCount / 3, n);
     }
 }
 
@@ -542,9 +505,7 @@ void RenderDevice::DrawTriangles(const std::vector<ColorVertex>& vertices, const
                  GL_STREAM_DRAW);
     glBindVertexArray(lineVao_);
     glDrawArraysInstanced(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()), 1);
-    ++drawCalls_;
-    ++instances_;
-    triangles_ += static_cast<long long>(vertices.size() / 3);
+    CountDraw(static_cast<long long>(vertices.size() / 3), 1);
 }
 
 void RenderDevice::DrawDynamic(const std::vector<Vertex>& vertices, const std::vector<std::uint32_t>& indices,
@@ -563,9 +524,7 @@ void RenderDevice::DrawDynamic(const std::vector<Vertex>& vertices, const std::v
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
                  indices.data(), GL_STREAM_DRAW);
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr, 1);
-    ++drawCalls_;
-    ++instances_;
-    triangles_ += static_cast<long long>(indices.size() / 3);
+    CountDraw(static_cast<long long>(indices.size() / 3), 1);
 }
 
 void RenderDevice::EndFrame() {

@@ -6,6 +6,7 @@
 // particles), with per-instance model matrix, colour, emission and texture
 // tiling/offset, and an optional per-vertex colour.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -123,6 +124,9 @@ private:
     GpuMesh& Upload(const MeshPtr& mesh);
     unsigned Bind(const std::shared_ptr<Texture>& texture);
     void SetupVertexArray(unsigned vbo, bool colorVertices);
+    static void MeshVertexAttributes(unsigned vbo, bool uv);
+    static void StreamArray(unsigned buffer, std::size_t bytes, const void* data);
+    void CountDraw(long long trianglesPerInstance, int instanceCount);
     void SetBlend(bool blended);
     void SetLit(bool lit);
     void Use(unsigned program);

@@ -188,20 +188,8 @@ void RenderSystem::Render() {
                     const Mat4& world = t.localToWorldMatrix();
                     const auto detail = static_cast<std::size_t>(
                         StickmanRig::DetailFor(rig->kind, world, params.viewProjection, static_cast<float>(size_.y)));
-                    RigFigure& body = f.limbs[detail].emplace_back();
-                    body.color = sk->effectiveColor();
-                    body.emission = sk->effectiveEmission();
-                    RigInstance head;
-                    head.color = RigInstance::Pack(body.color);
-                    head.emission = RigInstance::Pack(body.emission);
-                    for (int p = 0; p < kRigPartCount; ++p) {
-                        const Mat4 model = world * pose[static_cast<std::size_t>(p)];
-                        if (StickmanRig::IsHead(p))
-                            head.SetModel(model);
-                        else
-                            body.SetPart(p - 1, model);
-                    }
-                    f.heads[detail].push_back(head);
+                    StickmanRig::PackFigure(pose, world, sk->effectiveColor(), sk->effectiveEmission(),
+                                            f.limbs[detail].emplace_back(), f.heads[detail].emplace_back());
                 } else if (sk->sharedMesh()) {
                     f.skinned.push_back(sk);
                 }

@@ -1,5 +1,7 @@
 #include "engine/render/StickmanRig.h"
 
+#include "engine/render/RenderDevice.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -356,6 +358,21 @@ StickmanRig* StickmanRig::Setup(GameObject& go, RigKind kind) {
     go.AddComponent<Animator>([kind](Animator& a) { a.SetController(ControllerFor(kind)); });
     go.AddComponent<SkinnedMeshRenderer>();
     return go.AddComponent<StickmanRig>([kind](StickmanRig& r) { r.kind = kind; });
+}
+
+void StickmanRig::PackFigure(const RigPose& pose, const Mat4& world, const Color& color, const Color& emission,
+                             RigFigure& body, RigInstance& head) {
+    body.color = color;
+    body.emission = emission;
+    head.color = RigInstance::Pack(color);
+    head.emission = RigInstance::Pack(emission);
+    for (int p = 0; p < kRigPartCount; ++p) {
+        const Mat4 model = world * pose[static_cast<std::size_t>(p)];
+        if (IsHead(p))
+            head.SetModel(model);
+        else
+            body.SetPart(p - 1, model);
+    }
 }
 
 void StickmanRig::PoseState(RigKind kind, std::string_view state, float seconds, bool loop, float clipLength,

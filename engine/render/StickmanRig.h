@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "engine/render/AnimatorController.h"
+#include "engine/render/Color.h"
 #include "engine/runtime/Component.h"
 #include "engine/runtime/Math.h"
 
@@ -25,6 +26,8 @@ namespace engine {
 
 class Animator;
 class GameObject;
+struct RigFigure;
+struct RigInstance;
 class SkinnedMeshRenderer;
 
 enum class RigKind { Stickman, Commander };
@@ -90,6 +93,10 @@ public:
     static RigDetail DetailFor(RigKind kind, const Mat4& localToWorld, const Mat4& viewProjection,
                                float viewportHeight);
     static bool IsHead(int part) { return part == static_cast<int>(RigPart::Head); }
+    // Packs a posed rig placed at `world` for the instanced rig draws: the
+    // nine limbs with the colours into `body`, the head into `head`.
+    static void PackFigure(const RigPose& pose, const Mat4& world, const Color& color, const Color& emission,
+                           RigFigure& body, RigInstance& head);
 
     // The current pose of this rig (its animator's, or "Idle" without one).
     void CurrentPose(RigPose& out) const;

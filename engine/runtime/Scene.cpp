@@ -269,10 +269,15 @@ void Scene::DestroyComponentNow(Component* c) {
 void Scene::RemovePending(bool force) {
     // Removal hooks may mark more objects; those go in the same pass.
     for (int guard = 0; guard < 16 && !pendingRemoval_.empty(); ++guard) {
+        // Delayed removals wait here for many frames: look before copying.
+        const float now = Time::time();
+        if (!force && std::none_of(pendingRemoval_.begin(), pendingRemoval_.end(),
+                                   [now](const PendingRemoval& p) { return p.atTime <= now; }))
+            return;
         std::vector<PendingRemoval> due;
         std::vector<PendingRemoval> later;
         for (auto& p : pendingRemoval_) {
-            if (force || p.atTime <= Time::time())
+            if (force || p.atTime <= now)
                 due.push_back(p);
             else
                 later.push_back(p);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/render/GlProgram.h"
 #include "engine/runtime/Log.h"
 
 namespace engine {
@@ -35,46 +36,13 @@ out vec4 fragColor;
 void main() { fragColor = texture(uTex, vUv) * vColor; }
 )";
 
-unsigned Compile(GLenum type, const std::string& source) {
-    const GLuint s = glCreateShader(type);
-    const char* text = source.c_str();
-    glShaderSource(s, 1, &text, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char info[1024] = {};
-        glGetShaderInfoLog(s, sizeof info, nullptr, info);
-        Log::Error(std::string("UI shader: compile failed: ") + info);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 }  // namespace
 
 UiRenderer::UiRenderer() {
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const bool es = version && std::strstr(version, "OpenGL ES") != nullptr;
     const std::string header = es ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
-    const unsigned vs = Compile(GL_VERTEX_SHADER, header + kVertex);
-    const unsigned fs = Compile(GL_FRAGMENT_SHADER, header + kFragment);
-    if (vs && fs) {
-        program_ = glCreateProgram();
-        glAttachShader(program_, vs);
-        glAttachShader(program_, fs);
-        glLinkProgram(program_);
-        GLint ok = 0;
-        glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            Log::Error("UI shader: link failed");
-            glDeleteProgram(program_);
-            program_ = 0;
-        }
-    }
-    if (vs) glDeleteShader(vs);
-    if (fs) glDeleteShader(fs);
+    program_ = LinkGlProgram({header.c_str(), kVertex}, {header.c_str(), kFragment}, "UI renderer");
     if (!program_) return;
     screenLocation_ = glGetUniformLocation(program_, "uScreen");
     glUseProgram(program_);
