@@ -128,6 +128,8 @@ TEST_F(GameRunnerTest, BrokenAssetsAreRefusedWithFileAndField) {
         HeadlessOutcome r = RunHeadless(o);
         EXPECT_EQ(r.exitCode, 2) << c.text;
         EXPECT_NE(r.error.find(c.expected), std::string::npos) << r.error;
+        // Refused before anything was opened: no settings, no analytics.
+        EXPECT_FALSE(fs::exists(o.dataDir)) << c.text;
     }
     // A broken level file stops the start too.
     fs::copy_file(std::string(PAINTDUEL_SOURCE_DIR) + "/assets/arena.json", assets / "arena.json",
