@@ -54,8 +54,8 @@ using namespace engine;
 namespace {
 
 // Layer indices of the game ("Default" is 0).
-constexpr int kGround = 8, kPlayer = 9, kAI = 10, kNeutral = 11, kGate = 12, kPaint = 13, kHazard = 14,
-              kBall = 15, kBase = 16, kEffect = 17;
+constexpr int kGround = 8, kPlayer = 9, kAI = 10, kNeutral = 11, kGate = 12, kPaint = 13,
+              kHazard = 14, kBall = 15, kBase = 16, kEffect = 17;
 
 std::shared_ptr<Material> Flat(const std::string& name, const Color& c, float emission = 0.0f) {
     auto m = Material::Create(name, c);
@@ -87,11 +87,13 @@ GameObject* Visual(GameObject& parent, const std::string& name, MeshPtr mesh, Ma
 }
 
 // Local scale that makes the 10 x 10 plane mesh `w` by `d` units.
-Vec3 PlaneScale(float w, float d) { return Vec3(w / 10.0f, 1.0f, d / 10.0f); }
+Vec3 PlaneScale(float w, float d) {
+    return Vec3(w / 10.0f, 1.0f, d / 10.0f);
+}
 
 // A one-shot burst effect.
-Template Burst(const std::string& name, const Color& color, int count, float speed, float lifetime, float size,
-               float gravity, ParticleShape shape, float angle = 35.0f) {
+Template Burst(const std::string& name, const Color& color, int count, float speed, float lifetime,
+               float size, float gravity, ParticleShape shape, float angle = 35.0f) {
     return Template(name, [=](GameObject& root) {
         root.SetLayer(kEffect);
         root.AddComponent<ParticleSystem>([&](ParticleSystem& ps) {
@@ -151,9 +153,10 @@ std::shared_ptr<Texture> CooldownTexture() {
 }
 
 Template StickmanTemplate(const ArenaConfig& cfg, MaterialPtr neutral) {
-    Template contact = Burst("StickmanContact", Colors::White, 14, 3.0f, 0.5f, 0.16f, 0.6f, ParticleShape::Sphere);
-    Template spark = Burst("ElectricSpark", Color(0.65f, 0.9f, 1.0f, 1.0f), 24, 4.0f, 0.45f, 0.12f, 0.0f,
-                           ParticleShape::Sphere);
+    Template contact =
+        Burst("StickmanContact", Colors::White, 14, 3.0f, 0.5f, 0.16f, 0.6f, ParticleShape::Sphere);
+    Template spark = Burst("ElectricSpark", Color(0.65f, 0.9f, 1.0f, 1.0f), 24, 4.0f, 0.45f, 0.12f,
+                           0.0f, ParticleShape::Sphere);
     const float travel = cfg.travelSpeed;
     return Template("Stickman", [=](GameObject& root) {
         root.SetTag("Neutral");
@@ -183,14 +186,16 @@ Template StickmanTemplate(const ArenaConfig& cfg, MaterialPtr neutral) {
 }
 
 Template BallTemplate(const ArenaConfig& cfg) {
-    Template landing = Burst("BallLanding", Colors::White, 26, 4.5f, 0.55f, 0.2f, 1.2f, ParticleShape::Cone, 60.0f);
+    Template landing = Burst("BallLanding", Colors::White, 26, 4.5f, 0.55f, 0.2f, 1.2f,
+                             ParticleShape::Cone, 60.0f);
     const float radius = cfg.ballRadius;
     const int power = cfg.ballPower;
     return Template("Ball", [=](GameObject& root) {
         root.SetLayer(kBall);
         root.AddComponent<Rigidbody>([](Rigidbody& b) { b.SetUseGravity(false); });
         root.AddComponent<SphereCollider>([](SphereCollider& c) { c.radius = 0.22f; });
-        Visual(root, "Sphere", Mesh::Sphere(), Flat("Ball", Colors::White, 0.25f), Vec3(0), Vec3(0.44f));
+        Visual(root, "Sphere", Mesh::Sphere(), Flat("Ball", Colors::White, 0.25f), Vec3(0),
+               Vec3(0.44f));
         root.AddComponent<Ball>([&](Ball& b) {
             b.radius = radius;
             b.generationPower = power;
@@ -218,11 +223,14 @@ Template PaintBlockTemplate(const ArenaConfig& cfg) {
             root.AddComponent<Paint>();
         });
     }
-    Template splashFx = Burst("Splash", Colors::White, 10, 2.0f, 0.35f, 0.14f, 1.0f, ParticleShape::Cone, 70.0f);
+    Template splashFx =
+        Burst("Splash", Colors::White, 10, 2.0f, 0.35f, 0.14f, 1.0f, ParticleShape::Cone, 70.0f);
     Template splashBall("SplashBall", [=](GameObject& root) {
         root.SetLayer(kEffect);
-        Visual(root, "Sphere", Mesh::Sphere(), Flat("SplashBall", Colors::White, 0.2f), Vec3(0), Vec3(0.22f));
-        root.AddComponent<SplashBall>([&](SplashBall& s) { s.splashBallHitGroundParticle = Effect(splashFx, 0.8f); });
+        Visual(root, "Sphere", Mesh::Sphere(), Flat("SplashBall", Colors::White, 0.2f), Vec3(0),
+               Vec3(0.22f));
+        root.AddComponent<SplashBall>(
+            [&](SplashBall& s) { s.splashBallHitGroundParticle = Effect(splashFx, 0.8f); });
     });
     const float radius = cfg.paintRadius;
     const FloatRange jump = cfg.jumpDuration;
@@ -254,16 +262,21 @@ Template GateTemplate(int amount, const Color& color) {
             b.center = Vec3(0, 0.6f, 0);
         });
         auto mat = Flat("Gate", color, 0.45f);
-        Visual(root, "PostLeft", Mesh::Cylinder(), mat, Vec3(-0.65f, 0.55f, 0), Vec3(0.12f, 0.55f, 0.12f));
-        Visual(root, "PostRight", Mesh::Cylinder(), mat, Vec3(0.65f, 0.55f, 0), Vec3(0.12f, 0.55f, 0.12f));
+        Visual(root, "PostLeft", Mesh::Cylinder(), mat, Vec3(-0.65f, 0.55f, 0),
+               Vec3(0.12f, 0.55f, 0.12f));
+        Visual(root, "PostRight", Mesh::Cylinder(), mat, Vec3(0.65f, 0.55f, 0),
+               Vec3(0.12f, 0.55f, 0.12f));
         Visual(root, "Top", Mesh::Box(), mat, Vec3(0, 1.12f, 0), Vec3(1.45f, 0.14f, 0.14f));
-        Visual(root, "Pad", Mesh::Disc(), Flat("GatePad", Color(Vec3(color) * 0.5f + 0.5f, 1.0f)), Vec3(0, 0.02f, 0),
-               Vec3(1.3f, 1.0f, 1.3f));
+        Visual(root, "Pad", Mesh::Disc(), Flat("GatePad", Color(Vec3(color) * 0.5f + 0.5f, 1.0f)),
+               Vec3(0, 0.02f, 0), Vec3(1.3f, 1.0f, 1.3f));
         GameObject* text = Child(root, "Label", Vec3(0, 0.62f, 0));
         text->AddComponent<SpriteRenderer>([&](SpriteRenderer& s) {
             s.SetSprite(label);
             s.billboard = true;
-            s.size = Vec2(0.9f * static_cast<float>(label->width()) / static_cast<float>(label->height()), 0.9f) * 0.8f;
+            s.size = Vec2(0.9f * static_cast<float>(label->width()) /
+                              static_cast<float>(label->height()),
+                          0.9f) *
+                     0.8f;
             s.color = Colors::White;
         });
         root.AddComponent<Multiplier>([&](Multiplier& m) { m.multiplyAmount = amount; });
@@ -296,10 +309,12 @@ void BuildGround(GameObject& arena, const ArenaConfig& cfg) {
                     std::abs(mid.y - h.center.y) < h.size.y / 2)
                     underWater = true;
             if (underWater) continue;
-            GameObject* g = Child(arena, "Ground" + std::to_string(cell++), Vec3(mid.x, -0.25f, mid.y));
+            GameObject* g =
+                Child(arena, "Ground" + std::to_string(cell++), Vec3(mid.x, -0.25f, mid.y));
             g->SetTag("Ground");
             g->SetLayer(kGround);
-            g->AddComponent<BoxCollider>([&](BoxCollider& b) { b.size = Vec3(x1 - x0, 0.5f, z1 - z0); });
+            g->AddComponent<BoxCollider>(
+                [&](BoxCollider& b) { b.size = Vec3(x1 - x0, 0.5f, z1 - z0); });
         }
 }
 
@@ -310,7 +325,8 @@ void BuildHazards(GameObject& arena, const ArenaConfig& cfg) {
     auto pylon = Flat("Pylon", Color(0.25f, 0.27f, 0.33f, 1.0f));
     int n = 0;
     for (const HazardConfig& h : cfg.hazards) {
-        GameObject* go = Child(arena, h.tag + std::to_string(n++), Vec3(h.center.x, 0.0f, h.center.y));
+        GameObject* go =
+            Child(arena, h.tag + std::to_string(n++), Vec3(h.center.x, 0.0f, h.center.y));
         go->SetTag(h.tag);
         go->SetLayer(kHazard);
         if (h.tag == "Electric") {
@@ -318,10 +334,12 @@ void BuildHazards(GameObject& arena, const ArenaConfig& cfg) {
                 b.size = Vec3(h.size.x, 1.4f, h.size.y);
                 b.center = Vec3(0, 0.7f, 0);
             });
-            Visual(*go, "Base", Mesh::Box(), pylon, Vec3(0, 0.1f, 0), Vec3(h.size.x, 0.2f, h.size.y));
+            Visual(*go, "Base", Mesh::Box(), pylon, Vec3(0, 0.1f, 0),
+                   Vec3(h.size.x, 0.2f, h.size.y));
             Visual(*go, "Coil", Mesh::Cylinder(), electric, Vec3(0, 0.75f, 0),
                    Vec3(h.size.x * 0.45f, 0.55f, h.size.y * 0.45f));
-            Visual(*go, "Cap", Mesh::Sphere(), electric, Vec3(0, 1.35f, 0), Vec3(std::min(h.size.x, h.size.y) * 0.7f));
+            Visual(*go, "Cap", Mesh::Sphere(), electric, Vec3(0, 1.35f, 0),
+                   Vec3(std::min(h.size.x, h.size.y) * 0.7f));
         } else {
             // A thin solid slab just over the ground: stickmen touch it, and
             // a ball meets water before it could reach any ground.
@@ -335,8 +353,8 @@ void BuildHazards(GameObject& arena, const ArenaConfig& cfg) {
     }
 }
 
-Image* UiImage(GameObject& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size, const Color& c,
-               bool raycast) {
+Image* UiImage(GameObject& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,
+               const Color& c, bool raycast) {
     GameObject* go = CreateObject(name, &parent.transform());
     go->AddComponent<RectTransform>()->Place(anchor, pos, size);
     return go->AddComponent<Image>([&](Image& i) {
@@ -354,8 +372,9 @@ Image* FullScreen(GameObject& parent, const std::string& name, const Color& c, b
     });
 }
 
-Text* UiText(GameObject& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size, const std::string& s,
-             float fontSize, const Color& c, TextAnchor align = TextAnchor::MiddleCenter) {
+Text* UiText(GameObject& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,
+             const std::string& s, float fontSize, const Color& c,
+             TextAnchor align = TextAnchor::MiddleCenter) {
     GameObject* go = CreateObject(name, &parent.transform());
     go->AddComponent<RectTransform>()->Place(anchor, pos, size);
     return go->AddComponent<Text>([&](Text& t) {
@@ -366,8 +385,8 @@ Text* UiText(GameObject& parent, const std::string& name, Vec2 anchor, Vec2 pos,
     });
 }
 
-Button* UiButton(GameObject& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size, const Color& c,
-                 const std::string& label) {
+Button* UiButton(GameObject& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,
+                 const Color& c, const std::string& label) {
     Image* img = UiImage(parent, name, anchor, pos, size, c, true);
     img->sprite = Texture::White();
     UiText(img->gameObject(), "Label", Vec2(0.5f), Vec2(0), size, label, 96, Colors::White);
@@ -382,7 +401,8 @@ GameObject* PanelObject(GameObject& canvas, const std::string& name) {
 
 template <class U>
 U* BuildSide(GameObject& arena, const ArenaConfig& cfg, const SideConfig& side, bool computer,
-             const Template& ball, const Template& paintBlock, const Template& baseHit, std::vector<GameObject*>& gizmos) {
+             const Template& ball, const Template& paintBlock, const Template& baseHit,
+             std::vector<GameObject*>& gizmos) {
     const Color c = side.color;
     auto sideMat = Flat(computer ? "AISide" : "PlayerSide", c, 0.18f);
     auto darkMat = Flat(computer ? "AIBase" : "PlayerBase", Color(Vec3(c) * 0.55f + 0.12f, 1.0f));
@@ -395,7 +415,8 @@ U* BuildSide(GameObject& arena, const ArenaConfig& cfg, const SideConfig& side, 
         b.size = Vec3(3.2f, 1.6f, 1.6f);
         b.center = Vec3(0, 0.8f, 0);
     });
-    Visual(*base, "Platform", Mesh::Cylinder(), darkMat, Vec3(0, 0.06f, 0), Vec3(2.6f, 0.06f, 2.0f));
+    Visual(*base, "Platform", Mesh::Cylinder(), darkMat, Vec3(0, 0.06f, 0),
+           Vec3(2.6f, 0.06f, 2.0f));
     Visual(*base, "Rim", Mesh::Cylinder(), sideMat, Vec3(0, 0.03f, 0), Vec3(2.9f, 0.03f, 2.3f));
 
     GameObject* commander = Child(*base, "Commander", Vec3(-1.0f, 0.12f, -0.2f));
@@ -420,7 +441,8 @@ U* BuildSide(GameObject& arena, const ArenaConfig& cfg, const SideConfig& side, 
     GameObject* visualParent = Child(*base, "Cannon", Vec3(0.35f, 0.5f, 0.0f));
     Visual(*visualParent, "Mount", Mesh::Sphere(), darkMat, Vec3(0), Vec3(0.55f));
     GameObject* visual = Child(*visualParent, "Barrel");
-    Visual(*visual, "Tube", Mesh::Cylinder(), sideMat, Vec3(0, 0, 0.35f), Vec3(0.22f, 0.4f, 0.22f), Euler(90, 0, 0));
+    Visual(*visual, "Tube", Mesh::Cylinder(), sideMat, Vec3(0, 0, 0.35f), Vec3(0.22f, 0.4f, 0.22f),
+           Euler(90, 0, 0));
     // On a child at the trajectory's own pose: hiding the aim deactivates
     // the line's object, which must not be the trajectory's.
     auto* line = Child(*trajGo, "Line")->AddComponent<LineRenderer>([&](LineRenderer& l) {
@@ -429,7 +451,8 @@ U* BuildSide(GameObject& arena, const ArenaConfig& cfg, const SideConfig& side, 
     });
 
     GameObject* ballVisual = Child(*base, "WaitingBall", Vec3(0.35f, 1.0f, 0.5f));
-    Visual(*ballVisual, "Sphere", Mesh::Sphere(), Flat("Waiting", Colors::White, 0.25f), Vec3(0), Vec3(0.44f));
+    Visual(*ballVisual, "Sphere", Mesh::Sphere(), Flat("Waiting", Colors::White, 0.25f), Vec3(0),
+           Vec3(0.44f));
     GameObject* spawn = Child(*base, "BallSpawn", Vec3(0.35f, 1.0f, 0.5f));
 
     GameObject* bar = Child(*base, "CooldownBar", Vec3(0.0f, 0.14f, 1.3f));
@@ -507,13 +530,14 @@ void ConfigureLayers() {
         for (int b = 0; b < kLayerCount; ++b) Physics::IgnoreLayerCollision(a, b, true);
     // Runners react to each other by tag, never to neutral walkers, so the
     // runner-neutral pairs are left out too.
-    const int pairs[][2] = {{kBall, kGround},   {kBall, kHazard}, {kPlayer, kAI},   {kPlayer, kPaint},
-                            {kAI, kPaint},      {kNeutral, kPaint}, {kPlayer, kHazard}, {kAI, kHazard},
-                            {kPlayer, kBase},   {kAI, kBase}};
+    const int pairs[][2] = {
+        {kBall, kGround},   {kBall, kHazard},   {kPlayer, kAI}, {kPlayer, kPaint}, {kAI, kPaint},
+        {kNeutral, kPaint}, {kPlayer, kHazard}, {kAI, kHazard}, {kPlayer, kBase},  {kAI, kBase}};
     for (const auto& p : pairs) Physics::IgnoreLayerCollision(p[0], p[1], false);
 }
 
-Arena BuildArena(const ArenaConfig& cfg, const std::vector<std::shared_ptr<const LevelObject>>& levels) {
+Arena BuildArena(const ArenaConfig& cfg,
+                 const std::vector<std::shared_ptr<const LevelObject>>& levels) {
     Arena out;
     ConfigureLayers();
 
@@ -533,23 +557,25 @@ Arena BuildArena(const ArenaConfig& cfg, const std::vector<std::shared_ptr<const
     GameObject* arena = CreateObject("Arena");
     Visual(*arena, "Floor", Mesh::Plane(), Flat("Floor", cfg.groundColor), Vec3(0, -0.002f, 0),
            PlaneScale(cfg.width, cfg.depth));
-    Visual(*arena, "Apron", Mesh::Plane(), Flat("Apron", Color(0.33f, 0.6f, 0.42f, 1.0f)), Vec3(0, -0.02f, 0),
-           PlaneScale(cfg.width + 30.0f, cfg.depth + 40.0f));
-    Visual(*arena, "Border", Mesh::Plane(), Flat("Border", Color(0.85f, 0.83f, 0.78f, 1.0f)), Vec3(0, -0.01f, 0),
-           PlaneScale(cfg.width + 0.5f, cfg.depth + 0.5f));
-    Visual(*arena, "MidLine", Mesh::Plane(), Flat("MidLine", Color(0.86f, 0.84f, 0.8f, 1.0f)), Vec3(0, 0.0f, 0),
-           PlaneScale(cfg.width, 0.1f));
+    Visual(*arena, "Apron", Mesh::Plane(), Flat("Apron", Color(0.33f, 0.6f, 0.42f, 1.0f)),
+           Vec3(0, -0.02f, 0), PlaneScale(cfg.width + 30.0f, cfg.depth + 40.0f));
+    Visual(*arena, "Border", Mesh::Plane(), Flat("Border", Color(0.85f, 0.83f, 0.78f, 1.0f)),
+           Vec3(0, -0.01f, 0), PlaneScale(cfg.width + 0.5f, cfg.depth + 0.5f));
+    Visual(*arena, "MidLine", Mesh::Plane(), Flat("MidLine", Color(0.86f, 0.84f, 0.8f, 1.0f)),
+           Vec3(0, 0.0f, 0), PlaneScale(cfg.width, 0.1f));
     BuildGround(*arena, cfg);
     BuildHazards(*arena, cfg);
 
     // Templates.
     Template ball = BallTemplate(cfg);
     Template paintBlock = PaintBlockTemplate(cfg);
-    Template baseHit = Burst("BaseHit", Colors::White, 30, 5.0f, 0.6f, 0.22f, 1.0f, ParticleShape::Sphere);
+    Template baseHit =
+        Burst("BaseHit", Colors::White, 30, 5.0f, 0.6f, 0.22f, 1.0f, ParticleShape::Sphere);
     auto neutralMat = Flat("Neutral", cfg.neutralColor, 0.05f);
 
     std::vector<GameObject*> gizmos;
-    Player* player = BuildSide<Player>(*arena, cfg, cfg.player, false, ball, paintBlock, baseHit, gizmos);
+    Player* player =
+        BuildSide<Player>(*arena, cfg, cfg.player, false, ball, paintBlock, baseHit, gizmos);
     AI* ai = BuildSide<AI>(*arena, cfg, cfg.ai, true, ball, paintBlock, baseHit, gizmos);
     player->opponent = ai;
     ai->opponent = player;
@@ -567,19 +593,22 @@ Arena BuildArena(const ArenaConfig& cfg, const std::vector<std::shared_ptr<const
         f.positionGenerator.zPositionRange = cfg.spawnDepth;
         f.positionGenerator.xPosition = Humanoid::GameAreaLimit;
     });
-    CreateObject("MultiplierGenerator")->AddComponent<MultiplierGenerator>([&](MultiplierGenerator& g) {
-        g.multiplierTemplates = {GateTemplate(2, Color(0.35f, 0.85f, 0.45f, 1.0f)),
-                                 GateTemplate(3, Color(0.75f, 0.45f, 0.95f, 1.0f))};
-        g.generationPositionLimits = cfg.gateArea;
-        g.generationInterval = cfg.gateInterval;
-    });
+    CreateObject("MultiplierGenerator")
+        ->AddComponent<MultiplierGenerator>([&](MultiplierGenerator& g) {
+            g.multiplierTemplates = {GateTemplate(2, Color(0.35f, 0.85f, 0.45f, 1.0f)),
+                                     GateTemplate(3, Color(0.75f, 0.45f, 0.95f, 1.0f))};
+            g.generationPositionLimits = cfg.gateArea;
+            g.generationInterval = cfg.gateInterval;
+        });
 
     // Debug-only boxes: the computer's target area and the gate area.
     auto box = [&](const char* name, const Vector3Range& r, const Color& c) {
-        GameObject* g = Child(*arena, name, Vec3((r.min.x + r.max.x) / 2, 0.03f, (r.min.z + r.max.z) / 2));
+        GameObject* g =
+            Child(*arena, name, Vec3((r.min.x + r.max.x) / 2, 0.03f, (r.min.z + r.max.z) / 2));
         auto m = Flat("Gizmo", c);
         m->transparent = true;
-        Visual(*g, "Area", Mesh::Plane(), m, Vec3(0), PlaneScale(r.max.x - r.min.x, r.max.z - r.min.z));
+        Visual(*g, "Area", Mesh::Plane(), m, Vec3(0),
+               PlaneScale(r.max.x - r.min.x, r.max.z - r.min.z));
         g->SetActive(false);
         gizmos.push_back(g);
     };
@@ -589,9 +618,11 @@ Arena BuildArena(const ArenaConfig& cfg, const std::vector<std::shared_ptr<const
 
     // Confetti over the player's half, played on a win.
     std::vector<Ref<ParticleSystem>> confettis;
-    const Color confettiColors[] = {Color(1, 0.85f, 0.2f, 1), Color(0.3f, 0.8f, 1, 1), Color(1, 0.4f, 0.7f, 1)};
+    const Color confettiColors[] = {Color(1, 0.85f, 0.2f, 1), Color(0.3f, 0.8f, 1, 1),
+                                    Color(1, 0.4f, 0.7f, 1)};
     for (int i = 0; i < 3; ++i) {
-        GameObject* go = Child(*arena, "Confetti" + std::to_string(i), Vec3(-3.0f + 3.0f * i, 0.5f, -3.5f));
+        GameObject* go =
+            Child(*arena, "Confetti" + std::to_string(i), Vec3(-3.0f + 3.0f * i, 0.5f, -3.5f));
         go->transform().SetRotation(Euler(-90, 0, 0));
         auto* ps = go->AddComponent<ParticleSystem>([&](ParticleSystem& p) {
             p.main().duration = 1.5f;
@@ -630,40 +661,51 @@ Arena BuildArena(const ArenaConfig& cfg, const std::vector<std::shared_ptr<const
     auto healthBar = [&](User& u, float y, const char* name) {
         Vec2 anchor(0.5f, y > 0 ? 1.0f : 0.0f);
         float dy = y > 0 ? -y : -y;
-        UiImage(*gameplay, std::string(name) + "Back", anchor, Vec2(0, dy), Vec2(900, 70), Color(0, 0, 0, 0.35f), false);
-        Image* fill = UiImage(*gameplay, std::string(name) + "Fill", anchor, Vec2(0, dy), Vec2(880, 52), u.stickmanColor,
-                              false);
+        UiImage(*gameplay, std::string(name) + "Back", anchor, Vec2(0, dy), Vec2(900, 70),
+                Color(0, 0, 0, 0.35f), false);
+        Image* fill = UiImage(*gameplay, std::string(name) + "Fill", anchor, Vec2(0, dy),
+                              Vec2(880, 52), u.stickmanColor, false);
         fill->sprite = Texture::White();
         fill->type = ImageType::Filled;
         fill->fillMethod = FillMethod::Horizontal;
-        Text* text = UiText(*gameplay, std::string(name) + "Text", anchor, Vec2(0, dy), Vec2(880, 60), "10", 52,
-                            Colors::White);
+        Text* text = UiText(*gameplay, std::string(name) + "Text", anchor, Vec2(0, dy),
+                            Vec2(880, 60), "10", 52, Colors::White);
         u.healthBarImages = {fill};
         u.healthText = text;
     };
     healthBar(*ai, 150, "AIHealth");
     healthBar(*player, -90, "PlayerHealth");
-    out.levelLabel = UiText(*gameplay, "LevelLabel", Vec2(0.5f, 1.0f), Vec2(0, -60), Vec2(900, 80), "Level 1", 64, ink);
+    out.levelLabel = UiText(*gameplay, "LevelLabel", Vec2(0.5f, 1.0f), Vec2(0, -60), Vec2(900, 80),
+                            "Level 1", 64, ink);
 
     GameObject* tutorial = PanelObject(*canvas, "TutorialPanel");
-    UiImage(*tutorial, "Backdrop", Vec2(0.5f, 0.5f), Vec2(0, -120), Vec2(1100, 220), Color(1, 1, 1, 0.7f), false);
-    UiText(*tutorial, "Hint", Vec2(0.5f, 0.5f), Vec2(0, -90), Vec2(1050, 110), "Drag to aim", 80, ink);
-    UiText(*tutorial, "Hint2", Vec2(0.5f, 0.5f), Vec2(0, -175), Vec2(1050, 80), "lift your finger to shoot", 56, ink);
-    Image* hand = UiImage(*tutorial, "Arrow", Vec2(0.5f, 0.5f), Vec2(0, 60), Vec2(120, 120), player->stickmanColor, false);
+    UiImage(*tutorial, "Backdrop", Vec2(0.5f, 0.5f), Vec2(0, -120), Vec2(1100, 220),
+            Color(1, 1, 1, 0.7f), false);
+    UiText(*tutorial, "Hint", Vec2(0.5f, 0.5f), Vec2(0, -90), Vec2(1050, 110), "Drag to aim", 80,
+           ink);
+    UiText(*tutorial, "Hint2", Vec2(0.5f, 0.5f), Vec2(0, -175), Vec2(1050, 80),
+           "lift your finger to shoot", 56, ink);
+    Image* hand = UiImage(*tutorial, "Arrow", Vec2(0.5f, 0.5f), Vec2(0, 60), Vec2(120, 120),
+                          player->stickmanColor, false);
     hand->sprite = Texture::Arrow();
 
     GameObject* tap = PanelObject(*canvas, "TapToPlayPanel");
     Image* tapImage = FullScreen(*tap, "TapArea", Color(0, 0, 0, 0.18f), true);
-    UiText(*tap, "Title", Vec2(0.5f, 0.5f), Vec2(0, 260), Vec2(1400, 200), "PAINT DUEL", 150, Colors::White);
-    UiText(*tap, "Tap", Vec2(0.5f, 0.5f), Vec2(0, -40), Vec2(1400, 140), "Tap to play", 100, Colors::White);
-    out.tapToPlay = tapImage->gameObject().AddComponent<Button>([&](Button& b) { b.targetGraphic = tapImage; });
+    UiText(*tap, "Title", Vec2(0.5f, 0.5f), Vec2(0, 260), Vec2(1400, 200), "PAINT DUEL", 150,
+           Colors::White);
+    UiText(*tap, "Tap", Vec2(0.5f, 0.5f), Vec2(0, -40), Vec2(1400, 140), "Tap to play", 100,
+           Colors::White);
+    out.tapToPlay =
+        tapImage->gameObject().AddComponent<Button>([&](Button& b) { b.targetGraphic = tapImage; });
 
-    auto resultPanel = [&](const char* name, const char* button, const Color& accent, Ref<Button>& outButton) {
+    auto resultPanel = [&](const char* name, const char* button, const Color& accent,
+                           Ref<Button>& outButton) {
         GameObject* p = PanelObject(*canvas, name);
         FullScreen(*p, "Dim", Color(0.05f, 0.06f, 0.1f, 0.55f), true);
         UiImage(*p, "Card", Vec2(0.5f), Vec2(0, 80), Vec2(1250, 820), Color(1, 1, 1, 0.95f), false);
         Text* title = UiText(*p, "Title", Vec2(0.5f), Vec2(0, 300), Vec2(1200, 160), "", 110, ink);
-        outButton = UiButton(*p, "Button", Vec2(0.5f), Vec2(0, -130), Vec2(760, 220), accent, button);
+        outButton =
+            UiButton(*p, "Button", Vec2(0.5f), Vec2(0, -130), Vec2(760, 220), accent, button);
         return std::make_pair(p, title);
     };
     auto [win, winText] = resultPanel("WinPanel", "NEXT", player->stickmanColor, out.nextButton);
@@ -684,7 +726,9 @@ Arena BuildArena(const ArenaConfig& cfg, const std::vector<std::shared_ptr<const
         g.ai = ai;
         g.confettis = confettis;
     });
-    CreateObject("LevelManager")->AddComponent<LevelManager>([&](LevelManager& l) { l.levels = levels; });
+    CreateObject("LevelManager")->AddComponent<LevelManager>([&](LevelManager& l) {
+        l.levels = levels;
+    });
 
     // Scene-bound controls.
     out.tapToPlay->onClick.AddListener([] { GameManager::Instance().OnLevelStart(); });

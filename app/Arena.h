@@ -37,4 +37,5 @@ void ConfigureLayers();
 
 // Builds everything into the current scene. `levels` must hold at least two
 // records (the loader guarantees it).
-Arena BuildArena(const ArenaConfig& config, const std::vector<std::shared_ptr<const LevelObject>>& levels);
+Arena BuildArena(const ArenaConfig& config,
+                 const std::vector<std::shared_ptr<const LevelObject>>& levels);

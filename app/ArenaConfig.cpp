@@ -10,11 +10,11 @@ constexpr std::size_t kMaxArenaBytes = 256 * 1024;
 
 void ReadSide(AssetReader r, SideConfig& s, bool computer) {
     if (computer)
-        r.OnlyKeys({"base", "color", "cooldown", "cooldownEase", "defaultAim", "zLimits", "screenLimits",
-                    "aimInterval", "levelBorders"});
+        r.OnlyKeys({"base", "color", "cooldown", "cooldownEase", "defaultAim", "zLimits",
+                    "screenLimits", "aimInterval", "levelBorders"});
     else
-        r.OnlyKeys({"base", "color", "cooldown", "cooldownEase", "defaultAim", "zLimits", "screenLimits",
-                    "inputSensitivity"});
+        r.OnlyKeys({"base", "color", "cooldown", "cooldownEase", "defaultAim", "zLimits",
+                    "screenLimits", "inputSensitivity"});
     r.Vec3("base", s.base);
     r.Color("color", s.color);
     r.Float("cooldown", s.cooldown, 0.05f, 30.0f);
@@ -25,7 +25,8 @@ void ReadSide(AssetReader r, SideConfig& s, bool computer) {
     r.Vec3("defaultAim", s.defaultAim);
     r.Range("zLimits", s.zLimits);
     r.Range("screenLimits", s.screenLimits, 0.0f);
-    if (r.ok() && s.screenLimits.max > 1.0f) r.Fail("screenLimits", "expected values within [0, 1]");
+    if (r.ok() && s.screenLimits.max > 1.0f)
+        r.Fail("screenLimits", "expected values within [0, 1]");
     if (!computer) r.Float("inputSensitivity", s.inputSensitivity, 0.0f, 10.0f);
     if (computer) {
         r.Range("aimInterval", s.aimInterval, 0.0f);
@@ -65,8 +66,8 @@ bool LoadArenaConfig(const std::string& path, ArenaConfig& out, std::string& err
         return false;
     }
     AssetReader r(path, doc);
-    r.OnlyKeys({"arena", "camera", "hazards", "player", "ai", "shared", "factory", "gates", "ball", "paint",
-                "stickman"});
+    r.OnlyKeys({"arena", "camera", "hazards", "player", "ai", "shared", "factory", "gates", "ball",
+                "paint", "stickman"});
     {
         AssetReader a = r.Child("arena");
         a.OnlyKeys({"width", "depth", "groundColor", "neutralColor"});
@@ -90,7 +91,8 @@ bool LoadArenaConfig(const std::string& path, ArenaConfig& out, std::string& err
             h.Fail("tag", "expected \"Water\", \"Lava\" or \"Electric\", got \"" + hz.tag + "\"");
         h.Vec2("center", hz.center);
         h.Vec2("size", hz.size);
-        if (h.ok() && (hz.size.x <= 0.0f || hz.size.y <= 0.0f)) h.Fail("size", "expected positive sizes");
+        if (h.ok() && (hz.size.x <= 0.0f || hz.size.y <= 0.0f))
+            h.Fail("size", "expected positive sizes");
         cfg.hazards.push_back(hz);
     }
     ReadSide(r.Child("player"), cfg.player, false);

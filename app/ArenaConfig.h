@@ -11,22 +11,24 @@
 #include "engine/runtime/Math.h"
 
 struct HazardConfig {
-    std::string tag = "Water";          // "Water", "Lava" or "Electric"
-    engine::Vec2 center{0.0f, 0.0f};    // x, z on the ground
-    engine::Vec2 size{1.0f, 1.0f};      // width along x, depth along z
+    std::string tag = "Water";        // "Water", "Lava" or "Electric"
+    engine::Vec2 center{0.0f, 0.0f};  // x, z on the ground
+    engine::Vec2 size{1.0f, 1.0f};    // width along x, depth along z
 };
 
 struct SideConfig {
     engine::Vec3 base{0.0f, 0.0f, -7.0f};  // base position on the ground
     engine::Color color{0.15f, 0.55f, 1.0f, 1.0f};
-    float cooldown = 1.0f;                 // seconds between shots
+    float cooldown = 1.0f;  // seconds between shots
     std::string cooldownEase = "SineEaseInOut";
-    engine::Vec3 defaultAim{0.0f, 0.0f, 5.0f};  // aim point relative to the base when a press begins
+    engine::Vec3 defaultAim{0.0f, 0.0f,
+                            5.0f};  // aim point relative to the base when a press begins
     FloatRange zLimits{{-6.0f, 7.0f}};
     FloatRange screenLimits{{0.06f, 0.94f}};
     float inputSensitivity = 0.05f;        // player only
     FloatRange aimInterval{{0.5f, 1.2f}};  // computer only
-    Vector3Range levelBorders{{engine::Vec3(-4.5f, 0.0f, -6.0f), engine::Vec3(4.5f, 0.0f, 3.5f)}};  // computer only
+    Vector3Range levelBorders{
+        {engine::Vec3(-4.5f, 0.0f, -6.0f), engine::Vec3(4.5f, 0.0f, 3.5f)}};  // computer only
 };
 
 struct ArenaConfig {

@@ -23,7 +23,9 @@ bool HexByte(const std::string& s, std::size_t at, float& out) {
 }
 }  // namespace
 
-std::string AssetReader::Where(const std::string& key) const { return path_.empty() ? key : path_ + "." + key; }
+std::string AssetReader::Where(const std::string& key) const {
+    return path_.empty() ? key : path_ + "." + key;
+}
 
 void AssetReader::Fail(const std::string& key, const std::string& what) {
     if (error_->empty()) *error_ = file_ + ": " + Where(key) + ": " + what;
@@ -63,7 +65,8 @@ std::vector<AssetReader> AssetReader::List(const char* key) {
     return out;
 }
 
-void AssetReader::Float(const char* key, float& out, std::optional<float> min, std::optional<float> max) {
+void AssetReader::Float(const char* key, float& out, std::optional<float> min,
+                        std::optional<float> max) {
     const json* f = Field(key);
     if (!f) return;
     if (!f->is_number()) return Fail(key, "expected a number");
@@ -111,10 +114,12 @@ void AssetReader::Vec2(const char* key, engine::Vec2& out) {
 void AssetReader::Vec3(const char* key, engine::Vec3& out) {
     const json* f = Field(key);
     if (!f) return;
-    if (!f->is_array() || f->size() != 3 || !(*f)[0].is_number() || !(*f)[1].is_number() || !(*f)[2].is_number())
+    if (!f->is_array() || f->size() != 3 || !(*f)[0].is_number() || !(*f)[1].is_number() ||
+        !(*f)[2].is_number())
         return Fail(key, "expected [x, y, z]");
     engine::Vec3 v{(*f)[0].get<float>(), (*f)[1].get<float>(), (*f)[2].get<float>()};
-    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return Fail(key, "expected finite numbers");
+    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
+        return Fail(key, "expected finite numbers");
     out = v;
 }
 
@@ -123,8 +128,8 @@ void AssetReader::Color(const char* key, engine::Color& out) {
     if (!f) return;
     std::string s = f->is_string() ? f->get<std::string>() : "";
     engine::Color c{0, 0, 0, 1};
-    bool good = (s.size() == 7 || s.size() == 9) && s[0] == '#' && HexByte(s, 1, c.r) && HexByte(s, 3, c.g) &&
-                HexByte(s, 5, c.b) && (s.size() == 7 || HexByte(s, 7, c.a));
+    bool good = (s.size() == 7 || s.size() == 9) && s[0] == '#' && HexByte(s, 1, c.r) &&
+                HexByte(s, 3, c.g) && HexByte(s, 5, c.b) && (s.size() == 7 || HexByte(s, 7, c.a));
     if (!good) return Fail(key, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
     out = c;
 }
@@ -150,7 +155,8 @@ void AssetReader::Box(const char* key, Vector3Range& out) {
     box.Vec3("min", lo);
     box.Vec3("max", hi);
     if (!ok()) return;
-    if (lo.x > hi.x || lo.y > hi.y || lo.z > hi.z) return Fail(key, "expected min <= max on every axis");
+    if (lo.x > hi.x || lo.y > hi.y || lo.z > hi.z)
+        return Fail(key, "expected min <= max on every axis");
     out.min = lo;
     out.max = hi;
 }

@@ -43,9 +43,15 @@ void AutoplayBot::BeforeFrame(const Arena& arena) {
         Step s = steps_.front();
         steps_.pop_front();
         switch (s.type) {
-            case engine::PointerEventType::Down: engine::Input::PushPointerDown(s.position); break;
-            case engine::PointerEventType::Move: engine::Input::PushPointerMove(s.position); break;
-            case engine::PointerEventType::Up: engine::Input::PushPointerUp(s.position); break;
+            case engine::PointerEventType::Down:
+                engine::Input::PushPointerDown(s.position);
+                break;
+            case engine::PointerEventType::Move:
+                engine::Input::PushPointerMove(s.position);
+                break;
+            case engine::PointerEventType::Up:
+                engine::Input::PushPointerUp(s.position);
+                break;
         }
         return;
     }

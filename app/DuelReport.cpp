@@ -15,14 +15,15 @@
 #include "stickmen/Humanoid.h"
 
 std::string LevelResult::Line() const {
-    return fmt::format("level {}: winner {}, {:.1f} s, shots {}/{}, spawned {}/{}, health {}/{}", level,
-                       playerWon ? "player" : "ai", seconds, shots[0], shots[1], spawned[0], spawned[1], health[0],
-                       health[1]);
+    return fmt::format("level {}: winner {}, {:.1f} s, shots {}/{}, spawned {}/{}, health {}/{}",
+                       level, playerWon ? "player" : "ai", seconds, shots[0], shots[1], spawned[0],
+                       spawned[1], health[0], health[1]);
 }
 
 void DuelReport::OnEnable() {
     GameManager::OnLevelStartEvent.AddListener(Listener<>::Of(this, &DuelReport::OnLevelStart));
-    GameManager::OnLevelCompleteWithWinnerEvent.AddListener(Listener<User*>::Of(this, &DuelReport::OnLevelComplete));
+    GameManager::OnLevelCompleteWithWinnerEvent.AddListener(
+        Listener<User*>::Of(this, &DuelReport::OnLevelComplete));
 }
 
 void DuelReport::OnDisable() {
@@ -117,6 +118,7 @@ std::uint64_t DuelReport::StateHash() const {
         mix(s->owner ? (ai.Is(s->owner.get()) ? 2 : 1) : 0);
         mixVec(s->transform().position());
     }
-    for (Ball* b : gameObject().scene().FindObjectsOfType<Ball>()) mixVec(b->transform().position());
+    for (Ball* b : gameObject().scene().FindObjectsOfType<Ball>())
+        mixVec(b->transform().position());
     return h;
 }

@@ -12,10 +12,10 @@
 #include "app/ArenaConfig.h"
 #include "app/AutoplayBot.h"
 #include "app/GameWorld.h"
-#include "debug/DebugManager.h"
 #include "app/InputRecording.h"
 #include "combatants/AI.h"
 #include "combatants/Player.h"
+#include "debug/DebugManager.h"
 #include "engine/platform/AnalyticsSink.h"
 #include "engine/platform/Input.h"
 #include "engine/render/RenderSystem.h"
@@ -94,9 +94,15 @@ bool Done(const Options& o, const GameWorld& w) {
 void Push(const std::vector<engine::PointerEvent>& events) {
     for (const auto& e : events) {
         switch (e.type) {
-            case engine::PointerEventType::Down: engine::Input::PushPointerDown(e.position, e.pointerId); break;
-            case engine::PointerEventType::Move: engine::Input::PushPointerMove(e.position, e.pointerId); break;
-            case engine::PointerEventType::Up: engine::Input::PushPointerUp(e.position, e.pointerId); break;
+            case engine::PointerEventType::Down:
+                engine::Input::PushPointerDown(e.position, e.pointerId);
+                break;
+            case engine::PointerEventType::Move:
+                engine::Input::PushPointerMove(e.position, e.pointerId);
+                break;
+            case engine::PointerEventType::Up:
+                engine::Input::PushPointerUp(e.position, e.pointerId);
+                break;
         }
     }
 }
@@ -122,7 +128,8 @@ HeadlessOutcome RunHeadless(const Options& o) {
     }
     StartSession(s);
     engine::Input::Reset();
-    glm::ivec2 screen = s.replay ? glm::ivec2(s.replay->screenWidth, s.replay->screenHeight) : kDefaultScreen;
+    glm::ivec2 screen =
+        s.replay ? glm::ivec2(s.replay->screenWidth, s.replay->screenHeight) : kDefaultScreen;
     engine::Input::SetScreenSize(screen);
 
     InputRecording recording;
@@ -213,7 +220,8 @@ int RunWindowed(const Options& o, const Setup& s) {
         }
         scene.Frame(kFrame);
         bool ok = window->SaveScreenshot(o.screenshot);
-        if (ok) std::printf("screenshot: %s at %.2f s\n", o.screenshot.c_str(), engine::Time::time());
+        if (ok)
+            std::printf("screenshot: %s at %.2f s\n", o.screenshot.c_str(), engine::Time::time());
         return ok ? 0 : 1;
     }
 
@@ -241,7 +249,8 @@ int RunWindowed(const Options& o, const Setup& s) {
         if (Done(o, w)) break;
         int fps = engine::Time::targetFrameRate();
         if (fps > 0 && !def.vsync) {
-            auto frameEnd = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(1.0f / fps));
+            auto frameEnd = now + std::chrono::duration_cast<Clock::duration>(
+                                      std::chrono::duration<float>(1.0f / fps));
             std::this_thread::sleep_until(frameEnd);
         }
     }

@@ -37,12 +37,17 @@ DebugManager* AddDebugTools(const Arena& arena, bool watchValues) {
         engine::Ref<User> player(arena.player), ai(arena.ai);
         int index = -1;
         GUIDebugger& gui = GUIDebugger::Instance();
-        gui.AddInt("Player stickmen", [player] { return player ? static_cast<int>(player->humanoids.size()) : 0; },
-                   index);
-        gui.AddInt("AI stickmen", [ai] { return ai ? static_cast<int>(ai->humanoids.size()) : 0; }, index);
-        gui.AddInt("Gates", [] { return static_cast<int>(MultiplierGenerator::Instance().generated().size()); },
-                   index);
-        gui.AddFloat("Time scale", [] { return engine::Time::timeScale(); }, index);
+        gui.AddInt(
+            "Player stickmen",
+            [player] { return player ? static_cast<int>(player->humanoids.size()) : 0; }, index);
+        gui.AddInt(
+            "AI stickmen", [ai] { return ai ? static_cast<int>(ai->humanoids.size()) : 0; }, index);
+        gui.AddInt(
+            "Gates",
+            [] { return static_cast<int>(MultiplierGenerator::Instance().generated().size()); },
+            index);
+        gui.AddFloat(
+            "Time scale", [] { return engine::Time::timeScale(); }, index);
     }
     return debug;
 }
@@ -50,7 +55,8 @@ DebugManager* AddDebugTools(const Arena& arena, bool watchValues) {
 }  // namespace
 
 GameWorld PopulateGame(engine::Scene& scene, const ArenaConfig& config,
-                       const std::vector<std::shared_ptr<const LevelObject>>& levels, bool watchValues) {
+                       const std::vector<std::shared_ptr<const LevelObject>>& levels,
+                       bool watchValues) {
     engine::InputSystem::Ensure(scene);
     GameWorld w;
     w.arena = BuildArena(config, levels);
@@ -59,6 +65,8 @@ GameWorld PopulateGame(engine::Scene& scene, const ArenaConfig& config,
         r.player = w.arena.player;
         r.ai = w.arena.ai;
     });
-    engine::CreateObject("LevelLabel")->AddComponent<LevelLabel>([&](LevelLabel& l) { l.label = w.arena.levelLabel; });
+    engine::CreateObject("LevelLabel")->AddComponent<LevelLabel>([&](LevelLabel& l) {
+        l.label = w.arena.levelLabel;
+    });
     return w;
 }

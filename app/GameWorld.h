@@ -25,4 +25,5 @@ struct GameWorld {
 // Populates the current scene. `watchValues` registers a few rows in the
 // value watcher (stickmen per side, gates, time scale).
 GameWorld PopulateGame(engine::Scene& scene, const ArenaConfig& config,
-                       const std::vector<std::shared_ptr<const LevelObject>>& levels, bool watchValues);
+                       const std::vector<std::shared_ptr<const LevelObject>>& levels,
+                       bool watchValues);

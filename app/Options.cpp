@@ -16,12 +16,15 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error, std::
     app.add_option("--seed", seedText, "Seed the shared random source (0 .. 4294967295)");
     app.add_option("--data-dir", out.dataDir, "Folder for settings, analytics and saved data");
     app.add_option("--assets", out.assetsDir, "Folder holding arena.json and levels/");
-    app.add_option("--screenshot", out.screenshot, "Render offscreen and write this PNG at --at seconds");
+    app.add_option("--screenshot", out.screenshot,
+                   "Render offscreen and write this PNG at --at seconds");
     app.add_option("--at", out.at, "Game seconds at which the screenshot is taken");
-    app.add_option("--record", out.record, "Keep the pointer input with its frame times in this file");
+    app.add_option("--record", out.record,
+                   "Keep the pointer input with its frame times in this file");
     app.add_option("--replay", out.replay, "Play back pointer input recorded with --record");
     app.add_option("--max-seconds", out.maxSeconds, "Headless: stop after this much game time");
-    app.add_option("--debug-view", out.debugScreenshotPanel, "Open a debug view for the screenshot: menu or gui");
+    app.add_option("--debug-view", out.debugScreenshotPanel,
+                   "Open a debug view for the screenshot: menu or gui");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -93,7 +96,8 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error, std::
         error = "--max-seconds: expected a positive number of seconds";
         return false;
     }
-    if (!out.debugScreenshotPanel.empty() && out.debugScreenshotPanel != "menu" && out.debugScreenshotPanel != "gui") {
+    if (!out.debugScreenshotPanel.empty() && out.debugScreenshotPanel != "menu" &&
+        out.debugScreenshotPanel != "gui") {
         error = "--debug-view: expected menu or gui, got " + out.debugScreenshotPanel;
         return false;
     }

@@ -8,16 +8,16 @@
 struct Options {
     bool headless = false;
     bool autoplay = false;
-    int levels = -1;                     // levels to play before exiting; -1: no limit
-    std::optional<std::uint32_t> seed;   // unseeded (clock) when absent
-    std::string dataDir;                 // empty: the default data folder
-    std::string assetsDir;               // empty: the assets next to the program
-    std::string screenshot;              // PNG to write, with `at`
-    float at = -1.0f;                    // game seconds at which the screenshot is taken
-    std::string record;                  // file to keep the pointer input in
-    std::string replay;                  // file to play the pointer input back from
-    float maxSeconds = -1.0f;            // headless: stop after this much game time
-    std::string debugScreenshotPanel;    // screenshot with a debug view open (debug builds of docs)
+    int levels = -1;                    // levels to play before exiting; -1: no limit
+    std::optional<std::uint32_t> seed;  // unseeded (clock) when absent
+    std::string dataDir;                // empty: the default data folder
+    std::string assetsDir;              // empty: the assets next to the program
+    std::string screenshot;             // PNG to write, with `at`
+    float at = -1.0f;                   // game seconds at which the screenshot is taken
+    std::string record;                 // file to keep the pointer input in
+    std::string replay;                 // file to play the pointer input back from
+    float maxSeconds = -1.0f;           // headless: stop after this much game time
+    std::string debugScreenshotPanel;   // screenshot with a debug view open (debug builds of docs)
 };
 
 // Parses and checks the command line. On a bad value returns false with a

@@ -48,14 +48,18 @@ struct Crowd {
     std::mt19937 rng{1234};
 
     explicit Crowd(int n) {
-        std::uniform_real_distribution<float> x(-kHalfWidth + 0.3f, kHalfWidth - 0.3f), z(-kHalfDepth, kHalfDepth);
+        std::uniform_real_distribution<float> x(-kHalfWidth + 0.3f, kHalfWidth - 0.3f),
+            z(-kHalfDepth, kHalfDepth);
         for (int i = 0; i < n; ++i) {
             position.emplace_back(x(rng), 0.5f * kHeight, z(rng));
             side.push_back(i % 2);
         }
-        statics.push_back({Vec3(0, -0.5f, 0), Vec3(2 * kHalfWidth + 4, 1, 2 * kHalfDepth + 4), false});  // ground
-        const Vec3 obstacles[] = {{-3, 0, -3}, {3, 0, 3}, {-2.5f, 0, 4}, {2.5f, 0, -4}, {0, 0, 0}, {4, 0, 0}};
-        for (const Vec3& o : obstacles) statics.push_back({o + Vec3(0, 0.1f, 0), Vec3(1.5f, 0.2f, 1.0f), false});
+        statics.push_back(
+            {Vec3(0, -0.5f, 0), Vec3(2 * kHalfWidth + 4, 1, 2 * kHalfDepth + 4), false});  // ground
+        const Vec3 obstacles[] = {{-3, 0, -3},   {3, 0, 3}, {-2.5f, 0, 4},
+                                  {2.5f, 0, -4}, {0, 0, 0}, {4, 0, 0}};
+        for (const Vec3& o : obstacles)
+            statics.push_back({o + Vec3(0, 0.1f, 0), Vec3(1.5f, 0.2f, 1.0f), false});
         for (int i = 0; i < kSplats; ++i)
             statics.push_back({Vec3(x(rng), 0.01f, z(rng)), Vec3(0.8f, 0.02f, 0.8f), true});
     }
@@ -75,12 +79,15 @@ struct Crowd {
             const Vec3 base(0.0f, position[i].y, side[i] == 0 ? kHalfDepth : -kHalfDepth);
             const Vec3 to = base - position[i];
             const float d = glm::length(to);
-            if (d < 0.6f) Respawn(i);
-            else position[i] += to / d * kStep;
+            if (d < 0.6f)
+                Respawn(i);
+            else
+                position[i] += to / d * kStep;
         }
         // Meetings, found on a coarse grid (outside the timed steps).
         constexpr float kCell = 0.5f;
-        constexpr int kCols = int(2 * kHalfWidth / kCell) + 3, kRows = int(2 * kHalfDepth / kCell) + 3;
+        constexpr int kCols = int(2 * kHalfWidth / kCell) + 3,
+                      kRows = int(2 * kHalfDepth / kCell) + 3;
         cellOf.assign(position.size(), 0);
         buckets.assign(std::size_t(kCols * kRows), {});
         auto cell = [&](const Vec3& p) {
@@ -137,7 +144,8 @@ struct Ours {
                 c.radius = kRadius;
                 c.height = kHeight;
             });
-            bodies.push_back(go->AddComponent<Rigidbody>([](Rigidbody& b) { b.SetKinematic(true); }));
+            bodies.push_back(
+                go->AddComponent<Rigidbody>([](Rigidbody& b) { b.SetKinematic(true); }));
         }
     }
     void Step(const Crowd& crowd) {
@@ -169,10 +177,12 @@ struct Reference {
     explicit Reference(const Crowd& crowd) {
         world.setForceUpdateAllAabbs(false);
         for (const StaticBox& s : crowd.statics) {
-            boxes.push_back(std::make_unique<btBoxShape>(btVector3(s.size.x, s.size.y, s.size.z) * 0.5f));
+            boxes.push_back(
+                std::make_unique<btBoxShape>(btVector3(s.size.x, s.size.y, s.size.z) * 0.5f));
             auto o = std::make_unique<btCollisionObject>();
             o->setCollisionShape(boxes.back().get());
-            o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(s.center.x, s.center.y, s.center.z)));
+            o->setWorldTransform(btTransform(btQuaternion::getIdentity(),
+                                             btVector3(s.center.x, s.center.y, s.center.z)));
             o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                                  (s.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
             o->setActivationState(ISLAND_SLEEPING);
@@ -184,7 +194,8 @@ struct Reference {
             auto o = std::make_unique<btCollisionObject>();
             o->setCollisionShape(&capsule);
             const Vec3& p = crowd.position[i];
-            o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
+            o->setWorldTransform(
+                btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
             o->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
             o->setActivationState(DISABLE_DEACTIVATION);
             o->setUserIndex(static_cast<int>(objects.size()));
@@ -210,7 +221,8 @@ struct Reference {
             if (!touchingNow) continue;
             const auto a = static_cast<std::uint32_t>(manifold->getBody0()->getUserIndex());
             const auto b = static_cast<std::uint32_t>(manifold->getBody1()->getUserIndex());
-            nowTouching.push_back(a < b ? (std::uint64_t(a) << 32) | b : (std::uint64_t(b) << 32) | a);
+            nowTouching.push_back(a < b ? (std::uint64_t(a) << 32) | b
+                                        : (std::uint64_t(b) << 32) | a);
         }
         std::sort(nowTouching.begin(), nowTouching.end());
         newTouches = 0;
@@ -250,8 +262,10 @@ void BM_CrowdStep(benchmark::State& state) {
             reference.Step(crowd);
             tTheirs = std::chrono::duration<double>(Clock::now() - t0).count();
         };
-        if (oursFirst) runOurs(), runTheirs();
-        else runTheirs(), runOurs();
+        if (oursFirst)
+            runOurs(), runTheirs();
+        else
+            runTheirs(), runOurs();
         oursFirst = !oursFirst;
         state.SetIterationTime(tOurs);
         ourTimes.push_back(tOurs);
@@ -266,7 +280,13 @@ void BM_CrowdStep(benchmark::State& state) {
     Physics::ResetLayerMatrix();
 }
 
-BENCHMARK(BM_CrowdStep)->Arg(500)->Arg(2000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_CrowdStep)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(2.0);
 
 }  // namespace
 

@@ -46,11 +46,13 @@ struct Crowd {
         constexpr int kColumns = 50;
         for (int i = 0; i < n; ++i) {
             GameObject* go = scene.CreateObject("Stickman");
-            go->transform().SetPosition(Vec3((static_cast<float>(i % kColumns) - kColumns / 2) * 0.5f, 0.0f,
-                                             static_cast<float>(i / kColumns) * 0.45f - 4.0f));
+            go->transform().SetPosition(
+                Vec3((static_cast<float>(i % kColumns) - kColumns / 2) * 0.5f, 0.0f,
+                     static_cast<float>(i / kColumns) * 0.45f - 4.0f));
             StickmanRig* rig = StickmanRig::Setup(*go, RigKind::Stickman);
             MaterialPropertyBlock block;
-            block.SetColor("_Color", i % 2 ? Color(0.95f, 0.3f, 0.25f, 1) : Color(0.25f, 0.5f, 0.95f, 1));
+            block.SetColor("_Color",
+                           i % 2 ? Color(0.95f, 0.3f, 0.25f, 1) : Color(0.25f, 0.5f, 0.95f, 1));
             rig->GetComponent<SkinnedMeshRenderer>()->SetPropertyBlock(block);
             auto* animator = rig->GetComponent<Animator>();
             animator->Play(states[i % 6]);
@@ -95,10 +97,11 @@ void BM_BareInstancedDraw(benchmark::State& state) {
         rig->CurrentPose(pose);
         const Mat4& world = rig->transform().localToWorldMatrix();
         const auto* r = rig->GetComponent<SkinnedMeshRenderer>();
-        const auto detail = static_cast<int>(StickmanRig::DetailFor(rig->kind, world, cam->viewProjectionMatrix(),
-                                                                    static_cast<float>(gWindow->pixelSize().y)));
-        StickmanRig::PackFigure(pose, world, r->effectiveColor(), r->effectiveEmission(), limbs[detail].emplace_back(),
-                                heads[detail].emplace_back());
+        const auto detail =
+            static_cast<int>(StickmanRig::DetailFor(rig->kind, world, cam->viewProjectionMatrix(),
+                                                    static_cast<float>(gWindow->pixelSize().y)));
+        StickmanRig::PackFigure(pose, world, r->effectiveColor(), r->effectiveEmission(),
+                                limbs[detail].emplace_back(), heads[detail].emplace_back());
     }
     RenderDevice& dev = *crowd.render->device();
     FrameParams params;
@@ -110,8 +113,10 @@ void BM_BareInstancedDraw(benchmark::State& state) {
         dev.BeginFrame(params);
         for (int level = 0; level < kRigDetailCount; ++level) {
             const auto detail = static_cast<RigDetail>(level);
-            dev.DrawRigFigures(StickmanRig::FigureMesh(detail), limbs[level].data(), static_cast<int>(limbs[level].size()));
-            dev.DrawRigs(StickmanRig::HeadMesh(detail), heads[level].data(), static_cast<int>(heads[level].size()));
+            dev.DrawRigFigures(StickmanRig::FigureMesh(detail), limbs[level].data(),
+                               static_cast<int>(limbs[level].size()));
+            dev.DrawRigs(StickmanRig::HeadMesh(detail), heads[level].data(),
+                         static_cast<int>(heads[level].size()));
         }
         dev.EndFrame();
         glFinish();
@@ -120,9 +125,24 @@ void BM_BareInstancedDraw(benchmark::State& state) {
     state.counters["tris"] = static_cast<double>(dev.triangles());
 }
 
-BENCHMARK(BM_BareInstancedDraw)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_CrowdInstanced)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_CrowdOneCallPerStickman)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_BareInstancedDraw)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK(BM_CrowdInstanced)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK(BM_CrowdOneCallPerStickman)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
 // Prints the ratios of the goals after the usual report.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -157,7 +177,8 @@ private:
 
 int main(int argc, char** argv) {
     Log::SetTerminalEnabled(true);
-    gWindow = Window::Create(WindowDef{.title = "bench", .width = 768, .height = 1024, .vsync = false, .offscreen = true});
+    gWindow = Window::Create(WindowDef{
+        .title = "bench", .width = 768, .height = 1024, .vsync = false, .offscreen = true});
     if (!gWindow) return 1;
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

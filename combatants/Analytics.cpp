@@ -2,7 +2,9 @@
 
 #include "engine/platform/AnalyticsSink.h"
 
-void Analytics::SendLevelStart(std::string_view level) { engine::AnalyticsSink::GameStarted(level); }
+void Analytics::SendLevelStart(std::string_view level) {
+    engine::AnalyticsSink::GameStarted(level);
+}
 
 void Analytics::SendLevelComplete(std::string_view level, int score, bool levelComplete) {
     SendLevelComplete(level, static_cast<float>(score), levelComplete);

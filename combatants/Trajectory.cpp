@@ -47,7 +47,8 @@ void Trajectory::DrawPath() {
     points.reserve(static_cast<std::size_t>(resolution > 0 ? resolution + 1 : 1));
     points.emplace_back(0.0f);
     for (int i = 1; i <= resolution; ++i) {
-        const float t = data.timeToTarget * (static_cast<float>(i) / static_cast<float>(resolution));
+        const float t =
+            data.timeToTarget * (static_cast<float>(i) / static_cast<float>(resolution));
         const Vec3 p = origin + data.initialVelocity * t + kUp * (0.5f * g * t * t);
         points.push_back(self.InverseTransformPoint(Vector3Extensions::GetNaNSafeVector3(p)));
     }

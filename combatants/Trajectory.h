@@ -5,8 +5,8 @@
 // moves the end point by dragging, the AI by a glide; User reads the arc
 // when it fires.
 
-#include "core/FloatRange.h"
 #include "combatants/TrajectoryData.h"
+#include "core/FloatRange.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/SpriteRenderer.h"

@@ -51,8 +51,8 @@ void User::SendBall() {
     if (commanderAnimator) commanderAnimator->CrossFade("Charge", kCrossFade);
     if (ballVisual) ballVisual->SetActive(false);
 
-    const Vec3 spawn = ballSpawnPosition ? ballSpawnPosition->transform().position()
-                                         : transform().position();
+    const Vec3 spawn =
+        ballSpawnPosition ? ballSpawnPosition->transform().position() : transform().position();
     engine::GameObject* copy = engine::Instantiate(ballTemplate, spawn, engine::Quat(1, 0, 0, 0));
     Ball* ball = copy ? copy->GetComponent<Ball>() : nullptr;
     if (copy && !ball) engine::Log::Error("User.ballTemplate: the copy has no Ball", this);
@@ -74,7 +74,8 @@ engine::Routine User::CooldownRoutine() {
         const float value = cooldownEffect.InterpolatedValue();
         UpdateCooldownVisuals(1.0f - value, CooldownChargedOffset, CooldownStartOffset);
         if (ballVisual)
-            ballVisual->transform().SetLocalScale(Vec3(1.0f) * engine::Lerp(0.0f, scaleTarget, value));
+            ballVisual->transform().SetLocalScale(Vec3(1.0f) *
+                                                  engine::Lerp(0.0f, scaleTarget, value));
         co_await engine::NextFrame();
     }
 
@@ -84,13 +85,12 @@ engine::Routine User::CooldownRoutine() {
     const float startScale = ballVisual ? ballVisual->transform().localScale().x : 1.0f;
     const float span = 1.0f - startScale;
     const SharedVariables& shared = SharedVariables::Instance();
-    endPulse_ = engine::Tweens::Float(*this, startScale, 1.0f, shared.endAnimationDuration,
-                                      [this, startScale, span](float x) {
-                                          if (ballVisual)
-                                              ballVisual->transform().SetLocalScale(Vec3(x));
-                                          const float t = span != 0.0f ? (x - startScale) / span : 1.0f;
-                                          UpdateCooldownVisuals(t, CooldownChargedOffset, 0.0f);
-                                      });
+    endPulse_ = engine::Tweens::Float(
+        *this, startScale, 1.0f, shared.endAnimationDuration, [this, startScale, span](float x) {
+            if (ballVisual) ballVisual->transform().SetLocalScale(Vec3(x));
+            const float t = span != 0.0f ? (x - startScale) / span : 1.0f;
+            UpdateCooldownVisuals(t, CooldownChargedOffset, 0.0f);
+        });
     endPulse_.SetEase(shared.endAnimationEase);
     canShoot = true;
 }
@@ -114,8 +114,8 @@ void User::OnTriggerEnter(engine::Collider& other) {
 
 void User::OnHitOpponentHumanoid(Humanoid& humanoid) {
     const Vec3 position = humanoid.transform().position();
-    const engine::Color color = humanoid.owner ? humanoid.owner->stickmanColor
-                                               : opponent->stickmanColor;
+    const engine::Color color =
+        humanoid.owner ? humanoid.owner->stickmanColor : opponent->stickmanColor;
     StickmanFactory::Instance().DestroyHumanoid(&humanoid);
     Utils::PlayParticle(hitOpponentBaseParticle, position, true, color);
     Health.Set(std::max(0, Health.Get() - 1));
@@ -135,9 +135,9 @@ void User::OnDeath() {
 }
 
 void User::PlacePaintBlock(const Vec3& position, int power, bool remove) {
-    engine::GameObject* copy = engine::Instantiate(
-        paintBlockTemplate, Vec3(position.x, paintBlockYPosition, position.z),
-        engine::Euler(90.0f, 0.0f, 0.0f));
+    engine::GameObject* copy =
+        engine::Instantiate(paintBlockTemplate, Vec3(position.x, paintBlockYPosition, position.z),
+                            engine::Euler(90.0f, 0.0f, 0.0f));
     if (!copy) return;
     PaintBlock* block = copy->GetComponent<PaintBlock>();
     if (!block) {
@@ -156,7 +156,9 @@ Vec3 User::GetOpponentDirection(const Vec3& position) const {
     return Utils::GetDirection(opponent->transform().position(), position, true);
 }
 
-void User::StartInputRoutine() { StartRoutine("InputRoutine", InputRoutine()); }
+void User::StartInputRoutine() {
+    StartRoutine("InputRoutine", InputRoutine());
+}
 
 void User::OnLevelStart() {
     canShoot = true;
@@ -194,4 +196,6 @@ void User::OnLevelWin() {
     if (commanderAnimator) commanderAnimator->Play("Cheering");
 }
 
-void User::OnLevelLose() { StopAllRoutines(); }
+void User::OnLevelLose() {
+    StopAllRoutines();
+}

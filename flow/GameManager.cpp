@@ -6,7 +6,9 @@
 #include "flow/SharedVariables.h"
 #include "flow/UIManager.h"
 
-void GameManager::Awake() { engine::Time::SetTargetFrameRate(60); }
+void GameManager::Awake() {
+    engine::Time::SetTargetFrameRate(60);
+}
 
 void GameManager::OnDisable() {
     OnLevelResetEvent.Clear();

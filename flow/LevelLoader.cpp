@@ -35,14 +35,20 @@ int NestingDepth(std::string_view text) {
     bool inString = false, escaped = false;
     for (char c : text) {
         if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
             continue;
         }
-        if (c == '"') inString = true;
-        else if (c == '[' || c == '{') deepest = std::max(deepest, ++depth);
-        else if (c == ']' || c == '}') --depth;
+        if (c == '"')
+            inString = true;
+        else if (c == '[' || c == '{')
+            deepest = std::max(deepest, ++depth);
+        else if (c == ']' || c == '}')
+            --depth;
     }
     return deepest;
 }
@@ -88,8 +94,8 @@ private:
     bool ReadChance(const json& value, float& out) {
         float chance = 0.0f;
         if (!FiniteNumber(value, chance) || chance < 0.0f || chance > 100.0f)
-            return Fail(ChanceField, fmt::format("expected a percentage from 0 to 100, got {}",
-                                                 Shown(value)));
+            return Fail(ChanceField,
+                        fmt::format("expected a percentage from 0 to 100, got {}", Shown(value)));
         out = chance;
         return true;
     }
@@ -119,15 +125,16 @@ private:
                 float seconds = 0.0f;
                 // A zero duration would give the easer an infinite speed.
                 if (!FiniteNumber(field, seconds) || seconds <= 0.0f)
-                    return Fail(fieldPath,
-                                fmt::format("expected a number of seconds above 0, got {}",
-                                            Shown(field)));
+                    return Fail(
+                        fieldPath,
+                        fmt::format("expected a number of seconds above 0, got {}", Shown(field)));
                 out.duration = seconds;
             } else if (key == EaseField) {
                 if (!field.is_string())
-                    return Fail(fieldPath,
-                                fmt::format("expected an ease name such as \"SineEaseInOut\", got {}",
-                                            Shown(field)));
+                    return Fail(
+                        fieldPath,
+                        fmt::format("expected an ease name such as \"SineEaseInOut\", got {}",
+                                    Shown(field)));
                 const std::string name = field.get<std::string>();
                 ::EaseType type{};
                 if (!ParseEaseType(name, type))
@@ -169,7 +176,8 @@ bool LevelLoader::Parse(std::string_view text, const std::string& fileName, Leve
         // for a double (1e999), and so on: every one is bad content.
         std::string what = e.what();
         // nlohmann prefixes its messages with "[json.exception.parse_error.N] ".
-        if (const auto close = what.find("] "); what.rfind("[json.", 0) == 0 && close != std::string::npos)
+        if (const auto close = what.find("] ");
+            what.rfind("[json.", 0) == 0 && close != std::string::npos)
             what = what.substr(close + 2);
         error = fmt::format("{}: not valid JSON: {}", fileName, what);
         return false;

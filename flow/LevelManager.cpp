@@ -57,7 +57,9 @@ void LevelManager::NextLevel() {
     StartLevelChange();
 }
 
-void LevelManager::ReplayLevel() { StartLevelChange(); }
+void LevelManager::ReplayLevel() {
+    StartLevelChange();
+}
 
 void LevelManager::StartLevelChange() {
     if (shuffledLevels.empty()) {

@@ -22,7 +22,9 @@
 
 using engine::Vec3;
 
-void Ball::Awake() { rigidbody = GetComponent<engine::Rigidbody>(); }
+void Ball::Awake() {
+    rigidbody = GetComponent<engine::Rigidbody>();
+}
 
 void Ball::OnEnable() {
     GameManager::OnLevelResetEvent.AddListener(Listener<>::Of(this, &Ball::OnLevelReset));

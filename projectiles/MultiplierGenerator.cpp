@@ -10,8 +10,10 @@
 #include "projectiles/Multiplier.h"
 
 void MultiplierGenerator::OnEnable() {
-    GameManager::OnLevelResetEvent.AddListener(Listener<>::Of(this, &MultiplierGenerator::OnLevelReset));
-    GameManager::OnLevelStartEvent.AddListener(Listener<>::Of(this, &MultiplierGenerator::OnLevelStart));
+    GameManager::OnLevelResetEvent.AddListener(
+        Listener<>::Of(this, &MultiplierGenerator::OnLevelReset));
+    GameManager::OnLevelStartEvent.AddListener(
+        Listener<>::Of(this, &MultiplierGenerator::OnLevelStart));
     GameManager::OnLevelCompleteEvent.AddListener(
         Listener<>::Of(this, &MultiplierGenerator::OnLevelComplete));
 }
@@ -25,9 +27,13 @@ void MultiplierGenerator::OnDisable() {
         Listener<>::Of(this, &MultiplierGenerator::OnLevelComplete));
 }
 
-void MultiplierGenerator::OnLevelStart() { StartRoutine("GenerationRoutine", GenerationRoutine()); }
+void MultiplierGenerator::OnLevelStart() {
+    StartRoutine("GenerationRoutine", GenerationRoutine());
+}
 
-void MultiplierGenerator::OnLevelComplete() { StopRoutine("GenerationRoutine"); }
+void MultiplierGenerator::OnLevelComplete() {
+    StopRoutine("GenerationRoutine");
+}
 
 void MultiplierGenerator::OnLevelReset() {
     for (const auto& gate : generated_)
@@ -55,8 +61,8 @@ void MultiplierGenerator::Generate() {
     if (!copy) return;
     Multiplier* gate = copy->GetComponent<Multiplier>();
     if (!gate) {
-        engine::Log::Error("MultiplierGenerator.multiplierTemplates: the copy of \"" + chosen.name() +
-                               "\" has no Multiplier",
+        engine::Log::Error("MultiplierGenerator.multiplierTemplates: the copy of \"" +
+                               chosen.name() + "\" has no Multiplier",
                            this);
         engine::Destroy(copy);
         return;
@@ -65,8 +71,9 @@ void MultiplierGenerator::Generate() {
 }
 
 void MultiplierGenerator::Remove(Multiplier* multiplier) {
-    auto it = std::find_if(generated_.begin(), generated_.end(),
-                           [multiplier](const engine::Ref<Multiplier>& g) { return g.Is(multiplier); });
+    auto it =
+        std::find_if(generated_.begin(), generated_.end(),
+                     [multiplier](const engine::Ref<Multiplier>& g) { return g.Is(multiplier); });
     if (it != generated_.end()) generated_.erase(it);
 }
 
@@ -78,5 +85,6 @@ Multiplier* MultiplierGenerator::GetRandomMultiplier() const {
     for (const auto& gate : generated_)
         if (gate) alive.push_back(gate.get());
     if (alive.empty()) return nullptr;
-    return alive[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(alive.size())))];
+    return alive[static_cast<std::size_t>(
+        engine::Random::Range(0, static_cast<int>(alive.size())))];
 }

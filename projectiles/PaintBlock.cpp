@@ -29,7 +29,9 @@ void PaintBlock::OnDisable() {
     GameManager::OnLevelResetEvent.RemoveListener(Listener<>::Of(this, &PaintBlock::OnLevelReset));
 }
 
-void PaintBlock::OnLevelReset() { engine::Destroy(&gameObject()); }
+void PaintBlock::OnLevelReset() {
+    engine::Destroy(&gameObject());
+}
 
 void PaintBlock::Init(User* user, int power) {
     parentUser = user;
@@ -50,9 +52,9 @@ void PaintBlock::GenerateSplashBalls() {
         const Vec3 target{center.x + std::cos(angle) * radius + offset.x * randomRadius, center.y,
                           center.z + std::sin(angle) * radius + offset.y * randomRadius};
         engine::RaycastHit hit;
-        if (!engine::Physics::SphereCast(Vec3(target.x, center.y + 1.0f, target.z), positionFindRadius,
-                                         Vec3(0.0f, -1.0f, 0.0f), hit, kGroundTestDistance,
-                                         positionFindMask))
+        if (!engine::Physics::SphereCast(Vec3(target.x, center.y + 1.0f, target.z),
+                                         positionFindRadius, Vec3(0.0f, -1.0f, 0.0f), hit,
+                                         kGroundTestDistance, positionFindMask))
             continue;
         engine::GameObject* copy =
             engine::Instantiate(splashBallTemplate, center, engine::Quat(1.0f, 0.0f, 0.0f, 0.0f));
@@ -79,9 +81,8 @@ Paint* PaintBlock::CreatePaint(const Vec3& position) {
     if (!copy) return nullptr;
     Paint* paint = copy->GetComponent<Paint>();
     if (!paint) {
-        engine::Log::Error("PaintBlock.paintTemplates: the copy of \"" + chosen.name() +
-                               "\" has no Paint",
-                           this);
+        engine::Log::Error(
+            "PaintBlock.paintTemplates: the copy of \"" + chosen.name() + "\" has no Paint", this);
         engine::Destroy(copy);
         return nullptr;
     }

@@ -34,16 +34,20 @@ void Play(const engine::Ref<engine::Animator>& animator, const char* state) {
 }
 }  // namespace
 
-void Humanoid::Awake() { rigidbody = GetComponent<engine::Rigidbody>(); }
+void Humanoid::Awake() {
+    rigidbody = GetComponent<engine::Rigidbody>();
+}
 
 void Humanoid::OnEnable() {
     GameManager::OnLevelResetEvent.AddListener(Listener<>::Of(this, &Humanoid::OnLevelReset));
-    GameManager::OnLevelCompleteWithWinnerEvent.AddListener(Listener<User*>::Of(this, &Humanoid::OnLevelComplete));
+    GameManager::OnLevelCompleteWithWinnerEvent.AddListener(
+        Listener<User*>::Of(this, &Humanoid::OnLevelComplete));
 }
 
 void Humanoid::OnDisable() {
     GameManager::OnLevelResetEvent.RemoveListener(Listener<>::Of(this, &Humanoid::OnLevelReset));
-    GameManager::OnLevelCompleteWithWinnerEvent.RemoveListener(Listener<User*>::Of(this, &Humanoid::OnLevelComplete));
+    GameManager::OnLevelCompleteWithWinnerEvent.RemoveListener(
+        Listener<User*>::Of(this, &Humanoid::OnLevelComplete));
 }
 
 void Humanoid::Initialize(User* newOwner, bool rescale, bool startMove) {
@@ -79,7 +83,8 @@ void Humanoid::Initialize(User* newOwner, bool rescale, bool startMove) {
         transform().SetLocalScale(Vec3(0.0f));
         engine::Tweens::Scale(transform(), 1.0f, scaleDuration).SetEase(scaleEase);
     } else {
-        engine::Tweens::PunchScale(transform(), wobbleScale, wobbleDuration, wobbleVibrato, wobbleElasticity)
+        engine::Tweens::PunchScale(transform(), wobbleScale, wobbleDuration, wobbleVibrato,
+                                   wobbleElasticity)
             .SetEase(wobbleEase);
     }
 }
@@ -134,14 +139,16 @@ void Humanoid::OnHitPaint(engine::Collider& other) {
         if (!owner)
             Initialize(painter, false, true);
         else if (owner.Is(painter))
-            StickmanFactory::Instance().SpawnStickmanCircular(transform().position(), owner.get(), 1);
+            StickmanFactory::Instance().SpawnStickmanCircular(transform().position(), owner.get(),
+                                                              1);
         else
             Die();
     }
     // The splat is used up whatever happened.
     if (block) {
         auto& paints = block->paints;
-        auto it = std::find_if(paints.begin(), paints.end(), [&](const engine::Ref<Paint>& r) { return r.Is(paint); });
+        auto it = std::find_if(paints.begin(), paints.end(),
+                               [&](const engine::Ref<Paint>& r) { return r.Is(paint); });
         if (it != paints.end()) paints.erase(it);
     }
     engine::Destroy(&other.gameObject());
@@ -168,7 +175,9 @@ void Humanoid::OnHitLava() {
     CrossFade(animator, "Wobbling");
 }
 
-void Humanoid::OnHitWater() { OnHitLava(); }
+void Humanoid::OnHitWater() {
+    OnHitLava();
+}
 
 void Humanoid::DisablePhysicsComponents(bool setKinematic) {
     if (auto* body = GetComponent<engine::Collider>()) engine::Destroy(body);
@@ -235,7 +244,8 @@ void Humanoid::OnOutOfGameArea() {
     if (rigidbody) rigidbody->SetKinematic(true);
     if (User* o = owner.get()) {
         auto& list = o->humanoids;
-        auto it = std::find_if(list.begin(), list.end(), [&](const engine::Ref<Humanoid>& r) { return r.Is(this); });
+        auto it = std::find_if(list.begin(), list.end(),
+                               [&](const engine::Ref<Humanoid>& r) { return r.Is(this); });
         if (it != list.end()) list.erase(it);
     }
     const SharedVariables& shared = SharedVariables::Instance();
@@ -248,12 +258,15 @@ void Humanoid::SyncPosition(const Vec3& position) {
     // Kept so that dying, falling or electrocution can end the glide: its
     // completion would otherwise start a dead or fallen stickman running.
     // The level completion leaves it be; the run then ends at its first step.
-    syncTween_ = engine::Tweens::Move(transform(), position, syncDuration).SetEase(syncEase).OnComplete([self] {
-        if (!self) return;
-        if (self->rigidbody) self->rigidbody->SetKinematic(true);
-        User* o = self->owner.get();
-        self->StartMove(o ? o->GetOpponentDirection(self->transform().position()) : self->targetDirection_);
-    });
+    syncTween_ = engine::Tweens::Move(transform(), position, syncDuration)
+                     .SetEase(syncEase)
+                     .OnComplete([self] {
+                         if (!self) return;
+                         if (self->rigidbody) self->rigidbody->SetKinematic(true);
+                         User* o = self->owner.get();
+                         self->StartMove(o ? o->GetOpponentDirection(self->transform().position())
+                                           : self->targetDirection_);
+                     });
 }
 
 void Humanoid::OnLevelComplete(User* winner) {
@@ -267,4 +280,6 @@ void Humanoid::OnLevelComplete(User* winner) {
         Play(animator, "SadIdle");
 }
 
-void Humanoid::OnLevelReset() { engine::Destroy(&gameObject()); }
+void Humanoid::OnLevelReset() {
+    engine::Destroy(&gameObject());
+}

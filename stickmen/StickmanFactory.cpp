@@ -13,22 +13,34 @@
 using engine::Vec3;
 
 void StickmanFactory::OnEnable() {
-    GameManager::OnLevelResetEvent.AddListener(Listener<>::Of(this, &StickmanFactory::OnLevelReset));
-    GameManager::OnLevelStartEvent.AddListener(Listener<>::Of(this, &StickmanFactory::OnLevelStart));
-    GameManager::OnLevelCompleteEvent.AddListener(Listener<>::Of(this, &StickmanFactory::OnLevelComplete));
+    GameManager::OnLevelResetEvent.AddListener(
+        Listener<>::Of(this, &StickmanFactory::OnLevelReset));
+    GameManager::OnLevelStartEvent.AddListener(
+        Listener<>::Of(this, &StickmanFactory::OnLevelStart));
+    GameManager::OnLevelCompleteEvent.AddListener(
+        Listener<>::Of(this, &StickmanFactory::OnLevelComplete));
 }
 
 void StickmanFactory::OnDisable() {
-    GameManager::OnLevelResetEvent.RemoveListener(Listener<>::Of(this, &StickmanFactory::OnLevelReset));
-    GameManager::OnLevelStartEvent.RemoveListener(Listener<>::Of(this, &StickmanFactory::OnLevelStart));
-    GameManager::OnLevelCompleteEvent.RemoveListener(Listener<>::Of(this, &StickmanFactory::OnLevelComplete));
+    GameManager::OnLevelResetEvent.RemoveListener(
+        Listener<>::Of(this, &StickmanFactory::OnLevelReset));
+    GameManager::OnLevelStartEvent.RemoveListener(
+        Listener<>::Of(this, &StickmanFactory::OnLevelStart));
+    GameManager::OnLevelCompleteEvent.RemoveListener(
+        Listener<>::Of(this, &StickmanFactory::OnLevelComplete));
 }
 
-void StickmanFactory::OnLevelStart() { StartRoutine("StickmanGenerationRoutine", StickmanGenerationRoutine()); }
+void StickmanFactory::OnLevelStart() {
+    StartRoutine("StickmanGenerationRoutine", StickmanGenerationRoutine());
+}
 
-void StickmanFactory::OnLevelComplete() { StopRoutine("StickmanGenerationRoutine"); }
+void StickmanFactory::OnLevelComplete() {
+    StopRoutine("StickmanGenerationRoutine");
+}
 
-void StickmanFactory::OnLevelReset() { generatedHumanoids_.clear(); }
+void StickmanFactory::OnLevelReset() {
+    generatedHumanoids_.clear();
+}
 
 engine::Routine StickmanFactory::StickmanGenerationRoutine() {
     for (;;) {
@@ -45,9 +57,11 @@ void StickmanFactory::SpawnStickmanDefault() {
     engine::Ref<Humanoid> ref(h);
     engine::Vec3 direction = d.direction;
     h->transform().SetLocalScale(Vec3(0.0f));
-    engine::Tweens::Scale(h->transform(), 1.0f, scaleUpDuration).SetEase(scaleUpEase).OnComplete([ref, direction] {
-        if (ref) ref->StartMove(direction);
-    });
+    engine::Tweens::Scale(h->transform(), 1.0f, scaleUpDuration)
+        .SetEase(scaleUpEase)
+        .OnComplete([ref, direction] {
+            if (ref) ref->StartMove(direction);
+        });
     generatedHumanoids_.push_back(ref);
 }
 
@@ -56,14 +70,17 @@ void StickmanFactory::SpawnStickmanCircular(const Vec3& position, User* owner, i
     const float y = positionGenerator.yPosition;
     const Vec3 centre(position.x, y, position.z);
     auto spawnOne = [&]() -> Humanoid* {
-        Humanoid* h = engine::InstantiateAs<Humanoid>(humanoidTemplate, centre, engine::Quat(1, 0, 0, 0));
+        Humanoid* h =
+            engine::InstantiateAs<Humanoid>(humanoidTemplate, centre, engine::Quat(1, 0, 0, 0));
         if (h) h->Initialize(owner, true, false);
         return h;
     };
     if (amount == 1) {
         Humanoid* h = spawnOne();
         glm::vec2 r = engine::Random::InsideUnitCircle();
-        if (h) h->SyncPosition(Vec3(position.x + randomRadius * r.x, y, position.z + randomRadius * r.y));
+        if (h)
+            h->SyncPosition(
+                Vec3(position.x + randomRadius * r.x, y, position.z + randomRadius * r.y));
         return;
     }
     std::vector<Vec3> points = Utils::GetCircularPositions(centre, amount, randomRadius, 1);
@@ -83,7 +100,8 @@ void StickmanFactory::DestroyHumanoid(Humanoid* humanoid) {
     if (!humanoid || !humanoid->alive()) return;
     if (User* owner = humanoid->owner.get()) {
         auto& list = owner->humanoids;
-        auto it = std::find_if(list.begin(), list.end(), [&](const engine::Ref<Humanoid>& r) { return r.Is(humanoid); });
+        auto it = std::find_if(list.begin(), list.end(),
+                               [&](const engine::Ref<Humanoid>& r) { return r.Is(humanoid); });
         if (it != list.end()) list.erase(it);
     }
     RemoveHumanoid(humanoid);

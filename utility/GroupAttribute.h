@@ -13,7 +13,8 @@ public:
     GroupAttribute() = default;
     // With a prefix; the flag defaults to on when a prefix is given.
     explicit GroupAttribute(std::string appendText, bool showPrefixOnlyWhenNotExpanded = true)
-        : prefixText_(std::move(appendText)), onlyShowPrefixIfNotExpanded_(showPrefixOnlyWhenNotExpanded) {}
+        : prefixText_(std::move(appendText)),
+          onlyShowPrefixIfNotExpanded_(showPrefixOnlyWhenNotExpanded) {}
 
     const std::string& PrefixText() const { return prefixText_; }
     void SetPrefixText(std::string text) { prefixText_ = std::move(text); }

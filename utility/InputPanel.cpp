@@ -3,26 +3,35 @@
 #include "engine/platform/Input.h"
 #include "engine/runtime/Log.h"
 
-void InputPanel::Awake() { inputImage = GetComponent<engine::Image>(); }
+void InputPanel::Awake() {
+    inputImage = GetComponent<engine::Image>();
+}
 
 float InputPanel::Scale() {
     return ReferenceWidth / static_cast<float>(engine::Input::screenSize().x);
 }
 
-bool InputPanel::SurfaceOn() const { return inputImage && inputImage->enabled(); }
+bool InputPanel::SurfaceOn() const {
+    return inputImage && inputImage->enabled();
+}
 
 void InputPanel::SetSurface(bool on, const char* operation) {
     if (!inputImage) {
-        engine::Log::Error(fmt::format("InputPanel.{}: no Image on '{}' to catch the pointer; skipped", operation,
-                                       gameObject().name()),
-                           this);
+        engine::Log::Error(
+            fmt::format("InputPanel.{}: no Image on '{}' to catch the pointer; skipped", operation,
+                        gameObject().name()),
+            this);
         return;
     }
     inputImage->SetEnabled(on);
 }
 
-void InputPanel::Enable() { SetSurface(true, "Enable"); }
-void InputPanel::Disable() { SetSurface(false, "Disable"); }
+void InputPanel::Enable() {
+    SetSurface(true, "Enable");
+}
+void InputPanel::Disable() {
+    SetSurface(false, "Disable");
+}
 
 void InputPanel::OnDrag(const engine::PointerEventData& data) {
     if (!SurfaceOn()) return;

@@ -6,7 +6,8 @@ namespace engine {
 
 Shape BoxCollider::worldShape() const {
     const Transform& t = transform();
-    return Shape::Box(t.TransformPoint(center), t.rotation(), glm::abs(size * t.lossyScale()) * 0.5f);
+    return Shape::Box(t.TransformPoint(center), t.rotation(),
+                      glm::abs(size * t.lossyScale()) * 0.5f);
 }
 
 }  // namespace engine

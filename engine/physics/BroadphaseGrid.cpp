@@ -17,7 +17,8 @@ constexpr int kCellRange = 32767;
 
 void BroadphaseGrid::SetCellSize(float size) {
     if (!(size > 0.0f) || !std::isfinite(size)) {
-        Log::Error("BroadphaseGrid: cell size must be a positive number; keeping " + std::to_string(cellSize_));
+        Log::Error("BroadphaseGrid: cell size must be a positive number; keeping " +
+                   std::to_string(cellSize_));
         return;
     }
     cellSize_ = size;
@@ -51,8 +52,10 @@ void BroadphaseGrid::FindPairs(const std::vector<Item>& items, const LayerMask* 
 
     for (std::size_t i = 0; i < items.size(); ++i) {
         const Item& it = items[i];
-        const int x0 = CellCoord(it.bounds.min.x, inverseCellSize_), x1 = CellCoord(it.bounds.max.x, inverseCellSize_);
-        const int z0 = CellCoord(it.bounds.min.z, inverseCellSize_), z1 = CellCoord(it.bounds.max.z, inverseCellSize_);
+        const int x0 = CellCoord(it.bounds.min.x, inverseCellSize_),
+                  x1 = CellCoord(it.bounds.max.x, inverseCellSize_);
+        const int z0 = CellCoord(it.bounds.min.z, inverseCellSize_),
+                  z1 = CellCoord(it.bounds.max.z, inverseCellSize_);
         const long cells = long(x1 - x0 + 1) * long(z1 - z0 + 1);
         if (cells > kMaxCellsPerItem) {
             large_.push_back(static_cast<std::int32_t>(i));
@@ -61,7 +64,8 @@ void BroadphaseGrid::FindPairs(const std::vector<Item>& items, const LayerMask* 
         const std::uint64_t group = (std::uint64_t(it.layer & 31) << 1) | (it.dynamic ? 0u : 1u);
         const std::uint64_t low = (group << kIndexBits) | i;
         for (int x = x0; x <= x1; ++x)
-            for (int z = z0; z <= z1; ++z) entries_.push_back((std::uint64_t(Pack(x, z)) << 32) | low);
+            for (int z = z0; z <= z1; ++z)
+                entries_.push_back((std::uint64_t(Pack(x, z)) << 32) | low);
     }
     std::sort(entries_.begin(), entries_.end());
 
@@ -92,13 +96,16 @@ void BroadphaseGrid::FindPairs(const std::vector<Item>& items, const LayerMask* 
                     for (std::size_t a = groupStart[gi]; a < groupStart[gi + 1]; ++a) {
                         const std::int32_t ia = indexOf(entries_[a]);
                         const Aabb& ba = items[ia].bounds;
-                        for (std::size_t b = gi == gj ? a + 1 : groupStart[gj]; b < groupStart[gj + 1]; ++b) {
+                        for (std::size_t b = gi == gj ? a + 1 : groupStart[gj];
+                             b < groupStart[gj + 1]; ++b) {
                             const std::int32_t ib = indexOf(entries_[b]);
                             const Aabb& bb = items[ib].bounds;
                             if (!ba.Overlaps(bb)) continue;
                             // Report from one cell only: the one holding the
                             // lower corner of the overlap.
-                            if (CellKey(std::max(ba.min.x, bb.min.x), std::max(ba.min.z, bb.min.z)) != cell) continue;
+                            if (CellKey(std::max(ba.min.x, bb.min.x),
+                                        std::max(ba.min.z, bb.min.z)) != cell)
+                                continue;
                             out.emplace_back(std::min(ia, ib), std::max(ia, ib));
                         }
                     }

@@ -19,10 +19,13 @@ Rigidbody* Collider::attachedRigidbody() const {
 }
 
 bool Collider::participating() const {
-    return world_ != nullptr && isActiveAndEnabled() && !pendingRemoval() && !gameObject().pendingRemoval();
+    return world_ != nullptr && isActiveAndEnabled() && !pendingRemoval() &&
+           !gameObject().pendingRemoval();
 }
 
-void Collider::OnEnable() { PhysicsWorld::Of(gameObject().scene()).Register(*this); }
+void Collider::OnEnable() {
+    PhysicsWorld::Of(gameObject().scene()).Register(*this);
+}
 
 void Collider::OnDisable() {
     if (world_) world_->Unregister(*this);

@@ -20,8 +20,8 @@ Vec3 AnyPerpendicular(const Vec3& v) {
 
 // Two spheres (or points of a core with radii): the common case of every
 // rounded pair once the closest core points are known.
-bool RoundedPair(const Vec3& coreA, float ra, const Vec3& coreB, float rb, const Vec3& fallbackNormal,
-                 ContactResult* out) {
+bool RoundedPair(const Vec3& coreA, float ra, const Vec3& coreB, float rb,
+                 const Vec3& fallbackNormal, ContactResult* out) {
     const Vec3 d = coreA - coreB;
     const float dist2 = glm::dot(d, d);
     const float rsum = ra + rb;
@@ -82,9 +82,11 @@ bool SphereBox(const Shape& a, const Shape& b, ContactResult* out) {
 bool CapsuleCapsule(const Shape& a, const Shape& b, ContactResult* out) {
     float s, t;
     Vec3 ca, cb;
-    Narrowphase::ClosestSegmentSegment(a.segmentA(), a.segmentB(), b.segmentA(), b.segmentB(), s, t, ca, cb);
+    Narrowphase::ClosestSegmentSegment(a.segmentA(), a.segmentB(), b.segmentA(), b.segmentB(), s, t,
+                                       ca, cb);
     Vec3 fallback = glm::cross(a.axes[1], b.axes[1]);
-    fallback = glm::dot(fallback, fallback) > 1e-8f ? glm::normalize(fallback) : AnyPerpendicular(a.axes[1]);
+    fallback = glm::dot(fallback, fallback) > 1e-8f ? glm::normalize(fallback)
+                                                    : AnyPerpendicular(a.axes[1]);
     return RoundedPair(ca, a.radius, cb, b.radius, fallback, out);
 }
 
@@ -92,7 +94,8 @@ bool CapsuleCapsule(const Shape& a, const Shape& b, ContactResult* out) {
 // box's frame. The squared distance along the segment is a convex piecewise
 // quadratic whose pieces change where a coordinate crosses a slab plane; each
 // piece is minimised exactly. Returns the squared distance.
-float SegmentBoxClosest(const Vec3& p0, const Vec3& p1, const Vec3& h, float& tOut, Vec3& boxPoint) {
+float SegmentBoxClosest(const Vec3& p0, const Vec3& p1, const Vec3& h, float& tOut,
+                        Vec3& boxPoint) {
     const Vec3 d = p1 - p0;
     float ts[8];
     int n = 0;
@@ -120,9 +123,12 @@ float SegmentBoxClosest(const Vec3& p0, const Vec3& p1, const Vec3& h, float& tO
         float qa = 0.0f, qb = 0.0f;
         for (int i = 0; i < 3; ++i) {
             float c;
-            if (pm[i] > h[i]) c = h[i];
-            else if (pm[i] < -h[i]) c = -h[i];
-            else continue;
+            if (pm[i] > h[i])
+                c = h[i];
+            else if (pm[i] < -h[i])
+                c = -h[i];
+            else
+                continue;
             const float e = p0[i] - c;
             qa += d[i] * d[i];
             qb += 2.0f * d[i] * e;
@@ -264,14 +270,16 @@ bool BoxBox(const Shape& a, const Shape& b, ContactResult* out) {
         const float rb = hb.x * absR[i][0] + hb.y * absR[i][1] + hb.z * absR[i][2];
         const float overlap = ha[i] + rb - std::fabs(dist);
         if (overlap < 0.0f) return false;
-        if (overlap < best) best = overlap, bestCode = i, bestNormal = dist < 0.0f ? -a.axes[i] : a.axes[i];
+        if (overlap < best)
+            best = overlap, bestCode = i, bestNormal = dist < 0.0f ? -a.axes[i] : a.axes[i];
     }
     for (int j = 0; j < 3; ++j) {
         const float dist = glm::dot(T, b.axes[j]);
         const float ra = ha.x * absR[0][j] + ha.y * absR[1][j] + ha.z * absR[2][j];
         const float overlap = ra + hb[j] - std::fabs(dist);
         if (overlap < 0.0f) return false;
-        if (overlap < best) best = overlap, bestCode = 3 + j, bestNormal = dist < 0.0f ? -b.axes[j] : b.axes[j];
+        if (overlap < best)
+            best = overlap, bestCode = 3 + j, bestNormal = dist < 0.0f ? -b.axes[j] : b.axes[j];
     }
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
@@ -310,7 +318,8 @@ bool BoxBox(const Shape& a, const Shape& b, ContactResult* out) {
         float s, t;
         Vec3 ca, cb;
         Narrowphase::ClosestSegmentSegment(pa - a.axes[i] * ha[i], pa + a.axes[i] * ha[i],
-                                           pb - b.axes[j] * hb[j], pb + b.axes[j] * hb[j], s, t, ca, cb);
+                                           pb - b.axes[j] * hb[j], pb + b.axes[j] * hb[j], s, t, ca,
+                                           cb);
         out->pointOnB = cb;
         return true;
     }
@@ -330,16 +339,19 @@ bool BoxBox(const Shape& a, const Shape& b, ContactResult* out) {
         const float d = std::fabs(glm::dot(inc.axes[k], refNormal));
         if (d > most) most = d, incAxis = k;
     }
-    const Vec3 incNormal = glm::dot(inc.axes[incAxis], refNormal) > 0.0f ? -inc.axes[incAxis] : inc.axes[incAxis];
+    const Vec3 incNormal =
+        glm::dot(inc.axes[incAxis], refNormal) > 0.0f ? -inc.axes[incAxis] : inc.axes[incAxis];
     const Vec3 incCenter = inc.center + incNormal * inc.halfExtents[incAxis];
     const int u = (incAxis + 1) % 3, v = (incAxis + 2) % 3;
     const Vec3 eu = inc.axes[u] * inc.halfExtents[u], ev = inc.axes[v] * inc.halfExtents[v];
-    Vec3 polyA[16] = {incCenter + eu + ev, incCenter - eu + ev, incCenter - eu - ev, incCenter + eu - ev};
+    Vec3 polyA[16] = {incCenter + eu + ev, incCenter - eu + ev, incCenter - eu - ev,
+                      incCenter + eu - ev};
     Vec3 polyB[16];
     int count = 4;
     const int su = (refAxis + 1) % 3, sv = (refAxis + 2) % 3;
     const Vec3 planes[4] = {ref.axes[su], -ref.axes[su], ref.axes[sv], -ref.axes[sv]};
-    const float extents[4] = {ref.halfExtents[su], ref.halfExtents[su], ref.halfExtents[sv], ref.halfExtents[sv]};
+    const float extents[4] = {ref.halfExtents[su], ref.halfExtents[su], ref.halfExtents[sv],
+                              ref.halfExtents[sv]};
     Vec3* src = polyA;
     Vec3* dst = polyB;
     for (int p = 0; p < 4 && count > 0; ++p) {
@@ -367,7 +379,8 @@ bool BoxBox(const Shape& a, const Shape& b, ContactResult* out) {
 }
 
 // Ray tests for the sweeps. `d` is a unit direction; t in [0, tmax].
-bool RaySphere(const Vec3& o, const Vec3& d, const Vec3& c, float r, float tmax, float& t, Vec3& n) {
+bool RaySphere(const Vec3& o, const Vec3& d, const Vec3& c, float r, float tmax, float& t,
+               Vec3& n) {
     const Vec3 m = o - c;
     const float b = glm::dot(m, d);
     const float cc = glm::dot(m, m) - r * r;
@@ -384,8 +397,8 @@ bool RaySphere(const Vec3& o, const Vec3& d, const Vec3& c, float r, float tmax,
     return true;
 }
 
-bool RayCapsule(const Vec3& o, const Vec3& d, const Vec3& p0, const Vec3& p1, float r, float tmax, float& t,
-                Vec3& n) {
+bool RayCapsule(const Vec3& o, const Vec3& d, const Vec3& p0, const Vec3& p1, float r, float tmax,
+                float& t, Vec3& n) {
     bool hit = false;
     float bestT = tmax;
     Vec3 bestN(0.0f);
@@ -443,8 +456,10 @@ bool RayBoxLocal(const Vec3& o, const Vec3& d, const Vec3& h, float tmax, float&
     }
     t = tNear;
     n = Vec3(0.0f);
-    if (nearAxis >= 0) n[nearAxis] = d[nearAxis] > 0.0f ? -1.0f : 1.0f;
-    else n = -d;
+    if (nearAxis >= 0)
+        n[nearAxis] = d[nearAxis] > 0.0f ? -1.0f : 1.0f;
+    else
+        n = -d;
     return true;
 }
 
@@ -457,8 +472,8 @@ Vec3 Narrowphase::ClosestPointOnSegment(const Vec3& a, const Vec3& b, const Vec3
     return a + ab * std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f);
 }
 
-float Narrowphase::ClosestSegmentSegment(const Vec3& p1, const Vec3& q1, const Vec3& p2, const Vec3& q2, float& s,
-                                         float& t, Vec3& c1, Vec3& c2) {
+float Narrowphase::ClosestSegmentSegment(const Vec3& p1, const Vec3& q1, const Vec3& p2,
+                                         const Vec3& q2, float& s, float& t, Vec3& c1, Vec3& c2) {
     const Vec3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
     const float a = glm::dot(d1, d1), e = glm::dot(d2, d2), f = glm::dot(d2, r);
     if (a <= kTiny && e <= kTiny) {
@@ -507,9 +522,12 @@ bool Narrowphase::Collide(const Shape& a, const Shape& b, ContactResult* out) {
     switch (a.kind) {
         case ShapeKind::Sphere:
             switch (b.kind) {
-                case ShapeKind::Sphere: return SphereSphere(a, b, out);
-                case ShapeKind::Capsule: return SphereCapsule(a, b, out);
-                case ShapeKind::Box: return SphereBox(a, b, out);
+                case ShapeKind::Sphere:
+                    return SphereSphere(a, b, out);
+                case ShapeKind::Capsule:
+                    return SphereCapsule(a, b, out);
+                case ShapeKind::Box:
+                    return SphereBox(a, b, out);
             }
             break;
         case ShapeKind::Capsule:
@@ -520,8 +538,8 @@ bool Narrowphase::Collide(const Shape& a, const Shape& b, ContactResult* out) {
     return false;
 }
 
-bool Narrowphase::SphereCast(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,
-                             const Shape& shape, CastResult& out) {
+bool Narrowphase::SphereCast(const Vec3& origin, float radius, const Vec3& direction,
+                             float maxDistance, const Shape& shape, CastResult& out) {
     if (maxDistance < 0.0f) return false;
     if (Collide(Shape::Sphere(origin, radius), shape)) return false;
     float t = 0.0f;
@@ -530,7 +548,8 @@ bool Narrowphase::SphereCast(const Vec3& origin, float radius, const Vec3& direc
         case ShapeKind::Sphere:
         case ShapeKind::Capsule: {
             const bool hit = shape.kind == ShapeKind::Sphere
-                                 ? RaySphere(origin, direction, shape.center, shape.radius + radius, maxDistance, t, n)
+                                 ? RaySphere(origin, direction, shape.center, shape.radius + radius,
+                                             maxDistance, t, n)
                                  : RayCapsule(origin, direction, shape.segmentA(), shape.segmentB(),
                                               shape.radius + radius, maxDistance, t, n);
             if (!hit) return false;
@@ -553,7 +572,8 @@ bool Narrowphase::SphereCast(const Vec3& origin, float radius, const Vec3& direc
             for (int k = 0; k < slabs; ++k) {
                 Vec3 grown = h;
                 if (radius > 0.0f) grown[k] += radius;
-                if (RayBoxLocal(o, d, grown, bestT, ht, hn) && (!hit || ht < bestT)) hit = true, bestT = ht, bestN = hn;
+                if (RayBoxLocal(o, d, grown, bestT, ht, hn) && (!hit || ht < bestT))
+                    hit = true, bestT = ht, bestN = hn;
             }
             if (radius > 0.0f) {
                 for (int axis = 0; axis < 3; ++axis) {
@@ -565,7 +585,8 @@ bool Narrowphase::SphereCast(const Vec3& origin, float radius, const Vec3& direc
                             e1[axis] = h[axis];
                             e0[u] = e1[u] = su * h[u];
                             e0[v] = e1[v] = sv * h[v];
-                            if (RayCapsule(o, d, e0, e1, radius, bestT, ht, hn) && (!hit || ht < bestT))
+                            if (RayCapsule(o, d, e0, e1, radius, bestT, ht, hn) &&
+                                (!hit || ht < bestT))
                                 hit = true, bestT = ht, bestN = hn;
                         }
                 }

@@ -37,13 +37,13 @@ public:
     // for at most `maxDistance`. A shape that the sphere already overlaps at
     // its origin is not hit (the cast reports surfaces it meets on its way).
     // A radius of 0 makes it a ray.
-    static bool SphereCast(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,
-                           const Shape& shape, CastResult& out);
+    static bool SphereCast(const Vec3& origin, float radius, const Vec3& direction,
+                           float maxDistance, const Shape& shape, CastResult& out);
 
     // Closest points between segments p1-q1 and p2-q2; returns the squared
     // distance and writes the parameters (0..1) and the points.
-    static float ClosestSegmentSegment(const Vec3& p1, const Vec3& q1, const Vec3& p2, const Vec3& q2,
-                                       float& s, float& t, Vec3& c1, Vec3& c2);
+    static float ClosestSegmentSegment(const Vec3& p1, const Vec3& q1, const Vec3& p2,
+                                       const Vec3& q2, float& s, float& t, Vec3& c1, Vec3& c2);
     // Point of segment a-b nearest to p.
     static Vec3 ClosestPointOnSegment(const Vec3& a, const Vec3& b, const Vec3& p);
 };

@@ -18,7 +18,8 @@ std::array<LayerMask, kLayerCount> gMatrix = [] {
 
 bool ValidLayer(int layer, const char* what) {
     if (layer >= 0 && layer < kLayerCount) return true;
-    Log::Error(std::string("Physics.") + what + ": layer " + std::to_string(layer) + " is outside 0..31");
+    Log::Error(std::string("Physics.") + what + ": layer " + std::to_string(layer) +
+               " is outside 0..31");
     return false;
 }
 
@@ -33,8 +34,12 @@ PhysicsWorld* CurrentWorld(const char* what) {
 
 }  // namespace
 
-const Vec3& Physics::gravity() { return gGravity; }
-void Physics::SetGravity(const Vec3& g) { gGravity = g; }
+const Vec3& Physics::gravity() {
+    return gGravity;
+}
+void Physics::SetGravity(const Vec3& g) {
+    gGravity = g;
+}
 
 void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
     if (!ValidLayer(a, "IgnoreLayerCollision") || !ValidLayer(b, "IgnoreLayerCollision")) return;
@@ -48,11 +53,14 @@ void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
 }
 
 bool Physics::GetIgnoreLayerCollision(int a, int b) {
-    if (!ValidLayer(a, "GetIgnoreLayerCollision") || !ValidLayer(b, "GetIgnoreLayerCollision")) return false;
+    if (!ValidLayer(a, "GetIgnoreLayerCollision") || !ValidLayer(b, "GetIgnoreLayerCollision"))
+        return false;
     return (gMatrix[a] & (LayerMask(1) << b)) == 0;
 }
 
-void Physics::ResetLayerMatrix() { gMatrix.fill(kAllLayers); }
+void Physics::ResetLayerMatrix() {
+    gMatrix.fill(kAllLayers);
+}
 
 LayerMask Physics::collisionMask(int layer) {
     return layer >= 0 && layer < kLayerCount ? gMatrix[layer] : 0;

@@ -33,7 +33,8 @@ public:
 
     // Every collider on a layer of `mask` overlapping (or touching) the
     // sphere, triggers included, in the order the colliders were enabled.
-    static std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, LayerMask mask = kAllLayers);
+    static std::vector<Collider*> OverlapSphere(const Vec3& center, float radius,
+                                                LayerMask mask = kAllLayers);
     // The nearest collider on a layer of `mask` met by a sphere of `radius`
     // swept from `origin` along `direction` (normalised here) for at most
     // `maxDistance`; triggers included. Colliders the sphere overlaps at its
@@ -41,8 +42,8 @@ public:
     static bool SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,
                            float maxDistance, LayerMask mask = kAllLayers);
     // SphereCast with a radius of 0.
-    static bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
-                        LayerMask mask = kAllLayers);
+    static bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
+                        float maxDistance, LayerMask mask = kAllLayers);
 };
 
 }  // namespace engine

@@ -64,13 +64,16 @@ void PhysicsWorld::Unregister(Rigidbody& b) {
     b.slot_ = -1;
 }
 
-void PhysicsWorld::FixedStep() { Step(Time::fixedDeltaTime()); }
+void PhysicsWorld::FixedStep() {
+    Step(Time::fixedDeltaTime());
+}
 
 void PhysicsWorld::Step(float dt) {
     // 1. Bodies move.
     const Vec3 gravity = Physics::gravity();
     for (Rigidbody* body : bodies_)
-        if (body->isActiveAndEnabled() && !body->pendingRemoval() && !body->gameObject().pendingRemoval())
+        if (body->isActiveAndEnabled() && !body->pendingRemoval() &&
+            !body->gameObject().pendingRemoval())
             body->Step(dt, gravity);
 
     // 2. World shapes and the broadphase.
@@ -81,10 +84,12 @@ void PhysicsWorld::Step(float dt) {
         const Shape shape = c->worldShape();
         Rigidbody* body = c->attachedRigidbody();
         proxies_.push_back({c, body, shape, c->serial_, c->isTrigger()});
-        items_.push_back({shape.bounds(), static_cast<std::uint8_t>(c->gameObject().layer() & 31), body != nullptr});
+        items_.push_back({shape.bounds(), static_cast<std::uint8_t>(c->gameObject().layer() & 31),
+                          body != nullptr});
     }
     std::array<LayerMask, kLayerCount> masks;
-    for (int l = 0; l < kLayerCount; ++l) masks[static_cast<std::size_t>(l)] = Physics::collisionMask(l);
+    for (int l = 0; l < kLayerCount; ++l)
+        masks[static_cast<std::size_t>(l)] = Physics::collisionMask(l);
     grid_.FindPairs(items_, masks.data(), candidates_);
 
     // 3. Narrowphase; contacts are worked out for new touches only.
@@ -98,8 +103,9 @@ void PhysicsWorld::Step(float dt) {
         const std::uint64_t key = PairKey(pa->serial, pb->serial);
         nowTouching_.push_back(key);
         if (std::binary_search(touching_.begin(), touching_.end(), key)) continue;
-        Event e{key, Ref<Collider>(pa->collider), Ref<Collider>(pb->collider), pa->serial, pb->serial, {},
-                pa->trigger || pb->trigger};
+        Event e{
+            key, Ref<Collider>(pa->collider), Ref<Collider>(pb->collider), pa->serial, pb->serial,
+            {},  pa->trigger || pb->trigger};
         if (!e.trigger) Narrowphase::Collide(pa->shape, pb->shape, &e.contact);
         events_.push_back(std::move(e));
     }
@@ -108,7 +114,8 @@ void PhysicsWorld::Step(float dt) {
 
     // 4. Callbacks, after the pass. A callback cannot start another step, but
     // keep the batch apart from the member buffer all the same.
-    std::sort(events_.begin(), events_.end(), [](const Event& x, const Event& y) { return x.key < y.key; });
+    std::sort(events_.begin(), events_.end(),
+              [](const Event& x, const Event& y) { return x.key < y.key; });
     std::vector<Event> batch;
     batch.swap(events_);
     for (const Event& e : batch) Deliver(e);
@@ -172,7 +179,8 @@ void PhysicsWorld::Deliver(const Event& e) {
     NotifyReceivers(*b, [&](Component& c) { c.OnCollisionEnter(forB); });
 }
 
-std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float radius, LayerMask mask) const {
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float radius,
+                                                   LayerMask mask) const {
     std::vector<Collider*> result;
     if (!(radius >= 0.0f)) {
         Log::Error("Physics.OverlapSphere: radius must not be negative");
@@ -187,17 +195,19 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float rad
         if (!shape.bounds().Overlaps(box)) continue;
         if (Narrowphase::Collide(sphere, shape)) found.emplace_back(c->serial_, c);
     }
-    std::sort(found.begin(), found.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::sort(found.begin(), found.end(),
+              [](const auto& x, const auto& y) { return x.first < y.first; });
     result.reserve(found.size());
     for (const auto& f : found) result.push_back(f.second);
     return result;
 }
 
-bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,
-                              float maxDistance, LayerMask mask) const {
+bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& direction,
+                              RaycastHit& hit, float maxDistance, LayerMask mask) const {
     const float len = glm::length(direction);
     if (!(len > kNormalizeEpsilon) || !(radius >= 0.0f) || !std::isfinite(maxDistance)) {
-        Log::Error("Physics.SphereCast: needs a non-zero direction, a radius >= 0 and a finite distance");
+        Log::Error(
+            "Physics.SphereCast: needs a non-zero direction, a radius >= 0 and a finite distance");
         return false;
     }
     if (maxDistance < 0.0f) return false;

@@ -58,8 +58,8 @@ public:
 
     // Queries; see Physics.h for the contracts.
     std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, LayerMask mask) const;
-    bool SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit, float maxDistance,
-                    LayerMask mask) const;
+    bool SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,
+                    float maxDistance, LayerMask mask) const;
 
     BroadphaseGrid& broadphase() { return grid_; }
     // Colliders registered (enabled on active objects).
@@ -104,7 +104,7 @@ private:
     std::vector<Proxy> proxies_;
     std::vector<BroadphaseGrid::Item> items_;
     std::vector<std::pair<std::int32_t, std::int32_t>> candidates_;
-    std::vector<std::uint64_t> touching_;      // sorted pair keys of the last step
+    std::vector<std::uint64_t> touching_;  // sorted pair keys of the last step
     std::vector<std::uint64_t> nowTouching_;
     std::vector<Event> events_;
 };

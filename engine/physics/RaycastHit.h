@@ -8,8 +8,8 @@ class Collider;
 
 // The nearest surface met by a cast.
 struct RaycastHit {
-    Vec3 point{0.0f};   // on the surface of the collider that was hit
-    Vec3 normal{0.0f};  // that surface's normal at `point`
+    Vec3 point{0.0f};       // on the surface of the collider that was hit
+    Vec3 normal{0.0f};      // that surface's normal at `point`
     float distance = 0.0f;  // distance the cast's centre travelled
     Collider* collider = nullptr;
 };

@@ -11,18 +11,27 @@ namespace {
 std::uint64_t gBodyGeneration = 0;
 }
 
-std::uint64_t Rigidbody::generation() { return gBodyGeneration; }
+std::uint64_t Rigidbody::generation() {
+    return gBodyGeneration;
+}
 
-Vec3 Rigidbody::position() const { return transform().position(); }
-Quat Rigidbody::rotation() const { return transform().rotation(); }
+Vec3 Rigidbody::position() const {
+    return transform().position();
+}
+Quat Rigidbody::rotation() const {
+    return transform().rotation();
+}
 
 void Rigidbody::Step(float dt, const Vec3& gravity) {
     Transform& t = transform();
     const Vec3 before = t.position();
     if (pendingPosition_ || pendingRotation_) {
-        if (pendingPosition_ && pendingRotation_) t.SetPositionAndRotation(*pendingPosition_, *pendingRotation_);
-        else if (pendingPosition_) t.SetPosition(*pendingPosition_);
-        else t.SetRotation(*pendingRotation_);
+        if (pendingPosition_ && pendingRotation_)
+            t.SetPositionAndRotation(*pendingPosition_, *pendingRotation_);
+        else if (pendingPosition_)
+            t.SetPosition(*pendingPosition_);
+        else
+            t.SetRotation(*pendingRotation_);
         pendingPosition_.reset();
         pendingRotation_.reset();
     } else if (!kinematic_) {
@@ -45,9 +54,13 @@ void Rigidbody::Step(float dt, const Vec3& gravity) {
     stepVelocity_ = dt > 0.0f ? (t.position() - before) / dt : Vec3(0.0f);
 }
 
-void Rigidbody::Awake() { ++gBodyGeneration; }
+void Rigidbody::Awake() {
+    ++gBodyGeneration;
+}
 
-void Rigidbody::OnEnable() { PhysicsWorld::Of(gameObject().scene()).Register(*this); }
+void Rigidbody::OnEnable() {
+    PhysicsWorld::Of(gameObject().scene()).Register(*this);
+}
 
 void Rigidbody::OnDisable() {
     if (world_) world_->Unregister(*this);

@@ -47,7 +47,9 @@ public:
     // step wins.
     void MovePosition(const Vec3& position) { pendingPosition_ = position; }
     void MoveRotation(const Quat& rotation) { pendingRotation_ = rotation; }
-    bool hasPendingMove() const { return pendingPosition_.has_value() || pendingRotation_.has_value(); }
+    bool hasPendingMove() const {
+        return pendingPosition_.has_value() || pendingRotation_.has_value();
+    }
 
     // Displacement over the last physics step divided by its length.
     const Vec3& stepVelocity() const { return stepVelocity_; }

@@ -33,7 +33,8 @@ struct Shape {
     static Shape Capsule(const Vec3& center, const Vec3& axis, float halfSegment, float radius);
     static Shape Capsule(const Vec3& center, const Quat& rotation, float halfSegment, float radius);
     // `axes` must be orthonormal; the core runs along its second column.
-    static Shape Capsule(const Vec3& center, const glm::mat3& axes, float halfSegment, float radius);
+    static Shape Capsule(const Vec3& center, const glm::mat3& axes, float halfSegment,
+                         float radius);
     static Shape Box(const Vec3& center, const Quat& rotation, const Vec3& halfExtents);
 
     // Capsule core segment end points (both the centre for a sphere).

@@ -40,7 +40,9 @@ void Append(const AnalyticsRecord& r, nlohmann::json line) {
     std::ofstream out(file, std::ios::app | std::ios::binary);
     if (out) out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     out.flush();
-    if (!out) Log::Warning(fmt::format("{}: cannot append the {} event; analytics goes on without it", file.string(), r.event));
+    if (!out)
+        Log::Warning(fmt::format("{}: cannot append the {} event; analytics goes on without it",
+                                 file.string(), r.event));
 }
 
 }  // namespace
@@ -55,8 +57,14 @@ void AnalyticsSink::GameFinished(bool success, float score, std::string_view lev
     Append(r, {{"event", r.event}, {"success", success}, {"score", score}, {"level", r.level}});
 }
 
-const std::vector<AnalyticsRecord>& AnalyticsSink::records() { return state().records; }
-void AnalyticsSink::ClearRecords() { state().records.clear(); }
-void AnalyticsSink::SetFileOutput(bool on) { state().fileOutput = on; }
+const std::vector<AnalyticsRecord>& AnalyticsSink::records() {
+    return state().records;
+}
+void AnalyticsSink::ClearRecords() {
+    state().records.clear();
+}
+void AnalyticsSink::SetFileOutput(bool on) {
+    state().fileOutput = on;
+}
 
 }  // namespace engine

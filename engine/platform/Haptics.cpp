@@ -67,14 +67,20 @@ int Haptics::totalCount() {
     return n;
 }
 
-int Haptics::rumbleCount() { return state().rumbles; }
+int Haptics::rumbleCount() {
+    return state().rumbles;
+}
 
 void Haptics::ResetCounts() {
     state().counts = {};
     state().rumbles = 0;
 }
 
-bool Haptics::enabled() { return Settings::GetInt(kSettingKey, 1) != 0; }
-void Haptics::SetEnabled(bool on) { Settings::SetInt(kSettingKey, on ? 1 : 0); }
+bool Haptics::enabled() {
+    return Settings::GetInt(kSettingKey, 1) != 0;
+}
+void Haptics::SetEnabled(bool on) {
+    Settings::SetInt(kSettingKey, on ? 1 : 0);
+}
 
 }  // namespace engine

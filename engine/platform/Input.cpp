@@ -67,25 +67,51 @@ void Input::BeginFrame() {
     }
 }
 
-bool Input::pointerWentDown() { return state().down && !state().suppressed; }
-bool Input::pointerWentUp() { return state().up && !state().suppressed; }
-bool Input::pointerHeld() { return state().held && !state().suppressed; }
-void Input::SuppressPointerForFrame() { state().suppressed = true; }
-bool Input::pointerSuppressed() { return state().suppressed; }
-glm::vec2 Input::pointerPosition() { return state().position; }
-const std::vector<PointerEvent>& Input::frameEvents() { return state().frame; }
+bool Input::pointerWentDown() {
+    return state().down && !state().suppressed;
+}
+bool Input::pointerWentUp() {
+    return state().up && !state().suppressed;
+}
+bool Input::pointerHeld() {
+    return state().held && !state().suppressed;
+}
+void Input::SuppressPointerForFrame() {
+    state().suppressed = true;
+}
+bool Input::pointerSuppressed() {
+    return state().suppressed;
+}
+glm::vec2 Input::pointerPosition() {
+    return state().position;
+}
+const std::vector<PointerEvent>& Input::frameEvents() {
+    return state().frame;
+}
 
-void Input::PushKeyDown(int key) { state().keyQueue.push_back(key); }
+void Input::PushKeyDown(int key) {
+    state().keyQueue.push_back(key);
+}
 bool Input::keyWentDown(int key) {
     const auto& keys = state().keysDown;
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
-glm::ivec2 Input::screenSize() { return state().screen; }
-void Input::SetScreenSize(glm::ivec2 size) { state().screen = glm::max(size, glm::ivec2(1)); }
-float Input::screenDpi() { return state().dpi; }
-void Input::SetScreenDpi(float dpi) { state().dpi = dpi > 0.0f ? dpi : 96.0f; }
+glm::ivec2 Input::screenSize() {
+    return state().screen;
+}
+void Input::SetScreenSize(glm::ivec2 size) {
+    state().screen = glm::max(size, glm::ivec2(1));
+}
+float Input::screenDpi() {
+    return state().dpi;
+}
+void Input::SetScreenDpi(float dpi) {
+    state().dpi = dpi > 0.0f ? dpi : 96.0f;
+}
 
-void Input::Reset() { state() = State{}; }
+void Input::Reset() {
+    state() = State{};
+}
 
 }  // namespace engine

@@ -9,6 +9,8 @@ InputSystem& InputSystem::Ensure(Scene& scene) {
     return scene.AddSystem<InputSystem>();
 }
 
-void InputSystem::Input() { engine::Input::BeginFrame(); }
+void InputSystem::Input() {
+    engine::Input::BeginFrame();
+}
 
 }  // namespace engine

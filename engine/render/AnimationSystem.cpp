@@ -13,10 +13,16 @@ AnimationSystem& AnimationSystem::Ensure(Scene& scene) {
     return scene.AddSystem<AnimationSystem>();
 }
 
-void AnimationSystem::Register(Animator& animator) { animators_.emplace_back(&animator); }
-void AnimationSystem::Register(ParticleSystem& system) { particles_.emplace_back(&system); }
+void AnimationSystem::Register(Animator& animator) {
+    animators_.emplace_back(&animator);
+}
+void AnimationSystem::Register(ParticleSystem& system) {
+    particles_.emplace_back(&system);
+}
 
-void AnimationSystem::Update() { Step(Time::deltaTime()); }
+void AnimationSystem::Update() {
+    Step(Time::deltaTime());
+}
 
 void AnimationSystem::Step(float seconds) {
     std::erase_if(animators_, [](const Ref<Animator>& a) { return !a; });

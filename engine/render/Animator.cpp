@@ -18,7 +18,9 @@ int Animator::StringToHash(std::string_view name) {
     return static_cast<int>(h);
 }
 
-void Animator::Awake() { AnimationSystem::Ensure(gameObject().scene()).Register(*this); }
+void Animator::Awake() {
+    AnimationSystem::Ensure(gameObject().scene()).Register(*this);
+}
 
 void Animator::SetController(AnimatorControllerPtr controller) {
     controller_ = std::move(controller);
@@ -34,7 +36,9 @@ const std::string& Animator::currentStateName() const {
     return current_ ? current_->name : empty;
 }
 
-float Animator::normalizedTime() const { return current_ ? time_ / current_->clipLength : 0.0f; }
+float Animator::normalizedTime() const {
+    return current_ ? time_ / current_->clipLength : 0.0f;
+}
 
 float Animator::transitionWeight() const {
     if (!IsInTransition()) return 1.0f;
@@ -76,7 +80,8 @@ void Animator::CrossFade(std::string_view stateName, float normalizedTransition)
         return;
     }
     if (s == current_) return;
-    const float seconds = normalizedTransition * s->clipLength / std::max(1e-6f, std::abs(s->speed));
+    const float seconds =
+        normalizedTransition * s->clipLength / std::max(1e-6f, std::abs(s->speed));
     if (!(seconds > 0.0f)) {
         Enter(s, 0.0f);
         previous_ = nullptr;

@@ -51,7 +51,9 @@ public:
     float normalizedTime() const;
     // Seconds (scaled by speeds) played in the current state.
     float stateTime() const { return time_; }
-    bool IsInTransition() const { return previous_ != nullptr && fadeLength_ > 0.0f && fadeTime_ < fadeLength_; }
+    bool IsInTransition() const {
+        return previous_ != nullptr && fadeLength_ > 0.0f && fadeTime_ < fadeLength_;
+    }
     // The state being faded out, or nullptr.
     const AnimatorState* previousState() const { return IsInTransition() ? previous_ : nullptr; }
     float previousStateTime() const { return previousTime_; }

@@ -15,7 +15,7 @@ struct AnimatorState {
     std::string clipName;
     float clipLength = 1.0f;  // seconds at speed 1
     bool loop = true;
-    float speed = 1.0f;       // playback speed of this state
+    float speed = 1.0f;  // playback speed of this state
 };
 
 // A clip as the controller lists it.

@@ -21,7 +21,9 @@ std::vector<Ref<Camera>>& cameras() {
 }
 
 // The camera's rigid pose (scale ignored, as a view has none).
-Mat4 CameraToWorld(const Transform& t) { return TRS(t.position(), t.rotation(), Vec3(1.0f)); }
+Mat4 CameraToWorld(const Transform& t) {
+    return TRS(t.position(), t.rotation(), Vec3(1.0f));
+}
 
 }  // namespace
 
@@ -44,21 +46,28 @@ Camera* Camera::main() {
     return fallback;
 }
 
-int Camera::pixelWidth() const { return std::max(1, Input::screenSize().x); }
-int Camera::pixelHeight() const { return std::max(1, Input::screenSize().y); }
+int Camera::pixelWidth() const {
+    return std::max(1, Input::screenSize().x);
+}
+int Camera::pixelHeight() const {
+    return std::max(1, Input::screenSize().y);
+}
 
 float Camera::aspect() const {
     if (aspect_ > 0.0f) return aspect_;
     return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight());
 }
 
-Mat4 Camera::worldToCameraMatrix() const { return glm::inverse(CameraToWorld(transform())); }
+Mat4 Camera::worldToCameraMatrix() const {
+    return glm::inverse(CameraToWorld(transform()));
+}
 
 Mat4 Camera::projectionMatrix() const {
     // GL's projection looks down -Z; the z flip turns the camera's +Z
     // forward into that.
     const Mat4 flip = glm::scale(Mat4(1.0f), Vec3(1.0f, 1.0f, -1.0f));
-    return glm::perspectiveRH_NO(fieldOfView * kDeg2Rad, aspect(), nearClipPlane, farClipPlane) * flip;
+    return glm::perspectiveRH_NO(fieldOfView * kDeg2Rad, aspect(), nearClipPlane, farClipPlane) *
+           flip;
 }
 
 Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {
@@ -76,23 +85,28 @@ Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {
 Vec3 Camera::ViewportToWorldPoint(const Vec3& viewport) const {
     const float tanHalf = std::tan(fieldOfView * kDeg2Rad * 0.5f);
     const float d = viewport.z;
-    const Vec4 c((viewport.x * 2.0f - 1.0f) * d * tanHalf * aspect(), (viewport.y * 2.0f - 1.0f) * d * tanHalf, d,
-                 1.0f);
+    const Vec4 c((viewport.x * 2.0f - 1.0f) * d * tanHalf * aspect(),
+                 (viewport.y * 2.0f - 1.0f) * d * tanHalf, d, 1.0f);
     return Vec3(CameraToWorld(transform()) * c);
 }
 
 Vec3 Camera::ScreenToViewportPoint(const Vec3& screen) const {
-    return Vec3(screen.x / static_cast<float>(pixelWidth()), screen.y / static_cast<float>(pixelHeight()), screen.z);
+    return Vec3(screen.x / static_cast<float>(pixelWidth()),
+                screen.y / static_cast<float>(pixelHeight()), screen.z);
 }
 
 Vec3 Camera::ViewportToScreenPoint(const Vec3& viewport) const {
-    return Vec3(viewport.x * static_cast<float>(pixelWidth()), viewport.y * static_cast<float>(pixelHeight()),
-                viewport.z);
+    return Vec3(viewport.x * static_cast<float>(pixelWidth()),
+                viewport.y * static_cast<float>(pixelHeight()), viewport.z);
 }
 
-Vec3 Camera::WorldToScreenPoint(const Vec3& world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
+Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
+    return ViewportToScreenPoint(WorldToViewportPoint(world));
+}
 
-Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const { return ViewportToWorldPoint(ScreenToViewportPoint(screen)); }
+Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const {
+    return ViewportToWorldPoint(ScreenToViewportPoint(screen));
+}
 
 Ray Camera::ViewportPointToRay(const Vec3& viewport) const {
     const Vec3 origin = transform().position();
@@ -100,6 +114,8 @@ Ray Camera::ViewportPointToRay(const Vec3& viewport) const {
     return Ray{origin, Normalize(through - origin)};
 }
 
-Ray Camera::ScreenPointToRay(const Vec3& screen) const { return ViewportPointToRay(ScreenToViewportPoint(screen)); }
+Ray Camera::ScreenPointToRay(const Vec3& screen) const {
+    return ViewportPointToRay(ScreenToViewportPoint(screen));
+}
 
 }  // namespace engine

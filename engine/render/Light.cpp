@@ -22,7 +22,9 @@ void Light::Awake() {
     list.emplace_back(this);
 }
 
-Vec3 Light::direction() const { return Normalize(transform().forward()); }
+Vec3 Light::direction() const {
+    return Normalize(transform().forward());
+}
 
 Light* Light::main() {
     Scene* scene = Scene::CurrentOrNull();

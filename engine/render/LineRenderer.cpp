@@ -12,7 +12,8 @@ void LineRenderer::SetPositionCount(int count) {
 
 void LineRenderer::SetPosition(int index, const Vec3& localPosition) {
     if (index < 0 || index >= positionCount()) {
-        Log::Error(fmt::format("LineRenderer: position index {} out of range (count {})", index, positionCount()),
+        Log::Error(fmt::format("LineRenderer: position index {} out of range (count {})", index,
+                               positionCount()),
                    this);
         return;
     }

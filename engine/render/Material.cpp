@@ -45,32 +45,45 @@ void Material::DeclareProperty(int id, const Vec4& defaultValue) {
     properties_.push_back(Property{id, defaultValue, true});
 }
 
-bool Material::HasProperty(std::string_view name) const { return HasProperty(Shader::PropertyToID(name)); }
+bool Material::HasProperty(std::string_view name) const {
+    return HasProperty(Shader::PropertyToID(name));
+}
 
 bool Material::HasProperty(int id) const {
     const Property* p = Find(id);
     return p && p->declared;
 }
 
-void Material::SetColor(std::string_view name, const Color& c) { SetColor(Shader::PropertyToID(name), c); }
-void Material::SetColor(int id, const Color& c) { Slot(id).value = c; }
+void Material::SetColor(std::string_view name, const Color& c) {
+    SetColor(Shader::PropertyToID(name), c);
+}
+void Material::SetColor(int id, const Color& c) {
+    Slot(id).value = c;
+}
 
-Color Material::GetColor(std::string_view name) const { return GetColor(Shader::PropertyToID(name)); }
+Color Material::GetColor(std::string_view name) const {
+    return GetColor(Shader::PropertyToID(name));
+}
 Color Material::GetColor(int id) const {
     const Property* p = Find(id);
     return p ? p->value : Color(0.0f);
 }
 
 Color Material::color() const {
-    return HasProperty(Shader::BaseColorId()) ? GetColor(Shader::BaseColorId()) : GetColor(Shader::ColorId());
+    return HasProperty(Shader::BaseColorId()) ? GetColor(Shader::BaseColorId())
+                                              : GetColor(Shader::ColorId());
 }
 
 void Material::SetColor(const Color& c) {
     SetColor(HasProperty(Shader::BaseColorId()) ? Shader::BaseColorId() : Shader::ColorId(), c);
 }
 
-Color Material::emissionColor() const { return GetColor(Shader::EmissionColorId()); }
-void Material::SetEmissionColor(const Color& c) { SetColor(Shader::EmissionColorId(), c); }
+Color Material::emissionColor() const {
+    return GetColor(Shader::EmissionColorId());
+}
+void Material::SetEmissionColor(const Color& c) {
+    SetColor(Shader::EmissionColorId(), c);
+}
 
 Vec2 Material::mainTextureScale() const {
     const Vec4 st = GetColor(Shader::MainTexStId());

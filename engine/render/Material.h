@@ -33,7 +33,8 @@ public:
     Material(const Material&) = default;
     Material& operator=(const Material&) = default;
 
-    static std::shared_ptr<Material> Create(std::string name = "Material", const Color& color = Colors::White);
+    static std::shared_ptr<Material> Create(std::string name = "Material",
+                                            const Color& color = Colors::White);
 
     const std::string& name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }

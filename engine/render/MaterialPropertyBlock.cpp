@@ -18,7 +18,9 @@ void MaterialPropertyBlock::SetColor(int id, const Color& c) {
     values_.push_back(Entry{id, c});
 }
 
-Color MaterialPropertyBlock::GetColor(std::string_view name) const { return GetColor(Shader::PropertyToID(name)); }
+Color MaterialPropertyBlock::GetColor(std::string_view name) const {
+    return GetColor(Shader::PropertyToID(name));
+}
 
 Color MaterialPropertyBlock::GetColor(int id) const {
     Vec4 v(0.0f);
@@ -26,7 +28,9 @@ Color MaterialPropertyBlock::GetColor(int id) const {
     return v;
 }
 
-bool MaterialPropertyBlock::HasProperty(std::string_view name) const { return HasProperty(Shader::PropertyToID(name)); }
+bool MaterialPropertyBlock::HasProperty(std::string_view name) const {
+    return HasProperty(Shader::PropertyToID(name));
+}
 
 bool MaterialPropertyBlock::HasProperty(int id) const {
     for (const Entry& e : values_)
@@ -44,6 +48,8 @@ bool MaterialPropertyBlock::TryGet(int id, Vec4& out) const {
     return false;
 }
 
-bool MaterialPropertyBlock::operator==(const MaterialPropertyBlock& o) const { return values_ == o.values_; }
+bool MaterialPropertyBlock::operator==(const MaterialPropertyBlock& o) const {
+    return values_ == o.values_;
+}
 
 }  // namespace engine

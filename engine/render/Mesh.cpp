@@ -73,10 +73,12 @@ std::vector<Ring> Hemisphere(float radius, float centerY, int rings, bool top) {
     std::vector<Ring> out;
     for (int i = 0; i <= rings; ++i) {
         // Angle from the equator (0) to the pole (pi/2).
-        const float t = static_cast<float>(top ? i : rings - i) / static_cast<float>(rings) * 0.5f * kPi;
+        const float t =
+            static_cast<float>(top ? i : rings - i) / static_cast<float>(rings) * 0.5f * kPi;
         const float ny = (top ? 1.0f : -1.0f) * std::sin(t);
         const float nr = std::cos(t);
-        out.push_back(Ring{i == (top ? rings : 0) ? 0.0f : radius * nr, centerY + radius * ny, nr, ny});
+        out.push_back(
+            Ring{i == (top ? rings : 0) ? 0.0f : radius * nr, centerY + radius * ny, nr, ny});
     }
     return out;
 }
@@ -85,7 +87,8 @@ std::shared_ptr<Mesh> FlatFan(std::string name, const std::vector<Vec2>& outline
     auto m = std::make_shared<Mesh>(std::move(name));
     m->vertices.push_back(Vertex{Vec3(0.0f), Vec3(0, 1, 0), Vec2(0.5f, 0.5f)});
     for (const Vec2& p : outline)
-        m->vertices.push_back(Vertex{Vec3(p.x, 0.0f, p.y), Vec3(0, 1, 0), Vec2(p.x + 0.5f, p.y + 0.5f)});
+        m->vertices.push_back(
+            Vertex{Vec3(p.x, 0.0f, p.y), Vec3(0, 1, 0), Vec2(p.x + 0.5f, p.y + 0.5f)});
     const auto n = static_cast<std::uint32_t>(outline.size());
     for (std::uint32_t i = 0; i < n; ++i) {
         m->indices.insert(m->indices.end(), {0u, 1u + i, 1u + (i + 1) % n});
@@ -97,8 +100,8 @@ std::shared_ptr<Mesh> FlatFan(std::string name, const std::vector<Vec2>& outline
 
 int Mesh::AddBlendShape(std::string name, std::vector<Vec3> deltas) {
     if (deltas.size() != vertices.size()) {
-        Log::Error(fmt::format("Mesh {}: blend shape \"{}\" has {} offsets for {} vertices", name_, name,
-                               deltas.size(), vertices.size()));
+        Log::Error(fmt::format("Mesh {}: blend shape \"{}\" has {} offsets for {} vertices", name_,
+                               name, deltas.size(), vertices.size()));
         return -1;
     }
     blendShapes_.push_back(BlendShape{std::move(name), std::move(deltas)});
@@ -170,7 +173,8 @@ std::shared_ptr<Mesh> Mesh::BuildOpenTube(int segments) {
         for (int s = 0; s < segments; ++s) {
             const float a = static_cast<float>(s) / static_cast<float>(segments) * 2.0f * kPi;
             const Vec3 radial(std::cos(a), 0.0f, std::sin(a));
-            m->vertices.push_back(Vertex{radial * 0.5f + Vec3(0, end == 0 ? -1.0f : 1.0f, 0), radial, Vec2(0)});
+            m->vertices.push_back(
+                Vertex{radial * 0.5f + Vec3(0, end == 0 ? -1.0f : 1.0f, 0), radial, Vec2(0)});
         }
     }
     for (std::uint32_t s = 0; s < n; ++s) {
@@ -182,7 +186,8 @@ std::shared_ptr<Mesh> Mesh::BuildOpenTube(int segments) {
 
 std::shared_ptr<Mesh> Mesh::BuildOctahedron() {
     auto m = std::make_shared<Mesh>("Octahedron");
-    const std::array<Vec3, 6> corners{{{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}}};
+    const std::array<Vec3, 6> corners{
+        {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}}};
     for (const Vec3& c : corners) m->vertices.push_back(Vertex{c * 0.5f, c, Vec2(0)});
     m->indices = {0, 2, 4, 4, 2, 1, 1, 2, 5, 5, 2, 0, 0, 3, 4, 4, 3, 1, 1, 3, 5, 5, 3, 0};
     return Finish(m);
@@ -226,8 +231,9 @@ std::shared_ptr<const Mesh> Mesh::Plane() {
     static const std::shared_ptr<const Mesh> mesh = [] {
         auto m = std::make_shared<Mesh>("Plane");
         const Vec3 n(0, 1, 0);
-        m->vertices = {Vertex{Vec3(-5, 0, -5), n, Vec2(0, 0)}, Vertex{Vec3(5, 0, -5), n, Vec2(1, 0)},
-                       Vertex{Vec3(5, 0, 5), n, Vec2(1, 1)}, Vertex{Vec3(-5, 0, 5), n, Vec2(0, 1)}};
+        m->vertices = {Vertex{Vec3(-5, 0, -5), n, Vec2(0, 0)},
+                       Vertex{Vec3(5, 0, -5), n, Vec2(1, 0)}, Vertex{Vec3(5, 0, 5), n, Vec2(1, 1)},
+                       Vertex{Vec3(-5, 0, 5), n, Vec2(0, 1)}};
         m->indices = {0, 1, 2, 0, 2, 3};
         return Finish(m);
     }();
@@ -238,8 +244,10 @@ std::shared_ptr<const Mesh> Mesh::Quad() {
     static const std::shared_ptr<const Mesh> mesh = [] {
         auto m = std::make_shared<Mesh>("Quad");
         const Vec3 n(0, 0, -1);
-        m->vertices = {Vertex{Vec3(-0.5f, -0.5f, 0), n, Vec2(0, 0)}, Vertex{Vec3(0.5f, -0.5f, 0), n, Vec2(1, 0)},
-                       Vertex{Vec3(0.5f, 0.5f, 0), n, Vec2(1, 1)}, Vertex{Vec3(-0.5f, 0.5f, 0), n, Vec2(0, 1)}};
+        m->vertices = {Vertex{Vec3(-0.5f, -0.5f, 0), n, Vec2(0, 0)},
+                       Vertex{Vec3(0.5f, -0.5f, 0), n, Vec2(1, 0)},
+                       Vertex{Vec3(0.5f, 0.5f, 0), n, Vec2(1, 1)},
+                       Vertex{Vec3(-0.5f, 0.5f, 0), n, Vec2(0, 1)}};
         m->indices = {0, 1, 2, 0, 2, 3};
         return Finish(m);
     }();
@@ -271,7 +279,8 @@ std::shared_ptr<const Mesh> Mesh::SplatBlob(int variant) {
                 // make an irregular but smooth rim.
                 const float fv = static_cast<float>(v);
                 const float r = 0.42f + 0.06f * std::sin(a * 5.0f + fv * 1.7f) +
-                                0.04f * std::sin(a * 3.0f + fv * 2.9f) + 0.03f * std::sin(a * 9.0f + fv * 0.8f);
+                                0.04f * std::sin(a * 3.0f + fv * 2.9f) +
+                                0.03f * std::sin(a * 9.0f + fv * 0.8f);
                 outline.emplace_back(r * std::cos(a), r * std::sin(a));
             }
             out[static_cast<std::size_t>(v)] = FlatFan("SplatBlob" + std::to_string(v), outline);

@@ -34,14 +34,14 @@ enum class ParticleShape { Cone, Sphere };
 
 // The effect's main settings.
 struct ParticleMain {
-    float duration = 1.0f;         // seconds of one emission cycle
+    float duration = 1.0f;  // seconds of one emission cycle
     bool loop = false;
-    float startDelay = 0.0f;       // seconds before the first cycle
-    float startLifetime = 1.0f;    // seconds each particle lives
-    float startSpeed = 5.0f;       // world units per second
+    float startDelay = 0.0f;        // seconds before the first cycle
+    float startLifetime = 1.0f;     // seconds each particle lives
+    float startSpeed = 5.0f;        // world units per second
     float startSpeedSpread = 0.3f;  // speeds vary by +/- this fraction
-    float startSize = 0.2f;        // world units across
-    float startSizeSpread = 0.3f;  // sizes vary by +/- this fraction
+    float startSize = 0.2f;         // world units across
+    float startSizeSpread = 0.3f;   // sizes vary by +/- this fraction
     Color startColor = Colors::White;
     float gravityModifier = 1.0f;  // times the world gravity (0, -9.81, 0)
     float drag = 0.0f;             // fraction of speed lost per second
@@ -53,8 +53,8 @@ struct ParticleMain {
 };
 
 struct ParticleEmission {
-    int burstCount = 20;         // particles at the start of each cycle
-    float rateOverTime = 0.0f;   // particles per second during the cycle
+    int burstCount = 20;        // particles at the start of each cycle
+    float rateOverTime = 0.0f;  // particles per second during the cycle
 };
 
 struct ParticleShapeSettings {

@@ -187,12 +187,14 @@ RenderDevice::RenderDevice() {
     // Chunks of a frame's figures sit back to back in one buffer, so a
     // chunk's size must be a multiple of the offset alignment too.
     figuresPerCall_ = std::min(blockBytes, 65536) / static_cast<int>(sizeof(RigFigure));
-    while (figuresPerCall_ > 0 &&
-           (static_cast<std::size_t>(figuresPerCall_) * sizeof(RigFigure)) % static_cast<std::size_t>(std::max(alignment, 1)) != 0)
+    while (figuresPerCall_ > 0 && (static_cast<std::size_t>(figuresPerCall_) * sizeof(RigFigure)) %
+                                          static_cast<std::size_t>(std::max(alignment, 1)) !=
+                                      0)
         --figuresPerCall_;
     if (figuresPerCall_ > 0) {
         const std::string size = fmt::format("#define FIGURE_VEC4S {}\n", figuresPerCall_ * 29);
-        figureProgram_ = Link({size.c_str(), kFigureVertex, kRigLighting, kFigureVertexMain}, kRigFragment);
+        figureProgram_ =
+            Link({size.c_str(), kFigureVertex, kRigLighting, kFigureVertexMain}, kRigFragment);
     }
     if (figureProgram_) {
         uFigViewProj_ = glGetUniformLocation(figureProgram_, "uViewProj");
@@ -249,12 +251,15 @@ void RenderDevice::MeshVertexAttributes(unsigned vbo, bool uv) {
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     const auto stride = static_cast<GLsizei>(sizeof(Vertex));
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, normal)));
     if (uv) {
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(Vertex, uv)));
     }
 }
 
@@ -280,9 +285,11 @@ void RenderDevice::SetupVertexArray(unsigned vbo, bool colorVertices) {
     if (colorVertices) {
         const auto stride = static_cast<GLsizei>(sizeof(ColorVertex));
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ColorVertex, position)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(ColorVertex, position)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ColorVertex, uv)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(ColorVertex, uv)));
         glEnableVertexAttribArray(kVertexColorLoc);
         glVertexAttribPointer(kVertexColorLoc, 4, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<void*>(offsetof(ColorVertex, color)));
@@ -314,7 +321,8 @@ RenderDevice::GpuMesh& RenderDevice::Upload(const MeshPtr& mesh) {
                  mesh->vertices.data(), GL_STATIC_DRAW);
     SetupVertexArray(g.vbo, false);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
                  mesh->indices.data(), GL_STATIC_DRAW);
     return meshes_.emplace(mesh.get(), std::move(g)).first->second;
 }
@@ -330,8 +338,8 @@ unsigned RenderDevice::Bind(const std::shared_ptr<Texture>& texture) {
     if (g.version != t->version()) {
         g.version = t->version();
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     t->pixels().data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, t->pixels().data());
         const GLint filter = t->smooth ? GL_LINEAR : GL_NEAREST;
         const GLint wrap = t->smooth ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
@@ -435,8 +443,9 @@ void RenderDevice::DrawRigs(const MeshPtr& mesh, const RigInstance* instances, i
         const auto istride = static_cast<GLsizei>(sizeof(RigInstance));
         for (GLuint i = 0; i < 3; ++i) {
             glEnableVertexAttribArray(kInstanceLoc + i);
-            glVertexAttribPointer(kInstanceLoc + i, 4, GL_FLOAT, GL_FALSE, istride,
-                                  reinterpret_cast<void*>(offsetof(RigInstance, rows) + i * sizeof(Vec4)));
+            glVertexAttribPointer(
+                kInstanceLoc + i, 4, GL_FLOAT, GL_FALSE, istride,
+                reinterpret_cast<void*>(offsetof(RigInstance, rows) + i * sizeof(Vec4)));
             glVertexAttribDivisor(kInstanceLoc + i, 1);
         }
         glEnableVertexAttribArray(kInstanceLoc + 3);
@@ -479,20 +488,24 @@ void RenderDevice::DrawRigFigures(const MeshPtr& mesh, const RigFigure* figures,
     glBindBuffer(GL_UNIFORM_BUFFER, figureUbo_);
     if (needed > figureUboBytes_) {
         figureUboBytes_ = std::max(needed, figureUboBytes_ * 2);
-        glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(figureUboBytes_), nullptr, GL_STREAM_DRAW);
+        glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(figureUboBytes_), nullptr,
+                     GL_STREAM_DRAW);
     }
-    glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(static_cast<std::size_t>(count) * sizeof(RigFigure)),
+    glBufferSubData(GL_UNIFORM_BUFFER, 0,
+                    static_cast<GLsizeiptr>(static_cast<std::size_t>(count) * sizeof(RigFigure)),
                     figures);
     for (int c = 0; c < chunks; ++c) {
         const int n = std::min(figuresPerCall_, count - c * figuresPerCall_);
-        glBindBufferRange(GL_UNIFORM_BUFFER, 0, figureUbo_, static_cast<GLintptr>(chunkBytes * static_cast<std::size_t>(c)),
+        glBindBufferRange(GL_UNIFORM_BUFFER, 0, figureUbo_,
+                          static_cast<GLintptr>(chunkBytes * static_cast<std::size_t>(c)),
                           static_cast<GLsizeiptr>(chunkBytes));
         glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, n);
         CountDraw(g.indexCount / 3, n);
     }
 }
 
-void RenderDevice::DrawTriangles(const std::vector<ColorVertex>& vertices, const std::shared_ptr<Texture>& texture) {
+void RenderDevice::DrawTriangles(const std::vector<ColorVertex>& vertices,
+                                 const std::shared_ptr<Texture>& texture) {
     if (!program_ || vertices.size() < 3) return;
     Bind(texture);
     SetBlend(true);
@@ -501,16 +514,17 @@ void RenderDevice::DrawTriangles(const std::vector<ColorVertex>& vertices, const
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     glBufferData(GL_ARRAY_BUFFER, sizeof identity, &identity, GL_STREAM_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(ColorVertex)), vertices.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(ColorVertex)),
+                 vertices.data(), GL_STREAM_DRAW);
     glBindVertexArray(lineVao_);
     glDrawArraysInstanced(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()), 1);
     CountDraw(static_cast<long long>(vertices.size() / 3), 1);
 }
 
-void RenderDevice::DrawDynamic(const std::vector<Vertex>& vertices, const std::vector<std::uint32_t>& indices,
-                               const InstanceData& instance, const std::shared_ptr<Texture>& texture, bool lit,
-                               bool blended) {
+void RenderDevice::DrawDynamic(const std::vector<Vertex>& vertices,
+                               const std::vector<std::uint32_t>& indices,
+                               const InstanceData& instance,
+                               const std::shared_ptr<Texture>& texture, bool lit, bool blended) {
     if (!program_ || indices.empty()) return;
     Bind(texture);
     SetBlend(blended);
@@ -519,11 +533,13 @@ void RenderDevice::DrawDynamic(const std::vector<Vertex>& vertices, const std::v
     glBufferData(GL_ARRAY_BUFFER, sizeof instance, &instance, GL_STREAM_DRAW);
     glBindVertexArray(dynamicVao_);
     glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
+                 vertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
                  GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
-                 indices.data(), GL_STREAM_DRAW);
-    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr, 1);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT,
+                            nullptr, 1);
     CountDraw(static_cast<long long>(indices.size() / 3), 1);
 }
 

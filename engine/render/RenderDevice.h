@@ -36,7 +36,8 @@ struct RigInstance {
     std::uint32_t emission = 0xff000000u;
 
     void SetModel(const Mat4& model) {
-        for (int r = 0; r < 3; ++r) rows[r] = Vec4(model[0][r], model[1][r], model[2][r], model[3][r]);
+        for (int r = 0; r < 3; ++r)
+            rows[r] = Vec4(model[0][r], model[1][r], model[2][r], model[3][r]);
     }
     // Bytes r, g, b, a in memory order.
     static std::uint32_t Pack(const Vec4& c);
@@ -52,7 +53,8 @@ struct RigFigure {
     Vec4 emission{0.0f};
 
     void SetPart(int part, const Mat4& model) {
-        for (int r = 0; r < 3; ++r) rows[part * 3 + r] = Vec4(model[0][r], model[1][r], model[2][r], model[3][r]);
+        for (int r = 0; r < 3; ++r)
+            rows[part * 3 + r] = Vec4(model[0][r], model[1][r], model[2][r], model[3][r]);
     }
 };
 
@@ -85,8 +87,8 @@ public:
     void BeginFrame(const FrameParams& params);
     // One instanced call of `mesh` for `count` instances. `blended` draws
     // with alpha blending and no depth writes; `lit` false ignores the light.
-    void DrawInstanced(const MeshPtr& mesh, const std::shared_ptr<Texture>& texture, const InstanceData* instances,
-                       int count, bool lit, bool blended);
+    void DrawInstanced(const MeshPtr& mesh, const std::shared_ptr<Texture>& texture,
+                       const InstanceData* instances, int count, bool lit, bool blended);
     // One instanced call of a rig part mesh (positions and normals used)
     // for `count` parts: opaque, lit per vertex with the frame's light.
     void DrawRigs(const MeshPtr& mesh, const RigInstance* instances, int count);
@@ -96,10 +98,12 @@ public:
     void DrawRigFigures(const MeshPtr& mesh, const RigFigure* figures, int count);
     int figuresPerCall() const { return figuresPerCall_; }
     // Triangles with their own colours (lines), unlit and blended.
-    void DrawTriangles(const std::vector<ColorVertex>& vertices, const std::shared_ptr<Texture>& texture);
+    void DrawTriangles(const std::vector<ColorVertex>& vertices,
+                       const std::shared_ptr<Texture>& texture);
     // A mesh whose vertices change every frame (blend shapes), one instance.
     void DrawDynamic(const std::vector<Vertex>& vertices, const std::vector<std::uint32_t>& indices,
-                     const InstanceData& instance, const std::shared_ptr<Texture>& texture, bool lit, bool blended);
+                     const InstanceData& instance, const std::shared_ptr<Texture>& texture,
+                     bool lit, bool blended);
     // Leaves the GL state described in RenderSystem.h; frees uploads of
     // meshes and textures nobody else holds any more.
     void EndFrame();

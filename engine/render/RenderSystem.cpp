@@ -56,13 +56,15 @@ Mat4 Billboard(const Vec3& position, const Quat& cameraRotation, const Vec2& siz
     return TRS(position, cameraRotation, Vec3(size.x, size.y, 1.0f));
 }
 
-void AppendLine(const LineRenderer& line, const Vec3& cameraPos, const Color& tint, std::vector<ColorVertex>& out) {
+void AppendLine(const LineRenderer& line, const Vec3& cameraPos, const Color& tint,
+                std::vector<ColorVertex>& out) {
     const auto& pts = line.positions();
     const int n = static_cast<int>(pts.size());
     if (n < 2) return;
     const Transform& t = line.transform();
     std::vector<Vec3> world(pts.size());
-    for (int i = 0; i < n; ++i) world[static_cast<std::size_t>(i)] = t.TransformPoint(pts[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < n; ++i)
+        world[static_cast<std::size_t>(i)] = t.TransformPoint(pts[static_cast<std::size_t>(i)]);
     Vec3 lastSide(1.0f, 0.0f, 0.0f);
     std::vector<std::pair<Vec3, Vec3>> edges;  // left and right edge per point
     std::vector<Color> colors;
@@ -76,7 +78,8 @@ void AppendLine(const LineRenderer& line, const Vec3& cameraPos, const Color& ti
         if (side == Vec3(0.0f)) side = lastSide;
         lastSide = side;
         const float f = static_cast<float>(i) / static_cast<float>(n - 1);
-        const float w = (line.startWidth + (line.endWidth - line.startWidth) * f) * line.widthMultiplier * 0.5f;
+        const float w =
+            (line.startWidth + (line.endWidth - line.startWidth) * f) * line.widthMultiplier * 0.5f;
         edges.emplace_back(p - side * w, p + side * w);
         colors.push_back((line.startColor + (line.endColor - line.startColor) * f) * tint);
     }
@@ -128,7 +131,9 @@ struct RenderSystem::Frame {
 RenderSystem::RenderSystem(Scene& scene) : scene_(scene), frame_(std::make_unique<Frame>()) {}
 RenderSystem::~RenderSystem() = default;
 
-glm::ivec2 RenderSystem::framebufferSize() const { return size_; }
+glm::ivec2 RenderSystem::framebufferSize() const {
+    return size_;
+}
 
 void RenderSystem::Render() {
     if (!device_) device_ = std::make_unique<RenderDevice>();
@@ -186,10 +191,11 @@ void RenderSystem::Render() {
                 if (auto* rig = sk->GetComponent<StickmanRig>()) {
                     rig->CurrentPose(pose);
                     const Mat4& world = t.localToWorldMatrix();
-                    const auto detail = static_cast<std::size_t>(
-                        StickmanRig::DetailFor(rig->kind, world, params.viewProjection, static_cast<float>(size_.y)));
-                    StickmanRig::PackFigure(pose, world, sk->effectiveColor(), sk->effectiveEmission(),
-                                            f.limbs[detail].emplace_back(), f.heads[detail].emplace_back());
+                    const auto detail = static_cast<std::size_t>(StickmanRig::DetailFor(
+                        rig->kind, world, params.viewProjection, static_cast<float>(size_.y)));
+                    StickmanRig::PackFigure(pose, world, sk->effectiveColor(),
+                                            sk->effectiveEmission(), f.limbs[detail].emplace_back(),
+                                            f.heads[detail].emplace_back());
                 } else if (sk->sharedMesh()) {
                     f.skinned.push_back(sk);
                 }
@@ -204,11 +210,13 @@ void RenderSystem::Render() {
                     color.a *= label->alpha();
                     if (color.a <= 0.0f) continue;
                     const Vec3 scale = t.lossyScale() * label->scale();
-                    model = Billboard(t.position() + label->offset(), cameraRot, sp->size * Vec2(scale));
+                    model = Billboard(t.position() + label->offset(), cameraRot,
+                                      sp->size * Vec2(scale));
                 } else if (sp->billboard) {
                     model = Billboard(t.position(), cameraRot, sp->size * Vec2(t.lossyScale()));
                 } else {
-                    model = t.localToWorldMatrix() * TRS(Vec3(0.0f), Quat(1, 0, 0, 0), Vec3(sp->size, 1.0f));
+                    model = t.localToWorldMatrix() *
+                            TRS(Vec3(0.0f), Quat(1, 0, 0, 0), Vec3(sp->size, 1.0f));
                 }
                 Batch& b = f.sprites[sp->sprite().get()];
                 b.mesh = Mesh::Quad();
@@ -246,14 +254,18 @@ void RenderSystem::Render() {
     }
 
     dev.BeginFrame(params);
-    for (auto& [k, b] : f.opaque) dev.DrawInstanced(b.mesh, b.texture, b.instances.data(), static_cast<int>(b.instances.size()), true, false);
+    for (auto& [k, b] : f.opaque)
+        dev.DrawInstanced(b.mesh, b.texture, b.instances.data(),
+                          static_cast<int>(b.instances.size()), true, false);
     for (int level = 0; level < kRigDetailCount; ++level) {
         const auto detail = static_cast<RigDetail>(level);
         const auto& limbs = f.limbs[static_cast<std::size_t>(level)];
         const auto& heads = f.heads[static_cast<std::size_t>(level)];
         if (instancing) {
-            dev.DrawRigFigures(StickmanRig::FigureMesh(detail), limbs.data(), static_cast<int>(limbs.size()));
-            dev.DrawRigs(StickmanRig::HeadMesh(detail), heads.data(), static_cast<int>(heads.size()));
+            dev.DrawRigFigures(StickmanRig::FigureMesh(detail), limbs.data(),
+                               static_cast<int>(limbs.size()));
+            dev.DrawRigs(StickmanRig::HeadMesh(detail), heads.data(),
+                         static_cast<int>(heads.size()));
         } else {
             // One rig at a time: its limbs, then its head.
             for (std::size_t i = 0; i < heads.size(); ++i) {
@@ -264,17 +276,24 @@ void RenderSystem::Render() {
     }
     for (const SkinnedMeshRenderer* sk : f.skinned) {
         const std::vector<Vertex> v = Blend(*sk);
-        dev.DrawDynamic(v, sk->sharedMesh()->indices, Instance(*sk, sk->transform().localToWorldMatrix()),
-                        TextureOf(*sk), true, IsTransparent(*sk));
+        dev.DrawDynamic(v, sk->sharedMesh()->indices,
+                        Instance(*sk, sk->transform().localToWorldMatrix()), TextureOf(*sk), true,
+                        IsTransparent(*sk));
     }
-    for (auto& [k, b] : f.blended) dev.DrawInstanced(b.mesh, b.texture, b.instances.data(), static_cast<int>(b.instances.size()), true, true);
-    for (auto& [k, b] : f.sprites) dev.DrawInstanced(b.mesh, b.texture, b.instances.data(), static_cast<int>(b.instances.size()), false, true);
+    for (auto& [k, b] : f.blended)
+        dev.DrawInstanced(b.mesh, b.texture, b.instances.data(),
+                          static_cast<int>(b.instances.size()), true, true);
+    for (auto& [k, b] : f.sprites)
+        dev.DrawInstanced(b.mesh, b.texture, b.instances.data(),
+                          static_cast<int>(b.instances.size()), false, true);
     for (const auto& [line, tint] : f.lines) {
         f.lineVertices.clear();
         AppendLine(*line, cameraPos, tint, f.lineVertices);
         dev.DrawTriangles(f.lineVertices, TextureOf(*line));
     }
-    for (auto& [k, b] : f.particles) dev.DrawInstanced(b.mesh, b.texture, b.instances.data(), static_cast<int>(b.instances.size()), false, true);
+    for (auto& [k, b] : f.particles)
+        dev.DrawInstanced(b.mesh, b.texture, b.instances.data(),
+                          static_cast<int>(b.instances.size()), false, true);
     dev.EndFrame();
     stats_ = RenderStats{dev.drawCalls(), dev.instances(), dev.triangles()};
 

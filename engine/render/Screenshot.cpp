@@ -27,8 +27,8 @@ bool Screenshot::WritePng(const std::filesystem::path& path, int width, int heig
                           const std::vector<std::uint8_t>& rgba) {
     if (width <= 0 || height <= 0 ||
         rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u) {
-        Log::Error(fmt::format("{}: screenshot size {}x{} does not match {} bytes of pixels", path.string(), width,
-                               height, rgba.size()));
+        Log::Error(fmt::format("{}: screenshot size {}x{} does not match {} bytes of pixels",
+                               path.string(), width, height, rgba.size()));
         return false;
     }
     std::error_code ec;

@@ -33,7 +33,7 @@ struct PoseParams {
     float elbow[2] = {15, 15};   // + forearm forward
     float legSwing[2] = {0, 0};  // + forward
     float legAbd[2] = {3, 3};
-    float knee[2] = {0, 0};      // + shin backwards
+    float knee[2] = {0, 0};  // + shin backwards
 };
 
 PoseParams Mix(const PoseParams& a, const PoseParams& b, float t) {
@@ -201,7 +201,8 @@ PoseParams Params(RigKind kind, std::string_view state, float seconds, bool loop
     length = std::max(1e-3f, length);
     float t = std::max(0.0f, seconds);
     t = loop ? std::fmod(t, length) : std::min(t, length);
-    return kind == RigKind::Commander ? CommanderParams(state, t, length) : StickmanParams(state, t, length);
+    return kind == RigKind::Commander ? CommanderParams(state, t, length)
+                                      : StickmanParams(state, t, length);
 }
 
 struct Proportions {
@@ -213,18 +214,29 @@ struct Proportions {
     float headR, neck;
 };
 
-constexpr Proportions kStickman{1.0f, 0.45f, 0.045f, 0.23f, 0.23f, 0.33f, 0.075f, 0.10f, 0.18f, 0.17f, 0.042f, 0.105f, 0.03f};
-constexpr Proportions kCommander{1.8f, 0.44f, 0.06f, 0.225f, 0.225f, 0.33f, 0.10f, 0.13f, 0.18f, 0.17f, 0.055f, 0.11f, 0.025f};
+constexpr Proportions kStickman{1.0f,  0.45f, 0.045f, 0.23f,  0.23f,  0.33f, 0.075f,
+                                0.10f, 0.18f, 0.17f,  0.042f, 0.105f, 0.03f};
+constexpr Proportions kCommander{1.8f,  0.44f, 0.06f, 0.225f, 0.225f, 0.33f, 0.10f,
+                                 0.13f, 0.18f, 0.17f, 0.055f, 0.11f,  0.025f};
 
-Mat4 RotX(float deg) { return glm::rotate(Mat4(1.0f), deg * kDeg2Rad, Vec3(1, 0, 0)); }
-Mat4 RotY(float deg) { return glm::rotate(Mat4(1.0f), deg * kDeg2Rad, Vec3(0, 1, 0)); }
-Mat4 RotZ(float deg) { return glm::rotate(Mat4(1.0f), deg * kDeg2Rad, Vec3(0, 0, 1)); }
-Mat4 Move(float x, float y, float z) { return glm::translate(Mat4(1.0f), Vec3(x, y, z)); }
+Mat4 RotX(float deg) {
+    return glm::rotate(Mat4(1.0f), deg * kDeg2Rad, Vec3(1, 0, 0));
+}
+Mat4 RotY(float deg) {
+    return glm::rotate(Mat4(1.0f), deg * kDeg2Rad, Vec3(0, 1, 0));
+}
+Mat4 RotZ(float deg) {
+    return glm::rotate(Mat4(1.0f), deg * kDeg2Rad, Vec3(0, 0, 1));
+}
+Mat4 Move(float x, float y, float z) {
+    return glm::translate(Mat4(1.0f), Vec3(x, y, z));
+}
 
 // The unit capsule (height 2, radius 0.5) as a limb of `length` hanging
 // down the -Y axis of `joint`.
 Mat4 Limb(const Mat4& joint, float length, float radius) {
-    return joint * Move(0.0f, -length * 0.5f, 0.0f) * glm::scale(Mat4(1.0f), Vec3(2.0f * radius, length * 0.5f, 2.0f * radius));
+    return joint * Move(0.0f, -length * 0.5f, 0.0f) *
+           glm::scale(Mat4(1.0f), Vec3(2.0f * radius, length * 0.5f, 2.0f * radius));
 }
 
 void Build(const Proportions& pr, const PoseParams& q, RigPose& out) {
@@ -237,22 +249,24 @@ void Build(const Proportions& pr, const PoseParams& q, RigPose& out) {
     out[static_cast<int>(RigPart::Torso)] =
         chest * Move(0.0f, pr.torso * 0.5f, 0.0f) *
         glm::scale(Mat4(1.0f), Vec3(2.0f * pr.torsoR, pr.torso * 0.5f, 2.0f * pr.torsoR * 0.85f));
-    out[static_cast<int>(RigPart::Head)] = chest * Move(0.0f, pr.torso + pr.neck, 0.0f) * RotX(q.headNod) *
-                                           RotZ(-q.headRoll) * Move(0.0f, pr.headR, 0.0f) *
-                                           glm::scale(Mat4(1.0f), Vec3(2.0f * pr.headR));
+    out[static_cast<int>(RigPart::Head)] =
+        chest * Move(0.0f, pr.torso + pr.neck, 0.0f) * RotX(q.headNod) * RotZ(-q.headRoll) *
+        Move(0.0f, pr.headR, 0.0f) * glm::scale(Mat4(1.0f), Vec3(2.0f * pr.headR));
 
     for (int side = 0; side < 2; ++side) {
         // side 0 is the figure's left (-X), 1 its right (+X).
         const float sx = side == 0 ? -1.0f : 1.0f;
-        const Mat4 shoulder = chest * Move(sx * pr.shoulderW, pr.torso - 0.035f, 0.0f) * RotZ(sx * q.armAbd[side]) *
-                              RotX(-q.armSwing[side]);
-        const Mat4 elbow = shoulder * Move(0.0f, -pr.upperArm + pr.limbR, 0.0f) * RotX(-q.elbow[side]);
+        const Mat4 shoulder = chest * Move(sx * pr.shoulderW, pr.torso - 0.035f, 0.0f) *
+                              RotZ(sx * q.armAbd[side]) * RotX(-q.armSwing[side]);
+        const Mat4 elbow =
+            shoulder * Move(0.0f, -pr.upperArm + pr.limbR, 0.0f) * RotX(-q.elbow[side]);
         out[static_cast<int>(side == 0 ? RigPart::UpperArmLeft : RigPart::UpperArmRight)] =
             Limb(shoulder, pr.upperArm, pr.limbR);
         out[static_cast<int>(side == 0 ? RigPart::LowerArmLeft : RigPart::LowerArmRight)] =
             Limb(elbow, pr.lowerArm, pr.limbR * 0.95f);
 
-        const Mat4 hip = hips * Move(sx * pr.hipW, 0.0f, 0.0f) * RotZ(sx * q.legAbd[side]) * RotX(-q.legSwing[side]);
+        const Mat4 hip = hips * Move(sx * pr.hipW, 0.0f, 0.0f) * RotZ(sx * q.legAbd[side]) *
+                         RotX(-q.legSwing[side]);
         const Mat4 knee = hip * Move(0.0f, -pr.thigh + pr.limbR, 0.0f) * RotX(q.knee[side]);
         out[static_cast<int>(side == 0 ? RigPart::UpperLegLeft : RigPart::UpperLegRight)] =
             Limb(hip, pr.thigh, pr.limbR * 1.1f);
@@ -261,7 +275,8 @@ void Build(const Proportions& pr, const PoseParams& q, RigPose& out) {
     }
 }
 
-AnimatorControllerPtr MakeController(const char* name, std::initializer_list<AnimatorState> states) {
+AnimatorControllerPtr MakeController(const char* name,
+                                     std::initializer_list<AnimatorState> states) {
     auto c = std::make_shared<AnimatorController>(name);
     for (const AnimatorState& s : states) c->AddState(s);
     return c;
@@ -316,37 +331,40 @@ RigDetail StickmanRig::DetailFor(RigKind kind, const Mat4& localToWorld, const M
                                  float viewportHeight) {
     const float localHeight = (kind == RigKind::Commander ? kCommander : kStickman).scale;
     const float height = localHeight * glm::length(Vec3(localToWorld[1]));
-    const Vec4 centre = viewProjection * (localToWorld * Vec4(0.0f, 0.5f * localHeight, 0.0f, 1.0f));
+    const Vec4 centre =
+        viewProjection * (localToWorld * Vec4(0.0f, 0.5f * localHeight, 0.0f, 1.0f));
     // The clip-space y scale of a unit world length: the length of the
     // projection's y row (the camera's up axis times the focal scale).
-    const float yScale = glm::length(Vec3(viewProjection[0][1], viewProjection[1][1], viewProjection[2][1]));
+    const float yScale =
+        glm::length(Vec3(viewProjection[0][1], viewProjection[1][1], viewProjection[2][1]));
     if (centre.w <= 0.0f) return RigDetail::Low;
     const float pixels = height * yScale / centre.w * 0.5f * viewportHeight;
     return pixels < kLowDetailBelowPixels ? RigDetail::Low : RigDetail::Full;
 }
 
 AnimatorControllerPtr StickmanRig::StickmanController() {
-    static const AnimatorControllerPtr c = MakeController(
-        "Stickman", {
-                        {"Idle", "Idle", 1.6f, true, 1.0f},
-                        {"Running", "Running", 0.5f, true, 1.0f},
-                        {"Wobbling", "Wobbling", 0.5f, false, 1.0f},
-                        {"Electrocut", "Electrocut", 1.0f, true, 1.0f},
-                        {"Death", "Death", 1.0f, false, 1.0f},
-                        {"Cheering", "Cheering", 0.8f, true, 1.0f},
-                        {"SadIdle", "SadIdle", 2.0f, true, 1.0f},
-                    });
+    static const AnimatorControllerPtr c =
+        MakeController("Stickman", {
+                                       {"Idle", "Idle", 1.6f, true, 1.0f},
+                                       {"Running", "Running", 0.5f, true, 1.0f},
+                                       {"Wobbling", "Wobbling", 0.5f, false, 1.0f},
+                                       {"Electrocut", "Electrocut", 1.0f, true, 1.0f},
+                                       {"Death", "Death", 1.0f, false, 1.0f},
+                                       {"Cheering", "Cheering", 0.8f, true, 1.0f},
+                                       {"SadIdle", "SadIdle", 2.0f, true, 1.0f},
+                                   });
     return c;
 }
 
 AnimatorControllerPtr StickmanRig::CommanderController() {
-    static const AnimatorControllerPtr c = MakeController("Commander", {
-                                                                           {"Idle", "Idle", 2.0f, true, 1.0f},
-                                                                           {"Charge", "Charge", 0.6f, false, 1.0f},
-                                                                           {"GetHit", "GetHit", 0.5f, false, 1.0f},
-                                                                           {"Death", "Death", 1.2f, false, 1.0f},
-                                                                           {"Cheering", "Cheering", 1.0f, true, 1.0f},
-                                                                       });
+    static const AnimatorControllerPtr c =
+        MakeController("Commander", {
+                                        {"Idle", "Idle", 2.0f, true, 1.0f},
+                                        {"Charge", "Charge", 0.6f, false, 1.0f},
+                                        {"GetHit", "GetHit", 0.5f, false, 1.0f},
+                                        {"Death", "Death", 1.2f, false, 1.0f},
+                                        {"Cheering", "Cheering", 1.0f, true, 1.0f},
+                                    });
     return c;
 }
 
@@ -360,8 +378,8 @@ StickmanRig* StickmanRig::Setup(GameObject& go, RigKind kind) {
     return go.AddComponent<StickmanRig>([kind](StickmanRig& r) { r.kind = kind; });
 }
 
-void StickmanRig::PackFigure(const RigPose& pose, const Mat4& world, const Color& color, const Color& emission,
-                             RigFigure& body, RigInstance& head) {
+void StickmanRig::PackFigure(const RigPose& pose, const Mat4& world, const Color& color,
+                             const Color& emission, RigFigure& body, RigInstance& head) {
     body.color = color;
     body.emission = emission;
     head.color = RigInstance::Pack(color);
@@ -375,9 +393,10 @@ void StickmanRig::PackFigure(const RigPose& pose, const Mat4& world, const Color
     }
 }
 
-void StickmanRig::PoseState(RigKind kind, std::string_view state, float seconds, bool loop, float clipLength,
-                            RigPose& out) {
-    Build(kind == RigKind::Commander ? kCommander : kStickman, Params(kind, state, seconds, loop, clipLength), out);
+void StickmanRig::PoseState(RigKind kind, std::string_view state, float seconds, bool loop,
+                            float clipLength, RigPose& out) {
+    Build(kind == RigKind::Commander ? kCommander : kStickman,
+          Params(kind, state, seconds, loop, clipLength), out);
 }
 
 void StickmanRig::PoseAnimator(RigKind kind, const Animator* animator, RigPose& out) {
@@ -389,7 +408,8 @@ void StickmanRig::PoseAnimator(RigKind kind, const Animator* animator, RigPose& 
     }
     PoseParams q = Params(kind, cur->name, animator->stateTime(), cur->loop, cur->clipLength);
     if (const AnimatorState* prev = animator->previousState()) {
-        const PoseParams from = Params(kind, prev->name, animator->previousStateTime(), prev->loop, prev->clipLength);
+        const PoseParams from =
+            Params(kind, prev->name, animator->previousStateTime(), prev->loop, prev->clipLength);
         // Smoothstep the weight so joints ease in and out of the blend.
         const float w = animator->transitionWeight();
         q = Mix(from, q, w * w * (3.0f - 2.0f * w));
@@ -397,6 +417,8 @@ void StickmanRig::PoseAnimator(RigKind kind, const Animator* animator, RigPose& 
     Build(pr, q, out);
 }
 
-void StickmanRig::CurrentPose(RigPose& out) const { PoseAnimator(kind, GetComponent<Animator>(), out); }
+void StickmanRig::CurrentPose(RigPose& out) const {
+    PoseAnimator(kind, GetComponent<Animator>(), out);
+}
 
 }  // namespace engine

@@ -71,8 +71,8 @@ public:
 
     // The pose of a state at `seconds` into it (looping or holding as the
     // state does).
-    static void PoseState(RigKind kind, std::string_view state, float seconds, bool loop, float clipLength,
-                          RigPose& out);
+    static void PoseState(RigKind kind, std::string_view state, float seconds, bool loop,
+                          float clipLength, RigPose& out);
     // The pose the animator shows now (blended during a cross-fade).
     static void PoseAnimator(RigKind kind, const Animator* animator, RigPose& out);
     // The Full detail part meshes: a low-poly unit sphere (the head) and a
@@ -95,8 +95,8 @@ public:
     static bool IsHead(int part) { return part == static_cast<int>(RigPart::Head); }
     // Packs a posed rig placed at `world` for the instanced rig draws: the
     // nine limbs with the colours into `body`, the head into `head`.
-    static void PackFigure(const RigPose& pose, const Mat4& world, const Color& color, const Color& emission,
-                           RigFigure& body, RigInstance& head);
+    static void PackFigure(const RigPose& pose, const Mat4& world, const Color& color,
+                           const Color& emission, RigFigure& body, RigInstance& head);
 
     // The current pose of this rig (its animator's, or "Idle" without one).
     void CurrentPose(RigPose& out) const;

@@ -15,7 +15,9 @@ namespace {
 
 constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
-std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+std::uint8_t ToByte(float v) {
+    return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 
 // White image whose alpha is coverage(u, v) with u, v in [-1, 1], sampled
 // at pixel centres.
@@ -33,7 +35,9 @@ std::shared_ptr<Texture> Generate(const char* name, int size, Coverage coverage)
 }
 
 // Anti-aliased edge: 1 inside (d < 0), 0 outside, over `width`.
-float Edge(float d, float width) { return std::clamp(0.5f - d / width, 0.0f, 1.0f); }
+float Edge(float d, float width) {
+    return std::clamp(0.5f - d / width, 0.0f, 1.0f);
+}
 
 }  // namespace
 
@@ -43,9 +47,12 @@ Texture::Texture(std::string name, int width, int height)
       height_(std::max(1, height)),
       pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4u, 0) {}
 
-void Texture::SetPixel(int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+void Texture::SetPixel(int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                       std::uint8_t a) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4u;
+    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                           static_cast<std::size_t>(x)) *
+                          4u;
     pixels_[i] = r;
     pixels_[i + 1] = g;
     pixels_[i + 2] = b;
@@ -54,7 +61,9 @@ void Texture::SetPixel(int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_
 
 std::uint32_t Texture::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4u;
+    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                           static_cast<std::size_t>(x)) *
+                          4u;
     return (std::uint32_t(pixels_[i]) << 24) | (std::uint32_t(pixels_[i + 1]) << 16) |
            (std::uint32_t(pixels_[i + 2]) << 8) | std::uint32_t(pixels_[i + 3]);
 }
@@ -69,8 +78,9 @@ std::shared_ptr<Texture> Texture::White() {
 }
 
 std::shared_ptr<Texture> Texture::Disc() {
-    static const std::shared_ptr<Texture> t =
-        Generate("Disc", 128, [](float u, float v) { return Edge(std::sqrt(u * u + v * v) - 0.96f, 0.03f); });
+    static const std::shared_ptr<Texture> t = Generate("Disc", 128, [](float u, float v) {
+        return Edge(std::sqrt(u * u + v * v) - 0.96f, 0.03f);
+    });
     return t;
 }
 
@@ -111,7 +121,8 @@ std::shared_ptr<Texture> Texture::Text(const std::string& text, int pixelHeight)
         font.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     stbtt_fontinfo info;
-    if (font.empty() || !stbtt_InitFont(&info, font.data(), stbtt_GetFontOffsetForIndex(font.data(), 0))) {
+    if (font.empty() ||
+        !stbtt_InitFont(&info, font.data(), stbtt_GetFontOffsetForIndex(font.data(), 0))) {
         Log::Error(fmt::format("{}: cannot read the font for text textures", kFontPath));
         return std::make_shared<Texture>("Text", 1, 1);
     }
@@ -130,7 +141,8 @@ std::shared_ptr<Texture> Texture::Text(const std::string& text, int pixelHeight)
         penX += static_cast<float>(advance) * scale;
     }
     const int width = static_cast<int>(std::ceil(penX)) + 2;
-    std::vector<unsigned char> coverage(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    std::vector<unsigned char> coverage(
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
     penX = 2.0f;
     for (unsigned char c : text) {
         int advance = 0, lsb = 0;
@@ -142,15 +154,19 @@ std::shared_ptr<Texture> Texture::Text(const std::string& text, int pixelHeight)
         const int gw = x1 - x0;
         const int gh = y1 - y0;
         if (gw > 0 && gh > 0 && gx >= 0 && gy >= 0 && gx + gw <= width && gy + gh <= height)
-            stbtt_MakeCodepointBitmap(&info, &coverage[static_cast<std::size_t>(gy) * static_cast<std::size_t>(width) + static_cast<std::size_t>(gx)],
-                                      gw, gh, width, scale, scale, c);
+            stbtt_MakeCodepointBitmap(
+                &info,
+                &coverage[static_cast<std::size_t>(gy) * static_cast<std::size_t>(width) +
+                          static_cast<std::size_t>(gx)],
+                gw, gh, width, scale, scale, c);
         penX += static_cast<float>(advance) * scale;
     }
     auto t = std::make_shared<Texture>("Text:" + text, width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             t->SetPixel(x, height - 1 - y, 255, 255, 255,
-                        coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]);
+                        coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                 static_cast<std::size_t>(x)]);
     return t;
 }
 

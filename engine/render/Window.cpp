@@ -17,7 +17,8 @@ namespace engine {
 std::unique_ptr<Window> Window::Create(const WindowDef& def) {
     // Asked for explicitly, so it also wins over an SDL_VIDEODRIVER in the
     // environment.
-    if (def.offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    if (def.offscreen)
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error(fmt::format("Window: SDL video does not start: {}", SDL_GetError()));
         return nullptr;
@@ -37,7 +38,8 @@ std::unique_ptr<Window> Window::Create(const WindowDef& def) {
     if (def.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
     const int w = std::max(1, def.width);
     const int h = std::max(1, def.height);
-    SDL_Window* sdl = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    SDL_Window* sdl = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                       SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!sdl) {
         Log::Error(fmt::format("Window: cannot open a {}x{} window: {}", w, h, SDL_GetError()));
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
@@ -59,7 +61,8 @@ std::unique_ptr<Window> Window::Create(const WindowDef& def) {
     win->context_ = ctx;
     win->offscreen_ = def.offscreen;
     float ddpi = 0.0f;
-    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(sdl), &ddpi, nullptr, nullptr) == 0 && ddpi > 0.0f)
+    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(sdl), &ddpi, nullptr, nullptr) == 0 &&
+        ddpi > 0.0f)
         win->dpi_ = ddpi;
     Input::SetScreenDpi(win->dpi_);
     win->UpdateScreenSize();
@@ -85,7 +88,9 @@ glm::ivec2 Window::size() const {
     return {std::max(1, w), std::max(1, h)};
 }
 
-void Window::UpdateScreenSize() { Input::SetScreenSize(pixelSize()); }
+void Window::UpdateScreenSize() {
+    Input::SetScreenSize(pixelSize());
+}
 
 bool Window::PumpEvents() {
     const glm::ivec2 px = pixelSize();
@@ -104,24 +109,31 @@ bool Window::PumpEvents() {
                 quit_ = true;
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    e.window.event == SDL_WINDOWEVENT_RESIZED)
                     UpdateScreenSize();
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 // Touches also arrive as synthetic mouse events; the finger
                 // path below handles them.
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                    break;
                 mouseDown_ = true;
-                Input::PushPointerDown(toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                Input::PushPointerDown(
+                    toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
+                    !mouseDown_)
+                    break;
                 mouseDown_ = false;
-                Input::PushPointerUp(toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                Input::PushPointerUp(
+                    toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                Input::PushPointerMove(toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                Input::PushPointerMove(
+                    toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
                 break;
             case SDL_KEYDOWN:
                 if (!e.key.repeat) Input::PushKeyDown(static_cast<int>(e.key.keysym.sym));
@@ -130,13 +142,18 @@ bool Window::PumpEvents() {
             case SDL_FINGERUP:
             case SDL_FINGERMOTION: {
                 // Finger positions are normalised to the window.
-                const glm::vec2 p(e.tfinger.x * static_cast<float>(px.x), (1.0f - e.tfinger.y) * static_cast<float>(px.y));
+                const glm::vec2 p(e.tfinger.x * static_cast<float>(px.x),
+                                  (1.0f - e.tfinger.y) * static_cast<float>(px.y));
                 const long long id = static_cast<long long>(e.tfinger.fingerId);
                 if (e.type == SDL_FINGERDOWN && primaryFinger_ < 0) primaryFinger_ = id;
-                const int pointer = id == primaryFinger_ ? 0 : 1 + static_cast<int>(id & 0x3fffffff);
-                if (e.type == SDL_FINGERDOWN) Input::PushPointerDown(p, pointer);
-                else if (e.type == SDL_FINGERUP) Input::PushPointerUp(p, pointer);
-                else Input::PushPointerMove(p, pointer);
+                const int pointer =
+                    id == primaryFinger_ ? 0 : 1 + static_cast<int>(id & 0x3fffffff);
+                if (e.type == SDL_FINGERDOWN)
+                    Input::PushPointerDown(p, pointer);
+                else if (e.type == SDL_FINGERUP)
+                    Input::PushPointerUp(p, pointer);
+                else
+                    Input::PushPointerMove(p, pointer);
                 if (e.type == SDL_FINGERUP && id == primaryFinger_) primaryFinger_ = -1;
                 break;
             }
@@ -147,7 +164,9 @@ bool Window::PumpEvents() {
     return !quit_;
 }
 
-void Window::SwapBuffers() { SDL_GL_SwapWindow(window_); }
+void Window::SwapBuffers() {
+    SDL_GL_SwapWindow(window_);
+}
 
 bool Window::SaveScreenshot(const std::filesystem::path& png) const {
     const glm::ivec2 px = pixelSize();
@@ -169,7 +188,8 @@ int Window::Run(Scene& scene, const std::function<bool()>& keepRunning, int maxF
         ++frames;
         const int fps = Time::targetFrameRate();
         if (fps > 0) {
-            const auto due = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+            const auto due = start + std::chrono::duration_cast<Clock::duration>(
+                                         std::chrono::duration<double>(1.0 / fps));
             if (Clock::now() < due) std::this_thread::sleep_until(due);
         }
     }

@@ -28,7 +28,7 @@ class Scene;
 
 struct WindowDef {
     std::string title = "paintduel";
-    int width = 768;   // window size in screen coordinates
+    int width = 768;  // window size in screen coordinates
     int height = 1024;
     bool resizable = true;
     bool highDpi = true;

@@ -12,13 +12,17 @@ Component::~Component() {
     for (auto& t : routines_) t->Stop();
 }
 
-Transform& Component::transform() const { return gameObject_->transform(); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
 
 bool Component::isActiveAndEnabled() const {
     return enabled_ && !removed_ && gameObject_ && gameObject_->activeInHierarchy();
 }
 
-bool Component::CompareTag(std::string_view tag) const { return gameObject_->CompareTag(tag); }
+bool Component::CompareTag(std::string_view tag) const {
+    return gameObject_->CompareTag(tag);
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -36,9 +40,10 @@ RoutineHandle Component::StartRoutine(std::string name, Routine routine) {
         Log::Error(fmt::format("routine \"{}\" cannot start: the object is inactive", name), this);
         return {};
     }
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
-                                   [](const std::shared_ptr<RoutineTask>& t) { return t->finished(); }),
-                    routines_.end());
+    routines_.erase(
+        std::remove_if(routines_.begin(), routines_.end(),
+                       [](const std::shared_ptr<RoutineTask>& t) { return t->finished(); }),
+        routines_.end());
     auto task = std::make_shared<RoutineTask>(this, std::move(name), routine.Release());
     routines_.push_back(task);
     gameObject_->scene().routines().Launch(task);
@@ -58,13 +63,15 @@ void Component::StopAllRoutines() {
 }
 
 bool Component::IsRoutineRunning(std::string_view name) const {
-    return std::any_of(routines_.begin(), routines_.end(),
-                       [&](const std::shared_ptr<RoutineTask>& t) { return !t->finished() && t->name() == name; });
+    return std::any_of(
+        routines_.begin(), routines_.end(),
+        [&](const std::shared_ptr<RoutineTask>& t) { return !t->finished() && t->name() == name; });
 }
 
 int Component::runningRoutineCount() const {
-    return static_cast<int>(std::count_if(routines_.begin(), routines_.end(),
-                                          [](const std::shared_ptr<RoutineTask>& t) { return !t->finished(); }));
+    return static_cast<int>(
+        std::count_if(routines_.begin(), routines_.end(),
+                      [](const std::shared_ptr<RoutineTask>& t) { return !t->finished(); }));
 }
 
 }  // namespace engine

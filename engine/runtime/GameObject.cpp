@@ -47,12 +47,14 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     scene_.RegisterComponent(c);
 }
 
-void GameObject::VisitTree(bool includeInactive, const std::function<bool(const GameObject&)>& visit) const {
+void GameObject::VisitTree(bool includeInactive,
+                           const std::function<bool(const GameObject&)>& visit) const {
     if (!includeInactive && !activeInHierarchy()) return;
     VisitTreeImpl(includeInactive, visit);
 }
 
-bool GameObject::VisitTreeImpl(bool includeInactive, const std::function<bool(const GameObject&)>& visit) const {
+bool GameObject::VisitTreeImpl(bool includeInactive,
+                               const std::function<bool(const GameObject&)>& visit) const {
     if (!includeInactive && !activeSelf_) return true;
     if (!visit(*this)) return false;
     for (Transform* child : transform_.children())

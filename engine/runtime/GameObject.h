@@ -114,7 +114,8 @@ private:
     friend class Transform;
     void OnParentChanged(bool wasActive);
     void Attach(std::unique_ptr<Component> component);
-    bool VisitTreeImpl(bool includeInactive, const std::function<bool(const GameObject&)>& visit) const;
+    bool VisitTreeImpl(bool includeInactive,
+                       const std::function<bool(const GameObject&)>& visit) const;
 
     Scene& scene_;
     std::string name_;

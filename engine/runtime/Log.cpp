@@ -48,9 +48,12 @@ private:
 
 const char* ToString(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
@@ -67,11 +70,15 @@ void Log::Write(LogLevel level, std::string_view text, const Object* context) {
     for (auto& sink : s.sinks) sink->Write(entry);
 }
 
-void Log::Info(std::string_view text, const Object* context) { Write(LogLevel::Info, text, context); }
+void Log::Info(std::string_view text, const Object* context) {
+    Write(LogLevel::Info, text, context);
+}
 void Log::Warning(std::string_view text, const Object* context) {
     Write(LogLevel::Warning, text, context);
 }
-void Log::Error(std::string_view text, const Object* context) { Write(LogLevel::Error, text, context); }
+void Log::Error(std::string_view text, const Object* context) {
+    Write(LogLevel::Error, text, context);
+}
 
 void Log::AddSink(std::shared_ptr<LogSink> sink) {
     auto& s = State();
@@ -110,21 +117,31 @@ public:
     std::vector<LogEntry> entries;
 };
 
-LogCapture::LogCapture() : sink_(std::make_shared<Sink>()) { Log::AddSink(sink_); }
-LogCapture::~LogCapture() { Log::RemoveSink(sink_); }
-const std::vector<LogEntry>& LogCapture::entries() const { return sink_->entries; }
+LogCapture::LogCapture() : sink_(std::make_shared<Sink>()) {
+    Log::AddSink(sink_);
+}
+LogCapture::~LogCapture() {
+    Log::RemoveSink(sink_);
+}
+const std::vector<LogEntry>& LogCapture::entries() const {
+    return sink_->entries;
+}
 int LogCapture::Count(LogLevel level, std::string_view text) const {
-    return static_cast<int>(std::count_if(sink_->entries.begin(), sink_->entries.end(),
-                                          [&](const LogEntry& e) { return e.level == level && e.text == text; }));
+    return static_cast<int>(
+        std::count_if(sink_->entries.begin(), sink_->entries.end(),
+                      [&](const LogEntry& e) { return e.level == level && e.text == text; }));
 }
 int LogCapture::Count(LogLevel level) const {
     return static_cast<int>(std::count_if(sink_->entries.begin(), sink_->entries.end(),
                                           [&](const LogEntry& e) { return e.level == level; }));
 }
 bool LogCapture::Contains(std::string_view fragment) const {
-    return std::any_of(sink_->entries.begin(), sink_->entries.end(),
-                       [&](const LogEntry& e) { return e.text.find(fragment) != std::string::npos; });
+    return std::any_of(sink_->entries.begin(), sink_->entries.end(), [&](const LogEntry& e) {
+        return e.text.find(fragment) != std::string::npos;
+    });
 }
-void LogCapture::Clear() { sink_->entries.clear(); }
+void LogCapture::Clear() {
+    sink_->entries.clear();
+}
 
 }  // namespace engine

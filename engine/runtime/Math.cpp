@@ -69,7 +69,8 @@ Quat LookRotation(const Vec3& forward, const Vec3& up) {
         float d = glm::dot(z, f);
         if (d > 0.99999f) return Quat(1, 0, 0, 0);
         if (d < -0.99999f) return glm::angleAxis(3.1415927f, Vec3(0, 1, 0));
-        return glm::angleAxis(std::acos(std::clamp(d, -1.0f, 1.0f)), glm::normalize(glm::cross(z, f)));
+        return glm::angleAxis(std::acos(std::clamp(d, -1.0f, 1.0f)),
+                              glm::normalize(glm::cross(z, f)));
     }
     r = glm::normalize(r);
     Vec3 u = glm::cross(f, r);
@@ -82,7 +83,9 @@ float Angle(const Quat& a, const Quat& b) {
     return 2.0f * std::acos(d) * kRad2Deg;
 }
 
-Quat Slerp(const Quat& a, const Quat& b, float t) { return glm::slerp(a, b, Clamp01(t)); }
+Quat Slerp(const Quat& a, const Quat& b, float t) {
+    return glm::slerp(a, b, Clamp01(t));
+}
 
 Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees) {
     float angle = Angle(from, to);
@@ -90,13 +93,27 @@ Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees) {
     return glm::slerp(from, to, std::min(1.0f, maxDegrees / angle));
 }
 
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-Vec3 Lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * Clamp01(t); }
-float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-float InverseLerp(float a, float b, float v) { return a == b ? 0.0f : Clamp01((v - a) / (b - a)); }
-float Distance(const Vec3& a, const Vec3& b) { return glm::length(a - b); }
-float Magnitude(const Vec3& v) { return glm::length(v); }
-float SqrMagnitude(const Vec3& v) { return glm::dot(v, v); }
+float Clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
+Vec3 Lerp(const Vec3& a, const Vec3& b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+float InverseLerp(float a, float b, float v) {
+    return a == b ? 0.0f : Clamp01((v - a) / (b - a));
+}
+float Distance(const Vec3& a, const Vec3& b) {
+    return glm::length(a - b);
+}
+float Magnitude(const Vec3& v) {
+    return glm::length(v);
+}
+float SqrMagnitude(const Vec3& v) {
+    return glm::dot(v, v);
+}
 
 Vec3 MoveTowards(const Vec3& current, const Vec3& target, float maxDistance) {
     Vec3 d = target - current;
@@ -106,7 +123,8 @@ Vec3 MoveTowards(const Vec3& current, const Vec3& target, float maxDistance) {
 }
 
 bool Approximately(float a, float b) {
-    return std::fabs(b - a) < std::max(0.000001f * std::max(std::fabs(a), std::fabs(b)), 1.1920929e-7f * 8.0f);
+    return std::fabs(b - a) <
+           std::max(0.000001f * std::max(std::fabs(a), std::fabs(b)), 1.1920929e-7f * 8.0f);
 }
 
 Mat4 TRS(const Vec3& position, const Quat& rotation, const Vec3& scale) {

@@ -23,7 +23,9 @@ Vec3 Normalize(const Vec3& v);
 Vec2 Normalize(const Vec2& v);
 // Rotation from Euler angles in degrees (z, then x, then y).
 Quat Euler(const Vec3& degrees);
-inline Quat Euler(float x, float y, float z) { return Euler(Vec3(x, y, z)); }
+inline Quat Euler(float x, float y, float z) {
+    return Euler(Vec3(x, y, z));
+}
 // Euler angles in degrees, each in [0, 360), of a rotation.
 Vec3 EulerAngles(const Quat& q);
 // Rotation whose +Z points along `forward` with `up` as the up hint; the

@@ -39,7 +39,8 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
 void SweepStaleTemporaries(const fs::path& dir, const std::string& fileName) {
     const std::string prefix = fileName + ".tmp-";
     std::error_code ec;
-    for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (name.rfind(prefix, 0) != 0) continue;
         const std::string rest = name.substr(prefix.size());
@@ -63,13 +64,16 @@ void SweepStaleTemporaries(const fs::path& dir, const std::string& fileName) {
 
 fs::path Paths::DataDir() {
     if (!DataOverride().empty()) return DataOverride();
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "paintduel";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return fs::path(xdg) / "paintduel";
     if (const char* home = std::getenv("HOME"); home && *home)
         return fs::path(home) / ".local" / "share" / "paintduel";
     return fs::path(".") / "paintduel-data";
 }
 
-void Paths::SetDataDir(fs::path dir) { DataOverride() = std::move(dir); }
+void Paths::SetDataDir(fs::path dir) {
+    DataOverride() = std::move(dir);
+}
 
 fs::path Paths::AssetsDir() {
     if (!AssetsOverride().empty()) return AssetsOverride();
@@ -77,7 +81,9 @@ fs::path Paths::AssetsDir() {
     return fs::path("assets");
 }
 
-void Paths::SetAssetsDir(fs::path dir) { AssetsOverride() = std::move(dir); }
+void Paths::SetAssetsDir(fs::path dir) {
+    AssetsOverride() = std::move(dir);
+}
 
 bool WriteFileAtomic(const fs::path& path, const std::string& contents) {
     std::error_code ec;

@@ -61,6 +61,8 @@ glm::vec2 Random::InsideUnitCircle() {
     return {radius * std::cos(angle), radius * std::sin(angle)};
 }
 
-std::uint64_t Random::DrawCount() { return State().draws; }
+std::uint64_t Random::DrawCount() {
+    return State().draws;
+}
 
 }  // namespace engine

@@ -40,8 +40,8 @@ public:
     Ref(std::nullptr_t) {}
     Ref(T* target) : ptr_(target), life_(target ? target->lifeToken() : nullptr) {}
     template <class U>
-        requires std::convertible_to<U*, T*>
-    Ref(const Ref<U>& other) : ptr_(other.ptr_), life_(other.life_) {}
+    requires std::convertible_to<U*, T*> Ref(const Ref<U>& other)
+        : ptr_(other.ptr_), life_(other.life_) {}
 
     // True while the target exists.
     explicit operator bool() const { return ptr_ != nullptr && life_ && life_->alive; }

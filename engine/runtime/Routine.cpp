@@ -46,7 +46,9 @@ std::coroutine_handle<Routine::promise_type> Routine::Release() {
     return h;
 }
 
-void Routine::await_suspend(std::coroutine_handle<>) { CurrentTask().PushNested(Release()); }
+void Routine::await_suspend(std::coroutine_handle<>) {
+    CurrentTask().PushNested(Release());
+}
 
 bool RoutineHandle::IsRunning() const {
     auto t = task_.lock();
@@ -69,7 +71,9 @@ void RoutineHandle::await_suspend(std::coroutine_handle<>) {
     t.waitTask = task_;
 }
 
-void NextFrame::await_suspend(std::coroutine_handle<>) const { CurrentTask().waitKind = WaitKind::NextFrame; }
+void NextFrame::await_suspend(std::coroutine_handle<>) const {
+    CurrentTask().waitKind = WaitKind::NextFrame;
+}
 
 void NextFixedStep::await_suspend(std::coroutine_handle<>) const {
     CurrentTask().waitKind = WaitKind::NextFixedStep;
@@ -106,9 +110,13 @@ RoutineTask::RoutineTask(Component* owner, std::string name,
     finished_ = stack_.empty();
 }
 
-RoutineTask::~RoutineTask() { DestroyFrames(); }
+RoutineTask::~RoutineTask() {
+    DestroyFrames();
+}
 
-RoutineTask* RoutineTask::Current() { return gCurrent; }
+RoutineTask* RoutineTask::Current() {
+    return gCurrent;
+}
 
 void RoutineTask::PushNested(std::coroutine_handle<Routine::promise_type> child) {
     if (child) stack_.push_back(child);
@@ -160,17 +168,23 @@ void RoutineTask::Step() {
 
 bool RoutineTask::ReadyFrame() const {
     switch (waitKind) {
-        case WaitKind::NextFrame: return true;
-        case WaitKind::Seconds: return Time::time() >= waitUntilTime;
-        case WaitKind::SecondsRealtime: return Time::unscaledTime() >= waitUntilTime;
-        case WaitKind::Until: return !waitPredicate || waitPredicate();
-        case WaitKind::Handle: return waitHandle.IsDone();
+        case WaitKind::NextFrame:
+            return true;
+        case WaitKind::Seconds:
+            return Time::time() >= waitUntilTime;
+        case WaitKind::SecondsRealtime:
+            return Time::unscaledTime() >= waitUntilTime;
+        case WaitKind::Until:
+            return !waitPredicate || waitPredicate();
+        case WaitKind::Handle:
+            return waitHandle.IsDone();
         case WaitKind::Task: {
             auto t = waitTask.lock();
             return !t || t->finished();
         }
         case WaitKind::None:
-        case WaitKind::NextFixedStep: return true;
+        case WaitKind::NextFixedStep:
+            return true;
     }
     return true;
 }

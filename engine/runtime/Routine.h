@@ -80,7 +80,16 @@ private:
     std::weak_ptr<RoutineTask> task_;
 };
 
-enum class WaitKind { None, NextFrame, NextFixedStep, Seconds, SecondsRealtime, Until, Handle, Task };
+enum class WaitKind {
+    None,
+    NextFrame,
+    NextFixedStep,
+    Seconds,
+    SecondsRealtime,
+    Until,
+    Handle,
+    Task
+};
 
 // Awaitables. Each records what the running task waits for.
 struct NextFrame {
@@ -121,13 +130,16 @@ struct WaitHandleAwaiter {
     void await_suspend(std::coroutine_handle<> h) const;
     void await_resume() const noexcept {}
 };
-inline WaitHandleAwaiter operator co_await(WaitHandle h) { return WaitHandleAwaiter{std::move(h)}; }
+inline WaitHandleAwaiter operator co_await(WaitHandle h) {
+    return WaitHandleAwaiter{std::move(h)};
+}
 
 // One started routine: a stack of coroutine frames (nested routines on top),
 // owned by its component, resumed by the scheduler.
 class RoutineTask : public std::enable_shared_from_this<RoutineTask> {
 public:
-    RoutineTask(Component* owner, std::string name, std::coroutine_handle<Routine::promise_type> root);
+    RoutineTask(Component* owner, std::string name,
+                std::coroutine_handle<Routine::promise_type> root);
     ~RoutineTask();
 
     const std::string& name() const { return name_; }

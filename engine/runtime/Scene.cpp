@@ -54,7 +54,9 @@ Scene& Scene::Current() {
     return *gCurrent;
 }
 
-Scene* Scene::CurrentOrNull() { return gCurrent; }
+Scene* Scene::CurrentOrNull() {
+    return gCurrent;
+}
 
 GameObject* Scene::CreateObject(std::string name, Transform* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
@@ -145,7 +147,8 @@ void Scene::Destroy(GameObject* object, float delaySeconds) {
         };
         mark(*object);
     }
-    pendingRemoval_.push_back({Ref<GameObject>(object), Ref<Component>(), Time::time() + std::max(delaySeconds, 0.0f)});
+    pendingRemoval_.push_back(
+        {Ref<GameObject>(object), Ref<Component>(), Time::time() + std::max(delaySeconds, 0.0f)});
 }
 
 void Scene::Destroy(Component* component) {
@@ -154,8 +157,8 @@ void Scene::Destroy(Component* component) {
     pendingRemoval_.push_back({Ref<GameObject>(), Ref<Component>(component), Time::time()});
 }
 
-GameObject* Scene::Instantiate(const Template& tmpl, const Vec3& position, const Quat& rotation, Transform* parent,
-                               bool keepTemplatePose) {
+GameObject* Scene::Instantiate(const Template& tmpl, const Vec3& position, const Quat& rotation,
+                               Transform* parent, bool keepTemplatePose) {
     if (!tmpl) {
         Log::Error("cannot copy a template that is not assigned");
         return nullptr;
@@ -222,7 +225,10 @@ void Scene::Frame(float realDeltaSeconds) {
     // Fixed steps from the accumulated scaled time. The frame's scaled time
     // is capped by maximumDeltaTime, which bounds the catch-up.
     const float step = Time::fixedDeltaTime();
-    const int maxSteps = std::max(1, static_cast<int>(std::ceil(Time::maximumDeltaTime() * std::max(Time::timeScale(), 1.0f) / step)) + 1);
+    const int maxSteps =
+        std::max(1, static_cast<int>(std::ceil(Time::maximumDeltaTime() *
+                                               std::max(Time::timeScale(), 1.0f) / step)) +
+                        1);
     fixedAccumulator_ += Time::deltaTime();
     int steps = 0;
     while (fixedAccumulator_ + 1e-6f >= step && steps < maxSteps) {
@@ -321,32 +327,42 @@ void Scene::RemovePending(bool force) {
             for (auto& c : go->components_) c->MarkRemoved();
         }
         auto gone = [](Component* c) { return !c->alive(); };
-        components_.erase(std::remove_if(components_.begin(), components_.end(), gone), components_.end());
-        pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), gone), pendingStart_.end());
-        pendingWake_.erase(std::remove_if(pendingWake_.begin(), pendingWake_.end(), gone), pendingWake_.end());
+        components_.erase(std::remove_if(components_.begin(), components_.end(), gone),
+                          components_.end());
+        pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), gone),
+                            pendingStart_.end());
+        pendingWake_.erase(std::remove_if(pendingWake_.begin(), pendingWake_.end(), gone),
+                           pendingWake_.end());
         for (Component* c : deadComponents) {
             auto& list = c->gameObject_->components_;
-            list.erase(std::remove_if(list.begin(), list.end(),
-                                      [&](const std::unique_ptr<Component>& u) { return u.get() == c; }),
-                       list.end());
+            list.erase(
+                std::remove_if(list.begin(), list.end(),
+                               [&](const std::unique_ptr<Component>& u) { return u.get() == c; }),
+                list.end());
         }
         for (GameObject* go : dead) {
             Transform& t = go->transform();
             if (t.parent_ && t.parent_->gameObject().alive()) t.parent_->DetachChild(&t);
         }
-        objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                      [](const std::unique_ptr<GameObject>& g) { return !g->alive(); }),
-                       objects_.end());
+        objects_.erase(
+            std::remove_if(objects_.begin(), objects_.end(),
+                           [](const std::unique_ptr<GameObject>& g) { return !g->alive(); }),
+            objects_.end());
     }
 }
 
 GameObject* CreateObject(std::string name, Transform* parent) {
     return Scene::Current().CreateObject(std::move(name), parent);
 }
-void Destroy(GameObject* object, float delaySeconds) { Scene::Current().Destroy(object, delaySeconds); }
-void Destroy(Component* component) { Scene::Current().Destroy(component); }
+void Destroy(GameObject* object, float delaySeconds) {
+    Scene::Current().Destroy(object, delaySeconds);
+}
+void Destroy(Component* component) {
+    Scene::Current().Destroy(component);
+}
 
-GameObject* Instantiate(const Template& tmpl, const Vec3& position, const Quat& rotation, Transform* parent) {
+GameObject* Instantiate(const Template& tmpl, const Vec3& position, const Quat& rotation,
+                        Transform* parent) {
     return Scene::Current().Instantiate(tmpl, position, rotation, parent, false);
 }
 GameObject* Instantiate(const Template& tmpl, Transform* parent) {

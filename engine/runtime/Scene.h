@@ -154,7 +154,8 @@ void Destroy(GameObject* object, float delaySeconds = 0.0f);
 void Destroy(Component* component);
 
 template <class T>
-T* InstantiateAs(const Template& tmpl, const Vec3& position, const Quat& rotation, Transform* parent) {
+T* InstantiateAs(const Template& tmpl, const Vec3& position, const Quat& rotation,
+                 Transform* parent) {
     GameObject* go = Instantiate(tmpl, position, rotation, parent);
     return go ? go->GetComponent<T>() : nullptr;
 }

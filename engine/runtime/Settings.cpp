@@ -90,7 +90,8 @@ void Settings::Open(const fs::path& dir) {
         std::string text, why;
         Store loaded;
         if (!ReadFile(fresh.file, text)) {
-            Log::Warning(fmt::format("{}: cannot be read; using default settings", fresh.file.string()));
+            Log::Warning(
+                fmt::format("{}: cannot be read; using default settings", fresh.file.string()));
         } else if (!Parse(text, loaded, why)) {
             auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
                              std::chrono::system_clock::now().time_since_epoch())
@@ -108,8 +109,12 @@ void Settings::Open(const fs::path& dir) {
     S() = std::move(fresh);
 }
 
-void Settings::UseMemory() { S() = Store{}; }
-fs::path Settings::FilePath() { return S().file; }
+void Settings::UseMemory() {
+    S() = Store{};
+}
+fs::path Settings::FilePath() {
+    return S().file;
+}
 
 int Settings::GetInt(std::string_view key, int defaultValue) {
     auto& s = S();

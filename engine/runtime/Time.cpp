@@ -27,23 +27,55 @@ Clock& C() {
 
 }  // namespace
 
-float Time::deltaTime() { return C().deltaTime; }
-float Time::time() { return C().time; }
-float Time::fixedTime() { return C().fixedTime; }
-float Time::fixedDeltaTime() { return C().fixedDeltaTime; }
-void Time::SetFixedDeltaTime(float seconds) { C().fixedDeltaTime = std::max(seconds, 0.0001f); }
-float Time::unscaledDeltaTime() { return C().unscaledDeltaTime; }
-float Time::unscaledTime() { return C().unscaledTime; }
-float Time::timeScale() { return C().timeScale; }
-void Time::SetTimeScale(float scale) { C().timeScale = std::max(scale, 0.0f); }
-int Time::targetFrameRate() { return C().targetFrameRate; }
-void Time::SetTargetFrameRate(int fps) { C().targetFrameRate = fps; }
-float Time::maximumDeltaTime() { return C().maximumDeltaTime; }
-void Time::SetMaximumDeltaTime(float seconds) { C().maximumDeltaTime = std::max(seconds, 0.001f); }
-std::uint64_t Time::frameCount() { return C().frameCount; }
-bool Time::inFixedStep() { return C().inFixedStep; }
+float Time::deltaTime() {
+    return C().deltaTime;
+}
+float Time::time() {
+    return C().time;
+}
+float Time::fixedTime() {
+    return C().fixedTime;
+}
+float Time::fixedDeltaTime() {
+    return C().fixedDeltaTime;
+}
+void Time::SetFixedDeltaTime(float seconds) {
+    C().fixedDeltaTime = std::max(seconds, 0.0001f);
+}
+float Time::unscaledDeltaTime() {
+    return C().unscaledDeltaTime;
+}
+float Time::unscaledTime() {
+    return C().unscaledTime;
+}
+float Time::timeScale() {
+    return C().timeScale;
+}
+void Time::SetTimeScale(float scale) {
+    C().timeScale = std::max(scale, 0.0f);
+}
+int Time::targetFrameRate() {
+    return C().targetFrameRate;
+}
+void Time::SetTargetFrameRate(int fps) {
+    C().targetFrameRate = fps;
+}
+float Time::maximumDeltaTime() {
+    return C().maximumDeltaTime;
+}
+void Time::SetMaximumDeltaTime(float seconds) {
+    C().maximumDeltaTime = std::max(seconds, 0.001f);
+}
+std::uint64_t Time::frameCount() {
+    return C().frameCount;
+}
+bool Time::inFixedStep() {
+    return C().inFixedStep;
+}
 
-void Time::Reset() { C() = Clock{}; }
+void Time::Reset() {
+    C() = Clock{};
+}
 
 void Time::BeginFrame(float realDeltaSeconds) {
     auto& c = C();

@@ -40,9 +40,13 @@ const Mat4& Transform::localToWorldMatrix() const {
     return world_;
 }
 
-Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Mat4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
 
-Vec3 Transform::position() const { return Vec3(localToWorldMatrix()[3]); }
+Vec3 Transform::position() const {
+    return Vec3(localToWorldMatrix()[3]);
+}
 
 Quat Transform::rotation() const {
     Quat q = localRotation_;
@@ -75,9 +79,15 @@ void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
     SetRotation(q);
 }
 
-Vec3 Transform::forward() const { return rotation() * Vec3(0, 0, 1); }
-Vec3 Transform::right() const { return rotation() * Vec3(1, 0, 0); }
-Vec3 Transform::up() const { return rotation() * Vec3(0, 1, 0); }
+Vec3 Transform::forward() const {
+    return rotation() * Vec3(0, 0, 1);
+}
+Vec3 Transform::right() const {
+    return rotation() * Vec3(1, 0, 0);
+}
+Vec3 Transform::up() const {
+    return rotation() * Vec3(0, 1, 0);
+}
 
 Vec3 Transform::TransformPoint(const Vec3& local) const {
     return Vec3(localToWorldMatrix() * Vec4(local, 1.0f));
@@ -85,7 +95,9 @@ Vec3 Transform::TransformPoint(const Vec3& local) const {
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
     return Vec3(worldToLocalMatrix() * Vec4(world, 1.0f));
 }
-Vec3 Transform::TransformDirection(const Vec3& local) const { return rotation() * local; }
+Vec3 Transform::TransformDirection(const Vec3& local) const {
+    return rotation() * local;
+}
 Vec3 Transform::InverseTransformDirection(const Vec3& world) const {
     return glm::inverse(rotation()) * world;
 }
@@ -123,10 +135,13 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         // Scale is kept per axis, exact for parents without shear.
         Vec3 parentScale = parent_ ? parent_->lossyScale() : Vec3(1.0f);
         auto safeDiv = [](float a, float b) { return b == 0.0f ? a : a / b; };
-        localScale_ = Vec3(safeDiv(worldScale.x, parentScale.x), safeDiv(worldScale.y, parentScale.y),
-                           safeDiv(worldScale.z, parentScale.z));
-        localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * worldRot) : worldRot;
-        localPosition_ = parent_ ? Vec3(parent_->worldToLocalMatrix() * Vec4(worldPos, 1.0f)) : worldPos;
+        localScale_ =
+            Vec3(safeDiv(worldScale.x, parentScale.x), safeDiv(worldScale.y, parentScale.y),
+                 safeDiv(worldScale.z, parentScale.z));
+        localRotation_ =
+            parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * worldRot) : worldRot;
+        localPosition_ =
+            parent_ ? Vec3(parent_->worldToLocalMatrix() * Vec4(worldPos, 1.0f)) : worldPos;
     }
     dirty_ = false;
     MarkDirty();

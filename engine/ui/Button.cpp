@@ -8,7 +8,9 @@ void Button::Awake() {
     if (!targetGraphic) targetGraphic = GetComponent<Graphic>();
 }
 
-void Button::OnEnable() { ApplyTint(); }
+void Button::OnEnable() {
+    ApplyTint();
+}
 
 void Button::OnDisable() {
     pressed_ = over_ = false;
@@ -23,7 +25,9 @@ void Button::SetInteractable(bool value) {
 
 void Button::ApplyTint() {
     if (!targetGraphic) return;
-    targetGraphic->SetTint(!interactable_ ? disabledColor : isPressed() ? pressedColor : normalColor);
+    targetGraphic->SetTint(!interactable_ ? disabledColor
+                           : isPressed()  ? pressedColor
+                                          : normalColor);
 }
 
 void Button::OnPointerDown(const PointerEventData& data) {

@@ -15,7 +15,9 @@ std::vector<Ref<Canvas>>& Canvas::Registry() {
     return registry;
 }
 
-void Canvas::Awake() { UiSystem::Ensure(gameObject().scene()); }
+void Canvas::Awake() {
+    UiSystem::Ensure(gameObject().scene());
+}
 
 void Canvas::OnEnable() {
     static int nextOrder = 0;
@@ -35,7 +37,9 @@ float Canvas::scaleFactor() const {
     return scaler->ComputeScaleFactor(Vec2(Input::screenSize()), Input::screenDpi());
 }
 
-Vec2 Canvas::size() const { return Vec2(Input::screenSize()) / scaleFactor(); }
+Vec2 Canvas::size() const {
+    return Vec2(Input::screenSize()) / scaleFactor();
+}
 
 bool Canvas::isRootCanvas() const {
     for (const Transform* t = transform().parent(); t; t = t->parent())
@@ -45,7 +49,8 @@ bool Canvas::isRootCanvas() const {
 
 namespace {
 
-void Visit(GameObject& go, const UiLayout& layout, const std::function<bool(GameObject&, const UiLayout&)>& visit) {
+void Visit(GameObject& go, const UiLayout& layout,
+           const std::function<bool(GameObject&, const UiLayout&)>& visit) {
     if (!visit(go, layout)) return;
     // Copy: a visitor may re-parent or add objects; those changes show next time.
     const std::vector<Transform*> children = go.transform().children();
@@ -75,7 +80,9 @@ std::vector<Canvas*> Canvas::RootCanvases(const Scene& scene) {
     std::vector<Canvas*> out;
     for (const Ref<Canvas>& ref : Registry()) {
         Canvas* c = ref.get();
-        if (!c || &c->gameObject().scene() != &scene || !c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
+        if (!c || &c->gameObject().scene() != &scene || !c->isActiveAndEnabled() ||
+            !c->isRootCanvas())
+            continue;
         out.push_back(c);
     }
     std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {

@@ -9,11 +9,16 @@ namespace {
 
 float UnitsPerInch(PhysicalUnit unit) {
     switch (unit) {
-        case PhysicalUnit::Centimeters: return 2.54f;
-        case PhysicalUnit::Millimeters: return 25.4f;
-        case PhysicalUnit::Inches: return 1.0f;
-        case PhysicalUnit::Points: return 72.0f;
-        case PhysicalUnit::Picas: return 6.0f;
+        case PhysicalUnit::Centimeters:
+            return 2.54f;
+        case PhysicalUnit::Millimeters:
+            return 25.4f;
+        case PhysicalUnit::Inches:
+            return 1.0f;
+        case PhysicalUnit::Points:
+            return 72.0f;
+        case PhysicalUnit::Picas:
+            return 6.0f;
     }
     return 72.0f;
 }
@@ -40,8 +45,12 @@ float CanvasScaler::ComputeScaleFactor(Vec2 screen, float dpi) const {
                     factor = std::exp2(std::log2(w) * (1.0f - t) + std::log2(h) * t);
                     break;
                 }
-                case ScreenMatchMode::Expand: factor = std::min(w, h); break;
-                case ScreenMatchMode::Shrink: factor = std::max(w, h); break;
+                case ScreenMatchMode::Expand:
+                    factor = std::min(w, h);
+                    break;
+                case ScreenMatchMode::Shrink:
+                    factor = std::max(w, h);
+                    break;
             }
             break;
         }

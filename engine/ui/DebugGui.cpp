@@ -4,9 +4,9 @@
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cfloat>
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -56,7 +56,9 @@ GuiState& S() {
 
 constexpr float kBaseFontPixels = 32.0f;
 
-ImU32 ToImColor(const Color& c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
+ImU32 ToImColor(const Color& c) {
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
+}
 
 bool InPass(const char* what) {
     if (S().inPass) return true;
@@ -73,8 +75,9 @@ void OpenRowsWindow() {
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
     ImGui::Begin("##debug rows", nullptr,
-                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_AlwaysAutoResize |
-                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav |
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
+                     ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav |
                      ImGuiWindowFlags_NoMove);
     s.rowsWindowOpen = true;
 }
@@ -90,7 +93,8 @@ void CloseRowsWindow() {
 void* TextureId(const std::shared_ptr<Texture>& texture) {
     GuiState& s = S();
     s.frameTextures.push_back(texture);
-    if (s.resolver) return reinterpret_cast<void*>(static_cast<std::uintptr_t>(s.resolver(texture)));
+    if (s.resolver)
+        return reinterpret_cast<void*>(static_cast<std::uintptr_t>(s.resolver(texture)));
     return texture.get();
 }
 
@@ -106,7 +110,8 @@ void DebugGui::RemoveDrawCallback(int handle) {
     std::erase_if(S().callbacks, [handle](const auto& c) { return c.first == handle; });
 }
 
-void DebugGui::SetTextureResolver(std::function<unsigned(const std::shared_ptr<Texture>&)> resolver) {
+void DebugGui::SetTextureResolver(
+    std::function<unsigned(const std::shared_ptr<Texture>&)> resolver) {
     S().resolver = std::move(resolver);
 }
 
@@ -212,7 +217,8 @@ void DebugGui::EndFrame(bool draw) {
     const auto callbacks = s.callbacks;
     for (const auto& [handle, fn] : callbacks) {
         const bool stillRegistered =
-            std::any_of(s.callbacks.begin(), s.callbacks.end(), [h = handle](const auto& c) { return c.first == h; });
+            std::any_of(s.callbacks.begin(), s.callbacks.end(),
+                        [h = handle](const auto& c) { return c.first == h; });
         if (stillRegistered && fn) fn();
         if (s.horizontal) EndHorizontal();
     }
@@ -224,9 +230,12 @@ void DebugGui::EndFrame(bool draw) {
     s.frameTextures.clear();
 }
 
-bool DebugGui::WantsPointer() { return S().wants; }
+bool DebugGui::WantsPointer() {
+    return S().wants;
+}
 
-bool DebugGui::TexturedButton(std::string_view id, const std::shared_ptr<Texture>& texture, const DebugRect& rect) {
+bool DebugGui::TexturedButton(std::string_view id, const std::shared_ptr<Texture>& texture,
+                              const DebugRect& rect) {
     if (!InPass("TexturedButton")) return false;
     if (rect.width <= 0.0f || rect.height <= 0.0f) return false;
     const std::string name = "##debug button " + std::string(id);
@@ -236,14 +245,16 @@ bool DebugGui::TexturedButton(std::string_view id, const std::shared_ptr<Texture
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowMinSize, ImVec2(1, 1));
     ImGui::Begin(name.c_str(), nullptr,
-                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoSavedSettings |
-                     ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoFocusOnAppearing);
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
+                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove |
+                     ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoFocusOnAppearing);
     const ImVec2 p0 = ImGui::GetCursorScreenPos();
     const bool clicked = ImGui::InvisibleButton("##button", ImVec2(rect.width, rect.height));
     if (texture) {
         const ImVec2 p1(p0.x + rect.width, p0.y + rect.height);
         // Texture rows run from the bottom: flip v so the image is upright.
-        ImGui::GetWindowDrawList()->AddImage(TextureId(texture), p0, p1, ImVec2(0, 1), ImVec2(1, 0));
+        ImGui::GetWindowDrawList()->AddImage(TextureId(texture), p0, p1, ImVec2(0, 1),
+                                             ImVec2(1, 0));
     }
     ImGui::End();
     ImGui::PopStyleVar(3);
@@ -272,25 +283,37 @@ void DebugGui::Label(std::string_view text, const DebugLabelStyle& st, float wid
     width = std::max(width, 0.0f);
     height = std::max(height, 0.0f);
     const ImVec2 origin = ImGui::GetCursorScreenPos();
-    const ImVec2 cellMin(origin.x + static_cast<float>(st.margin.left), origin.y + static_cast<float>(st.margin.top));
+    const ImVec2 cellMin(origin.x + static_cast<float>(st.margin.left),
+                         origin.y + static_cast<float>(st.margin.top));
     const ImVec2 cellMax(cellMin.x + width, cellMin.y + height);
     ImGui::Dummy(ImVec2(width + static_cast<float>(st.margin.left + st.margin.right),
                         height + static_cast<float>(st.margin.top + st.margin.bottom)));
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const ImU32 borderColor = ToImColor(st.borderColor);
     const auto b = st.border;
-    if (b.left > 0) dl->AddRectFilled(cellMin, ImVec2(cellMin.x + static_cast<float>(b.left), cellMax.y), borderColor);
-    if (b.right > 0) dl->AddRectFilled(ImVec2(cellMax.x - static_cast<float>(b.right), cellMin.y), cellMax, borderColor);
-    if (b.top > 0) dl->AddRectFilled(cellMin, ImVec2(cellMax.x, cellMin.y + static_cast<float>(b.top)), borderColor);
-    if (b.bottom > 0) dl->AddRectFilled(ImVec2(cellMin.x, cellMax.y - static_cast<float>(b.bottom)), cellMax, borderColor);
-    const ImVec2 clipMin(cellMin.x - static_cast<float>(st.overflow.left), cellMin.y - static_cast<float>(st.overflow.top));
-    const ImVec2 clipMax(cellMax.x + static_cast<float>(st.overflow.right), cellMax.y + static_cast<float>(st.overflow.bottom));
+    if (b.left > 0)
+        dl->AddRectFilled(cellMin, ImVec2(cellMin.x + static_cast<float>(b.left), cellMax.y),
+                          borderColor);
+    if (b.right > 0)
+        dl->AddRectFilled(ImVec2(cellMax.x - static_cast<float>(b.right), cellMin.y), cellMax,
+                          borderColor);
+    if (b.top > 0)
+        dl->AddRectFilled(cellMin, ImVec2(cellMax.x, cellMin.y + static_cast<float>(b.top)),
+                          borderColor);
+    if (b.bottom > 0)
+        dl->AddRectFilled(ImVec2(cellMin.x, cellMax.y - static_cast<float>(b.bottom)), cellMax,
+                          borderColor);
+    const ImVec2 clipMin(cellMin.x - static_cast<float>(st.overflow.left),
+                         cellMin.y - static_cast<float>(st.overflow.top));
+    const ImVec2 clipMax(cellMax.x + static_cast<float>(st.overflow.right),
+                         cellMax.y + static_cast<float>(st.overflow.bottom));
     dl->PushClipRect(clipMin, clipMax, true);
-    const ImVec2 textPos(cellMin.x + static_cast<float>(st.padding.left), cellMin.y + static_cast<float>(st.padding.top));
+    const ImVec2 textPos(cellMin.x + static_cast<float>(st.padding.left),
+                         cellMin.y + static_cast<float>(st.padding.top));
     const float wrap = width - static_cast<float>(st.padding.left + st.padding.right);
     const float size = static_cast<float>(std::max(st.fontSize, 1));
-    dl->AddText(s.font, size, textPos, ToImColor(st.textColor), text.data(), text.data() + text.size(),
-                wrap > 0.0f ? wrap : 0.0f);
+    dl->AddText(s.font, size, textPos, ToImColor(st.textColor), text.data(),
+                text.data() + text.size(), wrap > 0.0f ? wrap : 0.0f);
     dl->PopClipRect();
 }
 

@@ -14,9 +14,8 @@
 // game's pointer state reads as idle and no UI pointer event is routed.
 //
 //   int h = DebugGui::AddDrawCallback([&] {
-//       if (DebugGui::TexturedButton("toggle", DebugGui::BlackTexture(), {w - 63, 0, 63, 63})) open = !open;
-//       DebugGui::BeginHorizontal();
-//       DebugGui::Label("fps", style, 144, 72);
+//       if (DebugGui::TexturedButton("toggle", DebugGui::BlackTexture(), {w - 63, 0, 63, 63})) open
+//       = !open; DebugGui::BeginHorizontal(); DebugGui::Label("fps", style, 144, 72);
 //       DebugGui::EndHorizontal();
 //   });
 
@@ -65,13 +64,15 @@ public:
     // Inside a callback only (asserts otherwise).
     // A button showing `texture` stretched over `rect`; true in the pass in
     // which it was clicked (pressed and released over it).
-    static bool TexturedButton(std::string_view id, const std::shared_ptr<Texture>& texture, const DebugRect& rect);
+    static bool TexturedButton(std::string_view id, const std::shared_ptr<Texture>& texture,
+                               const DebugRect& rect);
     // Labels between these two sit side by side; outside a group each label
     // starts a new row. Rows stack downwards from the top-left corner.
     static void BeginHorizontal();
     static void EndHorizontal();
     // A cell of `width` x `height` pixels showing `text`.
-    static void Label(std::string_view text, const DebugLabelStyle& style, float width, float height);
+    static void Label(std::string_view text, const DebugLabelStyle& style, float width,
+                      float height);
 
     // True when the pointer belongs to the debug GUI this frame (see above).
     static bool WantsPointer();
@@ -88,7 +89,8 @@ public:
     static void Release();
     // Maps textures to GL texture names for drawing (set by the UiSystem's
     // renderer; without one, textures are never drawn).
-    static void SetTextureResolver(std::function<unsigned(const std::shared_ptr<Texture>&)> resolver);
+    static void SetTextureResolver(
+        std::function<unsigned(const std::shared_ptr<Texture>&)> resolver);
 };
 
 }  // namespace engine

@@ -54,7 +54,8 @@ GameObject* EventSystem::Raycast(Vec2 position) const {
 void EventSystem::UpdateHover(PointerState& state, GameObject* target) {
     if (state.hoverTarget == Ref<GameObject>(target)) return;
     std::vector<Ref<GameObject>> chain;
-    for (Transform* t = target ? &target->transform() : nullptr; t; t = t->parent()) chain.emplace_back(&t->gameObject());
+    for (Transform* t = target ? &target->transform() : nullptr; t; t = t->parent())
+        chain.emplace_back(&t->gameObject());
     const std::vector<Ref<GameObject>> old = std::move(state.hovered);
     state.hovered = chain;
     state.hoverTarget = Ref<GameObject>(target);
@@ -85,10 +86,12 @@ void EventSystem::Release(PointerState& state, bool allowClick) {
     state.dragReceiver.reset();
     if (press) {
         if (Component* up = FindHandler<PointerUpHandler>(&press->gameObject()))
-            Deliver<PointerUpHandler>(Ref<Component>(up), [&](PointerUpHandler& h) { h.OnPointerUp(data); });
+            Deliver<PointerUpHandler>(Ref<Component>(up),
+                                      [&](PointerUpHandler& h) { h.OnPointerUp(data); });
     }
     if (allowClick && click && click.get() == FindHandler<PointerClickHandler>(hit))
-        Deliver<PointerClickHandler>(click, [&](PointerClickHandler& h) { h.OnPointerClick(data); });
+        Deliver<PointerClickHandler>(click,
+                                     [&](PointerClickHandler& h) { h.OnPointerClick(data); });
     // A lifted finger is over nothing.
     UpdateHover(state, nullptr);
     data.pointerPress.reset();
@@ -119,8 +122,10 @@ void EventSystem::Process(const PointerEvent& e) {
             state.clickReceiver = Ref<Component>(click);
             state.pressReceiver = Ref<Component>(down ? down : click);
             state.lastDragPosition = e.position;
-            data.pointerPress = state.pressReceiver ? Ref<GameObject>(&state.pressReceiver->gameObject()) : nullptr;
-            Deliver<PointerDownHandler>(Ref<Component>(down), [&](PointerDownHandler& h) { h.OnPointerDown(data); });
+            data.pointerPress =
+                state.pressReceiver ? Ref<GameObject>(&state.pressReceiver->gameObject()) : nullptr;
+            Deliver<PointerDownHandler>(Ref<Component>(down),
+                                        [&](PointerDownHandler& h) { h.OnPointerDown(data); });
             break;
         }
         case PointerEventType::Move: {
@@ -133,7 +138,8 @@ void EventSystem::Process(const PointerEvent& e) {
                 if (delta != Vec2(0.0f)) {
                     state.lastDragPosition = e.position;
                     data.delta = delta;
-                    Deliver<DragHandler>(state.dragReceiver, [&](DragHandler& h) { h.OnDrag(data); });
+                    Deliver<DragHandler>(state.dragReceiver,
+                                         [&](DragHandler& h) { h.OnDrag(data); });
                     data.delta = Vec2(0.0f);
                 }
             }

@@ -28,14 +28,16 @@ std::shared_ptr<Font> Font::Load(const std::filesystem::path& path) {
     impl->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     // stb_truetype trusts the tables it reads; the offset check and the
     // minimum size keep obviously broken files away from it.
-    const int offset = impl->data.size() >= 12 ? stbtt_GetFontOffsetForIndex(impl->data.data(), 0) : -1;
+    const int offset =
+        impl->data.size() >= 12 ? stbtt_GetFontOffsetForIndex(impl->data.data(), 0) : -1;
     if (offset < 0 || !stbtt_InitFont(&impl->info, impl->data.data(), offset)) {
         Log::Error(fmt::format("{}: not a TrueType font", path.string()));
         return nullptr;
     }
     stbtt_GetFontVMetrics(&impl->info, &impl->ascent, &impl->descent, &impl->lineGap);
     if (impl->ascent - impl->descent <= 0) {
-        Log::Error(fmt::format("{}: hhea metrics: ascent and descent give no line height", path.string()));
+        Log::Error(
+            fmt::format("{}: hhea metrics: ascent and descent give no line height", path.string()));
         return nullptr;
     }
     std::shared_ptr<Font> font(new Font());
@@ -50,13 +52,20 @@ std::shared_ptr<Font> Font::Default() {
 }
 
 namespace {
-float EmScale(const stbtt_fontinfo& info, float px) { return stbtt_ScaleForMappingEmToPixels(&info, px); }
+float EmScale(const stbtt_fontinfo& info, float px) {
+    return stbtt_ScaleForMappingEmToPixels(&info, px);
+}
 }  // namespace
 
-float Font::Ascent(float px) const { return static_cast<float>(impl_->ascent) * EmScale(impl_->info, px); }
-float Font::Descent(float px) const { return static_cast<float>(impl_->descent) * EmScale(impl_->info, px); }
+float Font::Ascent(float px) const {
+    return static_cast<float>(impl_->ascent) * EmScale(impl_->info, px);
+}
+float Font::Descent(float px) const {
+    return static_cast<float>(impl_->descent) * EmScale(impl_->info, px);
+}
 float Font::LineHeight(float px) const {
-    return static_cast<float>(impl_->ascent - impl_->descent + impl_->lineGap) * EmScale(impl_->info, px);
+    return static_cast<float>(impl_->ascent - impl_->descent + impl_->lineGap) *
+           EmScale(impl_->info, px);
 }
 
 float Font::Advance(char32_t cp, float px) const {
@@ -66,17 +75,22 @@ float Font::Advance(char32_t cp, float px) const {
 }
 
 float Font::Kerning(char32_t a, char32_t b, float px) const {
-    return static_cast<float>(stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(a), static_cast<int>(b))) *
+    return static_cast<float>(stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(a),
+                                                            static_cast<int>(b))) *
            EmScale(impl_->info, px);
 }
 
-bool Font::HasGlyph(char32_t cp) const { return stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(cp)) != 0; }
+bool Font::HasGlyph(char32_t cp) const {
+    return stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(cp)) != 0;
+}
 
 const Font::Atlas& Font::AtlasFor(int pixelSize) {
     pixelSize = std::clamp(pixelSize, 1, 256);
     if (auto it = atlases_.find(pixelSize); it != atlases_.end()) return *it->second;
 
-    struct Range { int first, count; };
+    struct Range {
+        int first, count;
+    };
     const Range ranges[] = {{32, 95}, {160, 96}};
     auto atlas = std::make_unique<Atlas>();
     atlas->pixelSize = pixelSize;
@@ -89,13 +103,15 @@ const Font::Atlas& Font::AtlasFor(int pixelSize) {
         bool ok = true;
         for (int r = 0; r < 2 && ok; ++r) {
             packed[r].resize(static_cast<std::size_t>(ranges[r].count));
-            ok = stbtt_PackFontRange(&pc, impl_->data.data(), 0, STBTT_POINT_SIZE(static_cast<float>(pixelSize)),
+            ok = stbtt_PackFontRange(&pc, impl_->data.data(), 0,
+                                     STBTT_POINT_SIZE(static_cast<float>(pixelSize)),
                                      ranges[r].first, ranges[r].count, packed[r].data()) != 0;
         }
         stbtt_PackEnd(&pc);
         if (!ok && side < 4096) continue;
 
-        atlas->texture = std::make_shared<Texture>("font atlas " + std::to_string(pixelSize), side, side);
+        atlas->texture =
+            std::make_shared<Texture>("font atlas " + std::to_string(pixelSize), side, side);
         atlas->texture->smooth = false;
         auto& px = atlas->texture->mutablePixels();
         for (int y = 0; y < side; ++y)

@@ -16,7 +16,8 @@ namespace engine {
 class Font {
 public:
     // Where the default font lives (Debian's fonts-dejavu-core).
-    static constexpr const char* kDefaultPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    static constexpr const char* kDefaultPath =
+        "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
     // Reads a font file; nullptr and one logged error line naming the file
     // when it cannot be read or is not a TrueType font.

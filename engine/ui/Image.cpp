@@ -27,10 +27,14 @@ Vec2 RayToEdge(const UiRect& r, float angle) {
 
 float StartAngle(FillOrigin origin) {
     switch (origin) {
-        case FillOrigin::Right: return 0.0f;
-        case FillOrigin::Top: return kPi * 0.5f;
-        case FillOrigin::Left: return kPi;
-        case FillOrigin::Bottom: break;
+        case FillOrigin::Right:
+            return 0.0f;
+        case FillOrigin::Top:
+            return kPi * 0.5f;
+        case FillOrigin::Left:
+            return kPi;
+        case FillOrigin::Bottom:
+            break;
     }
     return -kPi * 0.5f;
 }
@@ -75,11 +79,12 @@ void Image::Populate(UiDrawList& out, const UiLayout& layout) const {
             const float start = StartAngle(fillOrigin);
             const float sweep = 2.0f * kPi * f;
             const Vec2 c = r.center();
-            auto vertexAt = [&](Vec2 p) {
-                return UiVertex{p, (p - r.min) / r.size(), col};
-            };
+            auto vertexAt = [&](Vec2 p) { return UiVertex{p, (p - r.min) / r.size(), col}; };
             std::vector<UiVertex> poly{vertexAt(c), vertexAt(RayToEdge(r, start))};
-            struct Corner { float along; Vec2 p; };
+            struct Corner {
+                float along;
+                Vec2 p;
+            };
             std::vector<Corner> corners;
             for (Vec2 p : {r.min, Vec2(r.max.x, r.min.y), r.max, Vec2(r.min.x, r.max.y)}) {
                 float a = std::atan2(p.y - c.y, p.x - c.x);
@@ -88,7 +93,8 @@ void Image::Populate(UiDrawList& out, const UiLayout& layout) const {
                 if (along < 0.0f) along += 2.0f * kPi;
                 if (along < sweep) corners.push_back({along, p});
             }
-            std::sort(corners.begin(), corners.end(), [](const Corner& a, const Corner& b) { return a.along < b.along; });
+            std::sort(corners.begin(), corners.end(),
+                      [](const Corner& a, const Corner& b) { return a.along < b.along; });
             for (const Corner& k : corners) poly.push_back(vertexAt(k.p));
             poly.push_back(vertexAt(RayToEdge(r, start + dir * sweep)));
             out.AddPolygon(tex, poly.data(), poly.size());

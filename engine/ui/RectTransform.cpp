@@ -26,7 +26,8 @@ UiLayout RectTransform::ScreenLayout(Vec2 screenPixels, float scaleFactor) {
     return l;
 }
 
-UiLayout RectTransform::LayoutIn(const UiLayout& parent, const RectTransform& child, Vec2 ownScale) {
+UiLayout RectTransform::LayoutIn(const UiLayout& parent, const RectTransform& child,
+                                 Vec2 ownScale) {
     const Vec2 psize = parent.rect.size();
     const Vec2 boxMin = parent.rect.min + child.anchorMin * psize;
     const Vec2 boxMax = parent.rect.min + child.anchorMax * psize;
@@ -55,14 +56,18 @@ UiLayout LayoutOf(const GameObject& go) {
         return RectTransform::ScreenLayout(Vec2(Input::screenSize()), canvas->scaleFactor());
     const Transform* parent = go.transform().parent();
     const UiLayout parentLayout =
-        parent ? LayoutOf(parent->gameObject()) : RectTransform::ScreenLayout(Vec2(Input::screenSize()), 1.0f);
-    if (const auto* rt = go.GetComponent<RectTransform>()) return RectTransform::LayoutIn(parentLayout, *rt, Scale2(go));
+        parent ? LayoutOf(parent->gameObject())
+               : RectTransform::ScreenLayout(Vec2(Input::screenSize()), 1.0f);
+    if (const auto* rt = go.GetComponent<RectTransform>())
+        return RectTransform::LayoutIn(parentLayout, *rt, Scale2(go));
     return parentLayout;
 }
 
 }  // namespace
 
-UiLayout RectTransform::layout() const { return LayoutOf(gameObject()); }
+UiLayout RectTransform::layout() const {
+    return LayoutOf(gameObject());
+}
 
 Vec2 RectTransform::size() const {
     const UiLayout l = layout();

@@ -27,7 +27,8 @@ Vec2 Text::preferredSize() const {
 }
 
 float Text::preferredHeight(float width) const {
-    return LayoutText(ResolvedFont(), text, Settings(fontSize), {Vec2(0.0f), Vec2(width, 0.0f)}).size.y;
+    return LayoutText(ResolvedFont(), text, Settings(fontSize), {Vec2(0.0f), Vec2(width, 0.0f)})
+        .size.y;
 }
 
 TextLayoutResult Text::Layout(const UiLayout& layout) const {
@@ -54,7 +55,9 @@ void Text::Populate(UiDrawList& out, const UiLayout& layout) const {
         const UiRect quad{g.pen + Vec2(a.left, a.bottom), g.pen + Vec2(a.right, a.top)};
         out.AddQuad(atlas.texture, quad, uv, g.color);
         // Faux bold: the same glyph again, shifted right.
-        if (g.bold) out.AddQuad(atlas.texture, {quad.min + Vec2(bold, 0), quad.max + Vec2(bold, 0)}, uv, g.color);
+        if (g.bold)
+            out.AddQuad(atlas.texture, {quad.min + Vec2(bold, 0), quad.max + Vec2(bold, 0)}, uv,
+                        g.color);
     }
 }
 

@@ -13,7 +13,11 @@ std::u32string DecodeUtf8(std::string_view s) {
     std::size_t i = 0;
     while (i < s.size()) {
         const auto b0 = static_cast<unsigned char>(s[i]);
-        int len = b0 < 0x80 ? 1 : (b0 >> 5) == 0x6 ? 2 : (b0 >> 4) == 0xE ? 3 : (b0 >> 3) == 0x1E ? 4 : 0;
+        int len = b0 < 0x80           ? 1
+                  : (b0 >> 5) == 0x6  ? 2
+                  : (b0 >> 4) == 0xE  ? 3
+                  : (b0 >> 3) == 0x1E ? 4
+                                      : 0;
         char32_t cp = len == 1 ? b0 : len == 2 ? (b0 & 0x1F) : len == 3 ? (b0 & 0x0F) : (b0 & 0x07);
         bool ok = len > 0 && i + static_cast<std::size_t>(len) <= s.size();
         for (int k = 1; ok && k < len; ++k) {
@@ -32,7 +36,9 @@ std::u32string DecodeUtf8(std::string_view s) {
     return out;
 }
 
-float BoldOffset(float px) { return std::max(1.0f, std::round(px / 20.0f)); }
+float BoldOffset(float px) {
+    return std::max(1.0f, std::round(px / 20.0f));
+}
 
 namespace {
 
@@ -49,7 +55,7 @@ bool ParseHexColor(std::u32string_view v, Color& out) {
         int value = 0;
         for (std::size_t d = 1; d <= 2; ++d) {
             const char32_t c = v[k + d];
-            int n = c >= U'0' && c <= U'9' ? static_cast<int>(c - U'0')
+            int n = c >= U'0' && c <= U'9'   ? static_cast<int>(c - U'0')
                     : c >= U'a' && c <= U'f' ? static_cast<int>(c - U'a') + 10
                     : c >= U'A' && c <= U'F' ? static_cast<int>(c - U'A') + 10
                                              : -1;
@@ -74,13 +80,20 @@ std::vector<StyledChar> Style(const std::u32string& text, bool rich, Color base)
                 const std::u32string_view tag(text.data() + i + 1, close - i - 1);
                 bool known = true;
                 Color c;
-                if (tag == U"b") ++bold;
-                else if (tag == U"/b" && bold > 0) --bold;
-                else if (tag == U"i") ++italic;
-                else if (tag == U"/i" && italic > 0) --italic;
-                else if (tag.starts_with(U"color=") && ParseHexColor(tag.substr(6), c)) colors.push_back(c * Color(1, 1, 1, base.a));
-                else if (tag == U"/color" && colors.size() > 1) colors.pop_back();
-                else known = false;
+                if (tag == U"b")
+                    ++bold;
+                else if (tag == U"/b" && bold > 0)
+                    --bold;
+                else if (tag == U"i")
+                    ++italic;
+                else if (tag == U"/i" && italic > 0)
+                    --italic;
+                else if (tag.starts_with(U"color=") && ParseHexColor(tag.substr(6), c))
+                    colors.push_back(c * Color(1, 1, 1, base.a));
+                else if (tag == U"/color" && colors.size() > 1)
+                    colors.pop_back();
+                else
+                    known = false;
                 if (known) {
                     i = close;
                     continue;
@@ -116,7 +129,8 @@ private:
 
 }  // namespace
 
-TextLayoutResult LayoutText(const Font* font, std::string_view text, const TextSettings& s, const UiRect& rect) {
+TextLayoutResult LayoutText(const Font* font, std::string_view text, const TextSettings& s,
+                            const UiRect& rect) {
     TextLayoutResult result;
     if (!font || text.empty() || !(s.pixelSize > 0.0f)) return result;
     const std::vector<StyledChar> chars = Style(DecodeUtf8(text), s.richText, s.color);
@@ -134,7 +148,8 @@ TextLayoutResult LayoutText(const Font* font, std::string_view text, const TextS
         float width = 0.0f;
         for (std::size_t j = paraStart; j < paraEnd; ++j) {
             const float step = m.Step(chars, j, lineStart);
-            if (s.wrap && maxWidth > 0.0f && chars[j].cp != U' ' && j > lineStart && width + step > maxWidth) {
+            if (s.wrap && maxWidth > 0.0f && chars[j].cp != U' ' && j > lineStart &&
+                width + step > maxWidth) {
                 if (lastSpace != std::string::npos) {
                     lines.emplace_back(lineStart, lastSpace);
                     lineStart = lastSpace + 1;
@@ -183,8 +198,11 @@ TextLayoutResult LayoutText(const Font* font, std::string_view text, const TextS
         x = std::round(x);
         for (std::size_t i = b; i < e; ++i) {
             if (i > b) x += font->Kerning(chars[i - 1].cp, chars[i].cp, s.pixelSize);
-            if (chars[i].cp != U' ') result.glyphs.push_back({chars[i].cp, Vec2(x, baseline), chars[i].bold, chars[i].color});
-            x += font->Advance(chars[i].cp, s.pixelSize) + (chars[i].bold ? BoldOffset(s.pixelSize) : 0.0f);
+            if (chars[i].cp != U' ')
+                result.glyphs.push_back(
+                    {chars[i].cp, Vec2(x, baseline), chars[i].bold, chars[i].color});
+            x += font->Advance(chars[i].cp, s.pixelSize) +
+                 (chars[i].bold ? BoldOffset(s.pixelSize) : 0.0f);
         }
         baseline -= std::round(advanceY);
     }

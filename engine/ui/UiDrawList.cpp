@@ -4,7 +4,8 @@
 
 namespace engine {
 
-void UiDrawList::AddPolygon(const std::shared_ptr<Texture>& texture, const UiVertex* vertices, std::size_t count) {
+void UiDrawList::AddPolygon(const std::shared_ptr<Texture>& texture, const UiVertex* vertices,
+                            std::size_t count) {
     if (count < 3) return;
     const std::shared_ptr<Texture> tex = texture ? texture : Texture::White();
     if (batches_.empty() || batches_.back().texture != tex)
@@ -19,7 +20,8 @@ void UiDrawList::AddPolygon(const std::shared_ptr<Texture>& texture, const UiVer
     batches_.back().indexCount += static_cast<std::uint32_t>((count - 2) * 3);
 }
 
-void UiDrawList::AddQuad(const std::shared_ptr<Texture>& texture, const UiRect& r, const UiRect& uv, Color color) {
+void UiDrawList::AddQuad(const std::shared_ptr<Texture>& texture, const UiRect& r, const UiRect& uv,
+                         Color color) {
     const UiVertex v[4] = {
         {r.min, uv.min, color},
         {{r.max.x, r.min.y}, {uv.max.x, uv.min.y}, color},

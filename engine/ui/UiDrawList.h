@@ -31,9 +31,11 @@ public:
 
     // A triangle fan around vertices[0] (convex polygons only); nothing is
     // added for fewer than 3 vertices.
-    void AddPolygon(const std::shared_ptr<Texture>& texture, const UiVertex* vertices, std::size_t count);
+    void AddPolygon(const std::shared_ptr<Texture>& texture, const UiVertex* vertices,
+                    std::size_t count);
     // An axis-aligned quad with texture coordinates uv.
-    void AddQuad(const std::shared_ptr<Texture>& texture, const UiRect& rect, const UiRect& uv, Color color);
+    void AddQuad(const std::shared_ptr<Texture>& texture, const UiRect& rect, const UiRect& uv,
+                 Color color);
     void Clear();
 
     const std::vector<UiVertex>& vertices() const { return vertices_; }

@@ -48,8 +48,7 @@ public:
 
     // Appends `method` called on `receiver`; returns its handle too.
     template <class C, class M>
-        requires std::is_member_function_pointer_v<M>
-    ListenerId AddListener(C* receiver, M method) {
+    requires std::is_member_function_pointer_v<M> ListenerId AddListener(C* receiver, M method) {
         if (!receiver || !method) return 0;
         Entry e;
         e.fn = [receiver, method](Args... args) { std::invoke(method, receiver, args...); };
@@ -70,14 +69,15 @@ public:
     // Removes the newest registration of `method` on `receiver`; false (and
     // nothing changes) when it is not registered.
     template <class C, class M>
-        requires std::is_member_function_pointer_v<M>
+    requires std::is_member_function_pointer_v<M>
     bool RemoveListener(C* receiver, M method) {
         if (!receiver || !method) return false;
         std::array<unsigned char, 16> bytes{};
         std::memcpy(bytes.data(), &method, sizeof(M));
         const void* who = Identity(receiver);
         return RemoveWhere([&](const Entry& e) {
-            return e.receiver == who && e.method && *e.method == typeid(M) && e.methodBytes == bytes;
+            return e.receiver == who && e.method && *e.method == typeid(M) &&
+                   e.methodBytes == bytes;
         });
     }
     void RemoveAllListeners() { entries_.reset(); }

@@ -17,7 +17,9 @@ struct UiRect {
     float height() const { return max.y - min.y; }
     // Inclusive of the min edges, exclusive of the max edges, so two
     // rectangles that share an edge never both contain a point on it.
-    bool Contains(Vec2 p) const { return p.x >= min.x && p.y >= min.y && p.x < max.x && p.y < max.y; }
+    bool Contains(Vec2 p) const {
+        return p.x >= min.x && p.y >= min.y && p.x < max.x && p.y < max.y;
+    }
 };
 
 }  // namespace engine

@@ -41,7 +41,8 @@ void main() { fragColor = texture(uTex, vUv) * vColor; }
 UiRenderer::UiRenderer() {
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const bool es = version && std::strstr(version, "OpenGL ES") != nullptr;
-    const std::string header = es ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
+    const std::string header =
+        es ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
     program_ = LinkGlProgram({header.c_str(), kVertex}, {header.c_str(), kFragment}, "UI renderer");
     if (!program_) return;
     screenLocation_ = glGetUniformLocation(program_, "uScreen");
@@ -59,7 +60,8 @@ UiRenderer::UiRenderer() {
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
                           reinterpret_cast<void*>(offsetof(UiVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, uv)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
                           reinterpret_cast<void*>(offsetof(UiVertex, color)));
@@ -108,8 +110,8 @@ unsigned UiRenderer::TextureName(const std::shared_ptr<Texture>& texture) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 texture->pixels().data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, texture->pixels().data());
     glBindTexture(GL_TEXTURE_2D, 0);
     u.version = texture->version();
     return u.name;
@@ -128,15 +130,18 @@ void UiRenderer::Draw(const UiDrawList& list, glm::ivec2 size) {
     glUniform2f(screenLocation_, static_cast<float>(size.x), static_cast<float>(size.y));
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices().size() * sizeof(UiVertex)),
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(list.vertices().size() * sizeof(UiVertex)),
                  list.vertices().data(), GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices().size() * sizeof(std::uint32_t)),
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(list.indices().size() * sizeof(std::uint32_t)),
                  list.indices().data(), GL_STREAM_DRAW);
     glActiveTexture(GL_TEXTURE0);
     for (const UiDrawList::Batch& b : list.batches()) {
         glBindTexture(GL_TEXTURE_2D, TextureName(b.texture));
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(static_cast<std::uintptr_t>(b.firstIndex) * sizeof(std::uint32_t)));
+                       reinterpret_cast<void*>(static_cast<std::uintptr_t>(b.firstIndex) *
+                                               sizeof(std::uint32_t)));
     }
     glBindTexture(GL_TEXTURE_2D, 0);
     glBindVertexArray(0);

@@ -12,7 +12,9 @@
 
 namespace engine {
 
-UiSystem::UiSystem(Scene& scene) : scene_(scene), events_(scene) { DebugGui::Acquire(); }
+UiSystem::UiSystem(Scene& scene) : scene_(scene), events_(scene) {
+    DebugGui::Acquire();
+}
 
 UiSystem::~UiSystem() {
     if (renderer_) DebugGui::SetTextureResolver(nullptr);
@@ -53,7 +55,8 @@ void UiSystem::Render() {
         if (!renderer_) {
             renderer_ = std::make_unique<UiRenderer>();
             UiRenderer* r = renderer_.get();
-            DebugGui::SetTextureResolver([r](const std::shared_ptr<Texture>& t) { return r->TextureName(t); });
+            DebugGui::SetTextureResolver(
+                [r](const std::shared_ptr<Texture>& t) { return r->TextureName(t); });
         }
         drawList_.Clear();
         BuildDrawList(drawList_);

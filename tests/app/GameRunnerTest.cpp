@@ -111,13 +111,17 @@ TEST_F(GameRunnerTest, BrokenAssetsAreRefusedWithFileAndField) {
         const char* expected;
     };
     const Case cases[] = {
-        {"arena.json", R"({"player": {"cooldown": "fast"}})", "arena.json: player.cooldown: expected a number"},
+        {"arena.json", R"({"player": {"cooldown": "fast"}})",
+         "arena.json: player.cooldown: expected a number"},
         {"arena.json", R"({"ai": {"color": "orange"}})", "arena.json: ai.color: expected a colour"},
-        {"arena.json", R"({"hazards": [{"tag": "Quicksand"}]})", "arena.json: hazards[0].tag: expected"},
-        {"arena.json", R"({"shared": {"speedLimits": [3, 1]}})", "arena.json: shared.speedLimits: expected min <= max"},
+        {"arena.json", R"({"hazards": [{"tag": "Quicksand"}]})",
+         "arena.json: hazards[0].tag: expected"},
+        {"arena.json", R"({"shared": {"speedLimits": [3, 1]}})",
+         "arena.json: shared.speedLimits: expected min <= max"},
         {"arena.json", R"({"camera": {"zoom": 2}})", "arena.json: camera.zoom: unknown field"},
         {"arena.json", "{", "arena.json: not valid JSON"},
-        {"arena.json", R"({"factory": {"zPositionRange": [-1e39, 2]}})", "arena.json: factory.zPositionRange: expected finite"},
+        {"arena.json", R"({"factory": {"zPositionRange": [-1e39, 2]}})",
+         "arena.json: factory.zPositionRange: expected finite"},
     };
     for (const Case& c : cases) {
         fs::copy_file(std::string(PAINTDUEL_SOURCE_DIR) + "/assets/" + c.file, assets / c.file,
@@ -143,7 +147,8 @@ TEST_F(GameRunnerTest, BrokenAssetsAreRefusedWithFileAndField) {
 }
 
 TEST_F(GameRunnerTest, BrokenRecordingIsRefused) {
-    std::ofstream(dir / "bad.json") << R"({"format": "paintduel-input", "version": 1, "seed": 3, "frames": [[0.016, [[7, 0, 0]]]]})";
+    std::ofstream(dir / "bad.json")
+        << R"({"format": "paintduel-input", "version": 1, "seed": 3, "frames": [[0.016, [[7, 0, 0]]]]})";
     std::string error;
     EXPECT_FALSE(InputRecording::Load((dir / "bad.json").string(), error));
     EXPECT_NE(error.find("frames[0].events[0]"), std::string::npos) << error;

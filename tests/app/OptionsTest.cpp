@@ -18,7 +18,9 @@ bool Parse(std::vector<std::string> args, Options& out, std::string& error) {
 TEST(OptionsTest, GoodLinesParse) {
     Options o;
     std::string error;
-    ASSERT_TRUE(Parse({"--headless", "--autoplay", "--levels", "3", "--seed", "4294967295"}, o, error)) << error;
+    ASSERT_TRUE(
+        Parse({"--headless", "--autoplay", "--levels", "3", "--seed", "4294967295"}, o, error))
+        << error;
     EXPECT_TRUE(o.headless);
     EXPECT_TRUE(o.autoplay);
     EXPECT_EQ(o.levels, 3);

@@ -27,11 +27,13 @@ protected:
         });
         player->opponent = ai;
         ai->opponent = player;
-        generator = engine::CreateObject("Gates")->AddComponent<MultiplierGenerator>([](MultiplierGenerator& g) {
-            g.multiplierTemplates = {combattest::CombatWorld::GateTemplate(2)};
-            g.generationPositionLimits = Vector3Range{Vec3(3.0f, 0.5f, 1.0f), Vec3(3.0f, 0.5f, 1.0f)};
-            g.generationInterval = FloatRange{0.05f, 0.05f};
-        });
+        generator = engine::CreateObject("Gates")->AddComponent<MultiplierGenerator>(
+            [](MultiplierGenerator& g) {
+                g.multiplierTemplates = {combattest::CombatWorld::GateTemplate(2)};
+                g.generationPositionLimits =
+                    Vector3Range{Vec3(3.0f, 0.5f, 1.0f), Vec3(3.0f, 0.5f, 1.0f)};
+                g.generationInterval = FloatRange{0.05f, 0.05f};
+            });
         world.Frames(1);
     }
 
@@ -54,7 +56,8 @@ protected:
         const int shots = Balls();
         for (int i = 0; i < maxFrames && Balls() == shots; ++i) {
             world.Frames(1);
-            if (ai->trajectory->isActive) seen.push_back(ai->trajectory->end->transform().position());
+            if (ai->trajectory->isActive)
+                seen.push_back(ai->trajectory->end->transform().position());
         }
         return seen;
     }
@@ -100,14 +103,16 @@ INSTANTIATE_TEST_SUITE_P(Chances, AITargetTest,
                                            TargetCase{100.0f, false, Vec3(-3.0f, 0.7f, 2.0f)}));
 
 TEST_F(AITest, OvershootingGlidesAreClampedToTheTarget) {
-    ai->aimAnimations = {Glide(0.5f, EaseType::BackEaseInOut), Glide(0.5f, EaseType::ElasticEaseOut)};
+    ai->aimAnimations = {Glide(0.5f, EaseType::BackEaseInOut),
+                         Glide(0.5f, EaseType::ElasticEaseOut)};
     ai->multiplierTargetChance = 0.0f;
     Start(false);
     const Vec3 from(0.0f, 0.0f, 8.0f);
     const Vec3 target(-3.0f, 0.7f, 2.0f);
     for (int shot = 0; shot < 4; ++shot) {
         for (const Vec3& p : AimUntilShot()) {
-            const float t = glm::dot(p - from, target - from) / glm::dot(target - from, target - from);
+            const float t =
+                glm::dot(p - from, target - from) / glm::dot(target - from, target - from);
             EXPECT_GE(t, -1e-4f);
             EXPECT_LE(t, 1.0f + 1e-4f);
         }
@@ -127,12 +132,14 @@ TEST_F(AITest, ResetDuringAnAimFiresNothingAndHidesTheAim) {
 }
 
 TEST_F(AITest, DeathWinsTheLevelForThePlayer) {
-    GameManager* game = engine::CreateObject("Game")->AddComponent<GameManager>([&](GameManager& g) {
-        g.player = player;
-        g.ai = ai;
-    });
+    GameManager* game =
+        engine::CreateObject("Game")->AddComponent<GameManager>([&](GameManager& g) {
+            g.player = player;
+            g.ai = ai;
+        });
     User* winner = nullptr;
-    GameManager::OnLevelCompleteWithWinnerEvent.AddListener(Listener<User*>([&](User* w) { winner = w; }));
+    GameManager::OnLevelCompleteWithWinnerEvent.AddListener(
+        Listener<User*>([&](User* w) { winner = w; }));
     game->OnLevelStart();
     ai->Health.Set(0);
     EXPECT_EQ(winner, player);

@@ -40,7 +40,8 @@ TEST_F(TrajectoryTest, LevelArcIsSymmetricAndEndsOnTheAimPoint) {
     ExpectNear(WorldPoint(*t, 0), Vec3(0.0f));
     ExpectNear(WorldPoint(*t, 30), Vec3(0.0f, 0.0f, 6.0f));
     EXPECT_NEAR(WorldPoint(*t, 15).y, 3.0f, 1e-3f);
-    for (int i = 1; i < 15; ++i) EXPECT_NEAR(WorldPoint(*t, i).y, WorldPoint(*t, 30 - i).y, 1e-3f) << i;
+    for (int i = 1; i < 15; ++i)
+        EXPECT_NEAR(WorldPoint(*t, i).y, WorldPoint(*t, 30 - i).y, 1e-3f) << i;
 }
 
 TEST_F(TrajectoryTest, AimAboveTheApexDrawsCoordinatesThatAreNotNumbersAsZero) {
@@ -122,8 +123,12 @@ TEST_F(TrajectoryTest, ZeroDragStillTurnsTheVisualsAndRedrawsFromTheCurrentStart
 
     const Vec3 aim = t->end->transform().position();
     ExpectNear(aim, Vec3(0.0f, 0.0f, 8.0f));
-    EXPECT_LT(engine::Angle(t->visualParent->transform().rotation(), Utils::LookAt(aim, from, true)), 0.01f);
-    EXPECT_LT(engine::Angle(t->visual->transform().localRotation(), Utils::LookAtX(look, from, 1.0f)), 0.01f);
+    EXPECT_LT(
+        engine::Angle(t->visualParent->transform().rotation(), Utils::LookAt(aim, from, true)),
+        0.01f);
+    EXPECT_LT(
+        engine::Angle(t->visual->transform().localRotation(), Utils::LookAtX(look, from, 1.0f)),
+        0.01f);
     // Redrawn from the moved start: the middle of the arc lies between it and the aim.
     EXPECT_NEAR(WorldPoint(*t, 15).x, 0.5f, 1e-3f);
     ExpectNear(WorldPoint(*t, 30), aim);

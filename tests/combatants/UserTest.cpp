@@ -29,7 +29,8 @@ protected:
 class UserTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        user = world.MakeUser<ProbeUser>("Player", Vec3(0.0f, 0.0f, -8.0f), 6.0f, [](ProbeUser&) {});
+        user =
+            world.MakeUser<ProbeUser>("Player", Vec3(0.0f, 0.0f, -8.0f), 6.0f, [](ProbeUser&) {});
         enemy = world.MakeUser<ProbeUser>("AI", Vec3(0.0f, 0.0f, 8.0f), -6.0f, [](ProbeUser&) {});
         user->opponent = enemy;
         enemy->opponent = user;
@@ -37,7 +38,9 @@ protected:
         GameManager::OnLevelStartEvent.Send();
     }
 
-    float Offset() const { return user->cooldownRenderer->propertyBlock().GetVector("_MainTex_ST").w; }
+    float Offset() const {
+        return user->cooldownRenderer->propertyBlock().GetVector("_MainTex_ST").w;
+    }
     float VisualScale() const { return user->ballVisual->transform().localScale().x; }
     std::size_t Balls() const { return world.All<Ball>().size(); }
 
@@ -144,7 +147,8 @@ TEST_F(UserTest, HealthDisplayFollowsChangesAndDeathComesOnceAtZero) {
 
     user->Health.Set(1);
     for (int i = 0; i < 3; ++i) {
-        engine::Ref<Humanoid> runner = world.Stickman(Vec3(0.2f * static_cast<float>(i), 0.0f, -8.0f), enemy);
+        engine::Ref<Humanoid> runner =
+            world.Stickman(Vec3(0.2f * static_cast<float>(i), 0.0f, -8.0f), enemy);
         world.Frames(2);
         EXPECT_FALSE(runner) << "an enemy at the base is removed, also at health 0";
         EXPECT_TRUE(enemy->humanoids.empty());
@@ -184,7 +188,8 @@ TEST_F(UserTest, PaintBlockIsPlacedFlatAtItsHeightWithTheFirstPaintRemovedOnRequ
     const auto blocks = world.All<PaintBlock>();
     ASSERT_EQ(blocks.size(), 2u);
     EXPECT_NEAR(blocks[0]->transform().position().y, 0.01f, 1e-5f);
-    EXPECT_LT(engine::Angle(blocks[0]->transform().rotation(), engine::Euler(90.0f, 0.0f, 0.0f)), 0.01f);
+    EXPECT_LT(engine::Angle(blocks[0]->transform().rotation(), engine::Euler(90.0f, 0.0f, 0.0f)),
+              0.01f);
     EXPECT_EQ(blocks[0]->paints.size(), 1u);
     EXPECT_EQ(blocks[1]->paints.size(), 2u);
     EXPECT_TRUE(blocks[0]->parentUser.Is(user));

@@ -31,7 +31,7 @@ TEST(RangeTest, FractionalPickClampsItsFraction) {
     EXPECT_EQ(i.Get(0.99f), 9);
     EXPECT_EQ(i.Get(1.0f), 10);
     EXPECT_EQ(i.Get(5.0f), 10);
-    EXPECT_EQ((IntRange{-5, 5}).Get(0.05f), -4);  // -4.5 towards zero
+    EXPECT_EQ((IntRange{-5, 5}).Get(0.05f), -4);   // -4.5 towards zero
     EXPECT_EQ((IntRange{0, 100}).Get(0.29f), 29);  // computed in float, as authored
     // A NaN fraction has no int value: the lower bound, never an undefined cast.
     EXPECT_EQ((IntRange{-5, 5}).Get(std::numeric_limits<float>::quiet_NaN()), -5);

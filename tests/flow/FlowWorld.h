@@ -60,10 +60,10 @@ public:
             engine::GameObject* go = UiObject("Panel", &canvas->transform());
             panels.push_back(Panel{go, type});
         }
-        winText = UiObject("WinText", &Find(PanelType::Win)->transform())
-                      ->AddComponent<engine::Text>();
-        loseText = UiObject("LoseText", &Find(PanelType::Lose)->transform())
-                       ->AddComponent<engine::Text>();
+        winText =
+            UiObject("WinText", &Find(PanelType::Win)->transform())->AddComponent<engine::Text>();
+        loseText =
+            UiObject("LoseText", &Find(PanelType::Lose)->transform())->AddComponent<engine::Text>();
         engine::GameObject* fadeObject = UiObject("Fade", &canvas->transform());
         fade = fadeObject->AddComponent<engine::Image>();
         fade->SetAlpha(1.0f);
@@ -93,8 +93,8 @@ public:
             level->aiMultiplierChance = static_cast<float>(i);
             levels.push_back(level);
         }
-        levelManager = managers->AddComponent<LevelManager>(
-            [&](LevelManager& m) { m.levels = levels; });
+        levelManager =
+            managers->AddComponent<LevelManager>([&](LevelManager& m) { m.levels = levels; });
         return levelManager;
     }
 

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "FlowWorld.h"
 #include "combatants/User.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/runtime/Time.h"
-#include "FlowWorld.h"
 
 namespace {
 
@@ -132,7 +132,8 @@ protected:
 TEST_F(GameManagerCompletionTest, WinPlaysConfettiThenNamesThePlayerAndShowsTheWinPanel) {
     w.game->OnLevelStart();
     w.game->OnLevelWin();
-    EXPECT_EQ(sends, (std::vector<std::string>{"winner Player with confetti finished", "complete"}));
+    EXPECT_EQ(sends,
+              (std::vector<std::string>{"winner Player with confetti finished", "complete"}));
     EXPECT_EQ(SharedVariables::LastWinner.get(), player);
     EXPECT_EQ(w.Visible(), Types{PanelType::Win});
 }

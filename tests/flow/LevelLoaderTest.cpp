@@ -40,9 +40,11 @@ TEST(LevelLoaderTest, BrokenRecordsNameTheFileFieldAndExpectation) {
         {R"({"aimAnimations": [{"duration": 1}, {"easeType": "Cubic"}]})",
          R"(assets/levels/03.json: aimAnimations[1].easeType: unknown ease "Cubic")"},
         {R"({"aimAnimations": [{"duration": -0.5}]})",
-         "assets/levels/03.json: aimAnimations[0].duration: expected a number of seconds above 0, got -0.5"},
+         "assets/levels/03.json: aimAnimations[0].duration: expected a number of seconds above 0, "
+         "got -0.5"},
         {R"({"aimAnimations": [{"duration": 0}]})",
-         "assets/levels/03.json: aimAnimations[0].duration: expected a number of seconds above 0, got 0"},
+         "assets/levels/03.json: aimAnimations[0].duration: expected a number of seconds above 0, "
+         "got 0"},
         {R"({"aimAnimations": [{"duration": "1"}]})",
          R"(assets/levels/03.json: aimAnimations[0].duration: expected a number of seconds above 0, got "1")"},
         {R"({"aimAnimations": [{"easeType": 4}]})",
@@ -60,7 +62,8 @@ TEST(LevelLoaderTest, BrokenRecordsNameTheFileFieldAndExpectation) {
         {R"({"aiMultiplierChance": 120})",
          "assets/levels/03.json: aiMultiplierChance: expected a percentage from 0 to 100, got 120"},
         {R"({"aiMultiplierChance": null})",
-         "assets/levels/03.json: aiMultiplierChance: expected a percentage from 0 to 100, got null"},
+         "assets/levels/03.json: aiMultiplierChance: expected a percentage from 0 to 100, got "
+         "null"},
         {R"({"aiChance": 20})",
          R"(assets/levels/03.json: aiChance: unknown field (expected "aiMultiplierChance" or "aimAnimations"))"},
         {"[1, 2]", "assets/levels/03.json: expected a JSON object at the top level"},
@@ -72,7 +75,8 @@ TEST(LevelLoaderTest, BrokenRecordsNameTheFileFieldAndExpectation) {
         std::string error;
         EXPECT_FALSE(LevelLoader::Parse(c.text, File, level, error)) << c.text;
         EXPECT_EQ(error, c.error);
-        EXPECT_FLOAT_EQ(level.aiMultiplierChance, 7.0f) << "a broken record must leave the target alone";
+        EXPECT_FLOAT_EQ(level.aiMultiplierChance, 7.0f)
+            << "a broken record must leave the target alone";
     }
 }
 
@@ -92,7 +96,8 @@ class LevelFolderTest : public ::testing::Test {
 protected:
     LevelFolderTest() {
         dir = fs::temp_directory_path() /
-              ("paintduel-levels-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("paintduel-levels-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -132,7 +137,8 @@ TEST_F(LevelFolderTest, FolderProblemsAreErrorsAndLoadNothing) {
     Write("02.json", R"({"aimAnimations": [{"easeType": "Cubic"}]})");
     auto broken = LevelLoader::LoadDirectory(dir);
     EXPECT_TRUE(broken.levels.empty());
-    EXPECT_EQ(broken.error, Name("02.json") + R"(: aimAnimations[0].easeType: unknown ease "Cubic")");
+    EXPECT_EQ(broken.error,
+              Name("02.json") + R"(: aimAnimations[0].easeType: unknown ease "Cubic")");
 
     Write("02.json", "{}");
     Write("2.json", "{}");
@@ -160,7 +166,8 @@ TEST_F(LevelFolderTest, OversizedFileIsRefusedUnread) {
 }
 
 TEST(LevelAssetsTest, AuthoredLevelsLoadAndGrowHarder) {
-    const auto result = LevelLoader::LoadDirectory(fs::path(PAINTDUEL_SOURCE_DIR) / "assets/levels");
+    const auto result =
+        LevelLoader::LoadDirectory(fs::path(PAINTDUEL_SOURCE_DIR) / "assets/levels");
     ASSERT_TRUE(result.ok()) << result.error;
     ASSERT_GE(result.levels.size(), 8u);
     float lastChance = -1.0f, lastMeanDuration = 1e9f;

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/runtime/Random.h"
 #include "FlowWorld.h"
+#include "engine/runtime/Random.h"
 
 namespace {
 
@@ -15,7 +15,9 @@ using flowtest::SendCounter;
 // Longer than a fade-in plus a fade-out.
 constexpr float LevelChangeSeconds = 1.2f;
 
-int Current(const LevelManager& m) { return FlowWorld::LevelIndex(m.currentLevel); }
+int Current(const LevelManager& m) {
+    return FlowWorld::LevelIndex(m.currentLevel);
+}
 
 std::vector<int> Indices(const std::vector<LevelManager::LevelRef>& list) {
     std::vector<int> out;
@@ -28,7 +30,9 @@ std::vector<int> Sorted(std::vector<int> v) {
     return v;
 }
 
-int StoredCounter() { return engine::Settings::GetInt(LevelManager::PrefsLevelKey, -100); }
+int StoredCounter() {
+    return engine::Settings::GetInt(LevelManager::PrefsLevelKey, -100);
+}
 
 // The levels played from a fresh install as the player keeps pressing next.
 std::vector<int> PlayFromFreshInstall(std::uint32_t seed, int nexts) {

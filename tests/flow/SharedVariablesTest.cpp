@@ -10,8 +10,8 @@ TEST(SharedVariablesTest, GetSpeedMapsShortShotsToTheHighestSpeed) {
     v.speedLimits = {4.0f, 8.0f};
     const struct {
         float magnitude, speed;
-    } cases[] = {{-5.0f, 8.0f}, {2.0f, 8.0f}, {4.0f, 7.0f}, {6.0f, 6.0f},
-                 {10.0f, 4.0f}, {25.0f, 4.0f}};
+    } cases[] = {{-5.0f, 8.0f}, {2.0f, 8.0f},  {4.0f, 7.0f},
+                 {6.0f, 6.0f},  {10.0f, 4.0f}, {25.0f, 4.0f}};
     for (const auto& c : cases) EXPECT_FLOAT_EQ(v.GetSpeed(c.magnitude), c.speed) << c.magnitude;
 }
 

@@ -4,10 +4,10 @@
 
 #include <climits>
 
-#include "engine/tween/Ease.h"
-#include "engine/ui/PointerHandlers.h"
-#include "engine/ui/EventSystem.h"
 #include "FlowWorld.h"
+#include "engine/tween/Ease.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/PointerHandlers.h"
 
 namespace {
 
@@ -31,13 +31,25 @@ TEST(UIManagerTest, ShowAndHideFollowTheTypeRules) {
         {"show all, keep others", {}, true, PanelType::All, false, AllTypes},
         {"show all, hide others", {PanelType::Win}, true, PanelType::All, true, AllTypes},
         {"hide all", AllTypes, false, PanelType::All, false, {}},
-        {"tutorial over gameplay", {PanelType::Gameplay}, true, PanelType::Tutorial, false,
+        {"tutorial over gameplay",
+         {PanelType::Gameplay},
+         true,
+         PanelType::Tutorial,
+         false,
          {PanelType::Gameplay, PanelType::Tutorial}},
-        {"win hides the rest", {PanelType::Gameplay, PanelType::Tutorial}, true, PanelType::Win,
-         true, {PanelType::Win}},
+        {"win hides the rest",
+         {PanelType::Gameplay, PanelType::Tutorial},
+         true,
+         PanelType::Win,
+         true,
+         {PanelType::Win}},
         {"none hides every typed panel", AllTypes, true, PanelType::None, true, {}},
-        {"hide one type only", {PanelType::Gameplay, PanelType::Tutorial}, false,
-         PanelType::Tutorial, false, {PanelType::Gameplay}},
+        {"hide one type only",
+         {PanelType::Gameplay, PanelType::Tutorial},
+         false,
+         PanelType::Tutorial,
+         false,
+         {PanelType::Gameplay}},
     };
     for (const PanelCase& c : cases) {
         FlowWorld w;
@@ -107,7 +119,8 @@ public:
 class UIManagerTapTest : public ::testing::Test {
 protected:
     UIManagerTapTest() : events(*w.scene) {
-        engine::GameObject* go = flowtest::UiObject("StartButton", &w.Find(PanelType::TapToPlay)->transform());
+        engine::GameObject* go =
+            flowtest::UiObject("StartButton", &w.Find(PanelType::TapToPlay)->transform());
         go->AddComponent<engine::Image>();
         target = go->AddComponent<TapTarget>();
         // The fade image is the last child of the canvas, so it lies on top.

@@ -50,7 +50,7 @@ struct LandingCase {
     int enemies;
     int own;
     std::vector<int> gates;
-    int blockPower;          // -1: no paint block
+    int blockPower;           // -1: no paint block
     std::size_t blockPaints;  // its splats right after the landing
     std::size_t owned;        // the launcher's stickmen after the landing
     int heavy;
@@ -76,11 +76,13 @@ TEST_F(BallTest, LandingsProduceWhatLiesInTheSphereDecides) {
         int slot = 0;
         for (int i = 0; i < c.neutrals; ++i) world.Stickman(Around(slot++, n));
         std::vector<engine::Ref<Humanoid>> enemies;
-        for (int i = 0; i < c.enemies; ++i) enemies.emplace_back(world.Stickman(Around(slot++, n), enemy));
+        for (int i = 0; i < c.enemies; ++i)
+            enemies.emplace_back(world.Stickman(Around(slot++, n), enemy));
         for (int i = 0; i < c.own; ++i) world.Stickman(Around(slot++, n), shooter);
         std::vector<engine::Ref<Multiplier>> gates;
         for (std::size_t i = 0; i < c.gates.size(); ++i)
-            gates.emplace_back(world.Gate(Vec3(-0.15f + 0.3f * static_cast<float>(i), 0.1f, -0.1f), c.gates[i]));
+            gates.emplace_back(
+                world.Gate(Vec3(-0.15f + 0.3f * static_cast<float>(i), 0.1f, -0.1f), c.gates[i]));
         engine::Haptics::ResetCounts();
 
         engine::Ref<Ball> ball = world.DropBall(Vec3(0.0f, 0.6f, 0.0f), shooter);
@@ -153,10 +155,12 @@ TEST_F(BallTest, WaterRemovesTheBallWithoutPaintAndOtherCollidersAreFlownThrough
     engine::GameObject* water = engine::CreateObject("Water");
     water->SetTag("Water");
     water->transform().SetPosition(Vec3(3.0f, 0.05f, 0.0f));
-    water->AddComponent<engine::BoxCollider>([](engine::BoxCollider& b) { b.size = Vec3(1.0f, 0.1f, 1.0f); });
+    water->AddComponent<engine::BoxCollider>(
+        [](engine::BoxCollider& b) { b.size = Vec3(1.0f, 0.1f, 1.0f); });
     engine::GameObject* crate = engine::CreateObject("Crate");
     crate->transform().SetPosition(Vec3(-3.0f, 0.4f, 0.0f));
-    crate->AddComponent<engine::BoxCollider>([](engine::BoxCollider& b) { b.size = Vec3(0.5f, 0.2f, 0.5f); });
+    crate->AddComponent<engine::BoxCollider>(
+        [](engine::BoxCollider& b) { b.size = Vec3(0.5f, 0.2f, 0.5f); });
 
     engine::Ref<Ball> wet = world.DropBall(Vec3(3.0f, 0.8f, 0.0f), player);
     engine::Ref<Ball> dry = world.DropBall(Vec3(-3.0f, 1.0f, 0.0f), player);
@@ -176,7 +180,8 @@ TEST_F(BallTest, WaterAndGroundMetInOneStepPaintNothing) {
     engine::GameObject* water = engine::CreateObject("Water");
     water->SetTag("Water");
     water->transform().SetPosition(Vec3(3.0f, -0.5f, 0.0f));
-    water->AddComponent<engine::BoxCollider>([](engine::BoxCollider& b) { b.size = Vec3(1.0f, 1.0f, 1.0f); });
+    water->AddComponent<engine::BoxCollider>(
+        [](engine::BoxCollider& b) { b.size = Vec3(1.0f, 1.0f, 1.0f); });
     // Touches are delivered in the order the colliders were enabled: put the
     // water's first. The ground touch is then skipped twice over: the ball's
     // object is marked for removal, and the ball counts itself as landed.

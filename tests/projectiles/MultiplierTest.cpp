@@ -12,12 +12,14 @@ namespace {
 class MultiplierTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        generator = engine::CreateObject("Gates")->AddComponent<MultiplierGenerator>([](MultiplierGenerator& g) {
-            g.multiplierTemplates = {combattest::CombatWorld::GateTemplate(2),
-                                     combattest::CombatWorld::GateTemplate(3)};
-            g.generationPositionLimits = Vector3Range{Vec3(-2.0f, 0.0f, -1.0f), Vec3(2.0f, 0.0f, 1.0f)};
-            g.generationInterval = FloatRange{2.0f, 2.0f};
-        });
+        generator = engine::CreateObject("Gates")->AddComponent<MultiplierGenerator>(
+            [](MultiplierGenerator& g) {
+                g.multiplierTemplates = {combattest::CombatWorld::GateTemplate(2),
+                                         combattest::CombatWorld::GateTemplate(3)};
+                g.generationPositionLimits =
+                    Vector3Range{Vec3(-2.0f, 0.0f, -1.0f), Vec3(2.0f, 0.0f, 1.0f)};
+                g.generationInterval = FloatRange{2.0f, 2.0f};
+            });
     }
 
     combattest::CombatWorld world;
@@ -31,7 +33,8 @@ TEST_F(MultiplierTest, GatesAppearOneIntervalAfterTheStartAndEveryIntervalUntilC
     world.Seconds(0.1f);
     ASSERT_EQ(generator->generated().size(), 1u);
     const Vec3 p = generator->generated()[0]->transform().position();
-    EXPECT_TRUE((Vector3Range{Vec3(-2.0f, 0.0f, -1.0f), Vec3(2.0f, 0.0f, 1.0f)}.IsInRangeInclusive(p)));
+    EXPECT_TRUE(
+        (Vector3Range{Vec3(-2.0f, 0.0f, -1.0f), Vec3(2.0f, 0.0f, 1.0f)}.IsInRangeInclusive(p)));
     world.Seconds(2.0f);
     EXPECT_EQ(generator->generated().size(), 2u);
     GameManager::OnLevelCompleteEvent.Send();
@@ -59,7 +62,8 @@ TEST_F(MultiplierTest, ResetRemovesEveryListedGateAndRestartsTheInterval) {
     EXPECT_EQ(generator->GetRandomMultiplier(), nullptr);
     GameManager::OnLevelStartEvent.Send();
     world.Seconds(4.05f);
-    std::vector<engine::Ref<Multiplier>> gates(generator->generated().begin(), generator->generated().end());
+    std::vector<engine::Ref<Multiplier>> gates(generator->generated().begin(),
+                                               generator->generated().end());
     GameManager::OnLevelCompleteEvent.Send();
     GameManager::OnLevelResetEvent.Send();
     EXPECT_TRUE(generator->generated().empty());

@@ -25,8 +25,9 @@ protected:
     // A block of `owner` at `at` without random offsets and with nothing
     // listed by its template.
     PaintBlock* Block(const Vec3& at, int power, User* owner) {
-        PaintBlock* block = engine::InstantiateAs<PaintBlock>(
-            combattest::CombatWorld::PaintBlockTemplate(0.0f), at, engine::Euler(90.0f, 0.0f, 0.0f), nullptr);
+        PaintBlock* block =
+            engine::InstantiateAs<PaintBlock>(combattest::CombatWorld::PaintBlockTemplate(0.0f), at,
+                                              engine::Euler(90.0f, 0.0f, 0.0f), nullptr);
         engine::Destroy(&block->paints.front()->gameObject());
         block->paints.clear();
         block->Init(owner, power);
@@ -107,9 +108,9 @@ TEST_F(PaintBlockTest, TargetOverAGapGetsNoBallAndTheOthersKeepTheirAngles) {
     piece(1.5f, 2.5f, 0.4f, 15.0f);
     piece(1.5f, 2.5f, -15.0f, -0.4f);
 
-    PaintBlock* block = engine::InstantiateAs<PaintBlock>(combattest::CombatWorld::PaintBlockTemplate(0.0f),
-                                                          Vec3(0.0f, 0.01f, 0.0f),
-                                                          engine::Euler(90.0f, 0.0f, 0.0f), nullptr);
+    PaintBlock* block = engine::InstantiateAs<PaintBlock>(
+        combattest::CombatWorld::PaintBlockTemplate(0.0f), Vec3(0.0f, 0.01f, 0.0f),
+        engine::Euler(90.0f, 0.0f, 0.0f), nullptr);
     block->paints.clear();
     block->radius = 2.0f;
     block->positionFindRadius = 0.1f;
@@ -119,7 +120,9 @@ TEST_F(PaintBlockTest, TargetOverAGapGetsNoBallAndTheOthersKeepTheirAngles) {
     const std::vector<float> got = SplatAngles(*block);
     ASSERT_EQ(got.size(), 6u);
     for (int k = 1; k <= 6; ++k)
-        EXPECT_NEAR(Wrap(got[static_cast<std::size_t>(k - 1)] + 360.0f / 7.0f * static_cast<float>(k)), 0.0f, 0.5f);
+        EXPECT_NEAR(
+            Wrap(got[static_cast<std::size_t>(k - 1)] + 360.0f / 7.0f * static_cast<float>(k)),
+            0.0f, 0.5f);
 }
 
 TEST_F(PaintBlockTest, SplatsLieAtHeightOneHundredthAndOnlyThePlayersLandingsBuzz) {

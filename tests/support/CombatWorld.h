@@ -9,14 +9,21 @@
 #include <string>
 #include <vector>
 
+#include "combatants/Trajectory.h"
+#include "combatants/User.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/platform/AnalyticsSink.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/InputSystem.h"
+#include "engine/render/Animator.h"
+#include "engine/render/AnimatorController.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Layers.h"
@@ -24,18 +31,11 @@
 #include "engine/runtime/Scene.h"
 #include "engine/runtime/Settings.h"
 #include "engine/tween/Tween.h"
-#include "flow/GameManager.h"
-#include "flow/SharedVariables.h"
-#include "combatants/Trajectory.h"
-#include "flow/FlowWorld.h"
-#include "combatants/User.h"
-#include "engine/physics/Rigidbody.h"
-#include "engine/physics/SphereCollider.h"
-#include "engine/render/Animator.h"
-#include "engine/render/AnimatorController.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "flow/FlowWorld.h"
+#include "flow/GameManager.h"
+#include "flow/SharedVariables.h"
 #include "projectiles/Ball.h"
 #include "projectiles/Multiplier.h"
 #include "projectiles/MultiplierGenerator.h"
@@ -52,7 +52,9 @@ constexpr int kAiLayer = 9;
 constexpr int kNeutralLayer = 10;
 constexpr int kGateLayer = 11;
 
-inline void ClearStatics() { flowtest::ClearFlowStatics(); }
+inline void ClearStatics() {
+    flowtest::ClearFlowStatics();
+}
 
 class CombatWorld {
 public:
@@ -81,10 +83,11 @@ public:
         cam->transform().SetEulerAngles(engine::Vec3(55.0f, 0.0f, 0.0f));
         camera = cam->AddComponent<engine::Camera>();
 
-        shared = engine::CreateObject("Shared")->AddComponent<SharedVariables>([](SharedVariables& s) {
-            s.speedLimits = FloatRange{4.0f, 8.0f};
-            s.magnitudes = FloatRange{2.0f, 10.0f};
-        });
+        shared =
+            engine::CreateObject("Shared")->AddComponent<SharedVariables>([](SharedVariables& s) {
+                s.speedLimits = FloatRange{4.0f, 8.0f};
+                s.magnitudes = FloatRange{2.0f, 10.0f};
+            });
 
         ground = engine::CreateObject("Ground");
         ground->SetTag("Ground");
@@ -115,9 +118,10 @@ public:
         engine::GameObject* visualParent = engine::CreateObject("VisualParent", &root->transform());
         engine::GameObject* visual = engine::CreateObject("Visual", &visualParent->transform());
         visual->transform().SetLocalPosition(engine::Vec3(0.0f, 0.5f, 0.0f));
-        auto* line = engine::CreateObject("Line", &root->transform())->AddComponent<engine::LineRenderer>();
-        auto* marker =
-            engine::CreateObject("Indicator", &endGo->transform())->AddComponent<engine::SpriteRenderer>();
+        auto* line =
+            engine::CreateObject("Line", &root->transform())->AddComponent<engine::LineRenderer>();
+        auto* marker = engine::CreateObject("Indicator", &endGo->transform())
+                           ->AddComponent<engine::SpriteRenderer>();
         return root->AddComponent<Trajectory>([&](Trajectory& t) {
             t.start = startGo;
             t.end = endGo;
@@ -143,7 +147,8 @@ public:
                 b.SetKinematic(true);
                 b.SetUseGravity(false);
             });
-            root.AddComponent<engine::SphereCollider>([](engine::SphereCollider& c) { c.radius = 0.25f; });
+            root.AddComponent<engine::SphereCollider>(
+                [](engine::SphereCollider& c) { c.radius = 0.25f; });
             root.AddComponent<engine::MeshRenderer>();
             root.AddComponent<Ball>([](Ball& b) { b.castMask = CastMask(); });
         });
@@ -244,13 +249,16 @@ public:
         engine::GameObject* visual = engine::CreateObject("BallVisual", &root->transform());
         visual->AddComponent<engine::MeshRenderer>();
         engine::GameObject* spawn = engine::CreateObject("Spawn", &root->transform());
-        auto* indicator =
-            engine::CreateObject("Cooldown", &root->transform())->AddComponent<engine::MeshRenderer>();
+        auto* indicator = engine::CreateObject("Cooldown", &root->transform())
+                              ->AddComponent<engine::MeshRenderer>();
         auto* commander = engine::CreateObject("Commander", &root->transform())
-                              ->AddComponent<engine::Animator>(
-                                  [](engine::Animator& a) { a.SetController(CommanderController()); });
-        auto* text = engine::CreateObject("HealthText", &root->transform())->AddComponent<engine::Text>();
-        auto* bar = engine::CreateObject("HealthBar", &root->transform())->AddComponent<engine::Image>();
+                              ->AddComponent<engine::Animator>([](engine::Animator& a) {
+                                  a.SetController(CommanderController());
+                              });
+        auto* text =
+            engine::CreateObject("HealthText", &root->transform())->AddComponent<engine::Text>();
+        auto* bar =
+            engine::CreateObject("HealthBar", &root->transform())->AddComponent<engine::Image>();
         root->AddComponent<engine::BoxCollider>([](engine::BoxCollider& c) {
             c.size = engine::Vec3(2.0f, 2.0f, 1.0f);
             c.SetTrigger(true);
@@ -276,8 +284,8 @@ public:
     // A stickman standing at `position`; joined to `owner` (without
     // running) when given.
     Humanoid* Stickman(const engine::Vec3& position, User* owner = nullptr) {
-        Humanoid* h = engine::InstantiateAs<Humanoid>(HumanoidTemplate(), position,
-                                                      engine::Quat(1.0f, 0.0f, 0.0f, 0.0f), nullptr);
+        Humanoid* h = engine::InstantiateAs<Humanoid>(
+            HumanoidTemplate(), position, engine::Quat(1.0f, 0.0f, 0.0f, 0.0f), nullptr);
         if (owner) h->Initialize(owner, false, false);
         return h;
     }

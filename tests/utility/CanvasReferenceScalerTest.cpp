@@ -28,7 +28,8 @@ TEST_F(CanvasReferenceScalerTest, ReferenceWidthFollowsTheAspectRatio) {
         glm::ivec2 screen;
         float width;
     };
-    const Case cases[] = {{{1125, 2436}, 1536.0754f}, {{1080, 1920}, 1870.9398f}, {{1080, 2640}, 1360.6835f}};
+    const Case cases[] = {
+        {{1125, 2436}, 1536.0754f}, {{1080, 1920}, 1870.9398f}, {{1080, 2640}, 1360.6835f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screen.x);
         engine::Input::SetScreenSize(c.screen);

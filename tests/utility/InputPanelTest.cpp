@@ -74,7 +74,10 @@ TEST_F(InputPanelTest, DragDeltaIsScaledByTheScreenWidthOnBothAxes) {
         Vec2 expected;
     };
     // 768 wide at two heights: the height never enters the factor.
-    const Case cases[] = {{{768, 1024}, {20, 8}}, {{768, 1600}, {20, 8}}, {{1536, 2048}, {10, 4}}, {{3072, 4096}, {5, 2}}};
+    const Case cases[] = {{{768, 1024}, {20, 8}},
+                          {{768, 1600}, {20, 8}},
+                          {{1536, 2048}, {10, 4}},
+                          {{3072, 4096}, {5, 2}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screen.x * 10000 + c.screen.y);
         engine::Input::SetScreenSize(c.screen);
@@ -96,12 +99,12 @@ TEST_F(InputPanelTest, EachPointerEventRaisesItsEventsInOrder) {
     Down({100, 200});
     Move({110, 204});
     Up({110, 204});
-    EXPECT_EQ(log, (std::vector<std::string>{
-                       "DownPosition 200,400", "DownEvent", "DownFullInfo",
-                       "DragDelta 20,8", "DragPosition 220,408", "DragFullInfo",
-                       "UpPosition 220,408", "UpEvent", "UpFullInfo",
-                       // A lifted finger leaves the surface.
-                       "ExitPosition 220,408", "ExitEvent", "ExitFullInfo"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"DownPosition 200,400", "DownEvent", "DownFullInfo",
+                                        "DragDelta 20,8", "DragPosition 220,408", "DragFullInfo",
+                                        "UpPosition 220,408", "UpEvent", "UpFullInfo",
+                                        // A lifted finger leaves the surface.
+                                        "ExitPosition 220,408", "ExitEvent", "ExitFullInfo"}));
 }
 
 TEST_F(InputPanelTest, RawRecordIsPassedUnscaled) {
@@ -151,7 +154,8 @@ TEST_F(InputPanelTest, MemberListenerIsDetachedByReceiverAndOperation) {
     } aim, other;
     engine::Input::SetScreenSize({1536, 2048});
     panel->OnDragDelta.AddListener(&aim, &Aim::OnDrag);
-    EXPECT_FALSE(panel->OnDragDelta.RemoveListener(&other, &Aim::OnDrag));  // another receiver: not removed
+    EXPECT_FALSE(
+        panel->OnDragDelta.RemoveListener(&other, &Aim::OnDrag));  // another receiver: not removed
     Down({0, 0});
     Move({4, 0});
     EXPECT_TRUE(panel->OnDragDelta.RemoveListener(&aim, &Aim::OnDrag));

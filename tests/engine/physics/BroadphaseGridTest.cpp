@@ -41,7 +41,8 @@ TEST(BroadphaseGrid, FindsExactlyThePairsOfTheAllPairsLoopOnceEach) {
                 for (int j = i + 1; j < int(items.size()); ++j) {
                     const auto& a = items[i];
                     const auto& b = items[j];
-                    if ((a.dynamic || b.dynamic) && ((masks[a.layer] >> b.layer) & 1u) && a.bounds.Overlaps(b.bounds))
+                    if ((a.dynamic || b.dynamic) && ((masks[a.layer] >> b.layer) & 1u) &&
+                        a.bounds.Overlaps(b.bounds))
                         expected.insert({i, j});
                 }
             BroadphaseGrid grid(cell);

@@ -38,8 +38,12 @@ namespace {
 
 constexpr float kTol = 1e-3f;
 
-btVector3 Bt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
-Vec3 Gl(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+btVector3 Bt(const Vec3& v) {
+    return btVector3(v.x, v.y, v.z);
+}
+Vec3 Gl(const btVector3& v) {
+    return Vec3(v.x(), v.y(), v.z());
+}
 
 struct RandomShapes {
     std::mt19937 rng{20240611u};
@@ -59,12 +63,14 @@ struct RandomShapes {
     Shape Make(ShapeKind kind, const Vec3& center, Quat& rotation) {
         rotation = RandomRotation();
         switch (kind) {
-            case ShapeKind::Sphere: return Shape::Sphere(center, Uniform(0.1f, 1.0f));
+            case ShapeKind::Sphere:
+                return Shape::Sphere(center, Uniform(0.1f, 1.0f));
             case ShapeKind::Capsule:
                 return Shape::Capsule(center, rotation, Uniform(0.0f, 1.0f), Uniform(0.1f, 0.8f));
             case ShapeKind::Box:
-                return Shape::Box(center, rotation,
-                                  Vec3(Uniform(0.1f, 1.2f), Uniform(0.1f, 1.2f), Uniform(0.1f, 1.2f)));
+                return Shape::Box(
+                    center, rotation,
+                    Vec3(Uniform(0.1f, 1.2f), Uniform(0.1f, 1.2f), Uniform(0.1f, 1.2f)));
         }
         return {};
     }
@@ -77,7 +83,9 @@ struct BtShape {
 
     BtShape(const Shape& s, const Quat& rotation) {
         switch (s.kind) {
-            case ShapeKind::Sphere: shape = std::make_unique<btSphereShape>(s.radius); break;
+            case ShapeKind::Sphere:
+                shape = std::make_unique<btSphereShape>(s.radius);
+                break;
             case ShapeKind::Capsule:
                 shape = std::make_unique<btCapsuleShape>(s.radius, 2.0f * s.halfSegment);
                 break;
@@ -120,14 +128,17 @@ struct PairCollector : btCollisionWorld::ContactResultCallback {
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                              const btCollisionObjectWrapper*, int, int) override {
         if (w0->getCollisionObject() == a)
-            points.push_back({Gl(cp.m_positionWorldOnB), Gl(cp.m_normalWorldOnB), float(cp.getDistance())});
+            points.push_back(
+                {Gl(cp.m_positionWorldOnB), Gl(cp.m_normalWorldOnB), float(cp.getDistance())});
         else
-            points.push_back({Gl(cp.m_positionWorldOnA), -Gl(cp.m_normalWorldOnB), float(cp.getDistance())});
+            points.push_back(
+                {Gl(cp.m_positionWorldOnA), -Gl(cp.m_normalWorldOnB), float(cp.getDistance())});
         return 0;
     }
 };
 
-std::vector<RefPoint> ReferenceContacts(Reference& ref, btCollisionObject& a, btCollisionObject& b) {
+std::vector<RefPoint> ReferenceContacts(Reference& ref, btCollisionObject& a,
+                                        btCollisionObject& b) {
     PairCollector collector(&a);
     ref.world.contactPairTest(&a, &b, collector);
     return collector.points;
@@ -135,9 +146,12 @@ std::vector<RefPoint> ReferenceContacts(Reference& ref, btCollisionObject& a, bt
 
 const char* KindName(ShapeKind k) {
     switch (k) {
-        case ShapeKind::Sphere: return "sphere";
-        case ShapeKind::Capsule: return "capsule";
-        case ShapeKind::Box: return "box";
+        case ShapeKind::Sphere:
+            return "sphere";
+        case ShapeKind::Capsule:
+            return "capsule";
+        case ShapeKind::Box:
+            return "box";
     }
     return "?";
 }
@@ -145,13 +159,17 @@ const char* KindName(ShapeKind k) {
 // Parallel features make the deepest point a patch, not a point.
 bool NearlyDegenerate(const Shape& a, const Shape& b) {
     auto parallel = [](const Vec3& u, const Vec3& v) { return std::fabs(glm::dot(u, v)) > 0.995f; };
-    auto perpendicular = [](const Vec3& u, const Vec3& v) { return std::fabs(glm::dot(u, v)) < 0.005f; };
+    auto perpendicular = [](const Vec3& u, const Vec3& v) {
+        return std::fabs(glm::dot(u, v)) < 0.005f;
+    };
     if (a.kind == ShapeKind::Sphere || b.kind == ShapeKind::Sphere) return false;
-    if (a.kind == ShapeKind::Capsule && b.kind == ShapeKind::Capsule) return parallel(a.axes[1], b.axes[1]);
+    if (a.kind == ShapeKind::Capsule && b.kind == ShapeKind::Capsule)
+        return parallel(a.axes[1], b.axes[1]);
     const Shape& box = a.kind == ShapeKind::Box ? a : b;
     const Shape& other = a.kind == ShapeKind::Box ? b : a;
     for (int i = 0; i < 3; ++i) {
-        if (other.kind == ShapeKind::Capsule && perpendicular(box.axes[i], other.axes[1])) return true;
+        if (other.kind == ShapeKind::Capsule && perpendicular(box.axes[i], other.axes[1]))
+            return true;
         if (other.kind == ShapeKind::Box)
             for (int j = 0; j < 3; ++j)
                 if (parallel(box.axes[i], other.axes[j])) return true;
@@ -174,7 +192,8 @@ TEST_P(NarrowphaseOracle, AgreesWithReferenceOnOverlapDepthNormalAndPoint) {
     int mismatches = 0;
     for (int iter = 0; iter < 3000 && mismatches < 10; ++iter) {
         Quat ra, rb;
-        const Shape a = gen.Make(kindA, Vec3(gen.Uniform(-3, 3), gen.Uniform(-1, 1), gen.Uniform(-3, 3)), ra);
+        const Shape a =
+            gen.Make(kindA, Vec3(gen.Uniform(-3, 3), gen.Uniform(-1, 1), gen.Uniform(-3, 3)), ra);
         Shape b = gen.Make(kindB, a.center, rb);
         // Find where B, moved away along u, stops touching A, then place it
         // around that distance.
@@ -200,12 +219,13 @@ TEST_P(NarrowphaseOracle, AgreesWithReferenceOnOverlapDepthNormalAndPoint) {
 
         BtShape ba(a, ra), bb(b, rb);
         std::vector<RefPoint> points = ReferenceContacts(ref, ba.object, bb.object);
-        points.erase(std::remove_if(points.begin(), points.end(), [](const RefPoint& p) { return p.distance > 0.0f; }),
+        points.erase(std::remove_if(points.begin(), points.end(),
+                                    [](const RefPoint& p) { return p.distance > 0.0f; }),
                      points.end());
         const bool theirs = !points.empty();
 
-        const std::string where = std::string(KindName(kindA)) + "-" + KindName(kindB) + " iteration " +
-                                  std::to_string(iter);
+        const std::string where = std::string(KindName(kindA)) + "-" + KindName(kindB) +
+                                  " iteration " + std::to_string(iter);
         if (ours != theirs) {
             ADD_FAILURE() << where << ": overlap ours " << ours << " reference " << theirs;
             ++mismatches;
@@ -218,8 +238,9 @@ TEST_P(NarrowphaseOracle, AgreesWithReferenceOnOverlapDepthNormalAndPoint) {
         // Our point pair must be consistent with the normal and separation.
         EXPECT_NEAR(glm::length(c.normal), 1.0f, 1e-4f) << where;
 
-        auto deepest = std::min_element(points.begin(), points.end(),
-                                        [](const RefPoint& x, const RefPoint& y) { return x.distance < y.distance; });
+        auto deepest = std::min_element(
+            points.begin(), points.end(),
+            [](const RefPoint& x, const RefPoint& y) { return x.distance < y.distance; });
         bool unique = true;
         for (auto it = points.begin(); it != points.end(); ++it)
             if (it != deepest && it->distance - deepest->distance < kTol &&
@@ -237,9 +258,10 @@ TEST_P(NarrowphaseOracle, AgreesWithReferenceOnOverlapDepthNormalAndPoint) {
         if (unique && !NearlyDegenerate(a, b)) {
             ++stats.pointsCompared;
             const float d = glm::length(c.pointOnB - deepest->pointOnB);
-            EXPECT_LE(d, kTol) << where << ": point on B ours (" << c.pointOnB.x << ", " << c.pointOnB.y << ", "
-                               << c.pointOnB.z << ") reference (" << deepest->pointOnB.x << ", "
-                               << deepest->pointOnB.y << ", " << deepest->pointOnB.z << ") separation " << c.separation
+            EXPECT_LE(d, kTol) << where << ": point on B ours (" << c.pointOnB.x << ", "
+                               << c.pointOnB.y << ", " << c.pointOnB.z << ") reference ("
+                               << deepest->pointOnB.x << ", " << deepest->pointOnB.y << ", "
+                               << deepest->pointOnB.z << ") separation " << c.separation
                                << " reference " << deepest->distance << " points " << points.size();
             ok = ok && d <= kTol;
         }
@@ -262,7 +284,8 @@ INSTANTIATE_TEST_SUITE_P(AllPairs, NarrowphaseOracle,
                                            std::pair{ShapeKind::Box, ShapeKind::Capsule},
                                            std::pair{ShapeKind::Box, ShapeKind::Box}),
                          [](const auto& info) {
-                             return std::string(KindName(info.param.first)) + "_" + KindName(info.param.second);
+                             return std::string(KindName(info.param.first)) + "_" +
+                                    KindName(info.param.second);
                          });
 
 // Casts meeting a surface more obliquely than this are judged on hit or miss
@@ -279,7 +302,8 @@ TEST_P(SphereCastOracle, AgreesWithReferenceSweepOnHitAndDistance) {
     Reference ref;
     for (int iter = 0; iter < 2000 && failures < 10; ++iter) {
         Quat rot;
-        const Shape target = gen.Make(kind, Vec3(gen.Uniform(-1, 1), gen.Uniform(-1, 1), gen.Uniform(-1, 1)), rot);
+        const Shape target =
+            gen.Make(kind, Vec3(gen.Uniform(-1, 1), gen.Uniform(-1, 1), gen.Uniform(-1, 1)), rot);
         const float radius = iter % 10 == 0 ? 0.0f : gen.Uniform(0.05f, 0.6f);
         const Vec3 origin = target.center + gen.RandomDirection() * gen.Uniform(2.5f, 5.0f);
         // Aim near the target so that about half the casts hit.
@@ -292,7 +316,8 @@ TEST_P(SphereCastOracle, AgreesWithReferenceSweepOnHitAndDistance) {
         if (Narrowphase::Collide(Shape::Sphere(origin, radius + kTol), target)) continue;
         CastResult tmp;
         if (Narrowphase::SphereCast(origin, radius + kTol, dir, maxDistance + kTol, target, tmp) !=
-            Narrowphase::SphereCast(origin, std::max(0.0f, radius - kTol), dir, maxDistance - kTol, target, tmp))
+            Narrowphase::SphereCast(origin, std::max(0.0f, radius - kTol), dir, maxDistance - kTol,
+                                    target, tmp))
             continue;  // grazing or ending at the surface
         ++tested;
 
@@ -316,7 +341,8 @@ TEST_P(SphereCastOracle, AgreesWithReferenceSweepOnHitAndDistance) {
                 // One step of its own closest-point query closes that gap.
                 btCollisionObject probe;
                 probe.setCollisionShape(&cast);
-                probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(origin + dir * theirDistance)));
+                probe.setWorldTransform(
+                    btTransform(btQuaternion::getIdentity(), Bt(origin + dir * theirDistance)));
                 PairCollector gap(&probe);
                 gap.m_closestDistanceThreshold = 0.01f;
                 ref.world.contactPairTest(&probe, &bt.object, gap);
@@ -331,8 +357,8 @@ TEST_P(SphereCastOracle, AgreesWithReferenceSweepOnHitAndDistance) {
         }
         ref.world.removeCollisionObject(&bt.object);
 
-        const std::string where = std::string(KindName(kind)) + " iteration " + std::to_string(iter) +
-                                  " radius " + std::to_string(radius);
+        const std::string where = std::string(KindName(kind)) + " iteration " +
+                                  std::to_string(iter) + " radius " + std::to_string(radius);
         if (ours != theirs) {
             ADD_FAILURE() << where << ": hit ours " << ours << " reference " << theirs;
             ++failures;
@@ -344,7 +370,8 @@ TEST_P(SphereCastOracle, AgreesWithReferenceSweepOnHitAndDistance) {
         }
         ++hits;
         if (theirCosine > kMinCosine && std::fabs(hit.distance - theirDistance) > kTol) {
-            ADD_FAILURE() << where << ": distance ours " << hit.distance << " reference " << theirDistance;
+            ADD_FAILURE() << where << ": distance ours " << hit.distance << " reference "
+                          << theirDistance;
             ++failures;
         }
         // The reported point is on the target's surface and the normal faces the cast.
@@ -374,17 +401,36 @@ struct ConventionCase {
 TEST(Narrowphase, ConventionsOnHandCheckedCases) {
     const Quat id(1, 0, 0, 0);
     const ConventionCase cases[] = {
-        {"ball into ground", Shape::Sphere({1, 0.4f, 2}, 0.5f), Shape::Box({0, -1, 0}, id, {10, 1, 10}),
-         {1, 0, 2}, {0, 1, 0}, -0.1f},
-        {"ground under ball", Shape::Box({0, -1, 0}, id, {10, 1, 10}), Shape::Sphere({1, 0.4f, 2}, 0.5f),
-         {1, -0.1f, 2}, {0, -1, 0}, -0.1f},
-        {"standing capsule against a lying one", Shape::Capsule({0, 1, 0}, id, 0.5f, 0.3f),
-         Shape::Capsule({0.5f, 1.2f, 0}, AngleAxis(90.0f, {1, 0, 0}), 0.5f, 0.3f), {0.2f, 1.2f, 0}, {-1, 0, 0},
+        {"ball into ground",
+         Shape::Sphere({1, 0.4f, 2}, 0.5f),
+         Shape::Box({0, -1, 0}, id, {10, 1, 10}),
+         {1, 0, 2},
+         {0, 1, 0},
          -0.1f},
-        {"capsule foot in ground", Shape::Capsule({0, 0.75f, 0}, id, 0.5f, 0.3f),
-         Shape::Box({0, -1, 0}, id, {10, 1, 10}), {0, 0, 0}, {0, 1, 0}, -0.05f},
-        {"box on box", Shape::Box({0, 0.4f, 0}, id, {0.5f, 0.5f, 0.5f}), Shape::Box({0, -1, 0}, id, {10, 1, 10}),
-         {0.5f, 0, 0.5f}, {0, 1, 0}, -0.1f},
+        {"ground under ball",
+         Shape::Box({0, -1, 0}, id, {10, 1, 10}),
+         Shape::Sphere({1, 0.4f, 2}, 0.5f),
+         {1, -0.1f, 2},
+         {0, -1, 0},
+         -0.1f},
+        {"standing capsule against a lying one",
+         Shape::Capsule({0, 1, 0}, id, 0.5f, 0.3f),
+         Shape::Capsule({0.5f, 1.2f, 0}, AngleAxis(90.0f, {1, 0, 0}), 0.5f, 0.3f),
+         {0.2f, 1.2f, 0},
+         {-1, 0, 0},
+         -0.1f},
+        {"capsule foot in ground",
+         Shape::Capsule({0, 0.75f, 0}, id, 0.5f, 0.3f),
+         Shape::Box({0, -1, 0}, id, {10, 1, 10}),
+         {0, 0, 0},
+         {0, 1, 0},
+         -0.05f},
+        {"box on box",
+         Shape::Box({0, 0.4f, 0}, id, {0.5f, 0.5f, 0.5f}),
+         Shape::Box({0, -1, 0}, id, {10, 1, 10}),
+         {0.5f, 0, 0.5f},
+         {0, 1, 0},
+         -0.1f},
     };
     for (const auto& c : cases) {
         ContactResult r;
@@ -400,7 +446,8 @@ TEST(Narrowphase, ConventionsOnHandCheckedCases) {
         }
     }
     // Apart by a hair: no contact.
-    EXPECT_FALSE(Narrowphase::Collide(Shape::Sphere({0, 0.501f, 0}, 0.5f), Shape::Box({0, -1, 0}, id, {1, 1, 1})));
+    EXPECT_FALSE(Narrowphase::Collide(Shape::Sphere({0, 0.501f, 0}, 0.5f),
+                                      Shape::Box({0, -1, 0}, id, {1, 1, 1})));
 }
 
 TEST(Narrowphase, SphereCastSkipsShapesOverlappingAtTheOrigin) {

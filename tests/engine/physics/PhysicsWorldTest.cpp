@@ -72,7 +72,8 @@ protected:
     }
     BoxCollider* Ground() {
         GameObject* g = Object("ground", Vec3(0, -0.5f, 0));
-        return g->AddComponent<BoxCollider>([](BoxCollider& b) { b.size = Vec3(10.5f, 1.0f, 16.0f); });
+        return g->AddComponent<BoxCollider>(
+            [](BoxCollider& b) { b.size = Vec3(10.5f, 1.0f, 16.0f); });
     }
     PhysicsWorld& world() { return PhysicsWorld::Of(scene); }
     void Step(int n = 1) {
@@ -135,7 +136,10 @@ TEST_F(PhysicsWorldTest, EitherSideATriggerMakesItATriggerEvent) {
     GameObject* paint = Object("paint", Vec3(0, 0, 0));
     Sphere(paint, 0.5f, /*trigger=*/true);
     GameObject* man = Object("man", Vec3(0.5f, 0, 0));
-    man->AddComponent<CapsuleCollider>([](CapsuleCollider& c) { c.radius = 0.25f; c.height = 1.0f; });
+    man->AddComponent<CapsuleCollider>([](CapsuleCollider& c) {
+        c.radius = 0.25f;
+        c.height = 1.0f;
+    });
     Body(man, true);
     GameObject* rock = Object("rock", Vec3(-0.5f, 0, 0));
     Sphere(rock, 0.2f);  // static: no event with the static trigger
@@ -149,7 +153,8 @@ TEST_F(PhysicsWorldTest, LayerMatrixDecidesWhichPairsAreTested) {
     Physics::IgnoreLayerCollision(kPlayer, kPlayer);
     EXPECT_TRUE(Physics::GetIgnoreLayerCollision(kPlayer, kPlayer));
     EXPECT_FALSE(Physics::GetIgnoreLayerCollision(kPlayer, kAi));
-    for (const auto& [name, layer, x] : {std::tuple{"p1", kPlayer, 0.0f}, {"p2", kPlayer, 0.3f}, {"ai", kAi, 0.6f}}) {
+    for (const auto& [name, layer, x] :
+         {std::tuple{"p1", kPlayer, 0.0f}, {"p2", kPlayer, 0.3f}, {"ai", kAi, 0.6f}}) {
         GameObject* go = Object(name, Vec3(x, 0, 0), layer);
         Sphere(go, 0.2f);
         Body(go, true);
@@ -173,11 +178,15 @@ TEST_F(PhysicsWorldTest, KinematicBodyMeetsStaticCollidersButStaticPairsAreNever
     EXPECT_EQ(world().lastCandidateCount(), 0u);
 
     GameObject* man = Object("man", Vec3(5, 0.5f, 0));
-    man->AddComponent<CapsuleCollider>([](CapsuleCollider& c) { c.radius = 0.25f; c.height = 1.0f; });
+    man->AddComponent<CapsuleCollider>([](CapsuleCollider& c) {
+        c.radius = 0.25f;
+        c.height = 1.0f;
+    });
     Rigidbody* body = Body(man, true);
     body->MovePosition(Vec3(0.2f, 0.5f, 0));
     Step();
-    EXPECT_EQ(log, (Log{"lava contact man", "man contact lava", "splat trigger man", "man trigger splat"}));
+    EXPECT_EQ(log, (Log{"lava contact man", "man contact lava", "splat trigger man",
+                        "man trigger splat"}));
 }
 
 TEST_F(PhysicsWorldTest, MovePositionAndRotationTakeEffectAtTheNextStep) {
@@ -243,7 +252,8 @@ TEST_F(PhysicsWorldTest, FreeBodyFallsUnderGravityThroughTheGround) {
 TEST_F(PhysicsWorldTest, ConstraintsHoldFrozenAxesUntilCleared) {
     GameObject* man = Object("man", Vec3(0, 1, 0));
     Rigidbody* body = Body(man, false, true);
-    body->SetConstraints(RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotation);
+    body->SetConstraints(RigidbodyConstraints::FreezePositionY |
+                         RigidbodyConstraints::FreezeRotation);
     body->SetVelocity(Vec3(1, 0, 2));
     body->SetAngularVelocity(Vec3(0, 3, 0));
     Step(10);
@@ -252,7 +262,8 @@ TEST_F(PhysicsWorldTest, ConstraintsHoldFrozenAxesUntilCleared) {
     EXPECT_NEAR(man->transform().position().z, 0.4f, 1e-5f);
     EXPECT_NEAR(Angle(man->transform().rotation(), Quat(1, 0, 0, 0)), 0.0f, 1e-3f);
 
-    body->SetConstraints(RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationZ);
+    body->SetConstraints(RigidbodyConstraints::FreezeRotationX |
+                         RigidbodyConstraints::FreezeRotationZ);
     body->SetAngularVelocity(Vec3(5, 3, 5));
     Step(10);
     EXPECT_LT(man->transform().position().y, 1.0f);
@@ -405,7 +416,8 @@ TEST_F(PhysicsWorldTest, SphereCastFindsTheNearestHitOnTheMaskedLayers) {
     EXPECT_EQ(hit.collider, ground);
     EXPECT_NEAR(hit.distance, 4.75f, 1e-5f);
     EXPECT_FALSE(Physics::SphereCast(Vec3(0, 5, 0), 0.25f, Vec3(0, -1, 0), hit, 4.0f, 1u));
-    EXPECT_FALSE(Physics::SphereCast(Vec3(0, 5, 0), 0.25f, Vec3(0, 0, 0), hit, 4.0f));  // logged misuse
+    EXPECT_FALSE(
+        Physics::SphereCast(Vec3(0, 5, 0), 0.25f, Vec3(0, 0, 0), hit, 4.0f));  // logged misuse
 
     ASSERT_TRUE(Physics::Raycast(Vec3(3, 5, 0), Vec3(0, -1, 0), hit, 10.0f));
     EXPECT_NEAR(hit.distance, 5.0f, 1e-5f);

@@ -84,9 +84,11 @@ TEST_F(AnimatorTest, CrossFadeLastsAFractionOfTheTargetLength) {
     EXPECT_FLOAT_EQ(animator->transitionWeight(), 0.0f);
     animator->Advance(0.125f);
     EXPECT_NEAR(animator->transitionWeight(), 0.5f, 1e-5f);
-    EXPECT_NEAR(animator->previousStateTime(), 0.425f, 1e-5f) << "the faded-out state keeps playing";
+    EXPECT_NEAR(animator->previousStateTime(), 0.425f, 1e-5f)
+        << "the faded-out state keeps playing";
     animator->CrossFade("Die", 0.25f);
-    EXPECT_NEAR(animator->transitionWeight(), 0.5f, 1e-5f) << "fading into the target again is ignored";
+    EXPECT_NEAR(animator->transitionWeight(), 0.5f, 1e-5f)
+        << "fading into the target again is ignored";
     animator->Advance(0.13f);
     EXPECT_FALSE(animator->IsInTransition());
     EXPECT_FLOAT_EQ(animator->transitionWeight(), 1.0f);
@@ -118,14 +120,17 @@ TEST_F(AnimatorTest, InactiveAnimatorsDoNotAdvance) {
 }
 
 TEST(StickmanRigTest, ControllersHoldEveryStateTheGameUses) {
-    for (const char* s : {"Idle", "Running", "Wobbling", "Electrocut", "Death", "Cheering", "SadIdle"})
+    for (const char* s :
+         {"Idle", "Running", "Wobbling", "Electrocut", "Death", "Cheering", "SadIdle"})
         EXPECT_NE(StickmanRig::StickmanController()->FindState(s), nullptr) << s;
     for (const char* s : {"Idle", "Charge", "GetHit", "Death", "Cheering"})
         EXPECT_NE(StickmanRig::CommanderController()->FindState(s), nullptr) << s;
     EXPECT_EQ(StickmanRig::StickmanController()->clips().size(), 7u);
 }
 
-Vec3 HeadCentre(const RigPose& pose) { return Vec3(pose[static_cast<int>(RigPart::Head)][3]); }
+Vec3 HeadCentre(const RigPose& pose) {
+    return Vec3(pose[static_cast<int>(RigPart::Head)][3]);
+}
 
 TEST(StickmanRigTest, PosesAreDistinctAndCrossFadesBlendThem) {
     RigPose idle, death, running, running2;
@@ -136,7 +141,9 @@ TEST(StickmanRigTest, PosesAreDistinctAndCrossFadesBlendThem) {
     EXPECT_GT(HeadCentre(idle).y, 0.8f);
     EXPECT_LT(HeadCentre(idle).y, 1.0f);
     EXPECT_LT(HeadCentre(death).y, 0.3f) << "a dead stickman lies on the ground";
-    const auto footZ = [](const RigPose& p, RigPart part) { return p[static_cast<int>(part)][3].z; };
+    const auto footZ = [](const RigPose& p, RigPart part) {
+        return p[static_cast<int>(part)][3].z;
+    };
     EXPECT_GT(footZ(running, RigPart::LowerLegLeft), footZ(running, RigPart::LowerLegRight))
         << "legs swing in opposition";
     EXPECT_LT(footZ(running2, RigPart::LowerLegLeft), footZ(running2, RigPart::LowerLegRight));
@@ -150,7 +157,8 @@ TEST(StickmanRigTest, PosesAreDistinctAndCrossFadesBlendThem) {
     rig->CurrentPose(blended);
     const float y = HeadCentre(blended).y;
     EXPECT_LT(y, HeadCentre(idle).y - 0.05f);
-    EXPECT_GT(y, HeadCentre(death).y + 0.05f) << "half way through the fade the head is between the poses";
+    EXPECT_GT(y, HeadCentre(death).y + 0.05f)
+        << "half way through the fade the head is between the poses";
 }
 
 }  // namespace

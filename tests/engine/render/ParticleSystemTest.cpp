@@ -13,12 +13,13 @@ namespace {
 class ParticleSystemTest : public ::testing::Test {
 protected:
     ParticleSystem* Make(const char* name, Transform* parent = nullptr) {
-        return scene.CreateObject(name, parent)->AddComponent<ParticleSystem>([](ParticleSystem& p) {
-            p.main().playOnAwake = false;
-            p.main().startLifetime = 0.5f;
-            p.main().duration = 0.2f;
-            p.emission().burstCount = 10;
-        });
+        return scene.CreateObject(name, parent)
+            ->AddComponent<ParticleSystem>([](ParticleSystem& p) {
+                p.main().playOnAwake = false;
+                p.main().startLifetime = 0.5f;
+                p.main().duration = 0.2f;
+                p.emission().burstCount = 10;
+            });
     }
     Scene scene;
 };

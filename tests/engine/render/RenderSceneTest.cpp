@@ -33,7 +33,8 @@ struct Rgb {
 class RenderSceneTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        window = Window::Create(WindowDef{.title = "test", .width = 768, .height = 1024, .offscreen = true});
+        window = Window::Create(
+            WindowDef{.title = "test", .width = 768, .height = 1024, .offscreen = true});
     }
     static void TearDownTestSuite() { window.reset(); }
 
@@ -69,7 +70,9 @@ protected:
         const glm::ivec2 size = render->framebufferSize();
         pixels = Screenshot::ReadFramebuffer(size.x, size.y);
         const int row = size.y - 1 - y;  // pixels are top row first
-        const std::size_t i = (static_cast<std::size_t>(row) * static_cast<std::size_t>(size.x) + static_cast<std::size_t>(x)) * 4u;
+        const std::size_t i = (static_cast<std::size_t>(row) * static_cast<std::size_t>(size.x) +
+                               static_cast<std::size_t>(x)) *
+                              4u;
         return Rgb{pixels[i], pixels[i + 1], pixels[i + 2]};
     }
 
@@ -116,16 +119,19 @@ TEST_F(RenderSceneTest, OpaqueColoursPropertyBlocksAndBackground) {
 
 TEST_F(RenderSceneTest, StickmenAreInstancedAndColouredByTheirRenderer) {
     Box(Vec3(0, -0.5f, 0), Color(0.9f, 0.9f, 0.9f, 1), Vec3(12, 1, 12));
-    const char* states[] = {"Idle", "Running", "Cheering", "Death", "Electrocut", "SadIdle", "Wobbling"};
+    const char* states[] = {"Idle",       "Running", "Cheering", "Death",
+                            "Electrocut", "SadIdle", "Wobbling"};
     int n = 0;
     for (int x = -3; x <= 3; ++x) {
         for (int z = -2; z <= 3; ++z) {
             GameObject* go = scene.CreateObject("Stickman");
-            go->transform().SetPosition(Vec3(static_cast<float>(x) * 1.2f, 0, static_cast<float>(z) * 1.2f));
+            go->transform().SetPosition(
+                Vec3(static_cast<float>(x) * 1.2f, 0, static_cast<float>(z) * 1.2f));
             go->transform().SetRotation(Euler(0, 180, 0));
             StickmanRig* rig = StickmanRig::Setup(*go, RigKind::Stickman);
             MaterialPropertyBlock block;
-            block.SetColor("_Color", x < 0 ? Color(0.95f, 0.25f, 0.2f, 1) : Color(0.2f, 0.45f, 0.95f, 1));
+            block.SetColor("_Color",
+                           x < 0 ? Color(0.95f, 0.25f, 0.2f, 1) : Color(0.2f, 0.45f, 0.95f, 1));
             block.SetColor("_EmissionColor", Color(0.08f, 0.08f, 0.08f, 1));
             rig->GetComponent<SkinnedMeshRenderer>()->SetPropertyBlock(block);
             rig->GetComponent<Animator>()->Play(states[n++ % 7]);
@@ -211,20 +217,24 @@ TEST_F(RenderSceneTest, DistantStickmenUseLowDetailAndKeepTheirLook) {
 
     const Mat4 vp = camera->viewProjectionMatrix();
     const auto detail = [&](StickmanRig* rig) {
-        return StickmanRig::DetailFor(rig->kind, rig->transform().localToWorldMatrix(), vp, 1024.0f);
+        return StickmanRig::DetailFor(rig->kind, rig->transform().localToWorldMatrix(), vp,
+                                      1024.0f);
     };
     EXPECT_EQ(detail(near), RigDetail::Full);
     EXPECT_EQ(detail(far), RigDetail::Low);
     EXPECT_EQ(detail(big), RigDetail::Full) << "the object's scale counts";
-    EXPECT_EQ(StickmanRig::DetailFor(RigKind::Commander, far->transform().localToWorldMatrix(), vp, 1024.0f),
+    EXPECT_EQ(StickmanRig::DetailFor(RigKind::Commander, far->transform().localToWorldMatrix(), vp,
+                                     1024.0f),
               RigDetail::Full)
         << "a commander is 1.8 times as tall";
-    EXPECT_EQ(StickmanRig::DetailFor(RigKind::Stickman, TRS(Vec3(0, 0, -20), Quat(1, 0, 0, 0), Vec3(1)), vp, 1024.0f),
+    EXPECT_EQ(StickmanRig::DetailFor(RigKind::Stickman,
+                                     TRS(Vec3(0, 0, -20), Quat(1, 0, 0, 0), Vec3(1)), vp, 1024.0f),
               RigDetail::Low)
         << "behind the camera";
 
     const auto tris = [](RigDetail d) {
-        return StickmanRig::FigureMesh(d)->triangleCount() + StickmanRig::HeadMesh(d)->triangleCount();
+        return StickmanRig::FigureMesh(d)->triangleCount() +
+               StickmanRig::HeadMesh(d)->triangleCount();
     };
     EXPECT_LT(tris(RigDetail::Low) * 3, tris(RigDetail::Full));
     // Limbs and heads of each level in use.

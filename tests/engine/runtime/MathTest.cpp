@@ -24,7 +24,8 @@ TEST(MathTest, AxesAreLeftHandedYUpZForward) {
 
 TEST(MathTest, EulerAppliesZThenXThenY) {
     Quat q = Euler(30, 40, 50);
-    Quat manual = AngleAxis(40, Vec3(0, 1, 0)) * AngleAxis(30, Vec3(1, 0, 0)) * AngleAxis(50, Vec3(0, 0, 1));
+    Quat manual =
+        AngleAxis(40, Vec3(0, 1, 0)) * AngleAxis(30, Vec3(1, 0, 0)) * AngleAxis(50, Vec3(0, 0, 1));
     ExpectVec(q * Vec3(1, 2, 3), manual * Vec3(1, 2, 3));
 }
 

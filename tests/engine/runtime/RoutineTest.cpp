@@ -86,7 +86,8 @@ TEST_F(RoutineTest, NestedRoutineRunsInline) {
     runner->StartRoutine("Outer", runner->Outer());
     EXPECT_EQ(runner->steps, (std::vector<std::string>{"outer-start", "inner-start"}));
     scene.Frame(0.016f);
-    EXPECT_EQ(runner->steps, (std::vector<std::string>{"outer-start", "inner-start", "inner-end", "outer-end"}));
+    EXPECT_EQ(runner->steps,
+              (std::vector<std::string>{"outer-start", "inner-start", "inner-end", "outer-end"}));
 }
 
 TEST_F(RoutineTest, StopMidWaitDestroysTheFrame) {

@@ -30,7 +30,8 @@ protected:
         game = scene.CreateObject("Game")->AddComponent<GameInput>();
         handle = DebugGui::AddDrawCallback([this] {
             ++passes;
-            if (DebugGui::TexturedButton("toggle", DebugGui::BlackTexture(), {768 - 63, 0, 63, 63})) ++clicks;
+            if (DebugGui::TexturedButton("toggle", DebugGui::BlackTexture(), {768 - 63, 0, 63, 63}))
+                ++clicks;
             DebugGui::BeginHorizontal();
             DebugGui::Label("fps", {}, 144, 72);
             DebugGui::Label("60", {}, 144, 72);
@@ -67,7 +68,8 @@ TEST_F(DebugGuiTest, ButtonClickStaysWithTheDebugGui) {
     Up({300, 300});
     EXPECT_EQ(game->downs, 1);
     EXPECT_EQ(game->ups, 1);
-    EXPECT_EQ(events, (std::vector<std::string>{"Under:down", "Under:up", "Under:click", "Under:exit"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"Under:down", "Under:up", "Under:click", "Under:exit"}));
     EXPECT_EQ(clicks, 1);
 }
 

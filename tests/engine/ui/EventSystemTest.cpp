@@ -16,7 +16,8 @@ class EventSystemTest : public uitest::UiFixture {};
 
 TEST_F(EventSystemTest, TopmostHitTargetGetsThePressAndFlagOffIsTransparent) {
     auto* back = AddImage("Back", nullptr, Vec2(0), Vec2(400, 400));
-    auto* front = AddImage("Front", nullptr, Vec2(0), Vec2(200, 200));  // later sibling: drawn on top
+    auto* front =
+        AddImage("Front", nullptr, Vec2(0), Vec2(200, 200));  // later sibling: drawn on top
     Record(back);
     Record(front);
 
@@ -89,7 +90,8 @@ TEST_F(EventSystemTest, DragsGoToThePressedObjectWithDeltasSinceTheLastDrag) {
     EXPECT_EQ(rec->dragDeltas, (std::vector<Vec2>{{10, 4}, {6, 4}, {300, -20}}));
     // The release goes to the pressed object; no click, since it ended over
     // another object; the pointer left Pad when it crossed onto Other.
-    EXPECT_EQ(events, (Log{"Pad:down", "Pad:drag", "Pad:drag", "Pad:exit", "Pad:drag", "Pad:up", "Other:exit"}));
+    EXPECT_EQ(events, (Log{"Pad:down", "Pad:drag", "Pad:drag", "Pad:exit", "Pad:drag", "Pad:up",
+                           "Other:exit"}));
 }
 
 TEST_F(EventSystemTest, DisabledHandlerAndObjectsDeactivatedMidPressGetNothing) {
@@ -145,8 +147,8 @@ TEST_F(EventSystemTest, SecondPointerIsRoutedIndependently) {
     engine::Input::PushPointerUp({584, 512}, 1);
     engine::Input::PushPointerUp({184, 512}, 0);
     Frame();
-    EXPECT_EQ(events, (Log{"Left:down", "Right:down", "Right:up", "Right:click", "Right:exit", "Left:up",
-                           "Left:click", "Left:exit"}));
+    EXPECT_EQ(events, (Log{"Left:down", "Right:down", "Right:up", "Right:click", "Right:exit",
+                           "Left:up", "Left:click", "Left:exit"}));
 }
 
 }  // namespace

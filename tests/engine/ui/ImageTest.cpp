@@ -58,7 +58,8 @@ TEST(ImageTest, RadialWedgeMatchesTheAngleOnASquare) {
     engine::UiLayout square;
     square.rect = {engine::Vec2(0), engine::Vec2(100, 100)};
     for (float amount : {0.125f, 0.25f, 0.375f, 0.5f, 0.625f, 0.875f}) {
-        for (auto origin : {FillOrigin::Bottom, FillOrigin::Right, FillOrigin::Top, FillOrigin::Left}) {
+        for (auto origin :
+             {FillOrigin::Bottom, FillOrigin::Right, FillOrigin::Top, FillOrigin::Left}) {
             SCOPED_TRACE(amount);
             image->fillOrigin = origin;
             image->SetFillAmount(amount);

@@ -39,14 +39,14 @@ TEST_F(RectTransformTest, LayoutFollowsTheScreenAtTwoSizes) {
         engine::Input::SetScreenSize(c.screen);
         const Vec2 mid = Vec2(c.screen) * 0.5f;
         const Vec2 panelCentre = mid + Vec2(100, -200) * c.k;
-        ExpectRect(panel->GetComponent<engine::RectTransform>()->screenRect(), panelCentre - Vec2(300, 200) * c.k,
-                   panelCentre + Vec2(300, 200) * c.k);
+        ExpectRect(panel->GetComponent<engine::RectTransform>()->screenRect(),
+                   panelCentre - Vec2(300, 200) * c.k, panelCentre + Vec2(300, 200) * c.k);
         const Vec2 innerMin = panelCentre - Vec2(300, 200) * c.k + Vec2(20, 10) * c.k;
         const Vec2 innerMax = panelCentre + Vec2(300, 200) * c.k - Vec2(20, 10) * c.k;
         ExpectRect(innerRt->screenRect(), innerMin, innerMax);
         const Vec2 topLeft(innerMin.x, innerMax.y);
-        ExpectRect(badge->GetComponent<engine::RectTransform>()->screenRect(), topLeft + Vec2(10, -40) * c.k,
-                   topLeft + Vec2(60, -10) * c.k);
+        ExpectRect(badge->GetComponent<engine::RectTransform>()->screenRect(),
+                   topLeft + Vec2(10, -40) * c.k, topLeft + Vec2(60, -10) * c.k);
         EXPECT_NEAR(innerRt->size().x, 560.0f, 1e-3f);
     }
 }
@@ -62,8 +62,8 @@ TEST_F(RectTransformTest, LocalScaleScalesAroundThePivotAndReachesChildren) {
 
     ExpectRect(rt->screenRect(), Vec2(768, 1024), Vec2(968, 1224));
     // The child sits at the centre of the scaled box, offset and sized twice.
-    ExpectRect(child->GetComponent<engine::RectTransform>()->screenRect(), Vec2(868 + 20 - 20, 1124 - 20),
-               Vec2(868 + 20 + 20, 1124 + 20));
+    ExpectRect(child->GetComponent<engine::RectTransform>()->screenRect(),
+               Vec2(868 + 20 - 20, 1124 - 20), Vec2(868 + 20 + 20, 1124 + 20));
 }
 
 TEST_F(RectTransformTest, ObjectsOutsideAnyCanvasUseTheScreenAtScaleOne) {

@@ -30,13 +30,15 @@ TEST(TextLayoutTest, WidthIsTheSumOfAdvancesAndKerning) {
     TextSettings s;
     s.pixelSize = 40.0f;
     const auto r = LayoutText(font.get(), "AVA", s, {});
-    const float expected = font->Advance('A', 40) * 2 + font->Advance('V', 40) + font->Kerning('A', 'V', 40) +
-                           font->Kerning('V', 'A', 40);
+    const float expected = font->Advance('A', 40) * 2 + font->Advance('V', 40) +
+                           font->Kerning('A', 'V', 40) + font->Kerning('V', 'A', 40);
     EXPECT_NEAR(r.size.x, expected, 1e-3f);
-    EXPECT_LT(font->Kerning('A', 'V', 40), 0.0f);  // the pair is kerned in DejaVu, so the sum is not trivial
+    EXPECT_LT(font->Kerning('A', 'V', 40),
+              0.0f);  // the pair is kerned in DejaVu, so the sum is not trivial
     EXPECT_NEAR(r.size.y, font->Ascent(40) - font->Descent(40), 1e-3f);
     // Metrics scale linearly with the size.
-    EXPECT_NEAR(LayoutText(font.get(), "AVA", TextSettings{.pixelSize = 80.0f}, {}).size.x, expected * 2, 1e-2f);
+    EXPECT_NEAR(LayoutText(font.get(), "AVA", TextSettings{.pixelSize = 80.0f}, {}).size.x,
+                expected * 2, 1e-2f);
 }
 
 TEST(TextLayoutTest, LineBreaksAndWrapping) {
@@ -54,11 +56,14 @@ TEST(TextLayoutTest, LineBreaksAndWrapping) {
     ASSERT_EQ(wrapped.lineWidths.size(), 2u);
     EXPECT_NEAR(wrapped.lineWidths[1], LayoutText(font.get(), "data", s, {}).size.x, 1e-3f);
     // A word wider than the line breaks inside it rather than overflowing.
-    const auto narrow = LayoutText(font.get(), "WWWWWW", s, {Vec2(0), Vec2(font->Advance('W', 20) * 2.5f, 100)});
+    const auto narrow =
+        LayoutText(font.get(), "WWWWWW", s, {Vec2(0), Vec2(font->Advance('W', 20) * 2.5f, 100)});
     EXPECT_EQ(narrow.lineWidths.size(), 3u);
     // Wrapping off: one line.
     s.wrap = false;
-    EXPECT_EQ(LayoutText(font.get(), "Reset saved data", s, {Vec2(0), Vec2(width, 100)}).lineWidths.size(), 1u);
+    EXPECT_EQ(LayoutText(font.get(), "Reset saved data", s, {Vec2(0), Vec2(width, 100)})
+                  .lineWidths.size(),
+              1u);
 }
 
 TEST(TextLayoutTest, BoldTagsAreNotShownAndMakeBoldGlyphs) {
@@ -135,13 +140,16 @@ TEST_F(TextTest, LabelMeasuresInCanvasUnitsAndDrawsAtPixelSize) {
     });
     auto font = Bold();
     ASSERT_TRUE(font);
-    const float unitWidth = LayoutText(font.get(), text->text, TextSettings{.pixelSize = 80.0f, .wrap = false}, {}).size.x;
+    const float unitWidth =
+        LayoutText(font.get(), text->text, TextSettings{.pixelSize = 80.0f, .wrap = false}, {})
+            .size.x;
     EXPECT_NEAR(text->preferredSize().x, unitWidth, 1e-3f);
     // On the half-scale screen the glyphs are laid out at 40 pixels.
     const auto laid = text->Layout(go->GetComponent<engine::RectTransform>()->layout());
     EXPECT_NEAR(laid.size.y, font->Ascent(40) - font->Descent(40), 1e-3f);
     EXPECT_FALSE(text->raycastTarget);  // labels never steal taps by default
-    EXPECT_GT(text->preferredHeight(200.0f), text->preferredSize().y);  // wrapped to 200 units: several lines
+    EXPECT_GT(text->preferredHeight(200.0f),
+              text->preferredSize().y);  // wrapped to 200 units: several lines
 }
 
 }  // namespace

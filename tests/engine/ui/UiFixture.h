@@ -61,8 +61,10 @@ protected:
 
     // An image placed by its centre anchor at `pos` units from the parent's
     // centre, `size` units large.
-    engine::Image* AddImage(const std::string& name, engine::GameObject* parent, Vec2 pos, Vec2 size) {
-        engine::GameObject* go = scene.CreateObject(name, &(parent ? parent : canvasObject)->transform());
+    engine::Image* AddImage(const std::string& name, engine::GameObject* parent, Vec2 pos,
+                            Vec2 size) {
+        engine::GameObject* go =
+            scene.CreateObject(name, &(parent ? parent : canvasObject)->transform());
         auto* rt = go->AddComponent<engine::RectTransform>();
         rt->Place(Vec2(0.5f), pos, size);
         return go->AddComponent<engine::Image>();

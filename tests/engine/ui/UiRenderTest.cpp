@@ -31,7 +31,8 @@ class UiRenderTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         Log::SetTerminalEnabled(false);
-        window = Window::Create(WindowDef{.title = "ui", .width = 768, .height = 1024, .offscreen = true});
+        window = Window::Create(
+            WindowDef{.title = "ui", .width = 768, .height = 1024, .offscreen = true});
     }
     static void TearDownTestSuite() { window.reset(); }
 
@@ -51,7 +52,9 @@ protected:
         return go;
     }
     Image* Solid(const char* name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size, Color c) {
-        return Node(name, parent, anchor, pos, size)->AddComponent<Image>([c](Image& i) { i.SetColor(c); });
+        return Node(name, parent, anchor, pos, size)->AddComponent<Image>([c](Image& i) {
+            i.SetColor(c);
+        });
     }
     Text* Label(GameObject* parent, const char* text, float size, TextAnchor a, Color c) {
         GameObject* go = scene.CreateObject("Label", &parent->transform());
@@ -100,19 +103,23 @@ void ExpectNear(Rgb got, Rgb want, int tolerance = 3) {
 // The 768 x 1024 screen shows the 1536 x 2048 canvas at half scale: a unit is
 // half a pixel.
 TEST_F(UiRenderTest, SampleCanvasPixels) {
-    Image* panel = Solid("Panel", canvas, Vec2(0.5f), Vec2(0, 0), Vec2(1300, 1700), Color(0.15f, 0.2f, 0.45f, 1));
+    Image* panel = Solid("Panel", canvas, Vec2(0.5f), Vec2(0, 0), Vec2(1300, 1700),
+                         Color(0.15f, 0.2f, 0.45f, 1));
     GameObject* p = &panel->gameObject();
     Label(Node("Title", p, Vec2(0.5f, 1), Vec2(0, -60), Vec2(1200, 160)), "Level 5 Completed", 96,
           TextAnchor::MiddleCenter, Color(1));
 
     // Health bar: 70 % filled from the left.
-    Solid("HealthBack", p, Vec2(0.5f, 1), Vec2(0, -300), Vec2(1000, 80), Color(0.05f, 0.05f, 0.05f, 1));
-    Image* health = Solid("Health", p, Vec2(0.5f, 1), Vec2(0, -300), Vec2(1000, 80), Color(0.9f, 0.15f, 0.15f, 1));
+    Solid("HealthBack", p, Vec2(0.5f, 1), Vec2(0, -300), Vec2(1000, 80),
+          Color(0.05f, 0.05f, 0.05f, 1));
+    Image* health = Solid("Health", p, Vec2(0.5f, 1), Vec2(0, -300), Vec2(1000, 80),
+                          Color(0.9f, 0.15f, 0.15f, 1));
     health->type = ImageType::Filled;
     health->SetFillAmount(0.7f);
 
     // Cooldown: a radial wedge of 0.25 clockwise from the top (the top-right quarter).
-    Image* cooldown = Solid("Cooldown", p, Vec2(0.5f, 1), Vec2(-300, -500), Vec2(240, 240), Color(0.2f, 0.9f, 0.3f, 1));
+    Image* cooldown = Solid("Cooldown", p, Vec2(0.5f, 1), Vec2(-300, -500), Vec2(240, 240),
+                            Color(0.2f, 0.9f, 0.3f, 1));
     cooldown->sprite = Texture::Disc();
     cooldown->type = ImageType::Filled;
     cooldown->fillMethod = FillMethod::Radial360;
@@ -120,7 +127,8 @@ TEST_F(UiRenderTest, SampleCanvasPixels) {
     cooldown->SetFillAmount(0.25f);
 
     // A vertical meter, half full from the bottom, with a translucent cover.
-    Image* meter = Solid("Meter", p, Vec2(0.5f, 1), Vec2(300, -500), Vec2(80, 240), Color(1, 0.8f, 0.1f, 1));
+    Image* meter =
+        Solid("Meter", p, Vec2(0.5f, 1), Vec2(300, -500), Vec2(80, 240), Color(1, 0.8f, 0.1f, 1));
     meter->type = ImageType::Filled;
     meter->fillMethod = FillMethod::Vertical;
     meter->fillOrigin = FillOrigin::Bottom;
@@ -128,8 +136,10 @@ TEST_F(UiRenderTest, SampleCanvasPixels) {
     Solid("Cover", p, Vec2(0.5f, 1), Vec2(300, -500), Vec2(80, 240), Color(1, 1, 1, 0.25f));
 
     // Slider at 0.4.
-    Image* track = Solid("Slider", p, Vec2(0.5f), Vec2(0, -100), Vec2(1000, 40), Color(0.3f, 0.3f, 0.35f, 1));
-    Image* fill = Solid("Fill", &track->gameObject(), Vec2(0), Vec2(0), Vec2(0), Color(0.3f, 0.7f, 1, 1));
+    Image* track =
+        Solid("Slider", p, Vec2(0.5f), Vec2(0, -100), Vec2(1000, 40), Color(0.3f, 0.3f, 0.35f, 1));
+    Image* fill =
+        Solid("Fill", &track->gameObject(), Vec2(0), Vec2(0), Vec2(0), Color(0.3f, 0.7f, 1, 1));
     fill->GetComponent<RectTransform>()->Stretch();
     GameObject* area = Node("HandleArea", &track->gameObject(), Vec2(0.5f), Vec2(0), Vec2(0));
     area->GetComponent<RectTransform>()->Stretch();
@@ -140,11 +150,12 @@ TEST_F(UiRenderTest, SampleCanvasPixels) {
         s.handleRect = handle->GetComponent<RectTransform>();
     });
     slider->SetValue(0.4f);
-    Label(Node("Time", p, Vec2(0.5f), Vec2(0, 0), Vec2(1000, 80)), "Current Time Scale : <b>1.0</b>", 56,
-          TextAnchor::MiddleCenter, Color(1));
+    Label(Node("Time", p, Vec2(0.5f), Vec2(0, 0), Vec2(1000, 80)),
+          "Current Time Scale : <b>1.0</b>", 56, TextAnchor::MiddleCenter, Color(1));
 
     // Button with a label, held down so it shows its pressed tint.
-    Image* buttonImage = Solid("Button", p, Vec2(0.5f, 0), Vec2(0, 150), Vec2(700, 200), Color(0.1f, 0.75f, 0.35f, 1));
+    Image* buttonImage = Solid("Button", p, Vec2(0.5f, 0), Vec2(0, 150), Vec2(700, 200),
+                               Color(0.1f, 0.75f, 0.35f, 1));
     auto* button = buttonImage->gameObject().AddComponent<Button>();
     Label(&buttonImage->gameObject(), "NEXT\nLEVEL", 64, TextAnchor::MiddleCenter, Color(1));
 
@@ -152,9 +163,12 @@ TEST_F(UiRenderTest, SampleCanvasPixels) {
     scene.Frame(1.0f / 60.0f);
     ASSERT_TRUE(button->isPressed());
 
-    if (const char* out = std::getenv("PAINTDUEL_UI_SAMPLE_PNG")) Screenshot::Capture(out, 768, 1024);
+    if (const char* out = std::getenv("PAINTDUEL_UI_SAMPLE_PNG"))
+        Screenshot::Capture(out, 768, 1024);
 
-    const auto to8 = [](Color c) { return Rgb{int(c.r * 255 + 0.5f), int(c.g * 255 + 0.5f), int(c.b * 255 + 0.5f)}; };
+    const auto to8 = [](Color c) {
+        return Rgb{int(c.r * 255 + 0.5f), int(c.g * 255 + 0.5f), int(c.b * 255 + 0.5f)};
+    };
     // Outside the panel: the scene's clear colour.
     ExpectNear(Pixel(10, 10), to8(Color(0.1f, 0.1f, 0.12f, 1)));
     // Panel body.
@@ -169,8 +183,14 @@ TEST_F(UiRenderTest, SampleCanvasPixels) {
     // Meter centred at (534, 627), 40 x 120: yellow below the middle, and the
     // white cover blended over both halves.
     const Rgb lower = Pixel(534, 627 - 30), upper = Pixel(534, 627 + 30);
-    ExpectNear(lower, {int(255 * (0.75f + 0.25f)), int(255 * (0.8f * 0.75f + 0.25f)), int(255 * (0.1f * 0.75f + 0.25f))}, 4);
-    ExpectNear(upper, {int(255 * (0.15f * 0.75f + 0.25f)), int(255 * (0.2f * 0.75f + 0.25f)), int(255 * (0.45f * 0.75f + 0.25f))}, 4);
+    ExpectNear(lower,
+               {int(255 * (0.75f + 0.25f)), int(255 * (0.8f * 0.75f + 0.25f)),
+                int(255 * (0.1f * 0.75f + 0.25f))},
+               4);
+    ExpectNear(upper,
+               {int(255 * (0.15f * 0.75f + 0.25f)), int(255 * (0.2f * 0.75f + 0.25f)),
+                int(255 * (0.45f * 0.75f + 0.25f))},
+               4);
     // Slider track from x 134 to 634 at y 462: fill up to 40 %.
     ExpectNear(Pixel(134 + 100, 462), to8(Color(0.3f, 0.7f, 1, 1)));
     ExpectNear(Pixel(134 + 400, 462), to8(Color(0.3f, 0.3f, 0.35f, 1)));
@@ -178,8 +198,8 @@ TEST_F(UiRenderTest, SampleCanvasPixels) {
     ExpectNear(Pixel(230, 170), to8(Color(0.1f, 0.75f, 0.35f, 1) * button->pressedColor));
     // Text is drawn inside its rectangles and nowhere else.
     EXPECT_GT(WhitePixels(84, 827, 684, 907), 500);   // the title
-    EXPECT_GT(WhitePixels(134, 492, 634, 532), 200);           // the time scale label
-    EXPECT_EQ(WhitePixels(0, 0, 80, 1024), 0);                  // the left margin
+    EXPECT_GT(WhitePixels(134, 492, 634, 532), 200);  // the time scale label
+    EXPECT_EQ(WhitePixels(0, 0, 80, 1024), 0);        // the left margin
     Input::PushPointerUp({384, 166});
     scene.Frame(1.0f / 60.0f);
 }
