@@ -708,8 +708,15 @@ Arena BuildArena(const ArenaConfig& cfg,
             UiButton(*p, "Button", Vec2(0.5f), Vec2(0, -130), Vec2(760, 220), accent, button);
         return std::make_pair(p, title);
     };
-    auto [win, winText] = resultPanel("WinPanel", "NEXT", player->stickmanColor, out.nextButton);
-    auto [lose, loseText] = resultPanel("LosePanel", "RETRY", ai->stickmanColor, out.retryButton);
+    // Plain names rather than structured bindings: the lambdas below capture them.
+    auto [winPanel, winTitle] =
+        resultPanel("WinPanel", "NEXT", player->stickmanColor, out.nextButton);
+    auto [losePanel, loseTitle] =
+        resultPanel("LosePanel", "RETRY", ai->stickmanColor, out.retryButton);
+    GameObject* win = winPanel;
+    GameObject* lose = losePanel;
+    Text* winText = winTitle;
+    Text* loseText = loseTitle;
 
     Image* fade = FullScreen(*canvas, "Fade", Color(0.05f, 0.06f, 0.1f, 1.0f), true);
 
