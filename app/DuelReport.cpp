@@ -77,7 +77,7 @@ void DuelReport::Seen::Clear() {
 void DuelReport::Count() {
     // New balls and newly owned stickmen since the last look. Both live for
     // more than a frame, so one look a frame misses none.
-    auto side = [&](User* u) { return u && ai.Is(u) ? 1 : 0; };
+    auto side = [&](const Side* u) { return u && u == ai.get() ? 1 : 0; };
     for (Ball* b : gameObject().scene().FindObjectsOfType<Ball>())
         if (b->launcher && seenBalls_.Insert(b)) ++current_.shots[side(b->launcher.get())];
     for (Humanoid* h : gameObject().scene().FindObjectsOfType<Humanoid>())
@@ -115,7 +115,7 @@ std::uint64_t DuelReport::StateHash() const {
     mix(player ? player->Health.Get() : -1);
     mix(ai ? ai->Health.Get() : -1);
     for (Humanoid* s : gameObject().scene().FindObjectsOfType<Humanoid>()) {
-        mix(s->owner ? (ai.Is(s->owner.get()) ? 2 : 1) : 0);
+        mix(s->owner ? (s->owner.get() == ai.get() ? 2 : 1) : 0);
         mixVec(s->transform().position());
     }
     for (Ball* b : gameObject().scene().FindObjectsOfType<Ball>())

@@ -16,6 +16,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
+#include "flow/GameManager.h"
 #include "flow/LevelManager.h"
 #include "projectiles/MultiplierGenerator.h"
 
@@ -32,6 +33,7 @@ DebugManager* AddDebugTools(const Arena& arena, bool watchValues) {
     o.gizmoObjects.assign(arena.gizmos.begin(), arena.gizmos.end());
     o.onDataReset = [] { RestartFromFirstLevel(LevelManager::Instance()); };
     o.levelName = [] { return "Level " + std::to_string(LevelManager::StoredLevel() + 1); };
+    o.levelChanged = &GameManager::OnLevelResetEvent;
     DebugManager* debug = BuildDebugPanel(*dc, o);
     if (watchValues) {
         engine::Ref<User> player(arena.player), ai(arena.ai);

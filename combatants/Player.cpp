@@ -42,6 +42,10 @@ void Player::OnDrag(engine::Vec2 drag) {
     trajectory->MoveEndPoint(drag * inputSensitivity);
 }
 
+void Player::PlayHaptic(engine::HapticImpact impact) {
+    engine::Haptics::Impact(impact);
+}
+
 void Player::SendBall() {
     const bool fires = canShoot;
     User::SendBall();

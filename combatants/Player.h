@@ -14,6 +14,9 @@ public:
     // A press is being tracked: the aim is shown and drags move it.
     bool hasInput = false;
 
+    // Plays `impact` on this device (the computer's side plays none).
+    void PlayHaptic(engine::HapticImpact impact) override;
+
 protected:
     void SendBall() override;
     void OnLevelStart() override;

@@ -5,7 +5,6 @@
 // moves the end point by dragging, the AI by a glide; User reads the arc
 // when it fires.
 
-#include "combatants/TrajectoryData.h"
 #include "core/FloatRange.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
@@ -14,6 +13,7 @@
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Math.h"
 #include "engine/runtime/Ref.h"
+#include "projectiles/TrajectoryData.h"
 
 class Trajectory : public engine::Component {
 public:

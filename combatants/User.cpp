@@ -12,7 +12,6 @@
 #include "flow/GameManager.h"
 #include "flow/SharedVariables.h"
 #include "projectiles/Ball.h"
-#include "projectiles/Paint.h"
 #include "projectiles/PaintBlock.h"
 #include "stickmen/Humanoid.h"
 #include "stickmen/StickmanFactory.h"
@@ -41,7 +40,8 @@ void User::OnDisable() {
 }
 
 void User::Start() {
-    if (ballVisual) Utils::SetUserColors(ballVisual->transform(), *this, true);
+    if (ballVisual)
+        Utils::SetColors(ballVisual->transform(), stickmanColor, stickmanEmissionColor, true);
     if (trajectory && trajectory->indicator) trajectory->indicator->color = stickmanColor;
     cooldownEffect.Init();
 }
@@ -144,11 +144,16 @@ void User::PlacePaintBlock(const Vec3& position, int power, bool remove) {
         engine::Log::Error("User.paintBlockTemplate: the copy has no PaintBlock", this);
         return;
     }
-    if (remove && !block->paints.empty()) {
-        if (Paint* first = block->paints.front().get()) engine::Destroy(&first->gameObject());
-        block->paints.erase(block->paints.begin());
-    }
+    if (remove) block->RemoveFirstPaint();
     block->Init(this, power);
+}
+
+const engine::Transform* User::OpponentBase() const {
+    return opponent ? &opponent->transform() : nullptr;
+}
+
+bool User::IsCombatant(const User* combatant) const {
+    return combatant == this;
 }
 
 Vec3 User::GetOpponentDirection(const Vec3& position) const {

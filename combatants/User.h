@@ -4,9 +4,9 @@
 // between shots with its indicator and the waiting ball, the paint blocks
 // its balls leave, the damage from enemy stickmen entering the base's
 // trigger volume, and the reaction to the level messages. It also carries
-// the identity of its side: colours, stickman tag and material, and the
-// stickmen it currently owns. Player and AI supply the aiming through
-// InputRoutine.
+// the identity of its side (stickmen/Side): colours, stickman tag and
+// material, and the stickmen it currently owns. Player and AI supply the
+// aiming through InputRoutine.
 
 #include <memory>
 #include <string>
@@ -19,7 +19,6 @@
 #include "engine/render/Material.h"
 #include "engine/render/MaterialPropertyBlock.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/runtime/Component.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Math.h"
 #include "engine/runtime/Ref.h"
@@ -28,13 +27,14 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "stickmen/Side.h"
 #include "utility/Easer.h"
 #include "utility/ParticleData.h"
 
 class Humanoid;
 class Trajectory;
 
-class User : public engine::Component {
+class User : public Side {
 public:
     // Full health; also the reset value. Health x 0.1 maps to the bars' fill.
     static constexpr int MaxHealth = 10;
@@ -53,14 +53,6 @@ public:
     engine::Ref<engine::Animator> commanderAnimator;
     // Authored: the other combatant.
     engine::Ref<User> opponent;
-    // Authored: "Player" on the human side, "AI" on the computer side; the
-    // tag (and layer name) of this side's stickmen.
-    std::string stickmanTag;
-    // Main and emission colour of this side: balls, paint, stickmen, aim.
-    engine::Color stickmanColor{1.0f, 0.92156863f, 0.015686275f, 1.0f};
-    engine::Color stickmanEmissionColor{1.0f, 0.92156863f, 0.015686275f, 1.0f};
-    // Authored: material of this side's stickmen.
-    engine::MaterialPtr stickmanMaterial;
     // Authored: this side's aim path.
     engine::Ref<Trajectory> trajectory;
     // Authored: copied where this side's ball lands (root carries PaintBlock).
@@ -82,17 +74,16 @@ public:
     engine::Ref<engine::GameObject> ballSpawnPosition;
     // Authored: played where an enemy stickman reaches this base.
     ParticleData hitOpponentBaseParticle;
-    // Stickmen owned now; stickmen and the factory add and remove entries,
-    // the level reset empties it.
-    std::vector<engine::Ref<Humanoid>> humanoids;
-
     // Places one paint block of this side at (position.x,
     // paintBlockYPosition, position.z), lying flat; with `remove` its first
     // paint is taken away; then it generates with `power`.
-    virtual void PlacePaintBlock(const engine::Vec3& position, int power, bool remove);
+    void PlacePaintBlock(const engine::Vec3& position, int power, bool remove) override;
     // Horizontal unit direction from `position` to the opponent's base;
     // (0, 0, 1) without an opponent (zero when standing on it).
-    engine::Vec3 GetOpponentDirection(const engine::Vec3& position) const;
+    engine::Vec3 GetOpponentDirection(const engine::Vec3& position) const override;
+    // The opponent's transform; nullptr without an opponent.
+    const engine::Transform* OpponentBase() const override;
+    bool IsCombatant(const User* combatant) const override;
 
 protected:
     // Fires one shot along the current aim if canShoot: a Ball from

@@ -2,7 +2,6 @@
 
 #include "core/Listener.h"
 #include "engine/platform/Input.h"
-#include "flow/GameManager.h"
 
 void DebugMenuToggle::Toggle() {
     if (!manager) return;
@@ -19,13 +18,13 @@ void DebugMenuToggle::RefreshLevelName() {
 }
 
 void DebugMenuToggle::OnEnable() {
-    GameManager::OnLevelResetEvent.AddListener(
-        Listener<>::Of(this, &DebugMenuToggle::RefreshLevelName));
+    if (levelChanged)
+        levelChanged->AddListener(Listener<>::Of(this, &DebugMenuToggle::RefreshLevelName));
 }
 
 void DebugMenuToggle::OnDisable() {
-    GameManager::OnLevelResetEvent.RemoveListener(
-        Listener<>::Of(this, &DebugMenuToggle::RefreshLevelName));
+    if (levelChanged)
+        levelChanged->RemoveListener(Listener<>::Of(this, &DebugMenuToggle::RefreshLevelName));
 }
 
 void DebugMenuToggle::Update() {

@@ -14,7 +14,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "flow/LevelManager.h"
 
 namespace {
 
@@ -132,6 +131,7 @@ DebugManager* BuildDebugPanel(GameObject& canvasRoot, const DebugPanelOptions& o
         t.manager = manager;
         t.key = options.toggleKey;
         t.levelName = options.levelName;
+        t.levelChanged = options.levelChanged;
     });
     toggle->RefreshLevelName();
 
@@ -149,9 +149,4 @@ DebugManager* BuildDebugPanel(GameObject& canvasRoot, const DebugPanelOptions& o
         fps->AddComponent<FPSCounter>([&](FPSCounter& c) { c.fpsText = stats; });
     }
     return manager;
-}
-
-void RestartFromFirstLevel(LevelManager& levels) {
-    levels.shuffledLevels = levels.levels;
-    levels.ReplayLevel();
 }

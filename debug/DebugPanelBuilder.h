@@ -14,6 +14,7 @@
 //   DebugPanelOptions options;
 //   options.gizmoObjects = {aimLimits, borders, gateBox};
 //   options.onDataReset = [&] { RestartFromFirstLevel(LevelManager::Instance()); };
+//   options.levelChanged = &GameManager::OnLevelResetEvent;
 //   options.levelName = [] { return fmt::format("Level {}", LevelManager::StoredLevel() + 1); };
 //   DebugManager* debug = BuildDebugPanel(*debugCanvas, options);
 
@@ -21,13 +22,6 @@
 #include "debug/DebugPanelOptions.h"
 #include "engine/runtime/GameObject.h"
 
-class LevelManager;
-
 // Returns the menu's DebugManager (on an object named "DebugMenu" under
 // `canvasRoot`, which also carries the DebugMenuToggle).
 DebugManager* BuildDebugPanel(engine::GameObject& canvasRoot, const DebugPanelOptions& options);
-
-// For onDataReset: starts again from the first level as after a fresh
-// install (with the stored counter erased, the list is every level in
-// authored order) through a level change, which resets the arena.
-void RestartFromFirstLevel(LevelManager& levels);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Message.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Ref.h"
 
@@ -15,9 +16,12 @@ struct DebugPanelOptions {
     // Listener of DebugManager::onDataReset, run after the stored settings
     // were erased (e.g. RestartFromFirstLevel); none when empty.
     std::function<void()> onDataReset;
-    // The current level's name, read when the menu opens and after every
-    // level reset; the name label stays empty when not given.
+    // The current level's name, read when the menu opens and each time
+    // `levelChanged` is sent; the name label stays empty when not given.
     std::function<std::string()> levelName;
+    // The channel sent after every level reset (the game passes
+    // GameManager::OnLevelResetEvent); none when null.
+    Message<>* levelChanged = nullptr;
     // Keycode that opens and closes the menu.
     int toggleKey = '`';
     // Range of the time-scale slider.

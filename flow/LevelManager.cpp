@@ -84,3 +84,8 @@ engine::Routine LevelManager::LevelChangeRoutine() {
     co_await UIManager::Instance().Fade(FadeType::Out, FadeDuration, engine::Ease::InOutSine);
     UIManager::Instance().ShowPanel(PanelType::TapToPlay, true);
 }
+
+void RestartFromFirstLevel(LevelManager& levels) {
+    levels.shuffledLevels = levels.levels;
+    levels.ReplayLevel();
+}

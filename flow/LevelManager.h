@@ -51,3 +51,8 @@ private:
     engine::Routine LevelChangeRoutine();
     void StartLevelChange();
 };
+
+// Starts again from the first level as after a fresh install (with the
+// stored counter erased, the list is every level in authored order) through
+// a level change, which resets the arena. The debug menu's data reset.
+void RestartFromFirstLevel(LevelManager& levels);

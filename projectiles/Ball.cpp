@@ -2,13 +2,10 @@
 
 #include <cmath>
 
-#include "combatants/Player.h"
-#include "combatants/User.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/platform/Haptics.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
 #include "engine/runtime/Time.h"
@@ -16,6 +13,7 @@
 #include "flow/SharedVariables.h"
 #include "projectiles/Multiplier.h"
 #include "stickmen/Humanoid.h"
+#include "stickmen/Side.h"
 #include "stickmen/StickmanFactory.h"
 #include "stickmen/Utils.h"
 #include "utility/Vector3Extensions.h"
@@ -41,9 +39,11 @@ void Ball::OnLevelReset() {
     engine::Destroy(&gameObject());
 }
 
-void Ball::Launch(const TrajectoryData& trajectoryData, User* newLauncher) {
+void Ball::Launch(const TrajectoryData& trajectoryData, Side* newLauncher) {
     launcher = newLauncher;
-    if (launcher) Utils::SetUserColors(transform(), *launcher, true);
+    if (launcher)
+        Utils::SetColors(transform(), launcher->stickmanColor, launcher->stickmanEmissionColor,
+                         true);
     StartRoutine("MoveRoutine", MoveRoutine(trajectoryData));
 }
 
@@ -124,7 +124,7 @@ void Ball::ExecuteOverlap(std::vector<engine::Collider*>& hits, const engine::Co
     Vec3 spawnPoint = transform().position();
     bool crushedEnemy = false;
     bool touchedStickman = false;
-    User* shooter = launcher.get();
+    Side* shooter = launcher.get();
 
     for (engine::Collider* hit : hits) {
         if (hit->CompareTag("Multiplier")) {
@@ -156,7 +156,7 @@ void Ball::ExecuteOverlap(std::vector<engine::Collider*>& hits, const engine::Co
         shooter->PlacePaintBlock(contact, generationPower - 1, true);
         return;
     }
-    if (dynamic_cast<Player*>(shooter)) engine::Haptics::Heavy();
+    shooter->PlayHaptic(engine::HapticImpact::Heavy);
     StickmanFactory::Instance().SpawnStickmanCircular(
         spawnPoint, shooter, touchedStickman ? generationPower - 1 : generationPower);
 }

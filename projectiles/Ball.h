@@ -8,12 +8,12 @@
 
 #include <vector>
 
-#include "combatants/TrajectoryData.h"
 #include "engine/runtime/Component.h"
 #include "engine/runtime/Layers.h"
 #include "engine/runtime/Math.h"
 #include "engine/runtime/Ref.h"
 #include "engine/runtime/Routine.h"
+#include "projectiles/TrajectoryData.h"
 #include "utility/ParticleData.h"
 
 namespace engine {
@@ -22,7 +22,7 @@ class Rigidbody;
 struct Collision;
 }  // namespace engine
 
-class User;
+class Side;
 
 class Ball : public engine::Component {
 public:
@@ -32,7 +32,7 @@ public:
     // The rigid body on the ball's own object; looked up in Awake.
     engine::Ref<engine::Rigidbody> rigidbody;
     // The side that fired the ball; set by Launch.
-    engine::Ref<User> launcher;
+    engine::Ref<Side> launcher;
     // Radius of the landing overlap sphere, world units.
     float radius = 0.5f;
     // Layers searched by the landing overlap: stickmen and gates.
@@ -47,7 +47,7 @@ public:
     // Colours the ball in the launcher's colours and starts its flight
     // ("MoveRoutine") along `trajectoryData`. Called once, right after the
     // ball is created.
-    void Launch(const TrajectoryData& trajectoryData, User* newLauncher);
+    void Launch(const TrajectoryData& trajectoryData, Side* newLauncher);
 
     void Awake() override;
     void OnEnable() override;

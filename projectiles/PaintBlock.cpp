@@ -1,6 +1,5 @@
 #include "projectiles/PaintBlock.h"
 
-#include "combatants/User.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/runtime/GameObject.h"
@@ -10,7 +9,9 @@
 #include "flow/GameManager.h"
 #include "projectiles/Paint.h"
 #include "projectiles/SplashBall.h"
+#include "stickmen/Side.h"
 
+#include <algorithm>
 #include <cmath>
 
 using engine::Vec3;
@@ -33,7 +34,7 @@ void PaintBlock::OnLevelReset() {
     engine::Destroy(&gameObject());
 }
 
-void PaintBlock::Init(User* user, int power) {
+void PaintBlock::Init(Side* user, int power) {
     parentUser = user;
     generationPower = power;
     GenerateSplashBalls();
@@ -91,4 +92,18 @@ Paint* PaintBlock::CreatePaint(const Vec3& position) {
     copy->transform().SetPosition(Vec3(position.x, PaintHeight, position.z));
     copy->transform().SetRotation(engine::Euler(90.0f, rotationRandomizer.Get(), 0.0f));
     return paint;
+}
+
+bool PaintBlock::RemovePaint(const Paint& paint) {
+    auto it = std::find_if(paints.begin(), paints.end(),
+                           [&](const engine::Ref<Paint>& r) { return r.Is(&paint); });
+    if (it == paints.end()) return false;
+    paints.erase(it);
+    return true;
+}
+
+void PaintBlock::RemoveFirstPaint() {
+    if (paints.empty()) return;
+    if (Paint* first = paints.front().get()) engine::Destroy(&first->gameObject());
+    paints.erase(paints.begin());
 }

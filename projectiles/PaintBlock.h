@@ -15,7 +15,7 @@
 #include "engine/tween/AnimationCurve.h"
 
 class Paint;
-class User;
+class Side;
 
 class PaintBlock : public engine::Component {
 public:
@@ -27,7 +27,7 @@ public:
     // Live splats in creation order; the template may already list some.
     std::vector<engine::Ref<Paint>> paints;
     // The combatant owning the block and its splats.
-    engine::Ref<User> parentUser;
+    engine::Ref<Side> parentUser;
     // Ground test under each splash target: sphere radius and layers.
     float positionFindRadius = 0.5f;
     engine::LayerMask positionFindMask = 1u;
@@ -47,10 +47,16 @@ public:
 
     // Binds the block to `user` with `power`, then lays the central splat
     // and throws the splash balls.
-    void Init(User* user, int power);
+    void Init(Side* user, int power);
     // Lays one splat of this block at (position.x, 0.01, position.z) with a
     // random yaw; returns it (nullptr without a usable template).
     Paint* CreatePaint(const engine::Vec3& position);
+    // Drops `paint` from the live splats (its object is left alone); false
+    // when it was not listed.
+    bool RemovePaint(const Paint& paint);
+    // Removes the first live splat, object and entry; nothing when there is
+    // none.
+    void RemoveFirstPaint();
 
     void OnEnable() override;
     void OnDisable() override;

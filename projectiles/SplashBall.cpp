@@ -1,14 +1,12 @@
 #include "projectiles/SplashBall.h"
 
-#include "combatants/Player.h"
-#include "combatants/User.h"
-#include "engine/platform/Haptics.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
 #include "engine/tween/Tween.h"
 #include "flow/GameManager.h"
 #include "flow/SharedVariables.h"
 #include "projectiles/PaintBlock.h"
+#include "stickmen/Side.h"
 #include "stickmen/Utils.h"
 
 void SplashBall::OnEnable() {
@@ -27,7 +25,8 @@ void SplashBall::OnLevelReset() {
 
 void SplashBall::Init(PaintBlock& paintBlock) {
     parentPaintBlock = &paintBlock;
-    if (paintBlock.parentUser) Utils::SetUserColors(transform(), *paintBlock.parentUser, true);
+    if (const Side* side = paintBlock.parentUser.get())
+        Utils::SetColors(transform(), side->stickmanColor, side->stickmanEmissionColor, true);
 }
 
 void SplashBall::Jump(const engine::Vec3& position, float jumpPower, float jumpDuration,
@@ -42,8 +41,8 @@ void SplashBall::OnJumpComplete() {
     PaintBlock* block = parentPaintBlock.get();
     if (block && !block->gameObject().pendingRemoval()) {
         const engine::Vec3 landing = transform().position();
-        User* owner = block->parentUser.get();
-        if (dynamic_cast<Player*>(owner)) engine::Haptics::Medium();
+        Side* owner = block->parentUser.get();
+        if (owner) owner->PlayHaptic(engine::HapticImpact::Medium);
         Utils::PlayParticle(splashBallHitGroundParticle, landing, true,
                             owner ? owner->stickmanColor : engine::Colors::White);
         block->CreatePaint(landing);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "combatants/User.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
@@ -14,8 +13,8 @@
 #include "engine/tween/Tween.h"
 #include "flow/GameManager.h"
 #include "flow/SharedVariables.h"
-#include "projectiles/Paint.h"
-#include "projectiles/PaintBlock.h"
+#include "stickmen/Side.h"
+#include "stickmen/Splat.h"
 #include "stickmen/StickmanFactory.h"
 #include "stickmen/Utils.h"
 #include "utility/AnimatorExtensions.h"
@@ -50,14 +49,14 @@ void Humanoid::OnDisable() {
         Listener<User*>::Of(this, &Humanoid::OnLevelComplete));
 }
 
-void Humanoid::Initialize(User* newOwner, bool rescale, bool startMove) {
+void Humanoid::Initialize(Side* newOwner, bool rescale, bool startMove) {
     if (!newOwner) return;
     owner = newOwner;
     if (plusText && textAnimator) {
         plusText->color = newOwner->stickmanColor;
         textAnimator->Play("PlusOne", 0.0f);
     }
-    newOwner->humanoids.push_back(engine::Ref<Humanoid>(this));
+    newOwner->AddHumanoid(*this);
     StickmanFactory::Instance().RemoveHumanoid(this);
 
     engine::GameObject& go = gameObject();
@@ -104,9 +103,9 @@ engine::Routine Humanoid::MoveRoutine() {
             co_return;
         }
         Vec3 p = transform().position();
-        if (User* o = owner.get()) {
-            if (o->opponent) {
-                Vec3 base = o->opponent->transform().position();
+        if (Side* o = owner.get()) {
+            if (const engine::Transform* opponentBase = o->OpponentBase()) {
+                Vec3 base = opponentBase->position();
                 if (engine::Distance(Vec3(base.x, p.y, base.z), p) < minDistanceToReach) {
                     CrossFade(animator, "Idle");
                     co_return;
@@ -132,9 +131,8 @@ void Humanoid::OnTriggerEnter(engine::Collider& other) {
 }
 
 void Humanoid::OnHitPaint(engine::Collider& other) {
-    Paint* paint = other.GetComponent<Paint>();
-    PaintBlock* block = paint ? paint->parentBlock.get() : nullptr;
-    User* painter = block ? block->parentUser.get() : nullptr;
+    Splat* paint = other.GetComponent<Splat>();
+    Side* painter = paint ? paint->Painter() : nullptr;
     if (painter) {
         if (!owner)
             Initialize(painter, false, true);
@@ -145,12 +143,7 @@ void Humanoid::OnHitPaint(engine::Collider& other) {
             Die();
     }
     // The splat is used up whatever happened.
-    if (block) {
-        auto& paints = block->paints;
-        auto it = std::find_if(paints.begin(), paints.end(),
-                               [&](const engine::Ref<Paint>& r) { return r.Is(paint); });
-        if (it != paints.end()) paints.erase(it);
-    }
+    if (paint) paint->OnUsedUp();
     engine::Destroy(&other.gameObject());
 }
 
@@ -242,12 +235,7 @@ engine::Routine Humanoid::DeathRoutine() {
 void Humanoid::OnOutOfGameArea() {
     if (auto* body = GetComponent<engine::Collider>()) engine::Destroy(body);
     if (rigidbody) rigidbody->SetKinematic(true);
-    if (User* o = owner.get()) {
-        auto& list = o->humanoids;
-        auto it = std::find_if(list.begin(), list.end(),
-                               [&](const engine::Ref<Humanoid>& r) { return r.Is(this); });
-        if (it != list.end()) list.erase(it);
-    }
+    if (Side* o = owner.get()) o->RemoveHumanoid(*this);
     const SharedVariables& shared = SharedVariables::Instance();
     Utils::ScaleDownAndDestroy(gameObject(), shared.scaleDownDuration, shared.scaleDownEase);
 }
@@ -263,7 +251,7 @@ void Humanoid::SyncPosition(const Vec3& position) {
                      .OnComplete([self] {
                          if (!self) return;
                          if (self->rigidbody) self->rigidbody->SetKinematic(true);
-                         User* o = self->owner.get();
+                         Side* o = self->owner.get();
                          self->StartMove(o ? o->GetOpponentDirection(self->transform().position())
                                            : self->targetDirection_);
                      });
@@ -274,7 +262,7 @@ void Humanoid::OnLevelComplete(User* winner) {
     if (rigidbody) rigidbody->SetKinematic(true);
     if (!owner)
         Play(animator, "Idle");
-    else if (owner.Is(winner))
+    else if (owner->IsCombatant(winner))
         Play(animator, "Cheering");
     else
         Play(animator, "SadIdle");

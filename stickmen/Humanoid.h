@@ -27,6 +27,7 @@ class Collider;
 struct Collision;
 }  // namespace engine
 
+class Side;
 class User;
 
 class Humanoid : public engine::Component {
@@ -40,7 +41,7 @@ public:
     // The rigid body on the stickman's own object; looked up in Awake.
     engine::Ref<engine::Rigidbody> rigidbody;
     // The combatant it belongs to; empty means neutral.
-    engine::Ref<User> owner;
+    engine::Ref<Side> owner;
 
     // Grow-in when joining with rescale: seconds and ease.
     float scaleDuration = 0.25f;
@@ -73,7 +74,7 @@ public:
     // With `startMove` it runs at the opponent at once (cancelling a pending
     // factory grow-in); with `rescale` it grows in from zero, otherwise it
     // wobbles.
-    void Initialize(User* newOwner, bool rescale, bool startMove = true);
+    void Initialize(Side* newOwner, bool rescale, bool startMove = true);
     // Glides (kinematic) to `position` over syncDuration, then runs at the
     // owner's opponent.
     void SyncPosition(const engine::Vec3& position);

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "combatants/User.h"
 #include "engine/runtime/Random.h"
 #include "engine/runtime/Scene.h"
 #include "engine/tween/Tween.h"
 #include "flow/GameManager.h"
 #include "stickmen/Humanoid.h"
+#include "stickmen/Side.h"
 #include "stickmen/Utils.h"
 
 using engine::Vec3;
@@ -65,7 +65,7 @@ void StickmanFactory::SpawnStickmanDefault() {
     generatedHumanoids_.push_back(ref);
 }
 
-void StickmanFactory::SpawnStickmanCircular(const Vec3& position, User* owner, int amount) {
+void StickmanFactory::SpawnStickmanCircular(const Vec3& position, Side* owner, int amount) {
     if (amount <= 0 || !owner) return;
     const float y = positionGenerator.yPosition;
     const Vec3 centre(position.x, y, position.z);
@@ -98,12 +98,7 @@ void StickmanFactory::RemoveHumanoid(Humanoid* humanoid) {
 
 void StickmanFactory::DestroyHumanoid(Humanoid* humanoid) {
     if (!humanoid || !humanoid->alive()) return;
-    if (User* owner = humanoid->owner.get()) {
-        auto& list = owner->humanoids;
-        auto it = std::find_if(list.begin(), list.end(),
-                               [&](const engine::Ref<Humanoid>& r) { return r.Is(humanoid); });
-        if (it != list.end()) list.erase(it);
-    }
+    if (Side* owner = humanoid->owner.get()) owner->RemoveHumanoid(*humanoid);
     RemoveHumanoid(humanoid);
     engine::Destroy(&humanoid->gameObject());
 }

@@ -17,7 +17,7 @@
 #include "stickmen/PositionGenerator.h"
 
 class Humanoid;
-class User;
+class Side;
 
 class StickmanFactory : public SoloSingleton<StickmanFactory> {
 public:
@@ -39,7 +39,7 @@ public:
     // position generator): one glides to a random point within randomRadius,
     // more fan out to a ring of radius 2 x randomRadius (first at -45 deg).
     // Nothing for amount <= 0.
-    void SpawnStickmanCircular(const engine::Vec3& position, User* owner, int amount);
+    void SpawnStickmanCircular(const engine::Vec3& position, Side* owner, int amount);
     // Takes `humanoid` out of the neutral list (first occurrence) if present.
     void RemoveHumanoid(Humanoid* humanoid);
     // If the stickman still exists: out of its owner's list and the neutral

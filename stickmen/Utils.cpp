@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "combatants/User.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
@@ -91,10 +90,6 @@ int Utils::ColorProp() {
 int Utils::EmissionColorProp() {
     static const int id = engine::Shader::PropertyToID("_EmissionColor");
     return id;
-}
-
-void Utils::SetUserColors(engine::Transform& target, const User& user, bool useEmission) {
-    SetColors(target, user.stickmanColor, user.stickmanEmissionColor, useEmission);
 }
 
 void Utils::SetColors(engine::Transform& target, const engine::Color& color,

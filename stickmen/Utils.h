@@ -19,8 +19,6 @@ class GameObject;
 class Transform;
 }  // namespace engine
 
-class User;
-
 class Utils {
 public:
     Utils() = delete;
@@ -69,19 +67,17 @@ public:
     // seconds from now.
     static void ScaleDownAndDestroy(engine::GameObject& go, float duration, engine::Ease ease);
 
-    // The one shared block SetUserColors fills; created on first use.
+    // The one shared block SetColors fills; created on first use.
     static engine::MaterialPropertyBlock& Mpb();
     // Shader property ids of "_Color" and "_EmissionColor", looked up once.
     static int ColorProp();
     static int EmissionColorProp();
 
     // Gives every renderer on `target`'s object and its descendants
-    // (inactive ones included) a property block holding exactly the user's
-    // stickman colour under "_Color" and, when `useEmission`, its emission
-    // colour under "_EmissionColor", replacing any block they had. The
-    // materials are not changed.
-    static void SetUserColors(engine::Transform& target, const User& user, bool useEmission);
-    // The same with the colours given directly.
+    // (inactive ones included) a property block holding exactly `color`
+    // under "_Color" and, when `useEmission`, `emissionColor` under
+    // "_EmissionColor", replacing any block they had. The materials are not
+    // changed.
     static void SetColors(engine::Transform& target, const engine::Color& color,
                           const engine::Color& emissionColor, bool useEmission);
 };

@@ -45,6 +45,7 @@ protected:
         }
         options.onDataReset = [this] { ++resets; };
         options.levelName = [this] { return "Level " + std::to_string(level); };
+        options.levelChanged = &GameManager::OnLevelResetEvent;
         manager = BuildDebugPanel(*canvas, options);
         Frame();
     }

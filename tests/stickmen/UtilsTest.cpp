@@ -3,7 +3,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "combatants/User.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Shader.h"
@@ -227,24 +226,6 @@ TEST_F(UtilsSceneTest, SetColorsReplacesEveryRenderersBlockIncludingInactiveOnes
         EXPECT_EQ(r->propertyBlock().GetColor("_Color"), glow);
         EXPECT_FALSE(r->propertyBlock().HasProperty("_EmissionColor"));
     }
-}
-
-struct ColourOnlyUser : User {
-    engine::Routine InputRoutine() override { co_return; }
-};
-
-TEST_F(UtilsSceneTest, SetUserColorsUsesTheUsersStickmanColours) {
-    auto* user = scene.CreateObject("side")->AddComponent<ColourOnlyUser>();
-    user->stickmanColor = Color(0.1f, 0.9f, 0.3f, 1.0f);
-    user->stickmanEmissionColor = Color(0.0f, 2.0f, 0.0f, 1.0f);
-    auto* ball = scene.CreateObject("ball")->AddComponent<engine::MeshRenderer>();
-
-    Utils::SetUserColors(ball->transform(), *user, true);
-    EXPECT_EQ(ball->propertyBlock().GetColor(Utils::ColorProp()), user->stickmanColor);
-    EXPECT_EQ(ball->propertyBlock().GetColor(Utils::EmissionColorProp()),
-              user->stickmanEmissionColor);
-    Utils::SetUserColors(ball->transform(), *user, false);
-    EXPECT_FALSE(ball->propertyBlock().HasProperty(Utils::EmissionColorProp()));
 }
 
 TEST(UtilsSharedStateTest, OneBlockAndFixedPropertyIds) {
