@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr std::size_t kMaxArenaBytes = 256 * 1024;
-
 void ReadSide(AssetReader r, SideConfig& s, bool computer) {
     if (computer)
         r.OnlyKeys({"base", "color", "cooldown", "cooldownEase", "defaultAim", "zLimits",
@@ -45,26 +43,8 @@ bool LoadArenaConfig(const std::string& path, ArenaConfig& out, std::string& err
     cfg.ai.zLimits = FloatRange{{-7.0f, 6.0f}};
     cfg.ai.cooldown = 1.3f;
 
-    std::string text;
-    std::error_code ec;
-    auto size = std::filesystem::file_size(path, ec);
-    if (ec || !engine::ReadFile(path, text)) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    if (size > kMaxArenaBytes) {
-        error = path + ": larger than " + std::to_string(kMaxArenaBytes) + " bytes";
-        return false;
-    }
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        error = path + ": not valid JSON";
-        return false;
-    }
-    if (!doc.is_object()) {
-        error = path + ": expected an object at the top";
-        return false;
-    }
+    nlohmann::json doc;
+    if (!AssetReader::Load(path, doc, error)) return false;
     AssetReader r(path, doc);
     r.OnlyKeys({"arena", "camera", "hazards", "player", "ai", "shared", "factory", "gates", "ball",
                 "paint", "stickman"});

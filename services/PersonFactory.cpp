@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "engine/runtime/JsonReader.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Paths.h"
 #include "engine/runtime/Random.h"
@@ -49,13 +50,29 @@ void AppendLineFeedPieces(std::string_view text, std::vector<std::string>& out) 
     }
 }
 
+// False when there is no such file, or (logged) when it cannot be read or is
+// larger than MaxNameListBytes.
 bool LoadFileLines(const std::filesystem::path& path, std::vector<std::string>& out) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return false;
-    std::string text;
-    if (!engine::ReadFile(path, text)) return false;
+    std::string text, error;
+    if (!engine::ReadBoundedFile(path, path.string(), PersonFactory::MaxNameListBytes, text,
+                                 error)) {
+        engine::Log::Error(error);
+        return false;
+    }
     AppendFileLines(WithoutByteOrderMark(text), out);
     return true;
+}
+
+// The resource's text, or nothing when it is missing or (logged) too large
+// or unreadable.
+std::optional<std::string> LoadNameResource(std::string_view name) {
+    std::string error;
+    std::optional<std::string> text =
+        engine::Resources::LoadText(name, PersonFactory::MaxNameListBytes, error);
+    if (!text && !error.empty()) engine::Log::Error(error);
+    return text;
 }
 
 }  // namespace
@@ -78,8 +95,8 @@ void PersonFactory::InitializeWithResources(std::string_view femaleNamePath,
     isInitialized = false;
     maleNames.clear();
     femaleNames.clear();
-    const std::optional<std::string> female = engine::Resources::LoadText(femaleNamePath);
-    const std::optional<std::string> male = engine::Resources::LoadText(maleNamePath);
+    const std::optional<std::string> female = LoadNameResource(femaleNamePath);
+    const std::optional<std::string> male = LoadNameResource(maleNamePath);
     if (male)
         AppendLineFeedPieces(WithoutByteOrderMark(*male), maleNames);
     else

@@ -17,12 +17,17 @@
 
 class PersonFactory {
 public:
+    // A name list larger than this is refused unread (logged, list left
+    // empty).
+    static constexpr std::size_t MaxNameListBytes = 4 << 20;
+
     PersonFactory() = delete;
 
     // Replaces both lists with the lines of the two files. Lines end at a
     // line feed, a carriage return plus line feed, or a lone carriage
     // return; a line end at the end of the file adds no empty line. A
-    // missing file is logged and leaves its list empty; the factory counts
+    // missing, unreadable or oversized file is logged and leaves its list
+    // empty; the factory counts
     // as initialised either way.
     static void Initialize(const std::filesystem::path& femaleNamePath,
                            const std::filesystem::path& maleNamePath);
