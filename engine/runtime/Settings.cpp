@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/runtime/JsonReader.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Paths.h"
 
@@ -27,57 +28,106 @@ Store& S() {
     return store;
 }
 
-void EraseEverywhere(std::string_view key) {
-    auto& s = S();
+void EraseEverywhere(Store& s, std::string_view key) {
     if (auto it = s.ints.find(key); it != s.ints.end()) s.ints.erase(it);
     if (auto it = s.floats.find(key); it != s.floats.end()) s.floats.erase(it);
     if (auto it = s.strings.find(key); it != s.strings.end()) s.strings.erase(it);
 }
 
-// Reads the three tables; false (with a reason) when the document is not a
-// settings document.
-bool Parse(const std::string& text, Store& out, std::string& why) {
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        why = "not valid JSON";
-        return false;
-    }
-    if (!doc.is_object()) {
-        why = "top level is not an object";
-        return false;
-    }
-    auto table = [&](const char* name, auto&& take) {
-        if (!doc.contains(name)) return true;
-        const json& t = doc[name];
-        if (!t.is_object()) {
-            why = std::string(name) + ": expected an object";
+std::string Name(const fs::path& file) {
+    return file.empty() ? std::string("settings") : file.string();
+}
+
+// The file's text for `s`; false (with the reason) when the reader would
+// refuse it, so nothing is ever written that the next start cannot load.
+bool Encode(const Store& s, std::string& text, std::string& why) {
+    json doc = {{"ints", json::object()}, {"floats", json::object()}, {"strings", json::object()}};
+    for (auto& [k, v] : s.ints) doc["ints"][k] = v;
+    for (auto& [k, v] : s.floats) {
+        if (!std::isfinite(v)) {
+            why = fmt::format("floats.{}: {} is not a finite number", k, v);
             return false;
         }
+        doc["floats"][k] = v;
+    }
+    for (auto& [k, v] : s.strings) doc["strings"][k] = v;
+    try {
+        text = doc.dump(2) + "\n";
+    } catch (const json::exception&) {
+        why = "a key or text is not valid UTF-8";
+        return false;
+    }
+    if (text.size() > Settings::MaxFileBytes) {
+        why = fmt::format("{} bytes, more than the {} a settings file may hold", text.size(),
+                          Settings::MaxFileBytes);
+        return false;
+    }
+    return true;
+}
+
+bool Write(const Store& s, const std::string& text) {
+    if (s.file.empty()) return true;
+    if (!WriteFileAtomic(s.file, text)) {
+        Log::Error(fmt::format("{}: settings could not be written", s.file.string()));
+        return false;
+    }
+    return true;
+}
+
+// Makes `next` the store and writes it, unless the file it gives would be
+// refused: then the change is dropped (logged) and the store and file stay
+// as they were.
+void Commit(Store next, std::string_view key) {
+    std::string text, why;
+    if (!Encode(next, text, why)) {
+        Log::Error(fmt::format("{}: \"{}\" not stored: {}", Name(S().file), key, why));
+        return;
+    }
+    S() = std::move(next);
+    Write(S(), text);
+}
+
+constexpr JsonLimits Limits{Settings::MaxFileBytes, 8, 1 << 17};
+
+// Reads the three tables. False (with a reason) when the document is not a
+// settings document; a single value that is wrong is left out with a
+// warning and the rest is kept.
+bool Parse(const std::string& text, const std::string& name, Store& out, std::string& why) {
+    json doc;
+    if (!ParseJson(text, name, Limits, doc, why)) return false;
+    JsonReader top(name, doc);
+    top.ExpectObject();
+    for (const char* table : {"ints", "floats", "strings"}) top.Child(table);
+    if (!top.ok()) {
+        why = top.error();
+        return false;
+    }
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (it.key() != "ints" && it.key() != "floats" && it.key() != "strings")
+            Log::Warning(fmt::format("{}: {}: unknown table; ignored", name, it.key()));
+    auto table = [&](const char* tableName, auto&& take) {
+        if (!doc.contains(tableName)) return;
+        const json& t = doc[tableName];
         for (auto it = t.begin(); it != t.end(); ++it) {
-            if (!take(it.key(), it.value())) {
-                why = std::string(name) + "." + it.key() + ": wrong type";
-                return false;
-            }
+            // A reader of its own per key, so one bad value costs only itself.
+            JsonReader entry(name, t, tableName);
+            take(entry, it.key());
+            if (!entry.ok()) Log::Warning(entry.error() + "; key ignored, the rest is kept");
         }
-        return true;
     };
-    return table("ints",
-                 [&](const std::string& k, const json& v) {
-                     if (!v.is_number_integer()) return false;
-                     out.ints[k] = v.get<int>();
-                     return true;
-                 }) &&
-           table("floats",
-                 [&](const std::string& k, const json& v) {
-                     if (!v.is_number()) return false;
-                     out.floats[k] = v.get<float>();
-                     return true;
-                 }) &&
-           table("strings", [&](const std::string& k, const json& v) {
-               if (!v.is_string()) return false;
-               out.strings[k] = v.get<std::string>();
-               return true;
-           });
+    table("ints", [&](JsonReader& r, const std::string& k) {
+        int v = 0;
+        if (r.Int(k, v)) out.ints[k] = v;
+    });
+    table("floats", [&](JsonReader& r, const std::string& k) {
+        float v = 0.0f;
+        if (r.Float(k, v)) out.floats[k] = v;
+    });
+    table("strings", [&](JsonReader& r, const std::string& k) {
+        std::string v;
+        if (r.String(k, v)) out.strings[k] = std::move(v);
+    });
+    return true;
 }
 
 }  // namespace
@@ -85,25 +135,45 @@ bool Parse(const std::string& text, Store& out, std::string& why) {
 void Settings::Open(const fs::path& dir) {
     Store fresh;
     fresh.file = dir / "settings.json";
+    const std::string name = fresh.file.string();
     std::error_code ec;
     if (fs::exists(fresh.file, ec)) {
         std::string text, why;
         Store loaded;
-        if (!ReadFile(fresh.file, text)) {
-            Log::Warning(
-                fmt::format("{}: cannot be read; using default settings", fresh.file.string()));
-        } else if (!Parse(text, loaded, why)) {
+        bool corrupt = false;
+        const std::uintmax_t size = fs::file_size(fresh.file, ec);
+        if (!ec && size > MaxFileBytes) {
+            why = fmt::format("{}: {} bytes, more than the {} a settings file may hold", name, size,
+                              MaxFileBytes);
+            corrupt = true;
+        } else if (!ReadBoundedFile(fresh.file, name, MaxFileBytes, text, why)) {
+            Log::Warning(why + "; using default settings");
+        } else if (!Parse(text, name, loaded, why)) {
+            corrupt = true;
+        } else {
+            loaded.file = fresh.file;
+            fresh = std::move(loaded);
+        }
+        if (corrupt) {
             auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
                              std::chrono::system_clock::now().time_since_epoch())
                              .count();
             fs::path aside = fresh.file;
             aside += ".corrupt-" + std::to_string(stamp);
             fs::rename(fresh.file, aside, ec);
-            Log::Warning(fmt::format("{}: {}; moved aside to {} and starting from defaults",
-                                     fresh.file.string(), why, aside.filename().string()));
-        } else {
-            loaded.file = fresh.file;
-            fresh = std::move(loaded);
+            if (ec) {
+                // Writing now would destroy the old file: keep this run's
+                // settings in memory instead.
+                Log::Error(
+                    fmt::format("{}; it cannot be moved aside ({}), so settings are kept "
+                                "in memory only for this run",
+                                why, ec.message()));
+                fresh.file.clear();
+            } else {
+                // `why` begins with the file's name already.
+                Log::Warning(fmt::format("{}; moved aside to {} and starting from defaults", why,
+                                         aside.filename().string()));
+            }
         }
     }
     S() = std::move(fresh);
@@ -135,21 +205,24 @@ std::string Settings::GetString(std::string_view key, std::string_view defaultVa
 }
 
 void Settings::SetInt(std::string_view key, int value) {
-    EraseEverywhere(key);
-    S().ints[std::string(key)] = value;
-    Save();
+    Store next = S();
+    EraseEverywhere(next, key);
+    next.ints[std::string(key)] = value;
+    Commit(std::move(next), key);
 }
 
 void Settings::SetFloat(std::string_view key, float value) {
-    EraseEverywhere(key);
-    S().floats[std::string(key)] = std::isfinite(value) ? value : 0.0f;
-    Save();
+    Store next = S();
+    EraseEverywhere(next, key);
+    next.floats[std::string(key)] = value;
+    Commit(std::move(next), key);
 }
 
 void Settings::SetString(std::string_view key, std::string_view value) {
-    EraseEverywhere(key);
-    S().strings[std::string(key)] = std::string(value);
-    Save();
+    Store next = S();
+    EraseEverywhere(next, key);
+    next.strings[std::string(key)] = std::string(value);
+    Commit(std::move(next), key);
 }
 
 bool Settings::HasKey(std::string_view key) {
@@ -159,7 +232,7 @@ bool Settings::HasKey(std::string_view key) {
 
 void Settings::DeleteKey(std::string_view key) {
     if (!HasKey(key)) return;
-    EraseEverywhere(key);
+    EraseEverywhere(S(), key);
     Save();
 }
 
@@ -174,15 +247,12 @@ void Settings::DeleteAll() {
 bool Settings::Save() {
     auto& s = S();
     if (s.file.empty()) return true;
-    json doc = {{"ints", json::object()}, {"floats", json::object()}, {"strings", json::object()}};
-    for (auto& [k, v] : s.ints) doc["ints"][k] = v;
-    for (auto& [k, v] : s.floats) doc["floats"][k] = v;
-    for (auto& [k, v] : s.strings) doc["strings"][k] = v;
-    if (!WriteFileAtomic(s.file, doc.dump(2) + "\n")) {
-        Log::Error(fmt::format("{}: settings could not be written", s.file.string()));
+    std::string text, why;
+    if (!Encode(s, text, why)) {
+        Log::Error(fmt::format("{}: settings not written: {}", s.file.string(), why));
         return false;
     }
-    return true;
+    return Write(s, text);
 }
 
 }  // namespace engine

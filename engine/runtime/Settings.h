@@ -1,10 +1,17 @@
 #pragma once
 // Stored key-value settings: integers, floats and strings by key, kept as JSON
 // in `settings.json` in the data folder. Every change is written at once,
-// atomically. A file that does not parse is moved aside as
-// `settings.json.corrupt-<timestamp>` with a warning and play starts from
-// defaults. Until Open is called the store lives in memory only (tests).
+// atomically. A file that does not parse (or is larger than MaxFileBytes) is
+// moved aside as `settings.json.corrupt-<timestamp>` with a warning and play
+// starts from defaults. A single value that is wrong (of another kind, not
+// finite, outside the range of its type) is left out with a warning naming
+// the file and key, and every other value is kept. A change that would give
+// a file the next start refuses (a float that is not finite, text that is
+// not UTF-8, a file over the size cap) is not made: it is logged and the
+// store and file stay as they were. Until Open is called the store lives in
+// memory only (tests).
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -13,6 +20,9 @@ namespace engine {
 
 class Settings {
 public:
+    // Largest settings file read or written.
+    static constexpr std::size_t MaxFileBytes = 1 << 20;
+
     // Loads `<dir>/settings.json` and writes changes there from now on.
     static void Open(const std::filesystem::path& dir);
     // Forgets everything and keeps values in memory only.
