@@ -8,6 +8,7 @@
 #include "flow/LevelManager.h"
 #include "projectiles/Multiplier.h"
 #include "projectiles/MultiplierGenerator.h"
+#include "utility/ListExtensions.h"
 
 using engine::Vec3;
 
@@ -55,8 +56,7 @@ engine::Routine AI::AimRoutine() {
         trajectory->Disable();
         co_return;
     }
-    Easer glide = aimAnimations[static_cast<std::size_t>(
-        engine::Random::Range(0, static_cast<int>(aimAnimations.size())))];
+    Easer glide = ListExtensions::GetRandom(aimAnimations);
     glide.Reset();
 
     while (glide.Update(engine::Time::deltaTime())) {

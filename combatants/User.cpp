@@ -16,6 +16,7 @@
 #include "stickmen/Humanoid.h"
 #include "stickmen/StickmanFactory.h"
 #include "stickmen/Utils.h"
+#include "utility/TransformExtensions.h"
 
 using engine::Vec3;
 
@@ -49,7 +50,7 @@ void User::Start() {
 void User::SendBall() {
     if (!canShoot) return;
     if (commanderAnimator) commanderAnimator->CrossFade("Charge", kCrossFade);
-    if (ballVisual) ballVisual->SetActive(false);
+    if (ballVisual) TransformExtensions::Hide(*ballVisual);
 
     const Vec3 spawn =
         ballSpawnPosition ? ballSpawnPosition->transform().position() : transform().position();
@@ -64,7 +65,7 @@ void User::SendBall() {
 engine::Routine User::CooldownRoutine() {
     if (ballVisual) {
         ballVisual->transform().SetLocalScale(Vec3(0.0f));
-        ballVisual->SetActive(true);
+        TransformExtensions::Show(*ballVisual);
     }
     canShoot = false;
     cooldownEffect.Reset();
@@ -177,7 +178,7 @@ void User::OnLevelReset() {
     endPulse_.Kill();
     if (ballVisual) {
         ballVisual->transform().SetLocalScale(Vec3(1.0f));
-        ballVisual->SetActive(true);
+        TransformExtensions::Show(*ballVisual);
     }
     Health.Set(MaxHealth);
     UpdateCooldownVisuals(0.0f, 0.0f, 0.0f);

@@ -5,6 +5,7 @@
 #include "flow/LevelManager.h"
 #include "flow/SharedVariables.h"
 #include "flow/UIManager.h"
+#include "utility/ParticleSystemExtensions.h"
 
 void GameManager::Awake() {
     engine::Time::SetTargetFrameRate(60);
@@ -26,8 +27,7 @@ void GameManager::OnLevelStart() {
 }
 
 void GameManager::OnLevelReset() {
-    for (const auto& confetti : confettis)
-        if (confetti) confetti->Stop(true, engine::StopBehavior::StopEmittingAndClear);
+    for (const auto& confetti : confettis) ParticleSystemExtensions::SafeStop(confetti.get());
     OnLevelResetEvent.Send();
     // Cleared only now: reset listeners still see the ended level's state.
     didLevelStart_ = false;
@@ -35,8 +35,7 @@ void GameManager::OnLevelReset() {
 }
 
 void GameManager::OnLevelWin() {
-    for (const auto& confetti : confettis)
-        if (confetti) confetti->Play(true);
+    for (const auto& confetti : confettis) ParticleSystemExtensions::SafePlay(confetti.get());
     OnLevelComplete(player);
     UIManager::Instance().ShowPanel(PanelType::Win, true);
 }

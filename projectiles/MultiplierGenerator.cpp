@@ -4,10 +4,10 @@
 
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Log.h"
-#include "engine/runtime/Random.h"
 #include "engine/runtime/Scene.h"
 #include "flow/GameManager.h"
 #include "projectiles/Multiplier.h"
+#include "utility/ListExtensions.h"
 
 void MultiplierGenerator::OnEnable() {
     GameManager::OnLevelResetEvent.AddListener(
@@ -54,8 +54,7 @@ void MultiplierGenerator::Generate() {
         engine::Log::Error("MultiplierGenerator.multiplierTemplates: empty, no gate placed", this);
         return;
     }
-    const engine::Template& chosen = multiplierTemplates[static_cast<std::size_t>(
-        engine::Random::Range(0, static_cast<int>(multiplierTemplates.size())))];
+    const engine::Template chosen = ListExtensions::GetRandom(multiplierTemplates);
     engine::GameObject* copy =
         engine::Instantiate(chosen, position, engine::Quat(1.0f, 0.0f, 0.0f, 0.0f));
     if (!copy) return;
@@ -85,6 +84,5 @@ Multiplier* MultiplierGenerator::GetRandomMultiplier() const {
     for (const auto& gate : generated_)
         if (gate) alive.push_back(gate.get());
     if (alive.empty()) return nullptr;
-    return alive[static_cast<std::size_t>(
-        engine::Random::Range(0, static_cast<int>(alive.size())))];
+    return ListExtensions::GetRandom(alive);
 }

@@ -10,6 +10,7 @@
 #include "projectiles/Paint.h"
 #include "projectiles/SplashBall.h"
 #include "stickmen/Side.h"
+#include "utility/ListExtensions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,8 +77,7 @@ Paint* PaintBlock::CreatePaint(const Vec3& position) {
         engine::Log::Error("PaintBlock.paintTemplates: empty, no splat laid", this);
         return nullptr;
     }
-    const engine::Template& chosen = paintTemplates[static_cast<std::size_t>(
-        engine::Random::Range(0, static_cast<int>(paintTemplates.size())))];
+    const engine::Template chosen = ListExtensions::GetRandom(paintTemplates);
     engine::GameObject* copy = engine::Instantiate(chosen, &transform());
     if (!copy) return nullptr;
     Paint* paint = copy->GetComponent<Paint>();
