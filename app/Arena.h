@@ -1,7 +1,9 @@
 #pragma once
-// Builds the arena scene from its authored values: ground and hazards, the
-// two bases with their combatants, the templates copied at run time, the
-// managers, the camera and light, and the UI panels with their controls.
+// Builds the arena scene from its authored values: the game's layers, the
+// camera and light, the floor and hazards (ArenaFloor), the two bases with
+// their combatants (BaseBuilder), the templates copied at run time (beside
+// their classes), the managers, the confetti and the UI panels
+// (PanelBuilder) with their controls.
 
 #include <memory>
 #include <vector>
@@ -31,9 +33,6 @@ struct Arena {
     // Debug-only objects: aim limits, the computer's target box, the gate box.
     std::vector<engine::GameObject*> gizmos;
 };
-
-// Names the layers and sets the collision matrix the game relies on.
-void ConfigureLayers();
 
 // Builds everything into the current scene. `levels` must hold at least two
 // records (the loader guarantees it).

@@ -98,21 +98,21 @@ bool LoadArenaConfig(const std::string& path, ArenaConfig& out, std::string& err
     {
         AssetReader b = r.Child("ball");
         b.OnlyKeys({"radius", "generationPower"});
-        b.Float("radius", cfg.ballRadius, 0.0f, 10.0f);
-        b.Int("generationPower", cfg.ballPower, 0, 64);
+        b.Float("radius", cfg.ball.radius, 0.0f, 10.0f);
+        b.Int("generationPower", cfg.ball.generationPower, 0, 64);
     }
     {
         AssetReader p = r.Child("paint");
         p.OnlyKeys({"radius", "splatScale", "jumpDuration", "jumpPower"});
-        p.Float("radius", cfg.paintRadius, 0.0f, 10.0f);
-        p.Float("splatScale", cfg.splatScale, 0.05f, 10.0f);
-        p.Range("jumpDuration", cfg.jumpDuration, 0.01f);
-        p.Float("jumpPower", cfg.jumpPower, 0.0f, 20.0f);
+        p.Float("radius", cfg.paint.radius, 0.0f, 10.0f);
+        p.Float("splatScale", cfg.paint.splatScale, 0.05f, 10.0f);
+        p.Range("jumpDuration", cfg.paint.jumpDuration, 0.01f);
+        p.Float("jumpPower", cfg.paint.jumpPower, 0.0f, 20.0f);
     }
     {
         AssetReader s = r.Child("stickman");
         s.OnlyKeys({"travelSpeed"});
-        s.Float("travelSpeed", cfg.travelSpeed, 0.0f, 2.0f);
+        s.Float("travelSpeed", cfg.stickman.travelSpeed, 0.0f, 2.0f);
     }
     if (!r.ok()) {
         error = r.error();

@@ -1,4 +1,4 @@
-#include "app/Arena.h"
+#include "core/GameLayers.h"
 
 #include <string>
 
@@ -22,8 +22,8 @@ bool Collide(const char* a, const char* b) {
 // The fights rely on the stickman layers named like the two sides' tags
 // meeting each other, the paint and the hazards; pairs nobody reacts to
 // are not tested at all.
-TEST(ArenaTest, LayerMatrixKeepsThePairsTheGameReactsTo) {
-    ConfigureLayers();
+TEST(GameLayersTest, LayerMatrixKeepsThePairsTheGameReactsTo) {
+    ConfigureGameLayers();
     const char* const collide[][2] = {
         {"Player", "AI"},   {"Player", "Hazard"}, {"AI", "Hazard"},   {"Player", "Paint"},
         {"AI", "Paint"},    {"Neutral", "Paint"}, {"Player", "Base"}, {"AI", "Base"},

@@ -1,0 +1,80 @@
+#pragma once
+// Builds one side's base: the platform with its trigger volume, the
+// commander, the aim (trajectory, cannon, line and ring indicator), the
+// waiting ball and spawn point, the cooldown bar, and the combatant itself
+// (Player or AI) wired to all of them.
+
+#include <string>
+#include <vector>
+
+#include "core/FloatRange.h"
+#include "core/Vector3Range.h"
+#include "engine/render/Color.h"
+#include "engine/runtime/Math.h"
+#include "engine/runtime/Template.h"
+#include "utility/ParticleData.h"
+
+namespace engine {
+class GameObject;
+}
+
+// What differs between the two sides.
+struct SideConfig {
+    engine::Vec3 base{0.0f, 0.0f, -7.0f};  // base position on the ground
+    engine::Color color{0.15f, 0.55f, 1.0f, 1.0f};
+    float cooldown = 1.0f;  // seconds between shots
+    std::string cooldownEase = "SineEaseInOut";
+    engine::Vec3 defaultAim{0.0f, 0.0f, 5.0f};  // aim point from the base when a press begins
+    FloatRange zLimits{{-6.0f, 7.0f}};
+    FloatRange screenLimits{{0.06f, 0.94f}};
+    float inputSensitivity = 0.05f;        // player only
+    FloatRange aimInterval{{0.5f, 1.2f}};  // computer only
+    Vector3Range levelBorders{
+        {engine::Vec3(-4.5f, 0.0f, -6.0f), engine::Vec3(4.5f, 0.0f, 3.5f)}};  // computer only
+};
+
+// The look of a base, shared by both sides. Positions are local to the base,
+// whose forward axis points at the other side.
+struct BaseLayout {
+    engine::Vec3 colliderSize{3.2f, 1.6f, 1.6f};  // trigger runners reach, units
+    engine::Vec3 colliderCenter{0.0f, 0.8f, 0.0f};
+    engine::Vec3 platformPosition{0.0f, 0.06f, 0.0f};
+    engine::Vec3 platformScale{2.6f, 0.06f, 2.0f};
+    engine::Vec3 rimPosition{0.0f, 0.03f, 0.0f};
+    engine::Vec3 rimScale{2.9f, 0.03f, 2.3f};
+    engine::Vec3 commanderPosition{-1.0f, 0.12f, -0.2f};
+    engine::Vec3 launchPoint{0.35f, 1.0f, 0.5f};  // ball spawn, aim start and waiting ball
+    engine::Vec3 cannonPosition{0.35f, 0.5f, 0.0f};
+    float mountSize = 0.55f;
+    engine::Vec3 barrelPosition{0.0f, 0.0f, 0.35f};
+    engine::Vec3 barrelScale{0.22f, 0.4f, 0.22f};
+    float indicatorHeight = 0.03f;  // the aim ring over the ground, units
+    float indicatorSize = 1.1f;     // ring diameter, units
+    float lineWidth = 0.12f;        // aim line, units
+    float lineAlpha = 0.9f;
+    float waitingBallSize = 0.44f;
+    float waitingBallEmission = 0.25f;
+    engine::Vec3 cooldownBarPosition{0.0f, 0.14f, 1.3f};
+    engine::Vec3 cooldownBarScale{2.4f, 1.0f, 0.28f};
+    float cooldownBarEmission = 0.3f;
+    float sideEmission = 0.18f;  // rim, commander and barrel
+    float darkShade = 0.55f;     // platform and mount: colour * shade + lift
+    float darkLift = 0.12f;
+    float stickmanEmission = 0.2f;  // the side's stickman material
+    float stickmanGlow = 0.15f;     // User::stickmanEmissionColor = colour * glow
+    float gizmoAlpha = 0.25f;       // debug band of the aim limits
+};
+
+// The templates and effects a base hands to its combatant.
+struct BaseParts {
+    engine::Template ball;
+    engine::Template paintBlock;
+    ParticleData baseHit;  // played on the opponent's base when a runner reaches it
+};
+
+// Builds the base under `arena` and returns its combatant U (Player or AI).
+// Adds the debug band of the aim limits, `arenaWidth` wide and inactive, to
+// `gizmos`.
+template <class U>
+U* BuildBase(engine::GameObject& arena, const SideConfig& side, const BaseLayout& layout,
+             const BaseParts& parts, float arenaWidth, std::vector<engine::GameObject*>& gizmos);

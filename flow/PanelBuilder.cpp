@@ -1,0 +1,109 @@
+#include "flow/PanelBuilder.h"
+
+#include "engine/render/Texture.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "flow/Panel.h"
+#include "flow/PanelType.h"
+#include "flow/UIManager.h"
+#include "utility/InputPanel.h"
+#include "utility/UiBuilder.h"
+
+using namespace engine;
+
+namespace {
+
+Text* Label(GameObject& panel, const std::string& name, Vec2 anchor, const UiLabel& l,
+            const Color& color) {
+    return UiBuilder::Text(panel, name, anchor, l.position, l.size, l.text, l.fontSize, color);
+}
+
+}  // namespace
+
+Panels BuildPanels(const PanelLayout& l, const Color& playerColor, const Color& aiColor) {
+    Panels out;
+    GameObject* canvas = CreateObject("Canvas");
+    canvas->AddComponent<CanvasScaler>([](CanvasScaler& s) {
+        s.uiScaleMode = UiScaleMode::ScaleWithScreenSize;
+        s.referenceResolution = Vec2(1536, 2048);
+        s.matchWidthOrHeight = 0.0f;
+    });
+    canvas->AddComponent<Canvas>();
+    out.canvas = canvas;
+
+    // The drag surface lies under every panel.
+    Image* surface = UiBuilder::FullScreen(*canvas, "InputPanel", Color(0, 0, 0, 0), true);
+    surface->gameObject().AddComponent<InputPanel>([&](InputPanel& p) { p.inputImage = surface; });
+
+    // Gameplay: the computer's bar at the top, the player's at the bottom.
+    GameObject* gameplay = UiBuilder::Panel(*canvas, "GameplayPanel");
+    auto healthBar = [&](const Color& color, Vec2 anchor, float dy, const std::string& name,
+                         Image*& fillOut, Text*& textOut) {
+        UiBuilder::Image(*gameplay, name + "Back", anchor, Vec2(0, dy), l.healthBackSize,
+                         l.healthBackColor, false);
+        Image* fill = UiBuilder::Image(*gameplay, name + "Fill", anchor, Vec2(0, dy),
+                                       l.healthFillSize, color, false);
+        fill->sprite = Texture::White();
+        fill->type = ImageType::Filled;
+        fill->fillMethod = FillMethod::Horizontal;
+        fillOut = fill;
+        textOut = UiBuilder::Text(*gameplay, name + "Text", anchor, Vec2(0, dy), l.healthTextSize,
+                                  "10", l.healthFontSize, Colors::White);
+    };
+    healthBar(aiColor, Vec2(0.5f, 1.0f), -l.aiHealthDistance, "AIHealth", out.aiHealthFill,
+              out.aiHealthText);
+    healthBar(playerColor, Vec2(0.5f, 0.0f), l.playerHealthDistance, "PlayerHealth",
+              out.playerHealthFill, out.playerHealthText);
+    out.levelLabel = Label(*gameplay, "LevelLabel", Vec2(0.5f, 1.0f), l.levelLabel, l.ink);
+
+    GameObject* tutorial = UiBuilder::Panel(*canvas, "TutorialPanel");
+    UiBuilder::Image(*tutorial, "Backdrop", Vec2(0.5f), l.tutorialBackdrop.position,
+                     l.tutorialBackdrop.size, l.tutorialBackdropColor, false);
+    Label(*tutorial, "Hint", Vec2(0.5f), l.tutorialHint, l.ink);
+    Label(*tutorial, "Hint2", Vec2(0.5f), l.tutorialHint2, l.ink);
+    Image* hand = UiBuilder::Image(*tutorial, "Arrow", Vec2(0.5f), l.tutorialArrow.position,
+                                   l.tutorialArrow.size, playerColor, false);
+    hand->sprite = Texture::Arrow();
+
+    GameObject* tap = UiBuilder::Panel(*canvas, "TapToPlayPanel");
+    Image* tapImage = UiBuilder::FullScreen(*tap, "TapArea", l.tapDim, true);
+    Label(*tap, "Title", Vec2(0.5f), l.tapTitle, Colors::White);
+    Label(*tap, "Tap", Vec2(0.5f), l.tapHint, Colors::White);
+    out.tapToPlay =
+        tapImage->gameObject().AddComponent<Button>([&](Button& b) { b.targetGraphic = tapImage; });
+
+    auto resultPanel = [&](const char* name, const std::string& button, const Color& accent,
+                           Button*& buttonOut, Text*& titleOut) {
+        GameObject* p = UiBuilder::Panel(*canvas, name);
+        UiBuilder::FullScreen(*p, "Dim", l.resultDim, true);
+        UiBuilder::Image(*p, "Card", Vec2(0.5f), l.resultCard.position, l.resultCard.size,
+                         l.resultCardColor, false);
+        titleOut = UiBuilder::Text(*p, "Title", Vec2(0.5f), l.resultTitle.position,
+                                   l.resultTitle.size, "", l.resultTitleFontSize, l.ink);
+        buttonOut = UiBuilder::Button(*p, "Button", Vec2(0.5f), l.resultButton.position,
+                                      l.resultButton.size, accent, button, l.resultButtonFontSize);
+        return p;
+    };
+    Text* winText = nullptr;
+    Text* loseText = nullptr;
+    GameObject* win = resultPanel("WinPanel", l.winButtonText, playerColor, out.next, winText);
+    GameObject* lose = resultPanel("LosePanel", l.loseButtonText, aiColor, out.retry, loseText);
+
+    Image* fade = UiBuilder::FullScreen(*canvas, "Fade", l.fadeColor, true);
+
+    CreateObject("UIManager")->AddComponent<UIManager>([&](UIManager& m) {
+        m.fadeImage = fade;
+        m.panels = {Panel{tap, PanelType::TapToPlay}, Panel{gameplay, PanelType::Gameplay},
+                    Panel{tutorial, PanelType::Tutorial}, Panel{win, PanelType::Win},
+                    Panel{lose, PanelType::Lose}};
+        m.winLevelText = winText;
+        m.loseLevelText = loseText;
+    });
+    for (GameObject* p : {tap, gameplay, tutorial, win, lose}) p->SetActive(false);
+    return out;
+}

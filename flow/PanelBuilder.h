@@ -1,0 +1,86 @@
+#pragma once
+// Builds the screen overlay: the canvas on the 1536 x 2048 reference, the
+// drag surface under every panel, the gameplay, tutorial, tap-to-play, win
+// and lose panels, the full-screen fade and the UIManager switching them.
+// Every panel is left inactive; the UIManager shows them.
+
+#include <string>
+
+#include "engine/render/Color.h"
+#include "engine/runtime/Math.h"
+
+namespace engine {
+class Button;
+class GameObject;
+class Image;
+class Text;
+}  // namespace engine
+
+// A widget's place on its panel, anchored at the panel's centre unless said
+// otherwise: offset and size in canvas reference units.
+struct UiRect {
+    engine::Vec2 position{0.0f, 0.0f};
+    engine::Vec2 size{100.0f, 100.0f};
+};
+
+// A line of text on a panel.
+struct UiLabel {
+    engine::Vec2 position{0.0f, 0.0f};
+    engine::Vec2 size{100.0f, 100.0f};
+    float fontSize = 64.0f;  // points on the reference canvas
+    std::string text;
+};
+
+struct PanelLayout {
+    engine::Color ink{0.12f, 0.13f, 0.17f, 1.0f};  // dark text on light cards
+    // Gameplay: the computer's health bar hangs from the top edge, the
+    // player's stands on the bottom edge, both this far from their edge.
+    float aiHealthDistance = 150.0f;
+    float playerHealthDistance = 90.0f;
+    engine::Vec2 healthBackSize{900.0f, 70.0f};
+    engine::Color healthBackColor{0.0f, 0.0f, 0.0f, 0.35f};
+    engine::Vec2 healthFillSize{880.0f, 52.0f};
+    engine::Vec2 healthTextSize{880.0f, 60.0f};
+    float healthFontSize = 52.0f;
+    UiLabel levelLabel{{0.0f, -60.0f}, {900.0f, 80.0f}, 64.0f, "Level 1"};  // from the top edge
+    // Tutorial.
+    UiRect tutorialBackdrop{{0.0f, -120.0f}, {1100.0f, 220.0f}};
+    engine::Color tutorialBackdropColor{1.0f, 1.0f, 1.0f, 0.7f};
+    UiLabel tutorialHint{{0.0f, -90.0f}, {1050.0f, 110.0f}, 80.0f, "Drag to aim"};
+    UiLabel tutorialHint2{{0.0f, -175.0f}, {1050.0f, 80.0f}, 56.0f, "lift your finger to shoot"};
+    UiRect tutorialArrow{{0.0f, 60.0f}, {120.0f, 120.0f}};
+    // Tap to play.
+    engine::Color tapDim{0.0f, 0.0f, 0.0f, 0.18f};
+    UiLabel tapTitle{{0.0f, 260.0f}, {1400.0f, 200.0f}, 150.0f, "PAINT DUEL"};
+    UiLabel tapHint{{0.0f, -40.0f}, {1400.0f, 140.0f}, 100.0f, "Tap to play"};
+    // Win and lose.
+    engine::Color resultDim{0.05f, 0.06f, 0.1f, 0.55f};
+    UiRect resultCard{{0.0f, 80.0f}, {1250.0f, 820.0f}};
+    engine::Color resultCardColor{1.0f, 1.0f, 1.0f, 0.95f};
+    UiRect resultTitle{{0.0f, 300.0f}, {1200.0f, 160.0f}};
+    float resultTitleFontSize = 110.0f;
+    UiRect resultButton{{0.0f, -130.0f}, {760.0f, 220.0f}};
+    float resultButtonFontSize = 96.0f;
+    std::string winButtonText = "NEXT";
+    std::string loseButtonText = "RETRY";
+    engine::Color fadeColor{0.05f, 0.06f, 0.1f, 1.0f};
+};
+
+// What the arena wires up after building.
+struct Panels {
+    engine::GameObject* canvas = nullptr;
+    engine::Button* tapToPlay = nullptr;
+    engine::Button* next = nullptr;
+    engine::Button* retry = nullptr;
+    engine::Text* levelLabel = nullptr;
+    // Health displays: the bar's fill and the number on it.
+    engine::Image* playerHealthFill = nullptr;
+    engine::Text* playerHealthText = nullptr;
+    engine::Image* aiHealthFill = nullptr;
+    engine::Text* aiHealthText = nullptr;
+};
+
+// `playerColor` tints the player's bar, the tutorial arrow and the win
+// button; `aiColor` the computer's bar and the lose button.
+Panels BuildPanels(const PanelLayout& layout, const engine::Color& playerColor,
+                   const engine::Color& aiColor);

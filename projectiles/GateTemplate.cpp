@@ -1,0 +1,47 @@
+#include "projectiles/GateTemplate.h"
+
+#include <string>
+
+#include "core/GameLayers.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
+#include "engine/runtime/GameObject.h"
+#include "projectiles/Multiplier.h"
+#include "utility/SceneParts.h"
+
+using namespace engine;
+
+Template GateTemplate(const GateKind& kind, const GateLayout& l) {
+    const int amount = kind.amount;
+    const Color color = kind.color;
+    auto label = Texture::Text("x" + std::to_string(amount), l.labelPixels);
+    return Template("Gate x" + std::to_string(amount), [=](GameObject& root) {
+        root.SetTag("Multiplier");
+        root.SetLayer(GameLayer::Gate);
+        root.AddComponent<BoxCollider>([&](BoxCollider& b) {
+            b.SetTrigger(true);
+            b.size = l.colliderSize;
+            b.center = l.colliderCenter;
+        });
+        auto mat = SceneParts::Flat("Gate", color, l.emission);
+        const Vec3 left(-l.postPosition.x, l.postPosition.y, l.postPosition.z);
+        SceneParts::Visual(root, "PostLeft", Mesh::Cylinder(), mat, left, l.postScale);
+        SceneParts::Visual(root, "PostRight", Mesh::Cylinder(), mat, l.postPosition, l.postScale);
+        SceneParts::Visual(root, "Top", Mesh::Box(), mat, l.barPosition, l.barScale);
+        SceneParts::Visual(root, "Pad", Mesh::Disc(),
+                           SceneParts::Flat("GatePad", Color(Vec3(color) * 0.5f + 0.5f, 1.0f)),
+                           l.padPosition, l.padScale);
+        GameObject* text = SceneParts::Child(root, "Label", l.labelPosition);
+        text->AddComponent<SpriteRenderer>([&](SpriteRenderer& s) {
+            s.SetSprite(label);
+            s.billboard = true;
+            s.size = Vec2(l.labelHeight * static_cast<float>(label->width()) /
+                              static_cast<float>(label->height()),
+                          l.labelHeight);
+            s.color = Colors::White;
+        });
+        root.AddComponent<Multiplier>([&](Multiplier& m) { m.multiplyAmount = amount; });
+    });
+}
