@@ -42,6 +42,7 @@ void AutoplayBot::BeforeFrame(const Arena& arena) {
     if (!steps_.empty()) {
         Step s = steps_.front();
         steps_.pop_front();
+        if (s.wait) return;
         switch (s.type) {
             case engine::PointerEventType::Down:
                 engine::Input::PushPointerDown(s.position);
@@ -78,7 +79,7 @@ void AutoplayBot::BeforeFrame(const Arena& arena) {
     if (!GameManager::Instance().didLevelStart() || SharedVariables::DidGameFinished) return;
     if (arena.player && arena.player->canShoot && PlanShot(arena)) {
         ++shots_;
-        idleFrames_ = static_cast<int>(Uniform(50.0f, 120.0f));
+        idleFrames_ = static_cast<int>(Uniform(skill_.restFramesMin, skill_.restFramesMax));
     }
 }
 
@@ -91,19 +92,22 @@ bool AutoplayBot::PlanShot(const Arena& arena) {
     const Vec3 aimFrom = anchor->position();
     const Vec3 base = player.transform().position();
     const float stepSeconds = engine::Time::fixedDeltaTime();
+    const int reactionFrames = Frames(skill_.reactionFramesMin, skill_.reactionFramesMax);
+    const int moves = Frames(skill_.dragFramesMin, skill_.dragFramesMax);
 
     // Candidates with a score; the best one is aimed at.
     Vec3 best = aimFrom;
     float bestScore = -1.0f;
     auto consider = [&](const Vec3& p, float score) {
-        score += Uniform(0.0f, 0.6f);
+        score += Uniform(0.0f, skill_.scoreJitter);
         if (score > bestScore) {
             bestScore = score;
             best = p;
         }
     };
     const auto humanoids = engine::Scene::Current().FindObjectsOfType<Humanoid>();
-    const float gestureSeconds = 10.0f / 60.0f;
+    // From the look to the release: the reaction, the press, the drag.
+    const float gestureSeconds = static_cast<float>(reactionFrames + moves + 2) / 60.0f;
     for (Humanoid* h : humanoids) {
         if (h->isDead() || h->gameObject().pendingRemoval()) continue;
         Vec3 p = h->transform().position();
@@ -113,20 +117,24 @@ bool AutoplayBot::PlanShot(const Arena& arena) {
             for (Humanoid* o : humanoids)
                 if (!o->owner && engine::Distance(o->transform().position(), p) < 1.6f) ++near;
             float speed = h->travelSpeed / std::max(stepSeconds, 1e-4f);
-            Vec3 lead = p + h->targetDirection() * speed * (0.8f + gestureSeconds);
+            Vec3 lead =
+                p + h->targetDirection() * speed * ((0.8f + gestureSeconds) * skill_.leadFactor);
             if (std::abs(lead.x) > 4.8f) continue;
             consider(lead, static_cast<float>(near));
         } else if (h->owner.get() == static_cast<User*>(arena.ai)) {
             // Enemy runners close to home are a threat worth a crush.
             float d = engine::Distance(p, base);
-            if (d < 9.0f) consider(p + h->targetDirection() * 2.5f, 2.5f + (9.0f - d) * 0.4f);
+            if (skill_.threatWeight > 0.0f && d < skill_.threatRange)
+                consider(p + h->targetDirection() * 2.5f,
+                         skill_.threatWeight * (2.5f + (skill_.threatRange - d) * 0.4f));
         }
     }
     for (const auto& g : MultiplierGenerator::Instance().generated())
-        if (g) consider(g->transform().position(), 2.0f);
+        if (g) consider(g->transform().position(), skill_.gateScore);
     if (bestScore < 0.0f) consider(Vec3(Uniform(-3.0f, 3.0f), 0.0f, Uniform(-2.0f, 3.0f)), 0.0f);
     // A hand is not exact.
-    best += Vec3(Uniform(-1.2f, 1.2f), 0.0f, Uniform(-1.2f, 1.2f));
+    best += Vec3(Uniform(-skill_.aimNoise, skill_.aimNoise), 0.0f,
+                 Uniform(-skill_.aimNoise, skill_.aimNoise));
 
     // Pixels of drag for the world offset: a drag moves the aim by
     // pixels * (reference width / screen width) * sensitivity.
@@ -135,10 +143,11 @@ bool AutoplayBot::PlanShot(const Arena& arena) {
     glm::vec2 total((best.x - aimFrom.x) / unitsPerPixel, (best.z - aimFrom.z) / unitsPerPixel);
     glm::ivec2 screen = engine::Input::screenSize();
     glm::vec2 p(screen.x * Uniform(0.35f, 0.65f), screen.y * Uniform(0.2f, 0.35f));
+    for (int i = 0; i < reactionFrames; ++i)
+        steps_.push_back({engine::PointerEventType::Move, p, true});
     steps_.push_back({engine::PointerEventType::Down, p});
     // One quiet frame: the press is taken before the drag listener attaches.
     steps_.push_back({engine::PointerEventType::Move, p});
-    const int moves = 8;
     for (int i = 1; i <= moves; ++i) {
         glm::vec2 q = p + total * (static_cast<float>(i) / moves);
         steps_.push_back({engine::PointerEventType::Move, q});
@@ -146,4 +155,63 @@ bool AutoplayBot::PlanShot(const Arena& arena) {
     glm::vec2 last = p + total;
     steps_.push_back({engine::PointerEventType::Up, last});
     return true;
+}
+
+// The profiles the balance simulator compares. How casual was set is written
+// down in docs/balance.md; novice and expert bracket it.
+BotSkill BotSkill::Novice() {
+    BotSkill s;
+    s.name = "novice";
+    s.reactionFramesMin = 24;  // 0.4 .. 0.7 s from the look to the press
+    s.reactionFramesMax = 42;
+    s.restFramesMin = 90.0f;
+    s.restFramesMax = 210.0f;
+    s.dragFramesMin = 16;
+    s.dragFramesMax = 28;
+    s.aimNoise = 2.4f;
+    s.scoreJitter = 3.0f;
+    s.leadFactor = 0.0f;
+    s.threatWeight = 0.0f;
+    s.gateScore = 1.0f;
+    return s;
+}
+
+BotSkill BotSkill::Casual() {
+    BotSkill s;
+    s.name = "casual";
+    s.reactionFramesMin = 18;  // 0.3 .. 0.5 s
+    s.reactionFramesMax = 30;
+    s.restFramesMin = 60.0f;
+    s.restFramesMax = 150.0f;
+    s.dragFramesMin = 12;
+    s.dragFramesMax = 20;
+    s.aimNoise = 1.6f;
+    s.scoreJitter = 1.2f;
+    s.leadFactor = 0.5f;
+    s.threatRange = 7.0f;
+    s.threatWeight = 0.7f;
+    return s;
+}
+
+BotSkill BotSkill::Expert() {
+    BotSkill s;
+    s.name = "expert";
+    s.reactionFramesMin = 8;  // 0.13 .. 0.23 s
+    s.reactionFramesMax = 14;
+    s.restFramesMin = 20.0f;
+    s.restFramesMax = 45.0f;
+    s.dragFramesMin = 6;
+    s.dragFramesMax = 8;
+    s.aimNoise = 0.5f;
+    s.scoreJitter = 0.3f;
+    s.threatWeight = 1.2f;
+    return s;
+}
+
+std::optional<BotSkill> BotSkill::Named(std::string_view name) {
+    if (name == "default") return Default();
+    if (name == "novice") return Novice();
+    if (name == "casual") return Casual();
+    if (name == "expert") return Expert();
+    return std::nullopt;
 }

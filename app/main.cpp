@@ -3,11 +3,14 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
+#include "app/BalanceRunner.h"
 #include "app/GameRunner.h"
 #include "app/Options.h"
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string_view(argv[1]) == "balance") return RunBalance(argc - 1, argv + 1);
     Options options;
     std::string error, help;
     if (!ParseOptions(argc, argv, options, error, help)) {

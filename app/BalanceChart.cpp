@@ -1,0 +1,234 @@
+#include "app/BalanceChart.h"
+
+#include <plplot.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "engine/runtime/Paths.h"
+
+namespace fs = std::filesystem;
+
+std::string BalanceCsv(const std::vector<BalanceRow>& rows) {
+    std::string out =
+        "skill,level,duels,bot_wins,unfinished,win_rate,win_rate_low95,win_rate_high95,"
+        "length_p10_s,length_median_s,length_p90_s,shots_bot,shots_computer,stickmen_bot,"
+        "stickmen_computer,health_bot,health_computer\n";
+    for (const BalanceRow& r : rows)
+        out += fmt::format(
+            "{},{},{},{},{},{:.4f},{:.4f},{:.4f},{:.2f},{:.2f},{:.2f},{:.3f},{:.3f},{:.3f},{:.3f},"
+            "{:.3f},{:.3f}\n",
+            r.skill, r.level, r.duels, r.wins, r.unfinished, r.winRate, r.interval.low,
+            r.interval.high, r.lengthP10, r.lengthMedian, r.lengthP90, r.shots[0], r.shots[1],
+            r.spawned[0], r.spawned[1], r.health[0], r.health[1]);
+    return out;
+}
+
+std::string DuelsCsv(const std::vector<DuelOutcome>& duels,
+                     const std::vector<std::string>& skills) {
+    std::string out =
+        "duel,level,skill,seed,finished,bot_won,seconds,shots_bot,shots_computer,stickmen_bot,"
+        "stickmen_computer,health_bot,health_computer\n";
+    std::vector<const DuelOutcome*> ordered;
+    for (const DuelOutcome& d : duels) ordered.push_back(&d);
+    std::sort(ordered.begin(), ordered.end(),
+              [](const DuelOutcome* a, const DuelOutcome* b) { return a->index < b->index; });
+    for (const DuelOutcome* d : ordered) {
+        const std::size_t s = static_cast<std::size_t>(d->skill);
+        out += fmt::format("{},{},{},{},{},{},{:.2f},{},{},{},{},{},{}\n", d->index, d->level,
+                           s < skills.size() ? skills[s] : std::to_string(d->skill), d->seed,
+                           int(d->finished), int(d->botWon), d->seconds, d->shots[0], d->shots[1],
+                           d->spawned[0], d->spawned[1], d->health[0], d->health[1]);
+    }
+    return out;
+}
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+// Colour of a skill's line; the named skills keep theirs from chart to chart.
+Rgb SkillColour(const std::string& skill, std::size_t order) {
+    if (skill == "novice") return {230, 120, 30};
+    if (skill == "casual") return {40, 100, 200};
+    if (skill == "expert") return {30, 150, 70};
+    if (skill == "default") return {110, 110, 110};
+    static const Rgb others[] = {{170, 50, 160}, {190, 40, 40}, {60, 170, 190}};
+    return others[order % 3];
+}
+
+}  // namespace
+
+bool WriteBalanceChart(const std::string& path, const std::vector<BalanceRow>& rows,
+                       std::string& error) {
+    std::vector<std::string> skills;
+    std::vector<int> levels;
+    for (const BalanceRow& r : rows) {
+        if (std::find(skills.begin(), skills.end(), r.skill) == skills.end())
+            skills.push_back(r.skill);
+        if (std::find(levels.begin(), levels.end(), r.level) == levels.end())
+            levels.push_back(r.level);
+    }
+    if (rows.empty()) {
+        error = path + ": nothing to draw";
+        return false;
+    }
+    const auto [minLevel, maxLevel] = std::minmax_element(levels.begin(), levels.end());
+    const double x0 = *minLevel - 0.5, x1 = *maxLevel + 0.5;
+    double maxLength = 1.0;
+    for (const BalanceRow& r : rows) maxLength = std::max(maxLength, r.lengthP90);
+    maxLength *= 1.1;
+
+    // PLplot reports a file it cannot open by exiting; check the folder first.
+    fs::path parent = fs::path(path).parent_path();
+    if (!parent.empty() && !fs::is_directory(parent)) {
+        error = path + ": folder does not exist";
+        return false;
+    }
+
+    PLINT stream = 0;
+    plmkstrm(&stream);
+    plsdev("pngcairo");
+    plsfnam(path.c_str());
+    plsetopt("geometry", "1000x1100");
+    plscolbg(255, 255, 255);
+    plscol0(1, 0, 0, 0);        // axes and text
+    plscol0(2, 150, 150, 150);  // grid
+    plinit();
+    pladv(0);
+    plschr(0.0, 0.9);
+
+    // Colour map slots 3.. hold the skills.
+    for (std::size_t s = 0; s < skills.size(); ++s) {
+        Rgb c = SkillColour(skills[s], s);
+        plscol0(static_cast<PLINT>(3 + s), c.r, c.g, c.b);
+    }
+    const double spread = skills.size() > 1 ? 0.18 / (skills.size() - 1) : 0.0;
+    auto offset = [&](std::size_t s) {
+        return (static_cast<double>(s) - (skills.size() - 1) / 2.0) * spread;
+    };
+
+    // Top: win rate with the 95% interval.
+    plvpor(0.12, 0.95, 0.5, 0.92);
+    plwind(x0, x1, 0.0, 100.0);
+    plcol0(2);
+    plwidth(0.5);
+    plbox("g", 1.0, 0, "g", 10.0, 0);
+    plcol0(1);
+    plwidth(1.0);
+    plbox("bcnt", 1.0, 0, "bcnstv", 20.0, 2);
+    pllab("", "bot wins (%)", "Bot win rate per level (95% Wilson interval)");
+    for (std::size_t s = 0; s < skills.size(); ++s) {
+        std::vector<PLFLT> x, y, lo, hi;
+        for (const BalanceRow& r : rows) {
+            if (r.skill != skills[s]) continue;
+            x.push_back(r.level + offset(s));
+            y.push_back(100.0 * r.winRate);
+            lo.push_back(100.0 * r.interval.low);
+            hi.push_back(100.0 * r.interval.high);
+        }
+        plcol0(static_cast<PLINT>(3 + s));
+        plwidth(2.5);
+        plline(static_cast<PLINT>(x.size()), x.data(), y.data());
+        plwidth(1.5);
+        plerry(static_cast<PLINT>(x.size()), x.data(), lo.data(), hi.data());
+        plpoin(static_cast<PLINT>(x.size()), x.data(), y.data(), 17);
+    }
+
+    // The legend, one entry per skill.
+    {
+        const PLINT n = static_cast<PLINT>(skills.size());
+        std::vector<PLINT> opts(n, PL_LEGEND_LINE), textColours(n, 1), lineColours(n), styles(n, 1);
+        std::vector<PLFLT> widths(n, 2.5);
+        std::vector<const char*> texts(n);
+        for (PLINT i = 0; i < n; ++i) {
+            lineColours[i] = 3 + i;
+            texts[i] = skills[i].c_str();
+        }
+        PLFLT w = 0, h = 0;
+        pllegend(&w, &h, PL_LEGEND_BACKGROUND | PL_LEGEND_BOUNDING_BOX,
+                 PL_POSITION_BOTTOM | PL_POSITION_OUTSIDE, 0.0, 0.12, 0.06, 0, 1, 1, 1, n, n,
+                 opts.data(), 1.0, 1.0, 2.0, 1.0, textColours.data(), texts.data(), nullptr,
+                 nullptr, nullptr, nullptr, lineColours.data(), styles.data(), widths.data(),
+                 nullptr, nullptr, nullptr, nullptr);
+    }
+
+    // Bottom: duel length, median with the 10th to 90th percentile span.
+    plcol0(1);
+    plwidth(1.0);
+    plvpor(0.12, 0.95, 0.07, 0.36);
+    plwind(x0, x1, 0.0, maxLength);
+    plcol0(2);
+    plwidth(0.5);
+    plbox("g", 1.0, 0, "g", 0.0, 0);
+    plcol0(1);
+    plwidth(1.0);
+    plbox("bcnt", 1.0, 0, "bcnstv", 0.0, 0);
+    pllab("level", "seconds", "Duel length (median, 10th to 90th percentile)");
+    for (std::size_t s = 0; s < skills.size(); ++s) {
+        std::vector<PLFLT> x, y, lo, hi;
+        for (const BalanceRow& r : rows) {
+            if (r.skill != skills[s]) continue;
+            x.push_back(r.level + offset(s));
+            y.push_back(r.lengthMedian);
+            lo.push_back(r.lengthP10);
+            hi.push_back(r.lengthP90);
+        }
+        plcol0(static_cast<PLINT>(3 + s));
+        plwidth(2.5);
+        plline(static_cast<PLINT>(x.size()), x.data(), y.data());
+        plwidth(1.5);
+        plerry(static_cast<PLINT>(x.size()), x.data(), lo.data(), hi.data());
+        plpoin(static_cast<PLINT>(x.size()), x.data(), y.data(), 17);
+    }
+    plend1();
+
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) == 0) {
+        error = path + ": the chart could not be written";
+        return false;
+    }
+    return true;
+}
+
+bool WriteBalanceFiles(const std::string& dir, const std::vector<BalanceRow>& rows,
+                       const std::vector<DuelOutcome>& duels,
+                       const std::vector<std::string>& skills, std::string& error) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec || !fs::is_directory(dir)) {
+        error = dir + ": cannot create the folder" + (ec ? ": " + ec.message() : std::string());
+        return false;
+    }
+    const fs::path base(dir);
+    for (const auto& [name, text] :
+         {std::pair<const char*, std::string>{"balance.csv", BalanceCsv(rows)},
+          std::pair<const char*, std::string>{"duels.csv", DuelsCsv(duels, skills)}}) {
+        if (!engine::WriteFileAtomic(base / name, text)) {
+            error = (base / name).string() + ": cannot write: " + std::strerror(errno);
+            return false;
+        }
+    }
+    // The chart is drawn beside its final name and moved over it when whole.
+    const fs::path chart = base / "balance.png";
+    const fs::path partial = base / ".balance.png.partial";
+    if (!WriteBalanceChart(partial.string(), rows, error)) {
+        fs::remove(partial, ec);
+        return false;
+    }
+    fs::rename(partial, chart, ec);
+    if (ec) {
+        error = chart.string() + ": cannot write: " + ec.message();
+        fs::remove(partial, ec);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,322 @@
+#include "app/BalanceRunner.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+
+#include <fmt/format.h>
+
+#include "app/BalanceChart.h"
+#include "app/DuelReport.h"
+#include "app/GameWorld.h"
+#include "engine/platform/AnalyticsSink.h"
+#include "engine/platform/Input.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Paths.h"
+#include "engine/runtime/Random.h"
+#include "engine/runtime/Scene.h"
+#include "engine/runtime/Settings.h"
+#include "engine/runtime/Time.h"
+#include "flow/GameManager.h"
+#include "flow/LevelLoader.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr glm::ivec2 kScreen{768, 1024};
+
+std::uint64_t SplitMix(std::uint64_t x) {
+    x += 0x9e3779b97f4a7c15ull;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+    return x ^ (x >> 31);
+}
+
+// Redraws a bar with the time left on a terminal; elsewhere (a log, a pipe)
+// writes one line per level once all its duels are done.
+class ProgressDisplay {
+public:
+    ProgressDisplay(std::size_t total, std::size_t perLevel)
+        : total_(total),
+          perLevel_(perLevel),
+          terminal_(::isatty(STDERR_FILENO) == 1),
+          start_(Clock::now()) {}
+
+    void Done(const DuelOutcome& o, std::size_t done) {
+        const double elapsed = Seconds();
+        const double left = done > 0 ? elapsed * static_cast<double>(total_ - done) / done : 0.0;
+        if (terminal_) {
+            if (done < total_ && elapsed - lastDraw_ < 0.1) return;
+            lastDraw_ = elapsed;
+            const int width = 30;
+            const int filled = static_cast<int>(width * done / std::max<std::size_t>(total_, 1));
+            std::fprintf(stderr, "\r[%s%s] %3d%%  %zu/%zu duels  %.0f duels/s  ~%.0f s left\x1b[K",
+                         std::string(filled, '#').c_str(), std::string(width - filled, '-').c_str(),
+                         static_cast<int>(100 * done / std::max<std::size_t>(total_, 1)), done,
+                         total_, elapsed > 0.0 ? done / elapsed : 0.0, left);
+            if (done == total_) std::fputc('\n', stderr);
+            std::fflush(stderr);
+            return;
+        }
+        if (++levelDone_[o.level] == perLevel_)
+            std::fprintf(stderr, "balance: level %d done, %zu/%zu duels, %.1f s, ~%.0f s left\n",
+                         o.level, done, total_, elapsed, left);
+    }
+    double Seconds() const { return std::chrono::duration<double>(Clock::now() - start_).count(); }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    std::size_t total_, perLevel_;
+    bool terminal_;
+    Clock::time_point start_;
+    double lastDraw_ = -1.0;
+    std::map<int, std::size_t> levelDone_;
+};
+
+std::string Describe(const DuelSpec& d, const std::vector<BotSkill>& skills) {
+    return fmt::format("duel {} (level {}, bot skill {}, seed {})", d.index, d.level,
+                       skills[static_cast<std::size_t>(d.skill)].name, d.seed);
+}
+
+bool WriteAll(int fd, const void* data, std::size_t size) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t n = ::write(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool LoadBalanceAssets(const std::string& assetsDir, BalanceAssets& out, std::string& error) {
+    if (!assetsDir.empty()) engine::Paths::SetAssetsDir(assetsDir);
+    fs::path arena = engine::Paths::AssetsDir() / "arena.json";
+    if (!LoadArenaConfig(arena.string(), out.config, error)) return false;
+    LevelLoader::Result levels = LevelLoader::LoadDefault();
+    if (!levels.ok()) {
+        error = levels.error;
+        return false;
+    }
+    out.levels = levels.levels;
+    return true;
+}
+
+std::uint32_t DuelSeed(std::uint32_t runSeed, int level, int duel) {
+    std::uint64_t x = SplitMix(runSeed);
+    x = SplitMix(x ^ static_cast<std::uint64_t>(static_cast<std::uint32_t>(level)));
+    x = SplitMix(x ^ static_cast<std::uint64_t>(static_cast<std::uint32_t>(duel)));
+    return static_cast<std::uint32_t>(x >> 32);
+}
+
+std::vector<DuelSpec> PlanDuels(const std::vector<int>& levels, std::size_t skills, int duels,
+                                std::uint32_t runSeed) {
+    std::vector<DuelSpec> plan;
+    for (int level : levels)
+        for (std::size_t s = 0; s < skills; ++s)
+            for (int i = 0; i < duels; ++i) {
+                DuelSpec d;
+                d.index = static_cast<std::uint32_t>(plan.size());
+                d.level = level;
+                d.skill = static_cast<int>(s);
+                d.seed = DuelSeed(runSeed, level, i);
+                plan.push_back(d);
+            }
+    return plan;
+}
+
+DuelOutcome PlayDuel(const BalanceAssets& assets, const DuelSpec& duel, const BotSkill& skill,
+                     float maxSeconds) {
+    engine::Settings::UseMemory();
+    engine::Settings::SetInt("Level", duel.level - 1);
+    engine::AnalyticsSink::SetFileOutput(false);
+    engine::AnalyticsSink::ClearRecords();
+    engine::Random::Seed(duel.seed);
+    engine::Input::Reset();
+    engine::Input::SetScreenSize(kScreen);
+
+    DuelOutcome o;
+    o.index = duel.index;
+    o.level = duel.level;
+    o.skill = duel.skill;
+    o.seed = duel.seed;
+    {
+        engine::Scene scene;
+        GameWorld w = PopulateGame(scene, assets.config, assets.levels, false);
+        // The bot's seed as a headless autoplay run derives it, so a default
+        // skill duel can be watched again with --autoplay --seed.
+        AutoplayBot bot(duel.seed ^ 0x9e3779b9u, skill);
+        float startedAt = -1.0f;
+        while (w.report->results().empty()) {
+            bot.BeforeFrame(w.arena);
+            scene.Frame(kFrame);
+            if (startedAt < 0.0f && GameManager::Instance().didLevelStart())
+                startedAt = engine::Time::time();
+            if (engine::Time::time() >= maxSeconds + std::max(startedAt, 0.0f)) break;
+        }
+        if (!w.report->results().empty()) {
+            const LevelResult& r = w.report->results().front();
+            o.finished = 1;
+            o.botWon = r.playerWon ? 1 : 0;
+            o.seconds = r.seconds;
+            for (int side = 0; side < 2; ++side) {
+                o.shots[side] = r.shots[side];
+                o.spawned[side] = r.spawned[side];
+                o.health[side] = r.health[side];
+            }
+        } else {
+            o.seconds = maxSeconds;
+        }
+    }
+    engine::Settings::UseMemory();
+    return o;
+}
+
+bool RunDuels(const BalanceAssets& assets, const std::vector<DuelSpec>& plan,
+              const std::vector<BotSkill>& skills, int jobs, float maxSeconds,
+              const std::function<void(const DuelOutcome&, std::size_t done)>& onDone,
+              std::vector<DuelOutcome>& out, std::string& error) {
+    out.assign(plan.size(), DuelOutcome{});
+    std::vector<char> have(plan.size(), 0);
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        error = std::string("balance: cannot open a pipe to the workers: ") + std::strerror(errno);
+        return false;
+    }
+    ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
+    std::size_t done = 0;
+    // Records are far smaller than PIPE_BUF, so each arrives whole.
+    auto drain = [&] {
+        DuelOutcome o;
+        while (::read(fds[0], &o, sizeof o) == static_cast<ssize_t>(sizeof o)) {
+            if (o.index >= plan.size() || have[o.index]) continue;
+            have[o.index] = 1;
+            out[o.index] = o;
+            ++done;
+            if (onDone) onDone(o, done);
+        }
+    };
+
+    std::map<pid_t, std::size_t> running;
+    std::size_t next = 0;
+    bool failed = false;
+    while ((!failed && next < plan.size()) || !running.empty()) {
+        while (!failed && next < plan.size() && running.size() < static_cast<std::size_t>(jobs)) {
+            std::fflush(nullptr);
+            pid_t pid = ::fork();
+            if (pid < 0) {
+                error =
+                    "balance: cannot start a worker process: " + std::string(std::strerror(errno));
+                failed = true;
+                break;
+            }
+            if (pid == 0) {
+                ::close(fds[0]);
+                const DuelSpec& d = plan[next];
+                DuelOutcome o =
+                    PlayDuel(assets, d, skills[static_cast<std::size_t>(d.skill)], maxSeconds);
+                // No exit handlers: the parent's buffers and files are not ours.
+                ::_exit(WriteAll(fds[1], &o, sizeof o) ? 0 : 1);
+            }
+            running[pid] = next++;
+        }
+        int status = 0;
+        pid_t pid = ::waitpid(-1, &status, 0);
+        if (pid < 0) {
+            if (errno == EINTR) continue;
+            error = "balance: lost track of the workers: " + std::string(std::strerror(errno));
+            failed = true;
+            break;
+        }
+        auto it = running.find(pid);
+        if (it == running.end()) continue;
+        const std::size_t index = it->second;
+        running.erase(it);
+        drain();
+        if (failed) continue;
+        if (WIFSIGNALED(status)) {
+            error = fmt::format("balance: {} stopped with signal {} ({})",
+                                Describe(plan[index], skills), WTERMSIG(status),
+                                ::strsignal(WTERMSIG(status)));
+            failed = true;
+        } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !have[index]) {
+            error = fmt::format("balance: {} failed (exit code {})", Describe(plan[index], skills),
+                                WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+            failed = true;
+        }
+    }
+    drain();
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return !failed;
+}
+
+int RunBalance(int argc, char** argv) {
+    BalanceOptions o;
+    std::string error, help;
+    if (!ParseBalanceOptions(argc, argv, o, error, help)) {
+        if (!help.empty()) {
+            std::fputs(help.c_str(), stdout);
+            return 0;
+        }
+        std::fprintf(stderr, "paintduel balance: %s\n", error.c_str());
+        return 2;
+    }
+    engine::Log::SetTerminalLevel(engine::LogLevel::Warning);
+    BalanceAssets assets;
+    if (!LoadBalanceAssets(o.assetsDir, assets, error)) {
+        std::fprintf(stderr, "paintduel balance: %s\n", error.c_str());
+        return 2;
+    }
+    const int authored = static_cast<int>(assets.levels.size());
+    if (o.levels.empty())
+        for (int l = 1; l <= authored; ++l) o.levels.push_back(l);
+    if (o.levels.back() > authored) {
+        std::fprintf(stderr, "paintduel balance: --levels: level %d does not exist (%s holds %d)\n",
+                     o.levels.back(), (engine::Paths::AssetsDir() / "levels").string().c_str(),
+                     authored);
+        return 2;
+    }
+    if (o.jobs <= 0) o.jobs = static_cast<int>(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
+    std::vector<BotSkill> skills;
+    for (const std::string& name : o.skills) skills.push_back(*BotSkill::Named(name));
+
+    const std::vector<DuelSpec> plan = PlanDuels(o.levels, skills.size(), o.duels, o.seed);
+    ProgressDisplay progress(plan.size(), skills.size() * static_cast<std::size_t>(o.duels));
+    std::vector<DuelOutcome> duels;
+    const bool ok = RunDuels(
+        assets, plan, skills, o.jobs, o.maxSeconds,
+        [&](const DuelOutcome& d, std::size_t done) { progress.Done(d, done); }, duels, error);
+    if (!ok) {
+        std::fprintf(stderr, "\npaintduel %s\n", error.c_str());
+        return 1;
+    }
+    const double seconds = progress.Seconds();
+    const std::vector<BalanceRow> rows = Summarise(duels, o.skills, o.levels);
+    std::printf("balance: %d duels per level and skill, seed %u\n\n%s", o.duels, o.seed,
+                FormatBalanceTable(rows).c_str());
+    std::fprintf(stderr, "balance: %zu duels in %.1f s with %d jobs: %.1f duels/s\n", plan.size(),
+                 seconds, o.jobs, seconds > 0.0 ? plan.size() / seconds : 0.0);
+    if (!o.outDir.empty()) {
+        if (!WriteBalanceFiles(o.outDir, rows, duels, o.skills, error)) {
+            std::fprintf(stderr, "paintduel balance: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("\nwrote %s/balance.csv, %s/duels.csv and %s/balance.png\n", o.outDir.c_str(),
+                    o.outDir.c_str(), o.outDir.c_str());
+    }
+    return 0;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// What the balance simulator keeps of each duel, and the figures it reports
+// per level and bot skill: the bot's win rate with a 95% Wilson score
+// interval, the duel length's 10th, 50th and 90th percentiles, and the means
+// of shots, stickmen won over and health left for each side.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One duel's result. Plain data of fixed size: a worker process sends it to
+// the simulator as raw bytes through a pipe.
+struct DuelOutcome {
+    std::uint32_t index = 0;    // position in the simulator's plan
+    std::int32_t level = 0;     // as the player sees it (1 = the first level)
+    std::int32_t skill = 0;     // index into the simulated skills
+    std::uint32_t seed = 0;     // of the shared random source
+    std::uint8_t finished = 0;  // 0: stopped at the time limit without a winner
+    std::uint8_t botWon = 0;
+    float seconds = 0.0f;  // from the start tap to the result (the limit when unfinished)
+    // [0] the bot (the player's side), [1] the computer.
+    std::int32_t shots[2] = {0, 0};
+    std::int32_t spawned[2] = {0, 0};  // stickmen that joined each side
+    std::int32_t health[2] = {0, 0};   // left at the end
+};
+
+struct Interval {
+    double low = 0.0;
+    double high = 0.0;
+};
+
+// Wilson score interval of `successes` out of `trials` for a normal quantile
+// `z` (1.96 for 95%). [0, 1] when there are no trials.
+Interval WilsonInterval(int successes, int trials, double z = 1.959963984540054);
+
+// The q-quantile (0 <= q <= 1) of `values`, interpolated linearly between
+// the closest ranks (so the median of an even count is the mean of the two
+// middle values). NaN for no values.
+double Percentile(std::vector<double> values, double q);
+
+// One line of the table: a level played by one skill.
+struct BalanceRow {
+    std::string skill;
+    int level = 0;
+    int duels = 0;
+    int wins = 0;
+    int unfinished = 0;
+    double winRate = 0.0;
+    Interval interval;
+    double lengthP10 = 0.0, lengthMedian = 0.0, lengthP90 = 0.0;  // seconds
+    double shots[2] = {0.0, 0.0};                                 // means; [0] bot, [1] computer
+    double spawned[2] = {0.0, 0.0};
+    double health[2] = {0.0, 0.0};
+};
+
+// Rows for every skill (outer, in the given order) and level (inner, in the
+// given order) from the duels, whatever order they arrive in. An unfinished
+// duel counts as a loss for the bot.
+std::vector<BalanceRow> Summarise(const std::vector<DuelOutcome>& duels,
+                                  const std::vector<std::string>& skills,
+                                  const std::vector<int>& levels);
+
+// The table printed by the simulator, one block per skill.
+std::string FormatBalanceTable(const std::vector<BalanceRow>& rows);
