@@ -11,11 +11,14 @@
 #include "app/Arena.h"
 #include "app/ArenaConfig.h"
 #include "app/AutoplayBot.h"
+#include "app/DuelSounds.h"
 #include "app/GameWorld.h"
 #include "app/InputRecording.h"
+#include "app/SoundBank.h"
 #include "combatants/AI.h"
 #include "combatants/Player.h"
 #include "debug/DebugManager.h"
+#include "engine/audio/Audio.h"
 #include "engine/platform/AnalyticsSink.h"
 #include "engine/platform/Input.h"
 #include "engine/render/RenderSystem.h"
@@ -51,6 +54,7 @@ struct Setup {
     std::vector<std::shared_ptr<const LevelObject>> levels;
     std::optional<InputRecording> replay;
     std::uint32_t seed = 0;
+    std::vector<engine::SynthDef> sounds;
 };
 
 // Everything that can fail on bad input, before any scene exists.
@@ -59,6 +63,8 @@ bool Prepare(const Options& o, Setup& s, std::string& error) {
     if (!o.dataDir.empty()) engine::Paths::SetDataDir(o.dataDir);
     fs::path arena = engine::Paths::AssetsDir() / "arena.json";
     if (!LoadArenaConfig(arena.string(), s.config, error)) return false;
+    fs::path sounds = engine::Paths::AssetsDir() / "sounds.json";
+    if (!LoadSoundBank(sounds.string(), DuelSounds::SoundNames(), s.sounds, error)) return false;
     LevelLoader::Result levels = LevelLoader::LoadDefault();
     if (!levels.ok()) {
         error = levels.error;
@@ -83,6 +89,18 @@ void StartSession(const Setup& s) {
     engine::Settings::Open(engine::Paths::DataDir());
     engine::Random::Seed(s.seed);
     engine::AnalyticsSink::ClearRecords();
+    InstallSoundBank(s.sounds);
+}
+
+// The sound of a run: the WAV renderer with --audio-out, else the sound
+// output when a window plays; a headless run without a file stays silent.
+bool StartSound(const Options& o, bool window, std::string& error) {
+    if (!o.audioOut.empty()) return engine::Audio::OpenLoopback(o.audioOut, error);
+    if (window)
+        engine::Audio::OpenOutput();
+    else
+        engine::Audio::Close();
+    return true;
 }
 
 bool Done(const Options& o, const GameWorld& w) {
@@ -127,6 +145,10 @@ HeadlessOutcome RunHeadless(const Options& o) {
         return out;
     }
     StartSession(s);
+    if (!StartSound(o, false, out.error)) {
+        out.exitCode = 1;
+        return out;
+    }
     engine::Input::Reset();
     glm::ivec2 screen =
         s.replay ? glm::ivec2(s.replay->screenWidth, s.replay->screenHeight) : kDefaultScreen;
@@ -164,6 +186,11 @@ HeadlessOutcome RunHeadless(const Options& o) {
         out.hashes = w.report->hashes();
         out.gameSeconds = engine::Time::time();
     }
+    std::string soundError;
+    if (!engine::Audio::Close(soundError)) {
+        out.exitCode = 1;
+        out.error = soundError;
+    }
     if (!o.record.empty()) {
         std::string error;
         if (!recording.Save(o.record, error)) {
@@ -187,6 +214,15 @@ int RunWindowed(const Options& o, const Setup& s) {
         return kExitNoWindow;
     }
     StartSession(s);
+    std::string soundError;
+    if (!StartSound(o, !screenshot, soundError)) {
+        std::fprintf(stderr, "paintduel: %s\n", soundError.c_str());
+        return 1;
+    }
+    // Closed after the scene is gone, on every way out.
+    struct SoundGuard {
+        ~SoundGuard() { engine::Audio::Close(); }
+    } soundGuard;
     InputRecording recording;
     recording.seed = s.seed;
     recording.screenWidth = window->pixelSize().x;

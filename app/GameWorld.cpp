@@ -4,7 +4,9 @@
 
 #include "app/ArenaConfig.h"
 #include "app/DuelReport.h"
+#include "app/DuelSounds.h"
 #include "app/LevelLabel.h"
+#include "app/SettingsPanel.h"
 #include "combatants/AI.h"
 #include "combatants/Player.h"
 #include "debug/DebugManager.h"
@@ -63,6 +65,8 @@ GameWorld PopulateGame(engine::Scene& scene, const ArenaConfig& config,
     GameWorld w;
     w.arena = BuildArena(config, levels);
     w.debug = AddDebugTools(w.arena, watchValues);
+    AddDuelSounds(w.arena);
+    BuildSettingsPanel(w.arena);
     w.report = engine::CreateObject("DuelReport")->AddComponent<DuelReport>([&](DuelReport& r) {
         r.player = w.arena.player;
         r.ai = w.arena.ai;

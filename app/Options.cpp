@@ -25,6 +25,8 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error, std::
     app.add_option("--max-seconds", out.maxSeconds, "Headless: stop after this much game time");
     app.add_option("--debug-view", out.debugScreenshotPanel,
                    "Open a debug view for the screenshot: menu or gui");
+    app.add_option("--audio-out", out.audioOut,
+                   "Render the game's sound to this WAV file on the game clock (headless too)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -69,6 +71,13 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error, std::
         }
         if (out.headless) {
             error = "--screenshot renders a frame, so it cannot be combined with --headless";
+            return false;
+        }
+    }
+    if (!out.audioOut.empty()) {
+        fs::path parent = fs::path(out.audioOut).parent_path();
+        if (!parent.empty() && !fs::is_directory(parent)) {
+            error = "--audio-out: folder " + parent.string() + " does not exist";
             return false;
         }
     }

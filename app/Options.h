@@ -18,6 +18,7 @@ struct Options {
     std::string replay;                 // file to play the pointer input back from
     float maxSeconds = -1.0f;           // headless: stop after this much game time
     std::string debugScreenshotPanel;   // screenshot with a debug view open (debug builds of docs)
+    std::string audioOut;               // WAV file the game's sound is rendered to
 };
 
 // Parses and checks the command line. On a bad value returns false with a

@@ -9,6 +9,7 @@
 #include "engine/runtime/Scene.h"
 #include "engine/runtime/Time.h"
 #include "engine/tween/Tween.h"
+#include "flow/DuelEvents.h"
 #include "flow/GameManager.h"
 #include "flow/SharedVariables.h"
 #include "projectiles/Ball.h"
@@ -58,6 +59,7 @@ void User::SendBall() {
     Ball* ball = copy ? copy->GetComponent<Ball>() : nullptr;
     if (copy && !ball) engine::Log::Error("User.ballTemplate: the copy has no Ball", this);
     if (ball && trajectory) ball->Launch(trajectory->CalculateTrajectoryData(), this);
+    DuelEvents::OnShotFired.Send(this);
 
     StartRoutine("CooldownRoutine", CooldownRoutine());
 }
@@ -94,6 +96,7 @@ engine::Routine User::CooldownRoutine() {
         });
     endPulse_.SetEase(shared.endAnimationEase);
     canShoot = true;
+    DuelEvents::OnCooldownReady.Send(this);
 }
 
 void User::UpdateCooldownVisuals(float currentTime, float min, float max) {
@@ -119,6 +122,7 @@ void User::OnHitOpponentHumanoid(Humanoid& humanoid) {
         humanoid.owner ? humanoid.owner->stickmanColor : opponent->stickmanColor;
     StickmanFactory::Instance().DestroyHumanoid(&humanoid);
     Utils::PlayParticle(hitOpponentBaseParticle, position, true, color);
+    DuelEvents::OnBaseHit.Send(this);
     Health.Set(std::max(0, Health.Get() - 1));
 }
 

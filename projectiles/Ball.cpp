@@ -9,6 +9,7 @@
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
 #include "engine/runtime/Time.h"
+#include "flow/DuelEvents.h"
 #include "flow/GameManager.h"
 #include "flow/SharedVariables.h"
 #include "projectiles/Multiplier.h"
@@ -79,6 +80,7 @@ void Ball::OnCollisionEnter(const engine::Collision& collision) {
         isDead = true;
         StopAllRoutines();
         engine::Destroy(&gameObject());
+        DuelEvents::OnBallInWater.Send(transform().position());
         return;
     }
     if (!other.CompareTag("Ground")) return;
@@ -105,6 +107,7 @@ void Ball::OnCollisionEnter(const engine::Collision& collision) {
 
     if (touchesOther) {
         ExecuteOverlap(hits, collision);
+        DuelEvents::OnBallLanded.Send(launcher.get(), contact, generationPower);
     } else {
         int power = generationPower;
         if (!gates.empty()) {
@@ -112,6 +115,7 @@ void Ball::OnCollisionEnter(const engine::Collision& collision) {
             gates.front()->Die();
         }
         if (launcher) launcher->PlacePaintBlock(contact, power, false);
+        DuelEvents::OnBallLanded.Send(launcher.get(), contact, power);
     }
 
     isDead = true;

@@ -4,6 +4,7 @@
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
 #include "engine/tween/Tween.h"
+#include "flow/DuelEvents.h"
 #include "flow/SharedVariables.h"
 #include "projectiles/MultiplierGenerator.h"
 #include "stickmen/Utils.h"
@@ -16,6 +17,7 @@ void Multiplier::Start() {
 void Multiplier::Die() {
     if (used_) return;
     used_ = true;
+    DuelEvents::OnGatePassed.Send(transform().position(), multiplyAmount);
     if (auto* collider = GetComponent<engine::Collider>()) engine::Destroy(collider);
     MultiplierGenerator::Instance().Remove(this);
     const SharedVariables& shared = SharedVariables::Instance();

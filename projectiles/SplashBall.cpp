@@ -3,6 +3,7 @@
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
 #include "engine/tween/Tween.h"
+#include "flow/DuelEvents.h"
 #include "flow/GameManager.h"
 #include "flow/SharedVariables.h"
 #include "projectiles/PaintBlock.h"
@@ -46,6 +47,7 @@ void SplashBall::OnJumpComplete() {
         Utils::PlayParticle(splashBallHitGroundParticle, landing, true,
                             owner ? owner->stickmanColor : engine::Colors::White);
         block->CreatePaint(landing);
+        DuelEvents::OnSplashBallLanded.Send(owner, landing);
     }
     Utils::ScaleDownAndDestroy(gameObject(), shared.scaleDownDuration, shared.scaleDownEase);
 }

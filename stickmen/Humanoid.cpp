@@ -11,6 +11,7 @@
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Scene.h"
 #include "engine/tween/Tween.h"
+#include "flow/DuelEvents.h"
 #include "flow/GameManager.h"
 #include "flow/SharedVariables.h"
 #include "stickmen/Side.h"
@@ -86,6 +87,7 @@ void Humanoid::Initialize(Side* newOwner, bool rescale, bool startMove) {
                                    wobbleElasticity)
             .SetEase(wobbleEase);
     }
+    DuelEvents::OnStickmanJoined.Send(this);
 }
 
 void Humanoid::StartMove(const Vec3& direction) {
@@ -150,13 +152,17 @@ void Humanoid::OnHitPaint(engine::Collider& other) {
 void Humanoid::OnCollisionEnter(const engine::Collision& collision) {
     if (!owner || isDead_ || !collision.gameObject) return;
     engine::GameObject& other = *collision.gameObject;
-    if (other.CompareTag("Lava"))
+    const Vec3 at = transform().position();
+    if (other.CompareTag("Lava")) {
         OnHitLava();
-    else if (other.CompareTag("Water"))
+        DuelEvents::OnStickmanInLava.Send(at);
+    } else if (other.CompareTag("Water")) {
         OnHitWater();
-    else if (other.CompareTag("Electric"))
+        DuelEvents::OnStickmanInWater.Send(at);
+    } else if (other.CompareTag("Electric")) {
         OnHitElectric();
-    else if (other.CompareTag("Player") || other.CompareTag("AI")) {
+        DuelEvents::OnStickmanElectrocuted.Send(at);
+    } else if (other.CompareTag("Player") || other.CompareTag("AI")) {
         if (Humanoid* h = other.GetComponent<Humanoid>()) OnHitHumanoid(*h);
     }
 }
@@ -205,6 +211,7 @@ void Humanoid::OnHitHumanoid(Humanoid& other) {
     if (!other.owner) {
         other.Initialize(owner.get(), false, true);
     } else if (!(other.owner == owner)) {
+        DuelEvents::OnStickmenFought.Send(transform().position());
         other.Die();
         Die();
     }
@@ -216,6 +223,7 @@ void Humanoid::Die() {
     syncTween_.Kill();
     engine::Color color = owner ? owner->stickmanColor : engine::Colors::White;
     Utils::PlayParticle(humanoidContactParticle, transform().position(), true, color);
+    DuelEvents::OnStickmanDied.Send(transform().position());
     if (rigidbody) rigidbody->SetKinematic(true);
     for (engine::Collider* c : GetComponentsInChildren<engine::Collider>())
         if (c->enabled()) c->SetEnabled(false);

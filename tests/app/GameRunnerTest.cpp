@@ -146,6 +146,23 @@ TEST_F(GameRunnerTest, BrokenAssetsAreRefusedWithFileAndField) {
     EXPECT_NE(r.error.find("03.json"), std::string::npos) << r.error;
 }
 
+TEST_F(GameRunnerTest, BrokenOrIncompleteSoundBankStopsTheStart) {
+    fs::path assets = dir / "assets";
+    fs::copy(std::string(PAINTDUEL_SOURCE_DIR) + "/assets", assets, fs::copy_options::recursive);
+    for (const char* text : {R"({"sounds": [{"name": "shot", "layers": [{"wave": "pulse"}]}]})",
+                             R"({"sounds": [{"name": "shot", "layers": [{}]}]})"}) {
+        std::ofstream(assets / "sounds.json") << text;
+        Options o = Autoplay(1, 1);
+        o.assetsDir = assets.string();
+        o.audioOut = (dir / "duel.wav").string();
+        HeadlessOutcome r = RunHeadless(o);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.error.find("sounds.json: sounds"), std::string::npos) << r.error;
+        EXPECT_FALSE(fs::exists(o.dataDir));
+        EXPECT_FALSE(fs::exists(o.audioOut)) << "refused before the file was made";
+    }
+}
+
 TEST_F(GameRunnerTest, BrokenRecordingIsRefused) {
     std::ofstream(dir / "bad.json")
         << R"({"format": "paintduel-input", "version": 1, "seed": 3, "frames": [[0.016, [[7, 0, 0]]]]})";

@@ -49,6 +49,7 @@ TEST(OptionsTest, BadValuesGiveOneLineNamingTheOption) {
         {{"--replay", "/no/such/recording.json"}, "--replay"},
         {{"--max-seconds", "0"}, "--max-seconds"},
         {{"--debug-view", "console"}, "--debug-view"},
+        {{"--audio-out", "/no/such/folder/duel.wav"}, "--audio-out"},
         {{"--frobnicate"}, "frobnicate"},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,53 @@
+#pragma once
+// The player's settings: a gear button on the tap-to-play screen opens a
+// small panel with the "Sound" switch, the "Volume" slider and the
+// "Haptics" switch. Every change is stored in the settings at once and
+// heard (or felt) at once; "Done" closes the panel. While it is open its
+// dimmed backdrop keeps taps from starting the level.
+
+#include "engine/runtime/Component.h"
+#include "engine/runtime/Ref.h"
+
+namespace engine {
+class Button;
+class GameObject;
+class Image;
+class Slider;
+class Text;
+}  // namespace engine
+struct Arena;
+
+class SettingsPanel : public engine::Component {
+public:
+    // Volume steps of the slider (each step is stored, so a drag writes the
+    // settings at most this many times).
+    static constexpr int kVolumeSteps = 20;
+
+    engine::Ref<engine::GameObject> panel;
+    engine::Ref<engine::Button> gear;
+    engine::Ref<engine::Button> soundToggle;
+    engine::Ref<engine::Button> hapticsToggle;
+    engine::Ref<engine::Button> done;
+    engine::Ref<engine::Slider> volumeSlider;
+    engine::Ref<engine::Text> soundState;
+    engine::Ref<engine::Text> hapticsState;
+    engine::Ref<engine::Image> soundSwitch;
+    engine::Ref<engine::Image> hapticsSwitch;
+
+    bool isOpen() const;
+    // Shows the panel with the stored values.
+    void Open();
+    void Close();
+    void ToggleSound();
+    void ToggleHaptics();
+    // `step` of kVolumeSteps.
+    void SetVolumeStep(float step);
+    // The switches and the slider from the stored settings.
+    void Refresh();
+
+    void Start() override;
+};
+
+// Builds the gear button on the arena's tap-to-play panel and the settings
+// panel above the game's UI.
+SettingsPanel* BuildSettingsPanel(const Arena& arena);

@@ -1,0 +1,171 @@
+// The duel heard through the loopback renderer: a seeded headless duel with
+// --audio-out, the file against the duel report and the moments it counts.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "app/ArenaSession.h"
+#include "app/DuelReport.h"
+#include "app/DuelSounds.h"
+#include "app/GameRunner.h"
+#include "app/SoundBank.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/WavFile.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Settings.h"
+#include "engine/runtime/Time.h"
+#include "flow/DuelEvents.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// Game times of the shots and landings while a run plays.
+struct Moments {
+    static inline std::vector<float> shots;
+    static inline std::vector<float> landings;
+    static void Shot(Side*) { shots.push_back(engine::Time::time()); }
+    static void Landed(Side*, engine::Vec3, int) { landings.push_back(engine::Time::time()); }
+};
+
+class DuelSoundTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Log::SetTerminalEnabled(false);
+        dir = fs::temp_directory_path() /
+              ("paintduel-sound-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        Moments::shots.clear();
+        Moments::landings.clear();
+        DuelEvents::OnShotFired.AddListener(Listener<Side*>::Of(&Moments::Shot));
+        DuelEvents::OnBallLanded.AddListener(
+            Listener<Side*, engine::Vec3, int>::Of(&Moments::Landed));
+    }
+    void TearDown() override {
+        DuelEvents::OnShotFired.RemoveListener(Listener<Side*>::Of(&Moments::Shot));
+        DuelEvents::OnBallLanded.RemoveListener(
+            Listener<Side*, engine::Vec3, int>::Of(&Moments::Landed));
+        engine::Audio::Close();
+        fs::remove_all(dir);
+        engine::Log::SetTerminalEnabled(true);
+    }
+    Options Duel(const std::string& wav, const std::string& data = "data") const {
+        Options o;
+        o.headless = true;
+        o.autoplay = true;
+        o.levels = 1;
+        o.seed = 11;
+        o.dataDir = (dir / data).string();
+        o.assetsDir = std::string(PAINTDUEL_SOURCE_DIR) + "/assets";
+        o.audioOut = wav.empty() ? "" : (dir / wav).string();
+        return o;
+    }
+    static engine::WavData Read(const fs::path& p) {
+        engine::WavData w;
+        std::string error;
+        EXPECT_TRUE(engine::ReadWav(p, w, error)) << error;
+        return w;
+    }
+    static std::string Bytes(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    fs::path dir;
+};
+
+// Mean square of both channels over game seconds [from, to).
+double Energy(const engine::WavData& w, double from, double to) {
+    const auto a = static_cast<std::size_t>(std::max(0.0, from) * w.sampleRate);
+    const auto b = std::min(w.frames(), static_cast<std::size_t>(to * w.sampleRate));
+    double sum = 0;
+    for (std::size_t i = 2 * a; i < 2 * b; ++i) sum += std::pow(w.samples[i] / 32768.0, 2);
+    return b > a ? sum / static_cast<double>(b - a) : 0.0;
+}
+
+TEST_F(DuelSoundTest, FileFollowsTheDuelAndIsTheSameForTheSameSeed) {
+    HeadlessOutcome first = RunHeadless(Duel("first.wav"));
+    ASSERT_EQ(first.exitCode, 0) << first.error;
+    ASSERT_EQ(first.levels.size(), 1u);
+    const std::vector<float> shots = Moments::shots, landings = Moments::landings;
+
+    engine::WavData w = Read(dir / "first.wav");
+    ASSERT_EQ(w.channels, 2);
+    // As long as the game clock ran, to the sample.
+    EXPECT_EQ(w.frames(), static_cast<std::size_t>(
+                              std::llround(first.frames * static_cast<double>(kFrame) * 48000)));
+    EXPECT_NEAR(static_cast<double>(w.frames()) / w.sampleRate, first.gameSeconds, kFrame);
+
+    // Every shot the report counts is heard: the sound of a frame's events
+    // starts with the stretch mixed for that frame.
+    const LevelResult& level = first.levels[0];
+    EXPECT_EQ(static_cast<int>(shots.size()), level.shots[0] + level.shots[1]);
+    EXPECT_GE(landings.size(), shots.size() - 2) << "balls still flying at the end may not land";
+    for (const auto* moments : {&shots, &landings}) {
+        for (float t : *moments) {
+            const double before = Energy(w, t - 3 * kFrame, t - kFrame);
+            const double after = Energy(w, t - kFrame, t + kFrame);
+            EXPECT_GT(after, 1.2 * before + 1e-6)
+                << (moments == &shots ? "shot" : "landing") << " at " << t << " s";
+        }
+    }
+
+    // The same seed again: the same file, byte for byte, and the same duel.
+    HeadlessOutcome second = RunHeadless(Duel("second.wav", "data2"));
+    ASSERT_EQ(second.exitCode, 0) << second.error;
+    EXPECT_EQ(Bytes(dir / "first.wav"), Bytes(dir / "second.wav"));
+    // Sound changes nothing in the duel: a run without a file plays the same.
+    HeadlessOutcome silent = RunHeadless(Duel("", "data3"));
+    EXPECT_EQ(silent.hashes, first.hashes);
+    EXPECT_EQ(silent.levels[0].Line(), level.Line());
+}
+
+TEST_F(DuelSoundTest, SoundOffGivesSilenceOfTheSameLength) {
+    engine::Settings::Open(dir / "data");
+    engine::Settings::SetInt("Sound", 0);
+    HeadlessOutcome r = RunHeadless(Duel("off.wav"));
+    ASSERT_EQ(r.exitCode, 0) << r.error;
+    engine::WavData w = Read(dir / "off.wav");
+    EXPECT_NEAR(static_cast<double>(w.frames()) / w.sampleRate, r.gameSeconds, kFrame);
+    EXPECT_GT(w.frames(), 48000u);
+    for (std::int16_t s : w.samples)
+        if (s != 0) {
+            ADD_FAILURE() << "a sample is not silent";
+            break;
+        }
+    EXPECT_GT(Moments::shots.size(), 0u);
+}
+
+TEST_F(DuelSoundTest, WithoutADeviceTheGameStartsAndPlaysALevelSilently) {
+    engine::LogCapture log;
+    EXPECT_FALSE(engine::Audio::OpenOutput("paintduel test: no such device", 1.0f));
+    ArenaSessionDef def;
+    def.seed = 11;
+    def.assetsDir = std::string(PAINTDUEL_SOURCE_DIR) + "/assets";
+    std::string error;
+    std::vector<engine::SynthDef> sounds;
+    ASSERT_TRUE(
+        LoadSoundBank(def.assetsDir + "/sounds.json", DuelSounds::SoundNames(), sounds, error))
+        << error;
+    InstallSoundBank(sounds);
+    auto session = ArenaSession::Create(def, error);
+    ASSERT_TRUE(session) << error;
+    engine::Audio::ResetStats();
+    for (int i = 0; i < 60 * 120 && session->report().results().empty(); ++i) session->Step();
+    ASSERT_EQ(session->report().results().size(), 1u);
+    const engine::AudioStats& stats = engine::Audio::stats();
+    EXPECT_GT(stats.playsRequested, 10);
+    EXPECT_EQ(stats.playsDropped, stats.playsRequested);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1) << "one line for the missing device";
+}
+
+}  // namespace
