@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Paths.h"
@@ -80,12 +82,112 @@ TEST_F(SettingsTest, CorruptFileIsMovedAsideAndDefaultsUsed) {
     EXPECT_FALSE(fs::exists(dir / "settings.json"));
 }
 
-TEST_F(SettingsTest, WrongTypesCountAsCorrupt) {
+TEST_F(SettingsTest, WrongTypeLeavesOutItsKey) {
     std::ofstream(dir / "settings.json") << R"({"ints": {"Level": "three"}})";
     LogCapture log;
     Settings::Open(dir);
     EXPECT_FALSE(Settings::HasKey("Level"));
     EXPECT_TRUE(log.Contains("ints.Level"));
+}
+
+bool HasCorruptCopy(const fs::path& dir) {
+    for (auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().rfind("settings.json.corrupt-", 0) == 0) return true;
+    return false;
+}
+
+// One wrong value costs only its own key: the level counter beside it
+// survives, nothing is moved aside, and the next write is clean.
+TEST_F(SettingsTest, OneBadValueDropsOnlyItsKeyWithAWarning) {
+    const struct {
+        const char* table;
+        const char* value;
+    } cases[] = {
+        {"floats", "1e39"}, {"floats", "-1e39"},     {"floats", "\"x\""},     {"floats", "null"},
+        {"ints", "1e10"},   {"ints", "10000000000"}, {"ints", "-2147483649"}, {"ints", "2.5"},
+        {"ints", "[1]"},    {"strings", "5"},        {"strings", "{}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + " " + c.value);
+        const std::string table = c.table;
+        const std::string rest = std::string(R"("bad": )") + c.value + R"(, "good": )" +
+                                 (table == "strings" ? "\"g\"" : "1");
+        std::ofstream(dir / "settings.json", std::ios::trunc)
+            << (table == "ints" ? R"({"ints": {"Level": 7, )" + rest + "}}"
+                                : R"({"ints": {"Level": 7}, ")" + table + R"(": {)" + rest + "}}");
+        LogCapture log;
+        Settings::Open(dir);
+        EXPECT_EQ(Settings::GetInt("Level"), 7);
+        EXPECT_FALSE(Settings::HasKey("bad"));
+        EXPECT_TRUE(Settings::HasKey("good"));
+        ASSERT_EQ(log.Count(LogLevel::Warning), 1);
+        const std::string& line = log.entries().back().text;
+        EXPECT_EQ(line.rfind((dir / "settings.json").string() + ": " + c.table + ".bad: ", 0), 0u)
+            << line;
+        EXPECT_FALSE(HasCorruptCopy(dir));
+
+        // The next write leaves a file that loads without a word.
+        Settings::SetInt("Level", 8);
+        LogCapture reload;
+        Settings::Open(dir);
+        EXPECT_EQ(reload.entries().size(), 0u);
+        EXPECT_EQ(Settings::GetInt("Level"), 8);
+    }
+}
+
+TEST_F(SettingsTest, OversizedOrMisshapenFilesAreMovedAsideWhole) {
+    const std::string cases[] = {
+        R"({"ints": "Level"})",
+        R"({"ints": {"Level": 3, "Level": 4}})",
+        "{\"strings\": {\"s\": \"" + std::string(Settings::MaxFileBytes, 'x') + "\"}}",
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text.substr(0, 40));
+        for (auto& e : fs::directory_iterator(dir)) fs::remove(e.path());
+        std::ofstream(dir / "settings.json") << text;
+        LogCapture log;
+        Settings::Open(dir);
+        EXPECT_FALSE(Settings::HasKey("Level"));
+        ASSERT_EQ(log.Count(LogLevel::Warning), 1);
+        EXPECT_EQ(log.entries().back().text.rfind((dir / "settings.json").string() + ": ", 0), 0u)
+            << log.entries().back().text;
+        EXPECT_TRUE(HasCorruptCopy(dir));
+        EXPECT_FALSE(fs::exists(dir / "settings.json"));
+    }
+}
+
+// A value the next start would refuse is never stored or written.
+TEST_F(SettingsTest, ChangesTheReaderWouldRefuseAreNotMade) {
+    Settings::Open(dir);
+    Settings::SetInt("Level", 5);
+    Settings::SetFloat("Volume", 0.5f);
+    std::string before;
+    ASSERT_TRUE(ReadFile(dir / "settings.json", before));
+
+    const std::function<void()> refused[] = {
+        [] { Settings::SetFloat("Volume", std::numeric_limits<float>::infinity()); },
+        [] { Settings::SetFloat("Volume", std::numeric_limits<float>::quiet_NaN()); },
+        [] { Settings::SetFloat("Level", -std::numeric_limits<float>::infinity()); },
+        [] { Settings::SetString("Name", "\xFF\xFE"); },
+        [] { Settings::SetInt("\xC3", 1); },
+        [] { Settings::SetString("Name", std::string(Settings::MaxFileBytes, 'n')); },
+    };
+    for (std::size_t i = 0; i < std::size(refused); ++i) {
+        SCOPED_TRACE(i);
+        LogCapture log;
+        refused[i]();
+        EXPECT_EQ(log.Count(LogLevel::Error), 1);
+        EXPECT_EQ(Settings::GetInt("Level"), 5);  // even a refused change of kind keeps it
+        EXPECT_EQ(Settings::GetFloat("Volume"), 0.5f);
+        EXPECT_FALSE(Settings::HasKey("Name"));
+        std::string after;
+        ASSERT_TRUE(ReadFile(dir / "settings.json", after));
+        EXPECT_EQ(after, before);
+    }
+    LogCapture reload;
+    Settings::Open(dir);
+    EXPECT_EQ(reload.entries().size(), 0u);
+    EXPECT_EQ(Settings::GetInt("Level"), 5);
 }
 
 TEST_F(SettingsTest, AtomicWriteReplacesWhole) {
