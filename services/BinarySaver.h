@@ -2,9 +2,12 @@
 // Keeps one record in "data.bin" in the data folder: cereal's portable binary
 // serialisation of T (its `serialize`, or `load`/`save`) inside the frame of
 // RecordFile, read back through BoundedBinaryInputArchive so that a
-// truncated or forged file is refused before a large allocation.
+// truncated or forged file is refused before a large allocation. A record
+// that archive would refuse (one whose containers take more memory than its
+// budget) is refused when saved, so every saved file loads again.
 
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include <cereal/archives/portable_binary.hpp>
@@ -27,7 +30,17 @@ private:
                 stream, cereal::PortableBinaryOutputArchive::Options::LittleEndian());
             archive(data);
         }
-        return RecordFile::Frame(std::move(stream).str());
+        std::string payload = std::move(stream).str();
+        // Read it back the way Load will: what it refuses is never written.
+        try {
+            BoundedBinaryInputArchive check(payload, "record");
+            T copy;
+            check(copy);
+        } catch (const cereal::Exception& e) {
+            throw std::runtime_error(std::string("the record would not load again (") + e.what() +
+                                     "); nothing was saved");
+        }
+        return RecordFile::Frame(payload);
     }
 
     T Decode(const std::filesystem::path& path) const override {

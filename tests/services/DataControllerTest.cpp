@@ -5,11 +5,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <new>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -17,6 +23,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <cereal/types/optional.hpp>
 #include <cereal/types/string.hpp>
 #include <cereal/types/vector.hpp>
 
@@ -300,7 +307,7 @@ TEST_F(JsonSaverTest, DeepNestingIsRefused) {
     WriteBytes(path(), std::string(100000, '[') + std::string(100000, ']'));
     LogCapture log;
     EXPECT_THROW(DataController<Main>::Instance().Load(), std::runtime_error);
-    EXPECT_TRUE(log.Contains("nesting deeper than"));
+    EXPECT_TRUE(log.Contains("nested deeper than"));
 }
 
 TEST_F(JsonSaverTest, UnserialisableRecordIsLoggedAndTheOldFileKept) {
@@ -312,6 +319,147 @@ TEST_F(JsonSaverTest, UnserialisableRecordIsLoggedAndTheOldFileKept) {
                  nlohmann::json::exception);
     EXPECT_TRUE(log.Contains("Serialization failed due to: "));
     EXPECT_EQ(ReadBytes(path()), before);
+}
+
+// A record with the field kinds whose conversions nlohmann and cereal leave
+// undefined on bad input: a wide unsigned, bools (plain, optional and in a
+// vector), strings, doubles, and elements far larger in memory than on disk.
+struct Bulky {
+    std::uint8_t tag = 0;
+    std::array<std::uint8_t, (1 << 20)> scratch{};  // in memory only
+    template <class Archive>
+    void serialize(Archive& ar) {
+        ar(tag);
+    }
+};
+
+struct Wide : IData {
+    std::uint64_t id = 0;
+    bool flag = false;
+    std::optional<bool> maybe;
+    std::vector<bool> bits;
+    std::vector<std::string> names;
+    std::vector<double> weights;
+    std::vector<Bulky> bulky;
+
+    void Init() override {}
+    template <class Archive>
+    void serialize(Archive& ar) {
+        ar(id, flag, maybe, bits, names, weights, bulky);
+    }
+};
+
+void to_json(nlohmann::json& j, const Wide& w) {
+    j = {{"id", w.id}, {"flag", w.flag}, {"names", w.names}, {"weights", w.weights}};
+}
+void from_json(const nlohmann::json& j, Wide& w) {
+    ReadJsonField(j, "id", w.id);
+    ReadJsonField(j, "flag", w.flag);
+    ReadJsonField(j, "names", w.names);
+    ReadJsonField(j, "weights", w.weights);
+}
+
+// "[0,0,...]" with `count` zeros.
+std::string ListOfZeros(std::size_t count) {
+    std::string text = "[0";
+    text.reserve(2 * count + 2);
+    for (std::size_t i = 1; i < count; ++i) text += ",0";
+    return text + "]";
+}
+
+struct HostileJson {
+    const char* label;
+    std::string text;
+    bool wide;             // read as Wide, else as Main
+    const char* expected;  // the message after "<path>: "
+};
+
+// Each row fails before the checks: an undefined conversion (1e10 into an
+// int), a silent wrap (-1 into a uint64) or a tree far larger than needed.
+TEST_F(JsonSaverTest, HostileRecordsAreRefusedWithTheField) {
+    DataController<Wide>::Instance().ForceInitialize(SaveType::Json);
+    const HostileJson cases[] = {
+        {"float into an int", R"({"level": 1e10})", false,
+         R"(field "level": expected a whole number from -2147483648 to 2147483647, got 10000000000.0)"},
+        {"integer beyond an int", R"({"level": 2147483648})", false,
+         R"(field "level": expected a whole number from -2147483648 to 2147483647, got 2147483648)"},
+        {"fraction into an int", R"({"level": 2.5})", false,
+         R"(field "level": expected a whole number from -2147483648 to 2147483647, got 2.5)"},
+        {"beyond a float", R"({"volume": 1e39})", false,
+         R"(field "volume": expected a finite number within the range of its field, got 1e+39)"},
+        {"inside a list", R"({"scores": [1, 1e10]})", false,
+         R"(field "scores[1]": expected a whole number from -2147483648 to 2147483647, got 10000000000.0)"},
+        {"not a list", R"({"scores": 3})", false, R"(field "scores": expected a list, got 3)"},
+        {"float into a uint64", R"({"id": 5e38})", true,
+         R"(field "id": expected a whole number from 0 to 18446744073709551615, got 5e+38)"},
+        {"negative into a uint64", R"({"id": -1})", true,
+         R"(field "id": expected a whole number from 0 to 18446744073709551615, got -1)"},
+        {"number into a bool", R"({"flag": 1})", true,
+         R"(field "flag": expected true or false, got 1)"},
+        {"null in a list of doubles", R"({"weights": [1, null]})", true,
+         R"(field "weights[1]": expected a number, got null)"},
+        {"a key given twice", R"({"level": 1, "level": 2})", false, "level: given twice"},
+        {"more values than a record may hold", ListOfZeros(JsonRecordLimits.maxValues), false,
+         "more than 2097152 values"},
+    };
+    for (const HostileJson& c : cases) {
+        SCOPED_TRACE(c.label);
+        WriteBytes(path(), c.text);
+        LogCapture log;
+        try {
+            if (c.wide)
+                DataController<Wide>::Instance().Load();
+            else
+                DataController<Main>::Instance().Load();
+            ADD_FAILURE() << "loaded";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(RecordFile::Describe(e, path()), path().string() + ": " + c.expected);
+        }
+        EXPECT_EQ(log.Count(LogLevel::Error), 1);
+        EXPECT_EQ(ReadBytes(path()), c.text);  // left for the user, never overwritten
+    }
+
+    // The edges themselves load.
+    WriteBytes(path(), R"({"id": 18446744073709551615, "flag": true, "weights": [1e308]})");
+    DataController<Wide>::Instance().ForceInitialize(SaveType::Json);
+    const Wide wide = DataController<Wide>::Instance().Load();
+    EXPECT_EQ(wide.id, std::numeric_limits<std::uint64_t>::max());
+    EXPECT_TRUE(wide.flag);
+    EXPECT_EQ(wide.weights, std::vector<double>{1e308});
+}
+
+// JSON has no NaN or infinity: written, they become null and the record
+// never loads again, so the save is refused and the old file kept.
+TEST_F(JsonSaverTest, NonFiniteNumbersAreRefusedOnSave) {
+    auto& controller = DataController<Main>::Instance();
+    controller.Save(Sample<0>(1, "valid"));
+    const std::string before = ReadBytes(path());
+
+    Main nan = Sample<0>(2, "nan");
+    nan.volume = std::nanf("");
+    Wide inf;
+    inf.weights = {1.0, -std::numeric_limits<double>::infinity()};
+    DataController<Wide>::Instance().ForceInitialize(SaveType::Json);
+    const struct {
+        std::function<void()> save;
+        const char* expected;
+    } cases[] = {
+        {[&] { controller.Save(nan); }, R"(record field "volume" is nan)"},
+        {[&] { DataController<Wide>::Instance().Save(inf); },
+         R"(record field "weights[1]" is -inf)"},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        try {
+            c.save();
+            ADD_FAILURE() << "saved";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.expected, 0), 0u) << e.what();
+        }
+        EXPECT_TRUE(log.Contains(std::string("Serialization failed due to: ") + c.expected));
+        EXPECT_EQ(ReadBytes(path()), before);
+    }
+    EXPECT_EQ(controller.Load(), Sample<0>(1, "valid"));
 }
 
 // Byte layout of a saved Main record: the 16-byte header, then the payload
@@ -367,7 +515,14 @@ const DamagedFile kDamagedFiles[] = {
          PutU64(b, 8, b.size() - kHeader);
          return b;
      },
-     "payload: record needs"},
+     "payload: stored count 3 at offset 22 needs at least 4 bytes each, only 9 bytes left"},
+    {"cut inside a stored count, length adjusted",
+     [](std::string b) {
+         b.resize(kNameCountAt + 8 + 5 + 3);
+         PutU64(b, 8, b.size() - kHeader);
+         return b;
+     },
+     "payload: record needs 8 more bytes"},
     {"forged string count",
      [](std::string b) {
          PutU64(b, kNameCountAt, std::uint64_t{1} << 40);
@@ -421,6 +576,88 @@ TEST_F(DataControllerTest, DamagedBinaryFilesAreRefusedBeforeAnyLargeAllocation)
     // Bytes after the record are not part of it.
     WriteBytes(path, good + "trailing");
     EXPECT_EQ(controller.Load(), saved);
+}
+
+// Byte layout of a saved Wide record with id 5, flag, maybe = true, bits
+// {1, 0}, names {"ab"}, weights {1.5} and no bulky elements: offsets in the
+// payload (after the 16-byte header).
+constexpr std::size_t kWideFlag = 9, kWideNullopt = 10, kWideMaybe = 11, kWideBit1 = 21,
+                      kWideNamesCount = 22, kWideWeightsCount = 40, kWideBulkyCount = 56,
+                      kWidePayload = 64;
+
+struct HostileBinary {
+    const char* label;
+    std::size_t at;       // payload offset to overwrite
+    std::uint64_t value;  // written there, one byte or eight
+    bool eightBytes;
+    std::size_t extra;     // bytes appended to the payload
+    const char* expected;  // the message after "<path>: payload: "
+};
+
+TEST_F(DataControllerTest, HostileBinaryRecordsAreRefusedBeforeTheyAllocate) {
+    auto& controller = DataController<Wide>::Instance();
+    controller.ForceInitialize(SaveType::Binary);
+    const fs::path path = dir_ / "data.bin";
+    Wide good;
+    good.id = 5;
+    good.flag = true;
+    good.maybe = true;
+    good.bits = {true, false};
+    good.names = {"ab"};
+    good.weights = {1.5};
+    controller.Save(good);
+    const std::string bytes = ReadBytes(path);
+    ASSERT_EQ(bytes.size(), kHeader + kWidePayload);  // the layout assumed above
+
+    const HostileBinary cases[] = {
+        {"bool byte of 2", kWideFlag, 2, false, 0,
+         "stored bool byte 2 at offset 9 is neither 0 nor 1"},
+        {"optional's flag byte of 2", kWideNullopt, 2, false, 0,
+         "stored bool byte 2 at offset 10 is neither 0 nor 1"},
+        {"optional's bool byte of 255", kWideMaybe, 255, false, 0,
+         "stored bool byte 255 at offset 11 is neither 0 nor 1"},
+        {"vector's bool byte of 7", kWideBit1, 7, false, 0,
+         "stored bool byte 7 at offset 21 is neither 0 nor 1"},
+        {"string count beyond the bytes its strings need", kWideNamesCount, 5, true, 0,
+         "stored count 5 at offset 22 needs at least 8 bytes each, only 34 bytes left"},
+        {"double count beyond the bytes the doubles need", kWideWeightsCount, 3, true, 0,
+         "stored count 3 at offset 40 needs at least 8 bytes each, only 16 bytes left"},
+        {"few stored bytes, much memory", kWideBulkyCount, 20, true, 20,
+         "stored count 20 at offset 56 of 1048577-byte elements exceeds the record's memory "
+         "budget"},
+    };
+    for (const HostileBinary& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::string bad = bytes + std::string(c.extra, '\0');
+        PutU64(bad, 8, bad.size() - kHeader);
+        if (c.eightBytes)
+            PutU64(bad, kHeader + c.at, c.value);
+        else
+            bad[kHeader + c.at] = static_cast<char>(c.value);
+        WriteBytes(path, bad);
+        LogCapture log;
+        try {
+            controller.Load();
+            ADD_FAILURE() << "loaded";
+        } catch (const std::bad_alloc&) {
+            ADD_FAILURE() << "allocated by a stored length";
+        } catch (const std::exception& e) {
+            const std::string expected = path.string() + ": payload: " + c.expected;
+            EXPECT_EQ(std::string(e.what()).substr(0, expected.size()), expected);
+        }
+        EXPECT_EQ(log.Count(LogLevel::Error), 1);
+        EXPECT_EQ(ReadBytes(path), bad);
+    }
+
+    // What the reader would refuse is never written either.
+    WriteBytes(path, bytes);
+    Wide bulky;
+    bulky.bulky.resize(20);
+    LogCapture log;
+    EXPECT_THROW(controller.Save(bulky), std::runtime_error);
+    EXPECT_TRUE(log.Contains("Serialization failed due to: the record would not load again"));
+    EXPECT_EQ(ReadBytes(path), bytes);
+    EXPECT_EQ(controller.Load().names, good.names);
 }
 
 // A child saves two records by turns as fast as it can and is killed at a
