@@ -102,9 +102,9 @@ void DuelSounds::Play(Cue cue, const engine::Vec3& at, float volume, float pitch
     engine::SoundSource::PlayAt(clips_[cue], at, volume, pitch);
 }
 
-bool DuelSounds::Thinned(Cue cue) {
+bool DuelSounds::Thinned(Cue cue, float interval) {
     const float now = engine::Time::time();
-    if (now - lastPlayed_[cue] < kCrowdInterval) return true;
+    if (now - lastPlayed_[cue] < interval) return true;
     lastPlayed_[cue] = now;
     return false;
 }
@@ -164,12 +164,12 @@ void DuelSounds::OnDied(engine::Vec3 at) {
 }
 
 void DuelSounds::OnElectrocuted(engine::Vec3 at) {
-    if (Thinned(Electrocution)) return;
+    if (Thinned(Electrocution, kHeavyInterval)) return;
     Play(Electrocution, at, 0.7f, Vary(0.05f));
 }
 
 void DuelSounds::OnLava(engine::Vec3 at) {
-    if (Thinned(Lava)) return;
+    if (Thinned(Lava, kHeavyInterval)) return;
     Play(Lava, at, 0.7f, Vary(0.08f));
 }
 
@@ -179,7 +179,7 @@ void DuelSounds::OnStickmanInWater(engine::Vec3 at) {
 }
 
 void DuelSounds::OnBaseHit(Side* base) {
-    if (!base) return;
+    if (!base || Thinned(BaseHit, kHeavyInterval)) return;
     // The player's own base being hit sounds a little lower: bad news.
     Play(BaseHit, base->transform().position(), 0.9f, player.Is(base) ? 0.85f : 1.0f);
 }

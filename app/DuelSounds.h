@@ -3,11 +3,10 @@
 // duel's moments (DuelEvents) and plays each its own synthesised effect,
 // panned by where it happens on screen. The computer's shots are quieter
 // than the player's; a landing's pitch falls with the ball's power and a
-// gate's rises with its multiplier; crowds of "+1" pops, deaths and hops are
-// thinned to one per kCrowdInterval so a big conversion does not pile up a
-// hundred voices. Small pitch variations come from a generator of its own,
-// never from the game's shared random source, so sound cannot change the
-// duel.
+// gate's rises with its multiplier; crowds of "+1" pops, deaths, hops and
+// base hits are thinned (kCrowdInterval, kHeavyInterval) so a big conversion
+// does not pile up a hundred voices of one sound. Small pitch variations come from a generator of
+// its own, never from the game's shared random source, so sound cannot change the duel.
 
 #include <cstdint>
 #include <string>
@@ -27,7 +26,11 @@ struct Arena;
 
 class DuelSounds : public engine::Component {
 public:
-    static constexpr float kCrowdInterval = 0.035f;  // game seconds between crowd sounds
+    // Game seconds between two plays of a crowd sound: short ones, and the
+    // long or heavy ones (base hits, electrocution, lava) that several
+    // stickmen often set off in the same frame.
+    static constexpr float kCrowdInterval = 0.035f;
+    static constexpr float kHeavyInterval = 0.12f;
     static constexpr float kComputerShotVolume = 0.55f;
 
     // Every sound it plays, as named in assets/sounds.json.
@@ -66,8 +69,9 @@ private:
         CueCount
     };
     void Play(Cue cue, const engine::Vec3& at, float volume = 1.0f, float pitch = 1.0f);
-    // False while the crowd sound `cue` played less than kCrowdInterval ago.
-    bool Thinned(Cue cue);
+    // True while the crowd sound `cue` played less than `interval` ago;
+    // otherwise notes this play.
+    bool Thinned(Cue cue, float interval = kCrowdInterval);
     float Vary(float spread);
 
     void OnShot(Side* shooter);

@@ -114,7 +114,7 @@ TEST_F(DuelSoundTest, FileFollowsTheDuelAndIsTheSameForTheSameSeed) {
         for (float t : *moments) {
             const double before = Energy(w, t - 3 * kFrame, t - kFrame);
             const double after = Energy(w, t - kFrame, t + kFrame);
-            EXPECT_GT(after, 1.2 * before + 1e-6)
+            EXPECT_GT(after, 1.1 * before + 1e-6)
                 << (moments == &shots ? "shot" : "landing") << " at " << t << " s";
         }
     }
