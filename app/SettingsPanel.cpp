@@ -138,6 +138,11 @@ SettingsPanel* BuildSettingsPanel(const Arena& arena) {
     auto* hub = Box("Hub", gearDisc->gameObject(), Vec2(0.5f), Vec2(0), Vec2(46, 46),
                     engine::Colors::White);
     hub->sprite = engine::Texture::Disc();
+    for (int i = 0; i < 8; ++i) {
+        const float angle = static_cast<float>(i) * 0.785398f;
+        Box("Tooth", gearDisc->gameObject(), Vec2(0.5f),
+            Vec2(std::cos(angle), std::sin(angle)) * 66.0f, Vec2(28, 28), engine::Colors::White);
+    }
     auto* gear = gearDisc->gameObject().AddComponent<engine::Button>(
         [&](engine::Button& b) { b.targetGraphic = gearDisc; });
 
