@@ -127,6 +127,33 @@ TEST_F(PersonFactoryTest, MissingSourceIsLoggedAndTheOtherListStillLoads) {
     EXPECT_TRUE(PersonFactory::IsInitialized());
 }
 
+// A name list beyond the cap is refused unread, from a file and from a
+// resource alike: the error names the file and the list stays empty.
+TEST_F(PersonFactoryTest, OversizedListIsRefusedUnread) {
+    const std::string huge(PersonFactory::MaxNameListBytes + 1, 'a');
+    const fs::path male = Write("male.txt", huge);
+    const fs::path female = Write("female.txt", "Eve\n");
+    LogCapture log;
+    PersonFactory::Initialize(female, male);
+    EXPECT_TRUE(PersonFactory::MaleNames().empty());
+    EXPECT_EQ(PersonFactory::FemaleNames(), (Names{"Eve"}));
+    EXPECT_EQ(
+        log.Count(LogLevel::Error,
+                  male.string() + ": " + std::to_string(huge.size()) + " bytes, more than the " +
+                      std::to_string(PersonFactory::MaxNameListBytes) + " allowed"),
+        1);
+    EXPECT_EQ(
+        log.Count(LogLevel::Error, male.string() + " is Empty. Male name Initialization Failed."),
+        1);
+
+    log.Clear();
+    PersonFactory::InitializeWithResources("female.txt", "male.txt");
+    EXPECT_TRUE(PersonFactory::MaleNames().empty());
+    EXPECT_EQ(PersonFactory::FemaleNames(), (Names{"Eve", ""}));
+    EXPECT_TRUE(log.Contains("more than the " + std::to_string(PersonFactory::MaxNameListBytes)));
+    EXPECT_EQ(log.Count(LogLevel::Error, "male.txt is Empty. Male name Initialization Failed."), 1);
+}
+
 TEST_F(PersonFactoryTest, GenderDrawsFollowTheClampedRange) {
     PersonFactory::Initialize(Write("f.txt", "Eve\nIda\n"), Write("m.txt", "Ada\nBo\n"));
     struct Case {
