@@ -124,7 +124,8 @@ public:
         if (count > remaining() / perElement)
             throw cereal::Exception(source_ + ": payload: stored count " + std::to_string(count) +
                                     " at offset " + std::to_string(at) + " needs at least " +
-                                    std::to_string(perElement) + " bytes each, only " +
+                                    std::to_string(perElement) +
+                                    (perElement == 1 ? " byte" : " bytes") + " each, only " +
                                     std::to_string(remaining()) + " bytes left");
         if (memoryBytes != 0 && count > budget_ / memoryBytes)
             throw cereal::Exception(source_ + ": payload: stored count " + std::to_string(count) +
