@@ -166,8 +166,8 @@ BotSkill BotSkill::Novice() {
     s.reactionFramesMax = 42;
     s.restFramesMin = 90.0f;
     s.restFramesMax = 210.0f;
-    s.dragFramesMin = 16;
-    s.dragFramesMax = 28;
+    s.dragFramesMin = 24;  // held 0.43 .. 0.63 s
+    s.dragFramesMax = 36;
     s.aimNoise = 2.4f;
     s.scoreJitter = 3.0f;
     s.leadFactor = 0.0f;
@@ -181,10 +181,10 @@ BotSkill BotSkill::Casual() {
     s.name = "casual";
     s.reactionFramesMin = 18;  // 0.3 .. 0.5 s
     s.reactionFramesMax = 30;
-    s.restFramesMin = 60.0f;
+    s.restFramesMin = 60.0f;  // 1 .. 2.5 s
     s.restFramesMax = 150.0f;
-    s.dragFramesMin = 12;
-    s.dragFramesMax = 20;
+    s.dragFramesMin = 16;  // held 0.3 .. 0.5 s
+    s.dragFramesMax = 28;
     s.aimNoise = 1.6f;
     s.scoreJitter = 1.2f;
     s.leadFactor = 0.5f;
