@@ -9,10 +9,15 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <numbers>
 #include <thread>
+
+#ifdef PAINTDUEL_HAVE_ALSA
+#include <alsa/asoundlib.h>
+#endif
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/WavFile.h"
@@ -237,6 +242,23 @@ void Teardown() {
     s.mode = AudioMode::Silent;
 }
 
+#ifdef PAINTDUEL_HAVE_ALSA
+void DropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+// A machine without a sound card would otherwise print a dozen lines from
+// ALSA and OpenAL for the one warning that matters; a log level set by the
+// user (ALSOFT_LOGLEVEL) is kept.
+void QuietLibraries() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+#ifdef PAINTDUEL_HAVE_ALSA
+    snd_lib_error_set_handler(&DropAlsaMessage);
+#endif
+}
+
 // The device is opened on a helper thread so that a sound server that
 // hangs cannot hold up start-up; one that answers late is closed again.
 ALCdevice* OpenDeviceWithin(const std::string& name, float timeoutSeconds, bool& timedOut) {
@@ -267,6 +289,7 @@ ALCdevice* OpenDeviceWithin(const std::string& name, float timeoutSeconds, bool&
 
 bool Audio::OpenOutput(const std::string& device, float timeoutSeconds) {
     Close();
+    QuietLibraries();
     State& s = S();
     bool timedOut = false;
     s.device = OpenDeviceWithin(device, timeoutSeconds, timedOut);
