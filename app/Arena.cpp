@@ -45,9 +45,9 @@ GameObject* AreaGizmo(GameObject& arena, const char* name, const Vector3Range& r
     return g;
 }
 
-ParticleSystem* Confetti(GameObject& arena, const ConfettiSettings& s, int i) {
-    GameObject* go = SceneParts::Child(arena, "Confetti" + std::to_string(i),
-                                       s.first + Vec3(s.spacing * static_cast<float>(i), 0, 0));
+ParticleSystem* Confetti(GameObject& arena, const ConfettiSettings& s, std::size_t i) {
+    GameObject* go =
+        SceneParts::Child(arena, "Confetti" + std::to_string(i), s.emitters[i].position);
     go->transform().SetRotation(Euler(-90, 0, 0));
     return go->AddComponent<ParticleSystem>([&](ParticleSystem& p) {
         p.main().duration = s.duration;
@@ -56,7 +56,7 @@ ParticleSystem* Confetti(GameObject& arena, const ConfettiSettings& s, int i) {
         p.main().startLifetime = s.particleLifetime;
         p.main().startSpeed = s.speed;
         p.main().startSize = s.size;
-        p.main().startColor = s.colors[static_cast<std::size_t>(i)];
+        p.main().startColor = s.emitters[i].color;
         p.main().gravityModifier = s.gravity;
         p.main().shrinkOverLifetime = false;
         p.emission().burstCount = s.burstCount;
@@ -128,8 +128,8 @@ Arena BuildArena(const ArenaConfig& cfg,
 
     // Confetti over the player's half, played on a win.
     std::vector<Ref<ParticleSystem>> confettis;
-    for (std::size_t i = 0; i < cfg.confetti.colors.size(); ++i)
-        confettis.emplace_back(Confetti(*arena, cfg.confetti, static_cast<int>(i)));
+    for (std::size_t i = 0; i < cfg.confetti.emitters.size(); ++i)
+        confettis.emplace_back(Confetti(*arena, cfg.confetti, i));
 
     const Panels panels = BuildPanels(cfg.panels, player->stickmanColor, ai->stickmanColor);
     out.canvas = panels.canvas;

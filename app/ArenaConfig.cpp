@@ -1,18 +1,106 @@
 #include "app/ArenaConfig.h"
 
-#include "app/AssetReader.h"
-#include "engine/runtime/Paths.h"
+#include <initializer_list>
+
+#include "core/AssetReader.h"
 #include "utility/EaseType.h"
+
+// Every field is mandatory unless said otherwise here and in docs/assets.md;
+// a missing one is refused like a wrong one, so an edit that drops a value
+// never falls back to a number nobody chose.
 
 namespace {
 
+// Fails for the first of `keys` this object lacks.
+void Need(AssetReader r, std::initializer_list<const char*> keys) {
+    for (const char* key : keys)
+        if (!r.Require(key)) return;
+}
+
+// A mandatory nested object.
+AssetReader Section(AssetReader& r, const char* key) {
+    r.Require(key);
+    return r.Child(key);
+}
+
+// A vector with every component above 0 (sizes and scales).
+void PositiveVec3(AssetReader& r, const char* key, engine::Vec3& out) {
+    engine::Vec3 v = out;
+    if (!r.Vec3(key, v)) return;
+    if (!(v.x > 0.0f && v.y > 0.0f && v.z > 0.0f))
+        return r.Fail(key, "expected every component > 0");
+    out = v;
+}
+void PositiveVec2(AssetReader& r, const char* key, engine::Vec2& out) {
+    engine::Vec2 v = out;
+    if (!r.Vec2(key, v)) return;
+    if (!(v.x > 0.0f && v.y > 0.0f)) return r.Fail(key, "expected every component > 0");
+    out = v;
+}
+
+// A box with both corners given: a corner left out would keep a built-in one.
+void ReadBox(AssetReader& r, const char* key, Vector3Range& out) {
+    Need(r.Child(key), {"min", "max"});
+    r.Box(key, out);
+}
+
+void ReadBurst(AssetReader b, BurstSettings& s) {
+    b.OnlyKeys({"color", "count", "speed", "particleLifetime", "size", "gravity", "shape", "angle",
+                "radius", "lifeTime"});
+    Need(b,
+         {"color", "count", "speed", "particleLifetime", "size", "gravity", "shape", "lifeTime"});
+    // The two optional fields fall back to the documented defaults, not to
+    // whatever the burst's built-in settings hold.
+    s.angle = BurstSettings{}.angle;
+    s.radius = BurstSettings{}.radius;
+    b.Color("color", s.color);
+    b.Int("count", s.count, 0, 1000);
+    b.Float("speed", s.speed, 0.0f, 100.0f);
+    b.FloatAbove("particleLifetime", s.particleLifetime, 0.0f, 60.0f);
+    b.FloatAbove("size", s.size, 0.0f, 10.0f);
+    b.Float("gravity", s.gravity, -10.0f, 10.0f);
+    std::string shape;
+    if (b.String("shape", shape)) {
+        if (shape == "Sphere")
+            s.shape = engine::ParticleShape::Sphere;
+        else if (shape == "Cone")
+            s.shape = engine::ParticleShape::Cone;
+        else
+            b.Fail("shape", "expected \"Sphere\" or \"Cone\", got \"" + shape + "\"");
+    }
+    b.Float("angle", s.angle, 0.0f, 90.0f);
+    b.Float("radius", s.radius, 0.0f, 10.0f);
+    b.FloatAbove("lifeTime", s.lifeTime, 0.0f, 60.0f);
+}
+
+void ReadRect(AssetReader w, UiRect& out) {
+    w.OnlyKeys({"position", "size"});
+    Need(w, {"position", "size"});
+    w.Vec2("position", out.position);
+    PositiveVec2(w, "size", out.size);
+}
+
+void ReadLabel(AssetReader w, UiLabel& out) {
+    w.OnlyKeys({"position", "size", "fontSize", "text"});
+    Need(w, {"position", "size", "fontSize", "text"});
+    w.Vec2("position", out.position);
+    PositiveVec2(w, "size", out.size);
+    w.FloatAbove("fontSize", out.fontSize, 0.0f, 1000.0f);
+    w.String("text", out.text);
+}
+
 void ReadSide(AssetReader r, SideConfig& s, bool computer) {
-    if (computer)
+    if (computer) {
         r.OnlyKeys({"base", "color", "cooldown", "cooldownEase", "defaultAim", "zLimits",
                     "screenLimits", "aimInterval", "levelBorders"});
-    else
+        Need(r, {"base", "color", "cooldown", "cooldownEase", "defaultAim", "zLimits",
+                 "screenLimits", "aimInterval", "levelBorders"});
+    } else {
         r.OnlyKeys({"base", "color", "cooldown", "cooldownEase", "defaultAim", "zLimits",
                     "screenLimits", "inputSensitivity"});
+        Need(r, {"base", "color", "cooldown", "cooldownEase", "defaultAim", "zLimits",
+                 "screenLimits", "inputSensitivity"});
+    }
     r.Vec3("base", s.base);
     r.Color("color", s.color);
     r.Float("cooldown", s.cooldown, 0.05f, 30.0f);
@@ -28,8 +116,344 @@ void ReadSide(AssetReader r, SideConfig& s, bool computer) {
     if (!computer) r.Float("inputSensitivity", s.inputSensitivity, 0.0f, 10.0f);
     if (computer) {
         r.Range("aimInterval", s.aimInterval, 0.0f);
-        r.Box("levelBorders", s.levelBorders);
+        ReadBox(r, "levelBorders", s.levelBorders);
     }
+}
+
+void ReadArena(AssetReader a, ArenaConfig& cfg) {
+    a.OnlyKeys({"width", "depth", "groundColor", "neutralColor", "neutralEmission", "apronColor",
+                "apronMargin", "borderColor", "borderMargin", "midLineColor", "midLineWidth"});
+    Need(a, {"width", "depth", "groundColor", "neutralColor", "neutralEmission", "apronColor",
+             "apronMargin", "borderColor", "borderMargin", "midLineColor", "midLineWidth"});
+    a.Float("width", cfg.width, 2.0f, 100.0f);
+    a.Float("depth", cfg.depth, 2.0f, 100.0f);
+    a.Color("groundColor", cfg.groundColor);
+    a.Color("neutralColor", cfg.neutralColor);
+    a.Float("neutralEmission", cfg.neutralEmission, 0.0f, 4.0f);
+    FloorLook& f = cfg.floor;
+    a.Color("apronColor", f.apronColor);
+    a.Vec2("apronMargin", f.apronMargin);
+    if (a.ok() && (f.apronMargin.x < 0.0f || f.apronMargin.y < 0.0f))
+        a.Fail("apronMargin", "expected margins >= 0");
+    a.Color("borderColor", f.borderColor);
+    a.Float("borderMargin", f.borderMargin, 0.0f, 10.0f);
+    a.Color("midLineColor", f.midLineColor);
+    a.Float("midLineWidth", f.midLineWidth, 0.0f, 10.0f);
+}
+
+void ReadCamera(AssetReader c, ArenaConfig& cfg) {
+    c.OnlyKeys({"position", "lookAt", "fieldOfView", "background", "lightAngles"});
+    Need(c, {"position", "lookAt", "fieldOfView", "background", "lightAngles"});
+    c.Vec3("position", cfg.cameraPosition);
+    c.Vec3("lookAt", cfg.cameraLookAt);
+    if (c.ok() && engine::Distance(cfg.cameraLookAt, cfg.cameraPosition) < 1e-3f)
+        c.Fail("lookAt", "expected a point away from the camera position");
+    c.Float("fieldOfView", cfg.fieldOfView, 10.0f, 120.0f);
+    c.Color("background", cfg.background);
+    c.Vec3("lightAngles", cfg.lightAngles);
+}
+
+void ReadHazards(AssetReader& r, ArenaConfig& cfg) {
+    r.Require("hazards");
+    for (AssetReader h : r.List("hazards")) {
+        HazardConfig hz;
+        h.OnlyKeys({"tag", "center", "size"});
+        Need(h, {"tag", "center", "size"});
+        h.String("tag", hz.tag);
+        if (h.ok() && hz.tag != "Water" && hz.tag != "Lava" && hz.tag != "Electric")
+            h.Fail("tag", "expected \"Water\", \"Lava\" or \"Electric\", got \"" + hz.tag + "\"");
+        h.Vec2("center", hz.center);
+        PositiveVec2(h, "size", hz.size);
+        cfg.hazards.push_back(hz);
+    }
+    AssetReader l = Section(r, "hazardLook");
+    HazardLook& k = cfg.hazardLook;
+    l.OnlyKeys({"waterColor", "waterEmission", "lavaColor", "lavaEmission", "electricColor",
+                "electricEmission", "pylonColor", "slabHeight", "slabCenter", "surfaceThickness",
+                "electricHeight", "pylonHeight", "coilPosition", "coilWidth", "coilHeight",
+                "capPosition", "capSize"});
+    Need(l, {"waterColor", "waterEmission", "lavaColor", "lavaEmission", "electricColor",
+             "electricEmission", "pylonColor", "slabHeight", "slabCenter", "surfaceThickness",
+             "electricHeight", "pylonHeight", "coilPosition", "coilWidth", "coilHeight",
+             "capPosition", "capSize"});
+    l.Color("waterColor", k.waterColor);
+    l.Float("waterEmission", k.waterEmission, 0.0f, 4.0f);
+    l.Color("lavaColor", k.lavaColor);
+    l.Float("lavaEmission", k.lavaEmission, 0.0f, 4.0f);
+    l.Color("electricColor", k.electricColor);
+    l.Float("electricEmission", k.electricEmission, 0.0f, 4.0f);
+    l.Color("pylonColor", k.pylonColor);
+    l.FloatAbove("slabHeight", k.slabHeight, 0.0f, 10.0f);
+    l.Float("slabCenter", k.slabCenter, -10.0f, 10.0f);
+    l.FloatAbove("surfaceThickness", k.surfaceThickness, 0.0f, 10.0f);
+    l.FloatAbove("electricHeight", k.electricHeight, 0.0f, 20.0f);
+    l.FloatAbove("pylonHeight", k.pylonHeight, 0.0f, 20.0f);
+    l.Float("coilPosition", k.coilPosition, 0.0f, 20.0f);
+    l.FloatAbove("coilWidth", k.coilWidth, 0.0f, 1.0f);
+    l.FloatAbove("coilHeight", k.coilHeight, 0.0f, 20.0f);
+    l.Float("capPosition", k.capPosition, 0.0f, 20.0f);
+    l.FloatAbove("capSize", k.capSize, 0.0f, 2.0f);
+}
+
+void ReadBase(AssetReader b, ArenaConfig& cfg) {
+    BaseLayout& l = cfg.base;
+    b.OnlyKeys({"colliderSize",        "colliderCenter",
+                "platformPosition",    "platformScale",
+                "rimPosition",         "rimScale",
+                "commanderPosition",   "launchPoint",
+                "cannonPosition",      "mountSize",
+                "barrelPosition",      "barrelScale",
+                "indicatorHeight",     "indicatorSize",
+                "lineWidth",           "lineAlpha",
+                "waitingBallSize",     "waitingBallEmission",
+                "cooldownBarPosition", "cooldownBarScale",
+                "cooldownBarEmission", "sideEmission",
+                "darkShade",           "darkLift",
+                "stickmanEmission",    "stickmanGlow",
+                "gizmoAlpha",          "baseHit"});
+    Need(b, {"colliderSize",        "colliderCenter",
+             "platformPosition",    "platformScale",
+             "rimPosition",         "rimScale",
+             "commanderPosition",   "launchPoint",
+             "cannonPosition",      "mountSize",
+             "barrelPosition",      "barrelScale",
+             "indicatorHeight",     "indicatorSize",
+             "lineWidth",           "lineAlpha",
+             "waitingBallSize",     "waitingBallEmission",
+             "cooldownBarPosition", "cooldownBarScale",
+             "cooldownBarEmission", "sideEmission",
+             "darkShade",           "darkLift",
+             "stickmanEmission",    "stickmanGlow",
+             "gizmoAlpha",          "baseHit"});
+    PositiveVec3(b, "colliderSize", l.colliderSize);
+    b.Vec3("colliderCenter", l.colliderCenter);
+    b.Vec3("platformPosition", l.platformPosition);
+    PositiveVec3(b, "platformScale", l.platformScale);
+    b.Vec3("rimPosition", l.rimPosition);
+    PositiveVec3(b, "rimScale", l.rimScale);
+    b.Vec3("commanderPosition", l.commanderPosition);
+    b.Vec3("launchPoint", l.launchPoint);
+    b.Vec3("cannonPosition", l.cannonPosition);
+    b.FloatAbove("mountSize", l.mountSize, 0.0f, 10.0f);
+    b.Vec3("barrelPosition", l.barrelPosition);
+    PositiveVec3(b, "barrelScale", l.barrelScale);
+    b.Float("indicatorHeight", l.indicatorHeight, 0.0f, 10.0f);
+    b.FloatAbove("indicatorSize", l.indicatorSize, 0.0f, 10.0f);
+    b.FloatAbove("lineWidth", l.lineWidth, 0.0f, 2.0f);
+    b.Float("lineAlpha", l.lineAlpha, 0.0f, 1.0f);
+    b.FloatAbove("waitingBallSize", l.waitingBallSize, 0.0f, 10.0f);
+    b.Float("waitingBallEmission", l.waitingBallEmission, 0.0f, 4.0f);
+    b.Vec3("cooldownBarPosition", l.cooldownBarPosition);
+    PositiveVec3(b, "cooldownBarScale", l.cooldownBarScale);
+    b.Float("cooldownBarEmission", l.cooldownBarEmission, 0.0f, 4.0f);
+    b.Float("sideEmission", l.sideEmission, 0.0f, 4.0f);
+    b.Float("darkShade", l.darkShade, 0.0f, 1.0f);
+    b.Float("darkLift", l.darkLift, 0.0f, 1.0f);
+    b.Float("stickmanEmission", l.stickmanEmission, 0.0f, 4.0f);
+    b.Float("stickmanGlow", l.stickmanGlow, 0.0f, 4.0f);
+    b.Float("gizmoAlpha", l.gizmoAlpha, 0.0f, 1.0f);
+    ReadBurst(b.Child("baseHit"), cfg.baseHit);
+}
+
+void ReadStickman(AssetReader s, StickmanTemplateSettings& t) {
+    s.OnlyKeys({"travelSpeed", "colliderRadius", "colliderHeight", "colliderCenter",
+                "labelPosition", "contact", "spark"});
+    Need(s, {"travelSpeed", "colliderRadius", "colliderHeight", "colliderCenter", "labelPosition",
+             "contact", "spark"});
+    s.Float("travelSpeed", t.travelSpeed, 0.0f, 2.0f);
+    s.FloatAbove("colliderRadius", t.colliderRadius, 0.0f, 5.0f);
+    s.FloatAbove("colliderHeight", t.colliderHeight, 0.0f, 10.0f);
+    s.Vec3("colliderCenter", t.colliderCenter);
+    s.Vec3("labelPosition", t.labelPosition);
+    ReadBurst(s.Child("contact"), t.contact);
+    ReadBurst(s.Child("spark"), t.spark);
+}
+
+void ReadGates(AssetReader g, ArenaConfig& cfg) {
+    GateLayout& l = cfg.gate;
+    g.OnlyKeys({"generationInterval", "generationPositionLimits", "kinds", "colliderSize",
+                "colliderCenter", "emission", "postPosition", "postScale", "barPosition",
+                "barScale", "padPosition", "padScale", "labelPosition", "labelHeight",
+                "labelPixels"});
+    Need(g, {"generationInterval", "generationPositionLimits", "kinds", "colliderSize",
+             "colliderCenter", "emission", "postPosition", "postScale", "barPosition", "barScale",
+             "padPosition", "padScale", "labelPosition", "labelHeight", "labelPixels"});
+    g.Range("generationInterval", cfg.gateInterval, 0.01f);
+    ReadBox(g, "generationPositionLimits", cfg.gateArea);
+    std::vector<GateKind> kinds;
+    for (AssetReader k : g.List("kinds")) {
+        GateKind kind;
+        k.OnlyKeys({"amount", "color"});
+        Need(k, {"amount", "color"});
+        k.Int("amount", kind.amount, 2, 100);
+        k.Color("color", kind.color);
+        kinds.push_back(kind);
+    }
+    if (g.ok() && kinds.empty()) g.Fail("kinds", "expected at least one gate kind");
+    cfg.gateKinds = kinds;
+    PositiveVec3(g, "colliderSize", l.colliderSize);
+    g.Vec3("colliderCenter", l.colliderCenter);
+    g.Float("emission", l.emission, 0.0f, 4.0f);
+    g.Vec3("postPosition", l.postPosition);
+    PositiveVec3(g, "postScale", l.postScale);
+    g.Vec3("barPosition", l.barPosition);
+    PositiveVec3(g, "barScale", l.barScale);
+    g.Vec3("padPosition", l.padPosition);
+    PositiveVec3(g, "padScale", l.padScale);
+    g.Vec3("labelPosition", l.labelPosition);
+    g.FloatAbove("labelHeight", l.labelHeight, 0.0f, 10.0f);
+    g.Int("labelPixels", l.labelPixels, 8, 512);
+}
+
+void ReadBall(AssetReader b, BallTemplateSettings& t) {
+    b.OnlyKeys({"radius", "generationPower", "colliderRadius", "visualSize", "color", "emission",
+                "landing"});
+    Need(b, {"radius", "generationPower", "colliderRadius", "visualSize", "color", "emission",
+             "landing"});
+    b.Float("radius", t.radius, 0.0f, 10.0f);
+    b.Int("generationPower", t.generationPower, 0, 64);
+    b.FloatAbove("colliderRadius", t.colliderRadius, 0.0f, 10.0f);
+    b.FloatAbove("visualSize", t.visualSize, 0.0f, 10.0f);
+    b.Color("color", t.color);
+    b.Float("emission", t.emission, 0.0f, 4.0f);
+    ReadBurst(b.Child("landing"), t.landing);
+}
+
+void ReadPaint(AssetReader p, PaintBlockTemplateSettings& t) {
+    p.OnlyKeys({"radius", "randomRadius", "positionFindRadius", "jumpDuration", "jumpPower",
+                "rotation", "splatVariants", "splatScale", "splatColliderRadius", "splatColor",
+                "splatEmission", "splashBall"});
+    Need(p, {"radius", "randomRadius", "positionFindRadius", "jumpDuration", "jumpPower",
+             "rotation", "splatVariants", "splatScale", "splatColliderRadius", "splatColor",
+             "splatEmission", "splashBall"});
+    p.Float("radius", t.radius, 0.0f, 10.0f);
+    p.Float("randomRadius", t.randomRadius, 0.0f, 10.0f);
+    p.FloatAbove("positionFindRadius", t.positionFindRadius, 0.0f, 10.0f);
+    p.Range("jumpDuration", t.jumpDuration, 0.01f);
+    p.Float("jumpPower", t.jumpPower, 0.0f, 20.0f);
+    p.Range("rotation", t.rotation);
+    p.Int("splatVariants", t.splatVariants, 1, 4);
+    p.Float("splatScale", t.splatScale, 0.05f, 10.0f);
+    p.FloatAbove("splatColliderRadius", t.splatColliderRadius, 0.0f, 10.0f);
+    p.Color("splatColor", t.splatColor);
+    p.Float("splatEmission", t.splatEmission, 0.0f, 4.0f);
+    AssetReader s = p.Child("splashBall");
+    SplashBallTemplateSettings& b = t.splashBall;
+    s.OnlyKeys({"visualSize", "color", "emission", "splash"});
+    Need(s, {"visualSize", "color", "emission", "splash"});
+    s.FloatAbove("visualSize", b.visualSize, 0.0f, 10.0f);
+    s.Color("color", b.color);
+    s.Float("emission", b.emission, 0.0f, 4.0f);
+    ReadBurst(s.Child("splash"), b.splash);
+}
+
+void ReadConfetti(AssetReader c, ConfettiSettings& s) {
+    c.OnlyKeys({"emitters", "duration", "particleLifetime", "speed", "size", "gravity",
+                "burstCount", "rate", "angle"});
+    Need(c, {"emitters", "duration", "particleLifetime", "speed", "size", "gravity", "burstCount",
+             "rate", "angle"});
+    std::vector<ConfettiEmitter> emitters;
+    for (AssetReader e : c.List("emitters")) {
+        ConfettiEmitter emitter;
+        e.OnlyKeys({"position", "color"});
+        Need(e, {"position", "color"});
+        e.Vec3("position", emitter.position);
+        e.Color("color", emitter.color);
+        emitters.push_back(emitter);
+    }
+    s.emitters = emitters;
+    c.FloatAbove("duration", s.duration, 0.0f, 60.0f);
+    c.FloatAbove("particleLifetime", s.particleLifetime, 0.0f, 60.0f);
+    c.Float("speed", s.speed, 0.0f, 100.0f);
+    c.FloatAbove("size", s.size, 0.0f, 10.0f);
+    c.Float("gravity", s.gravity, -10.0f, 10.0f);
+    c.Int("burstCount", s.burstCount, 0, 1000);
+    c.Float("rate", s.rate, 0.0f, 1000.0f);
+    c.Float("angle", s.angle, 0.0f, 90.0f);
+}
+
+void ReadPanels(AssetReader u, PanelLayout& l) {
+    u.OnlyKeys({"ink",
+                "aiHealthDistance",
+                "playerHealthDistance",
+                "healthBackSize",
+                "healthBackColor",
+                "healthFillSize",
+                "healthTextSize",
+                "healthFontSize",
+                "levelLabel",
+                "tutorialBackdrop",
+                "tutorialBackdropColor",
+                "tutorialHint",
+                "tutorialHint2",
+                "tutorialArrow",
+                "tapDim",
+                "tapTitle",
+                "tapHint",
+                "resultDim",
+                "resultCard",
+                "resultCardColor",
+                "resultTitle",
+                "resultTitleFontSize",
+                "resultButton",
+                "resultButtonFontSize",
+                "winButtonText",
+                "loseButtonText",
+                "fadeColor"});
+    Need(u, {"ink",
+             "aiHealthDistance",
+             "playerHealthDistance",
+             "healthBackSize",
+             "healthBackColor",
+             "healthFillSize",
+             "healthTextSize",
+             "healthFontSize",
+             "levelLabel",
+             "tutorialBackdrop",
+             "tutorialBackdropColor",
+             "tutorialHint",
+             "tutorialHint2",
+             "tutorialArrow",
+             "tapDim",
+             "tapTitle",
+             "tapHint",
+             "resultDim",
+             "resultCard",
+             "resultCardColor",
+             "resultTitle",
+             "resultTitleFontSize",
+             "resultButton",
+             "resultButtonFontSize",
+             "winButtonText",
+             "loseButtonText",
+             "fadeColor"});
+    u.Color("ink", l.ink);
+    u.Float("aiHealthDistance", l.aiHealthDistance, 0.0f, 2048.0f);
+    u.Float("playerHealthDistance", l.playerHealthDistance, 0.0f, 2048.0f);
+    PositiveVec2(u, "healthBackSize", l.healthBackSize);
+    u.Color("healthBackColor", l.healthBackColor);
+    PositiveVec2(u, "healthFillSize", l.healthFillSize);
+    PositiveVec2(u, "healthTextSize", l.healthTextSize);
+    u.FloatAbove("healthFontSize", l.healthFontSize, 0.0f, 1000.0f);
+    ReadLabel(u.Child("levelLabel"), l.levelLabel);
+    ReadRect(u.Child("tutorialBackdrop"), l.tutorialBackdrop);
+    u.Color("tutorialBackdropColor", l.tutorialBackdropColor);
+    ReadLabel(u.Child("tutorialHint"), l.tutorialHint);
+    ReadLabel(u.Child("tutorialHint2"), l.tutorialHint2);
+    ReadRect(u.Child("tutorialArrow"), l.tutorialArrow);
+    u.Color("tapDim", l.tapDim);
+    ReadLabel(u.Child("tapTitle"), l.tapTitle);
+    ReadLabel(u.Child("tapHint"), l.tapHint);
+    u.Color("resultDim", l.resultDim);
+    ReadRect(u.Child("resultCard"), l.resultCard);
+    u.Color("resultCardColor", l.resultCardColor);
+    ReadRect(u.Child("resultTitle"), l.resultTitle);
+    u.FloatAbove("resultTitleFontSize", l.resultTitleFontSize, 0.0f, 1000.0f);
+    ReadRect(u.Child("resultButton"), l.resultButton);
+    u.FloatAbove("resultButtonFontSize", l.resultButtonFontSize, 0.0f, 1000.0f);
+    u.String("winButtonText", l.winButtonText);
+    u.String("loseButtonText", l.loseButtonText);
+    u.Color("fadeColor", l.fadeColor);
 }
 
 }  // namespace
@@ -37,83 +461,45 @@ void ReadSide(AssetReader r, SideConfig& s, bool computer) {
 bool LoadArenaConfig(const std::string& path, ArenaConfig& out, std::string& error) {
     ArenaConfig cfg;
     cfg.file = path;
-    cfg.ai.base = {0.0f, 0.0f, 7.0f};
-    cfg.ai.color = {1.0f, 0.55f, 0.1f, 1.0f};
-    cfg.ai.defaultAim = {0.0f, 0.0f, -5.0f};
-    cfg.ai.zLimits = FloatRange{{-7.0f, 6.0f}};
-    cfg.ai.cooldown = 1.3f;
 
     nlohmann::json doc;
     if (!AssetReader::Load(path, doc, error)) return false;
     AssetReader r(path, doc);
-    r.OnlyKeys({"arena", "camera", "hazards", "player", "ai", "shared", "factory", "gates", "ball",
-                "paint", "stickman"});
+    r.OnlyKeys({"arena", "camera", "hazards", "hazardLook", "player", "ai", "base", "shared",
+                "factory", "stickman", "gates", "ball", "paint", "gizmos", "confetti", "ui"});
+    ReadArena(Section(r, "arena"), cfg);
+    ReadCamera(Section(r, "camera"), cfg);
+    ReadHazards(r, cfg);
+    ReadSide(Section(r, "player"), cfg.player, false);
+    ReadSide(Section(r, "ai"), cfg.ai, true);
+    ReadBase(Section(r, "base"), cfg);
     {
-        AssetReader a = r.Child("arena");
-        a.OnlyKeys({"width", "depth", "groundColor", "neutralColor"});
-        a.Float("width", cfg.width, 2.0f, 100.0f);
-        a.Float("depth", cfg.depth, 2.0f, 100.0f);
-        a.Color("groundColor", cfg.groundColor);
-        a.Color("neutralColor", cfg.neutralColor);
-    }
-    {
-        AssetReader c = r.Child("camera");
-        c.OnlyKeys({"position", "lookAt", "fieldOfView"});
-        c.Vec3("position", cfg.cameraPosition);
-        c.Vec3("lookAt", cfg.cameraLookAt);
-        c.Float("fieldOfView", cfg.fieldOfView, 10.0f, 120.0f);
-    }
-    for (AssetReader h : r.List("hazards")) {
-        HazardConfig hz;
-        h.OnlyKeys({"tag", "center", "size"});
-        h.String("tag", hz.tag);
-        if (h.ok() && hz.tag != "Water" && hz.tag != "Lava" && hz.tag != "Electric")
-            h.Fail("tag", "expected \"Water\", \"Lava\" or \"Electric\", got \"" + hz.tag + "\"");
-        h.Vec2("center", hz.center);
-        h.Vec2("size", hz.size);
-        if (h.ok() && (hz.size.x <= 0.0f || hz.size.y <= 0.0f))
-            h.Fail("size", "expected positive sizes");
-        cfg.hazards.push_back(hz);
-    }
-    ReadSide(r.Child("player"), cfg.player, false);
-    ReadSide(r.Child("ai"), cfg.ai, true);
-    {
-        AssetReader s = r.Child("shared");
+        AssetReader s = Section(r, "shared");
         s.OnlyKeys({"speedLimits", "magnitudes"});
+        Need(s, {"speedLimits", "magnitudes"});
         s.Range("speedLimits", cfg.speedLimits, 0.01f);
         s.Range("magnitudes", cfg.magnitudes, 0.0f);
     }
     {
-        AssetReader f = r.Child("factory");
+        AssetReader f = Section(r, "factory");
         f.OnlyKeys({"generationInterval", "zPositionRange"});
+        Need(f, {"generationInterval", "zPositionRange"});
         f.Range("generationInterval", cfg.spawnInterval, 0.01f);
         f.Range("zPositionRange", cfg.spawnDepth);
     }
+    ReadStickman(Section(r, "stickman"), cfg.stickman);
+    ReadGates(Section(r, "gates"), cfg);
+    ReadBall(Section(r, "ball"), cfg.ball);
+    ReadPaint(Section(r, "paint"), cfg.paint);
     {
-        AssetReader g = r.Child("gates");
-        g.OnlyKeys({"generationInterval", "generationPositionLimits"});
-        g.Range("generationInterval", cfg.gateInterval, 0.01f);
-        g.Box("generationPositionLimits", cfg.gateArea);
+        AssetReader g = Section(r, "gizmos");
+        g.OnlyKeys({"aiTargets", "gateArea"});
+        Need(g, {"aiTargets", "gateArea"});
+        g.Color("aiTargets", cfg.aiTargetsGizmo);
+        g.Color("gateArea", cfg.gateAreaGizmo);
     }
-    {
-        AssetReader b = r.Child("ball");
-        b.OnlyKeys({"radius", "generationPower"});
-        b.Float("radius", cfg.ball.radius, 0.0f, 10.0f);
-        b.Int("generationPower", cfg.ball.generationPower, 0, 64);
-    }
-    {
-        AssetReader p = r.Child("paint");
-        p.OnlyKeys({"radius", "splatScale", "jumpDuration", "jumpPower"});
-        p.Float("radius", cfg.paint.radius, 0.0f, 10.0f);
-        p.Float("splatScale", cfg.paint.splatScale, 0.05f, 10.0f);
-        p.Range("jumpDuration", cfg.paint.jumpDuration, 0.01f);
-        p.Float("jumpPower", cfg.paint.jumpPower, 0.0f, 20.0f);
-    }
-    {
-        AssetReader s = r.Child("stickman");
-        s.OnlyKeys({"travelSpeed"});
-        s.Float("travelSpeed", cfg.stickman.travelSpeed, 0.0f, 2.0f);
-    }
+    ReadConfetti(Section(r, "confetti"), cfg.confetti);
+    ReadPanels(Section(r, "ui"), cfg.panels);
     if (!r.ok()) {
         error = r.error();
         return false;

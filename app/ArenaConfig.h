@@ -55,22 +55,27 @@ struct FloorLook {
     float midLineWidth = 0.1f;  // units
 };
 
-// The confetti bursts over the player's half on a win: one emitter per
-// colour, spread along x.
+// One confetti emitter: where it stands and the colour it throws.
+struct ConfettiEmitter {
+    engine::Vec3 position{0.0f, 0.5f, -3.5f};
+    engine::Color color{1.0f, 0.85f, 0.2f, 1.0f};
+};
+
+// The confetti bursts over the player's half on a win, one per emitter,
+// shot straight up.
 struct ConfettiSettings {
-    std::vector<engine::Color> colors{engine::Color(1, 0.85f, 0.2f, 1),
-                                      engine::Color(0.3f, 0.8f, 1, 1),
-                                      engine::Color(1, 0.4f, 0.7f, 1)};
-    engine::Vec3 first{-3.0f, 0.5f, -3.5f};  // the first emitter
-    float spacing = 3.0f;                    // x between emitters, units
-    float duration = 1.5f;                   // seconds of emission
-    float particleLifetime = 2.2f;           // seconds
-    float speed = 9.0f;                      // units per second
-    float size = 0.2f;                       // units
-    float gravity = 0.6f;                    // multiple of the world's gravity
-    int burstCount = 60;                     // particles at the start
-    float rate = 40.0f;                      // particles per second after it
-    float angle = 25.0f;                     // cone half-angle, degrees
+    std::vector<ConfettiEmitter> emitters{
+        {engine::Vec3(-3.0f, 0.5f, -3.5f), engine::Color(1, 0.85f, 0.2f, 1)},
+        {engine::Vec3(0.0f, 0.5f, -3.5f), engine::Color(0.3f, 0.8f, 1, 1)},
+        {engine::Vec3(3.0f, 0.5f, -3.5f), engine::Color(1, 0.4f, 0.7f, 1)}};
+    float duration = 1.5f;          // seconds of emission
+    float particleLifetime = 2.2f;  // seconds
+    float speed = 9.0f;             // units per second
+    float size = 0.2f;              // units
+    float gravity = 0.6f;           // multiple of the world's gravity
+    int burstCount = 60;            // particles at the start
+    float rate = 40.0f;             // particles per second after it
+    float angle = 25.0f;            // cone half-angle, degrees
 };
 
 struct ArenaConfig {

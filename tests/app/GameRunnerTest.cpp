@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "app/GameRunner.h"
 #include "app/InputRecording.h"
 #include "engine/platform/AnalyticsSink.h"
@@ -105,35 +107,44 @@ TEST_F(GameRunnerTest, ReplayReproducesTheRecordedDuel) {
 TEST_F(GameRunnerTest, BrokenAssetsAreRefusedWithFileAndField) {
     fs::path assets = dir / "assets";
     fs::copy(std::string(PAINTDUEL_SOURCE_DIR) + "/assets", assets, fs::copy_options::recursive);
+    // Each case edits one field of the real file (a JSON patch), or replaces
+    // the whole text when there is no patch.
     struct Case {
-        const char* file;
+        const char* patch;
         const char* text;
         const char* expected;
     };
     const Case cases[] = {
-        {"arena.json", R"({"player": {"cooldown": "fast"}})",
+        {R"([{"op": "replace", "path": "/player/cooldown", "value": "fast"}])", nullptr,
          "arena.json: player.cooldown: expected a number"},
-        {"arena.json", R"({"ai": {"color": "orange"}})", "arena.json: ai.color: expected a colour"},
-        {"arena.json", R"({"hazards": [{"tag": "Quicksand"}]})",
+        {R"([{"op": "remove", "path": "/player/cooldown"}])", nullptr,
+         "arena.json: player.cooldown: missing field"},
+        {R"([{"op": "remove", "path": "/ai"}])", nullptr, "arena.json: ai: missing field"},
+        {R"([{"op": "replace", "path": "/ai/color", "value": "orange"}])", nullptr,
+         "arena.json: ai.color: expected a colour"},
+        {R"([{"op": "replace", "path": "/hazards/0/tag", "value": "Quicksand"}])", nullptr,
          "arena.json: hazards[0].tag: expected"},
-        {"arena.json", R"({"shared": {"speedLimits": [3, 1]}})",
+        {R"([{"op": "replace", "path": "/shared/speedLimits", "value": [3, 1]}])", nullptr,
          "arena.json: shared.speedLimits: expected min <= max"},
-        {"arena.json", R"({"camera": {"zoom": 2}})", "arena.json: camera.zoom: unknown field"},
-        {"arena.json", "{", "arena.json: not valid JSON"},
-        {"arena.json", R"({"factory": {"zPositionRange": [-1e39, 2]}})",
+        {R"([{"op": "add", "path": "/camera/zoom", "value": 2}])", nullptr,
+         "arena.json: camera.zoom: unknown field"},
+        {nullptr, "{", "arena.json: not valid JSON"},
+        {R"([{"op": "replace", "path": "/factory/zPositionRange", "value": [-1e39, 2]}])", nullptr,
          "arena.json: factory.zPositionRange: expected finite"},
     };
+    std::ifstream in(std::string(PAINTDUEL_SOURCE_DIR) + "/assets/arena.json");
+    const nlohmann::json arena = nlohmann::json::parse(in);
     for (const Case& c : cases) {
-        fs::copy_file(std::string(PAINTDUEL_SOURCE_DIR) + "/assets/" + c.file, assets / c.file,
-                      fs::copy_options::overwrite_existing);
-        std::ofstream(assets / c.file) << c.text;
+        const std::string text =
+            c.patch ? arena.patch(nlohmann::json::parse(c.patch)).dump() : c.text;
+        std::ofstream(assets / "arena.json") << text;
         Options o = Autoplay(1, 1);
         o.assetsDir = assets.string();
         HeadlessOutcome r = RunHeadless(o);
-        EXPECT_EQ(r.exitCode, 2) << c.text;
+        EXPECT_EQ(r.exitCode, 2) << text;
         EXPECT_NE(r.error.find(c.expected), std::string::npos) << r.error;
         // Refused before anything was opened: no settings, no analytics.
-        EXPECT_FALSE(fs::exists(o.dataDir)) << c.text;
+        EXPECT_FALSE(fs::exists(o.dataDir)) << text;
     }
     // A broken level file stops the start too.
     fs::copy_file(std::string(PAINTDUEL_SOURCE_DIR) + "/assets/arena.json", assets / "arena.json",
