@@ -38,6 +38,8 @@ std::string Name(const fs::path& file) {
     return file.empty() ? std::string("settings") : file.string();
 }
 
+constexpr JsonLimits Limits{Settings::MaxFileBytes, 8, Settings::MaxValues};
+
 // The file's text for `s`; false (with the reason) when the reader would
 // refuse it, so nothing is ever written that the next start cannot load.
 bool Encode(const Store& s, std::string& text, std::string& why) {
@@ -51,8 +53,18 @@ bool Encode(const Store& s, std::string& text, std::string& why) {
         doc["floats"][k] = v;
     }
     for (auto& [k, v] : s.strings) doc["strings"][k] = v;
+    // The top object, three tables with their keys, and a key and value
+    // per entry: what the reader counts.
+    const std::size_t values = 7 + 2 * (s.ints.size() + s.floats.size() + s.strings.size());
+    if (values > Limits.maxValues) {
+        why = fmt::format("more than {} values", Limits.maxValues);
+        return false;
+    }
     try {
         text = doc.dump(2) + "\n";
+        // A file near the cap that loaded may grow when indented: then it is
+        // written compact rather than refused.
+        if (text.size() > Settings::MaxFileBytes) text = doc.dump() + "\n";
     } catch (const json::exception&) {
         why = "a key or text is not valid UTF-8";
         return false;
@@ -86,8 +98,6 @@ void Commit(Store next, std::string_view key) {
     S() = std::move(next);
     Write(S(), text);
 }
-
-constexpr JsonLimits Limits{Settings::MaxFileBytes, 8, 1 << 17};
 
 // Reads the three tables. False (with a reason) when the document is not a
 // settings document; a single value that is wrong is left out with a

@@ -22,6 +22,8 @@ class Settings {
 public:
     // Largest settings file read or written.
     static constexpr std::size_t MaxFileBytes = 1 << 20;
+    // Most JSON values in it (keys count as values): about 65000 entries.
+    static constexpr std::size_t MaxValues = 1 << 17;
 
     // Loads `<dir>/settings.json` and writes changes there from now on.
     static void Open(const std::filesystem::path& dir);

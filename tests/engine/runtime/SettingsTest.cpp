@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -188,6 +189,37 @@ TEST_F(SettingsTest, ChangesTheReaderWouldRefuseAreNotMade) {
     Settings::Open(dir);
     EXPECT_EQ(reload.entries().size(), 0u);
     EXPECT_EQ(Settings::GetInt("Level"), 5);
+}
+
+// A file at the reader's limits loads and can still be changed, but never
+// grown past what the next start reads.
+TEST_F(SettingsTest, AFileAtTheLimitsStaysLoadable) {
+    const std::size_t entries = (Settings::MaxValues - 7) / 2;
+    std::string text = R"({"ints": {)";
+    for (std::size_t i = 0; i < entries; ++i)
+        text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":1";
+    text += "}}";
+    ASSERT_LE(text.size(), Settings::MaxFileBytes);
+    std::ofstream(dir / "settings.json") << text;
+    LogCapture log;
+    Settings::Open(dir);
+    EXPECT_EQ(log.entries().size(), 0u);
+    ASSERT_EQ(Settings::GetInt("k0"), 1);
+
+    Settings::SetInt("extra", 1);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(log.Contains("more than " + std::to_string(Settings::MaxValues) + " values"));
+    EXPECT_FALSE(Settings::HasKey("extra"));
+
+    Settings::SetInt("k0", 2);  // indented, this file would be over the size cap
+    std::string written;
+    ASSERT_TRUE(ReadFile(dir / "settings.json", written));
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 1) << "written compact";
+    Settings::Open(dir);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+    EXPECT_EQ(Settings::GetInt("k0"), 2);
+    EXPECT_EQ(Settings::GetInt("k" + std::to_string(entries - 1)), 1);
 }
 
 TEST_F(SettingsTest, AtomicWriteReplacesWhole) {
