@@ -18,7 +18,8 @@ std::string Player::LevelText() {
 engine::Routine Player::InputRoutine() {
     for (;;) {
         if (canShoot) {
-            if (engine::Input::pointerWentDown()) {
+            // A press on a button or menu above the input surface is the UI's.
+            if (engine::Input::pointerWentDown() && InputPanel::Instance().PressBeganOnSurface()) {
                 hasInput = true;
                 trajectory->ResetTrajectory();
                 trajectory->Enable();

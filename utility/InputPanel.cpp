@@ -2,6 +2,7 @@
 
 #include "engine/platform/Input.h"
 #include "engine/runtime/Log.h"
+#include "engine/runtime/Time.h"
 
 void InputPanel::Awake() {
     inputImage = GetComponent<engine::Image>();
@@ -41,8 +42,13 @@ void InputPanel::OnDrag(const engine::PointerEventData& data) {
     OnDragFullInfo.Invoke(data);
 }
 
+bool InputPanel::PressBeganOnSurface() const {
+    return surfacePressFrame_ == engine::Time::frameCount() + 1;
+}
+
 void InputPanel::OnPointerDown(const engine::PointerEventData& data) {
     if (!SurfaceOn()) return;
+    if (data.pointerId == 0) surfacePressFrame_ = engine::Time::frameCount() + 1;
     OnPointDownPosition.Invoke(data.position * Scale());
     OnPointerDownEvent.Invoke();
     OnPointerDownFullInfo.Invoke(data);

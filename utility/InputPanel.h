@@ -13,6 +13,8 @@
 //
 //   InputPanel::Instance().OnDragDelta.AddListener(this, &Player::OnDrag);
 
+#include <cstdint>
+
 #include "core/SoloSingleton.h"
 #include "engine/runtime/Math.h"
 #include "engine/runtime/Ref.h"
@@ -56,6 +58,13 @@ public:
     // ReferenceWidth / the current screen width in pixels.
     static float Scale();
 
+    // True in the frame in which the primary pointer went down on the surface
+    // itself. A press that lands on a button, a panel or the debug GUI above
+    // the surface never reaches it, so the game reads this beside the raw
+    // pointer state to leave such presses to the UI. The UI routes a frame's
+    // events before any Update runs, so the answer is this frame's.
+    bool PressBeganOnSurface() const;
+
     void OnPointerDown(const engine::PointerEventData& data) override;
     void OnPointerUp(const engine::PointerEventData& data) override;
     void OnDrag(const engine::PointerEventData& data) override;
@@ -63,5 +72,7 @@ public:
 
 private:
     bool SurfaceOn() const;
+    // Frame of the last primary press the surface received (+1, 0 for none).
+    std::uint64_t surfacePressFrame_ = 0;
     void SetSurface(bool on, const char* operation);
 };

@@ -31,6 +31,7 @@
 #include "engine/runtime/Scene.h"
 #include "engine/runtime/Settings.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "flow/FlowWorld.h"
@@ -44,6 +45,8 @@
 #include "projectiles/SplashBall.h"
 #include "stickmen/Humanoid.h"
 #include "stickmen/StickmanFactory.h"
+#include "utility/InputPanel.h"
+#include "utility/UiBuilder.h"
 
 namespace combattest {
 
@@ -76,6 +79,13 @@ public:
         engine::Random::Seed(1234);
         scene = std::make_unique<engine::Scene>();
         engine::InputSystem::Ensure(*scene);
+        // The drag surface a player's press must land on, as in the game.
+        engine::GameObject* canvas = engine::CreateObject("Canvas");
+        canvas->AddComponent<engine::Canvas>();
+        engine::Image* surface =
+            UiBuilder::FullScreen(*canvas, "InputPanel", engine::Color(0, 0, 0, 0), true);
+        surface->gameObject().AddComponent<InputPanel>(
+            [&](InputPanel& p) { p.inputImage = surface; });
 
         engine::GameObject* cam = engine::CreateObject("Main Camera");
         cam->SetTag("MainCamera");

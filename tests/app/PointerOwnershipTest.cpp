@@ -1,0 +1,87 @@
+// A press that lands on a button or menu above the arena belongs to that
+// control alone: it must never also aim and fire the player's ball. Driven
+// through the pointer queue, the way a person's mouse or finger arrives.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/ArenaSession.h"
+#include "combatants/Player.h"
+#include "engine/platform/Input.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "flow/GameManager.h"
+#include "projectiles/Ball.h"
+
+using engine::Vec2;
+
+namespace {
+
+class PointerOwnershipTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Log::SetTerminalEnabled(false);
+        ArenaSessionDef def;
+        def.assetsDir = std::string(PAINTDUEL_SOURCE_DIR) + "/assets";
+        std::string error;
+        session = ArenaSession::Create(def, error);
+        ASSERT_TRUE(session) << error;
+        engine::Button* tap = session->arena().tapToPlay.get();
+        ASSERT_NE(tap, nullptr);
+        for (int i = 0; i < 300 && !tap->gameObject().activeInHierarchy(); ++i) Frame();
+        ASSERT_TRUE(tap->gameObject().activeInHierarchy()) << "tap-to-play shown";
+        Tap(*tap);
+        ASSERT_TRUE(GameManager::Instance().didLevelStart());
+        player = session->arena().player;
+        // Past the first cooldown, so any press on the arena would fire.
+        for (int i = 0; i < 600 && !player->canShoot; ++i) Frame();
+        ASSERT_TRUE(player->canShoot);
+    }
+    void TearDown() override {
+        session.reset();
+        engine::Input::Reset();
+        engine::Log::SetTerminalEnabled(true);
+    }
+    void Frame() { session->scene().Frame(1.0f / 60.0f); }
+    void Tap(Vec2 p) {
+        engine::Input::PushPointerDown(p);
+        Frame();
+        engine::Input::PushPointerUp(p);
+        Frame();
+    }
+    void Tap(const engine::Component& c) {
+        Tap(c.GetComponent<engine::RectTransform>()->screenRect().center());
+    }
+    engine::Button* ButtonNamed(const std::string& name) {
+        for (engine::Button* b : session->scene().FindObjectsOfType<engine::Button>(true))
+            if (b->gameObject().name() == name) return b;
+        return nullptr;
+    }
+    size_t Balls() { return session->scene().FindObjectsOfType<Ball>().size(); }
+
+    std::unique_ptr<ArenaSession> session;
+    Player* player = nullptr;
+};
+
+TEST_F(PointerOwnershipTest, DebugControlsTakeTheirPressesAndTheArenaStillFires) {
+    ASSERT_EQ(Balls(), 0u);
+    // Each control is pressed where it is drawn; none of them may fire.
+    for (const char* name : {"DebugButton", "ResetTimeScale", "Gizmos", "Gizmos", "Close"}) {
+        engine::Button* b = ButtonNamed(name);
+        ASSERT_NE(b, nullptr) << name;
+        ASSERT_TRUE(b->gameObject().activeInHierarchy()) << name << " is shown when pressed";
+        Tap(*b);
+        EXPECT_EQ(Balls(), 0u) << "a press on " << name << " fired a ball";
+        EXPECT_FALSE(player->hasInput) << name;
+    }
+    // The menu is closed again; a press on the open arena is the player's.
+    EXPECT_FALSE(ButtonNamed("ResetTimeScale")->gameObject().activeInHierarchy());
+    Tap(Vec2(engine::Input::screenSize()) * 0.5f);
+    EXPECT_EQ(Balls(), 1u);
+}
+
+}  // namespace
