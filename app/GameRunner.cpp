@@ -21,8 +21,9 @@
 #include "engine/audio/Audio.h"
 #include "engine/platform/AnalyticsSink.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/Window.h"
+#include "engine/render/Screenshot.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Paths.h"
 #include "engine/runtime/Random.h"
@@ -255,7 +256,7 @@ int RunWindowed(const Options& o, const Setup& s) {
             scene.Frame(kFrame);
         }
         scene.Frame(kFrame);
-        bool ok = window->SaveScreenshot(o.screenshot);
+        bool ok = engine::Screenshot::Capture(o.screenshot, *window);
         if (ok)
             std::printf("screenshot: %s at %.2f s\n", o.screenshot.c_str(), engine::Time::time());
         return ok ? 0 : 1;

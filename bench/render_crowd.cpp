@@ -10,6 +10,7 @@
 
 #include <epoxy/gl.h>
 
+#include "engine/platform/Window.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -18,7 +19,6 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/StickmanRig.h"
-#include "engine/render/Window.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Scene.h"

@@ -1,9 +1,10 @@
 #pragma once
 // Haptic feedback: light, medium and heavy impacts. Every impact is counted
 // (tests and the bot read the counts), whether or not it can be felt. It is
-// played as a rumble on the first connected SDL game controller when SDL's
-// game controller subsystem is running (the window starts it) and the stored
-// setting "Haptics" (int, 1 by default) is not 0.
+// handed to the platform's HapticDevice (with the SDL backend: a rumble on
+// the first connected game controller, once the window has started SDL's
+// controller support) when the stored setting "Haptics" (int, 1 by default)
+// is not 0.
 
 namespace engine {
 

@@ -22,7 +22,7 @@ struct PointerEvent {
 
 class Input {
 public:
-    // Queue an event (from SDL or injected). Positions in pixels, bottom-left
+    // Queue an event (from the window backend or injected). Positions in pixels, bottom-left
     // origin. Only pointer 0 drives the primary pointer state.
     static void PushPointerDown(glm::vec2 position, int pointerId = 0);
     static void PushPointerMove(glm::vec2 position, int pointerId = 0);

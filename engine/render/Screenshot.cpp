@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
 
+#include "engine/platform/Window.h"
 #include "engine/runtime/Log.h"
 
 namespace engine {
@@ -42,6 +43,11 @@ bool Screenshot::WritePng(const std::filesystem::path& path, int width, int heig
 
 bool Screenshot::Capture(const std::filesystem::path& path, int width, int height) {
     return WritePng(path, width, height, ReadFramebuffer(width, height));
+}
+
+bool Screenshot::Capture(const std::filesystem::path& path, const Window& window) {
+    const glm::ivec2 px = window.pixelSize();
+    return Capture(path, px.x, px.y);
 }
 
 }  // namespace engine

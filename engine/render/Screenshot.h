@@ -7,6 +7,8 @@
 
 namespace engine {
 
+class Window;
+
 class Screenshot {
 public:
     // The current GL read framebuffer's pixels, RGBA8, rows from the top,
@@ -18,6 +20,8 @@ public:
                          const std::vector<std::uint8_t>& rgba);
     // ReadFramebuffer then WritePng.
     static bool Capture(const std::filesystem::path& path, int width, int height);
+    // Capture of the window's whole drawable (its context must be current).
+    static bool Capture(const std::filesystem::path& path, const Window& window);
 };
 
 }  // namespace engine

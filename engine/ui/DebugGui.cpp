@@ -1,14 +1,13 @@
 #include "engine/ui/DebugGui.h"
 
-#include <SDL.h>
 #include <imgui.h>
-#include <imgui_impl_opengl3.h>
 
 #include <algorithm>
 #include <cassert>
 #include <cfloat>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Time.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/ImGuiGlAdapter.h"
 
 namespace engine {
 
@@ -26,7 +26,6 @@ struct GuiState {
     int refs = 0;
     ImGuiContext* context = nullptr;
     ImFont* font = nullptr;
-    bool glReady = false;
     bool frameOpen = false;
     bool inPass = false;
 
@@ -135,10 +134,9 @@ void DebugGui::Acquire() {
     ImFontConfig config;
     config.FontDataOwnedByAtlas = true;
     s.font = nullptr;
-    if (SDL_RWops* probe = SDL_RWFromFile(Font::kDefaultPath, "rb")) {
-        SDL_RWclose(probe);
+    // ImGui asserts on a font file it cannot open, so it is probed first.
+    if (std::ifstream(Font::kDefaultPath, std::ios::binary).good())
         s.font = io.Fonts->AddFontFromFileTTF(Font::kDefaultPath, kBaseFontPixels, &config);
-    }
     if (!s.font) s.font = io.Fonts->AddFontDefault();
     unsigned char* pixels = nullptr;
     int w = 0, h = 0;
@@ -151,8 +149,7 @@ void DebugGui::Release() {
     if (s.refs == 0 || --s.refs > 0) return;
     if (s.frameOpen) ImGui::EndFrame();
     s.frameOpen = false;
-    if (s.glReady) ImGui_ImplOpenGL3_Shutdown();
-    s.glReady = false;
+    ImGuiGlAdapter::Shutdown();
     ImGui::DestroyContext(s.context);
     s.context = nullptr;
     s.font = nullptr;
@@ -191,10 +188,7 @@ void DebugGui::BeginFrame() {
     }
     io.MouseDown[0] = s.down;
 
-    if (SDL_GL_GetCurrentContext()) {
-        if (!s.glReady) s.glReady = ImGui_ImplOpenGL3_Init(nullptr);
-        if (s.glReady) ImGui_ImplOpenGL3_NewFrame();
-    }
+    ImGuiGlAdapter::NewFrame();
     ImGui::NewFrame();
     s.frameOpen = true;
 
@@ -226,7 +220,7 @@ void DebugGui::EndFrame(bool draw) {
     s.inPass = false;
     ImGui::Render();
     s.frameOpen = false;
-    if (draw && s.glReady) ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    if (draw) ImGuiGlAdapter::Render();
     s.frameTextures.clear();
 }
 

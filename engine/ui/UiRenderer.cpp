@@ -1,12 +1,12 @@
 #include "engine/ui/UiRenderer.h"
 
-#include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <cstddef>
 #include <cstring>
 #include <string>
 
+#include "engine/platform/GlContext.h"
 #include "engine/render/GlProgram.h"
 #include "engine/runtime/Log.h"
 
@@ -72,7 +72,7 @@ UiRenderer::UiRenderer() {
 
 UiRenderer::~UiRenderer() {
     // Without a context the GL objects died with it already.
-    if (!SDL_GL_GetCurrentContext()) return;
+    if (!GlContext::IsCurrent()) return;
     for (auto& [key, t] : textures_) glDeleteTextures(1, &t.name);
     if (ebo_) glDeleteBuffers(1, &ebo_);
     if (vbo_) glDeleteBuffers(1, &vbo_);

@@ -1,7 +1,6 @@
 #include "engine/ui/UiSystem.h"
 
-#include <SDL.h>
-
+#include "engine/platform/GlContext.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/InputSystem.h"
 #include "engine/runtime/GameObject.h"
@@ -50,7 +49,7 @@ void UiSystem::BuildDrawList(UiDrawList& out) const {
 }
 
 void UiSystem::Render() {
-    const bool gl = SDL_GL_GetCurrentContext() != nullptr;
+    const bool gl = GlContext::IsCurrent();
     if (gl) {
         if (!renderer_) {
             renderer_ = std::make_unique<UiRenderer>();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/Input.h"
+#include "engine/platform/Window.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -18,7 +19,6 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/StickmanRig.h"
-#include "engine/render/Window.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
 
@@ -191,7 +191,7 @@ TEST_F(RenderSceneTest, StickmenAreInstancedAndColouredByTheirRenderer) {
 
     if (const char* out = std::getenv("PAINTDUEL_TEST_SCENE_PNG")) {
         render->Render();
-        EXPECT_TRUE(window->SaveScreenshot(out));
+        EXPECT_TRUE(Screenshot::Capture(out, *window));
     }
 }
 

@@ -5,9 +5,9 @@
 #include <cstdlib>
 
 #include "engine/platform/Input.h"
+#include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screenshot.h"
-#include "engine/render/Window.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Scene.h"

@@ -1,20 +1,19 @@
-#include "engine/render/Window.h"
+#include "engine/platform/sdl/SdlWindow.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include <SDL.h>
 
 #include "engine/platform/Input.h"
-#include "engine/render/Screenshot.h"
 #include "engine/runtime/Log.h"
-#include "engine/runtime/Scene.h"
-#include "engine/runtime/Time.h"
 
 namespace engine {
 
 std::unique_ptr<Window> Window::Create(const WindowDef& def) {
+    return SdlWindow::Open(def);
+}
+
+std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowDef& def) {
     // Asked for explicitly, so it also wins over an SDL_VIDEODRIVER in the
     // environment.
     if (def.offscreen)
@@ -56,7 +55,7 @@ std::unique_ptr<Window> Window::Create(const WindowDef& def) {
     // Offscreen has no display to sync to; keep its timing honest.
     SDL_GL_SetSwapInterval(def.vsync && !def.offscreen ? 1 : 0);
 
-    std::unique_ptr<Window> win(new Window());
+    std::unique_ptr<SdlWindow> win(new SdlWindow());
     win->window_ = sdl;
     win->context_ = ctx;
     win->offscreen_ = def.offscreen;
@@ -69,30 +68,30 @@ std::unique_ptr<Window> Window::Create(const WindowDef& def) {
     return win;
 }
 
-Window::~Window() {
+SdlWindow::~SdlWindow() {
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
 }
 
-glm::ivec2 Window::pixelSize() const {
+glm::ivec2 SdlWindow::pixelSize() const {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
     if (w <= 0 || h <= 0) SDL_GetWindowSize(window_, &w, &h);
     return {std::max(1, w), std::max(1, h)};
 }
 
-glm::ivec2 Window::size() const {
+glm::ivec2 SdlWindow::size() const {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     return {std::max(1, w), std::max(1, h)};
 }
 
-void Window::UpdateScreenSize() {
+void SdlWindow::UpdateScreenSize() {
     Input::SetScreenSize(pixelSize());
 }
 
-bool Window::PumpEvents() {
+bool SdlWindow::PumpEvents() {
     const glm::ivec2 px = pixelSize();
     const glm::ivec2 ws = size();
     const glm::vec2 scale(static_cast<float>(px.x) / static_cast<float>(ws.x),
@@ -103,7 +102,6 @@ bool Window::PumpEvents() {
     };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        if (eventHook_) eventHook_(e);
         switch (e.type) {
             case SDL_QUIT:
                 quit_ = true;
@@ -164,36 +162,8 @@ bool Window::PumpEvents() {
     return !quit_;
 }
 
-void Window::SwapBuffers() {
+void SdlWindow::SwapBuffers() {
     SDL_GL_SwapWindow(window_);
-}
-
-bool Window::SaveScreenshot(const std::filesystem::path& png) const {
-    const glm::ivec2 px = pixelSize();
-    return Screenshot::Capture(png, px.x, px.y);
-}
-
-int Window::Run(Scene& scene, const std::function<bool()>& keepRunning, int maxFrames) {
-    using Clock = std::chrono::steady_clock;
-    int frames = 0;
-    auto last = Clock::now();
-    while (maxFrames < 0 || frames < maxFrames) {
-        if (keepRunning && !keepRunning()) break;
-        if (!PumpEvents()) break;
-        const auto start = Clock::now();
-        const float dt = std::chrono::duration<float>(start - last).count();
-        last = start;
-        scene.Frame(dt);
-        SwapBuffers();
-        ++frames;
-        const int fps = Time::targetFrameRate();
-        if (fps > 0) {
-            const auto due = start + std::chrono::duration_cast<Clock::duration>(
-                                         std::chrono::duration<double>(1.0 / fps));
-            if (Clock::now() < due) std::this_thread::sleep_until(due);
-        }
-    }
-    return frames;
 }
 
 }  // namespace engine
