@@ -133,6 +133,7 @@ U* BuildBase(GameObject& arena, const SideConfig& side, const BaseLayout& l, con
         t.isAI = computer;
         t.zPositionLimits = side.zLimits;
         t.screenLimits = side.screenLimits;
+        t.xPositionLimits = FloatRange{{-arenaWidth / 2.0f, arenaWidth / 2.0f}};
         t.lineRenderer = line;
     });
 

@@ -67,6 +67,7 @@ void Trajectory::MoveEndPoint(const Vec3& targetPosition) {
         w = mainCamera->ViewportToWorldPoint(v);
     }
     w.y = targetPosition.y;
+    w.x = xPositionLimits.Clamp(w.x);
     w.z = zPositionLimits.Clamp(w.z);
     end->transform().SetPosition(w);
 

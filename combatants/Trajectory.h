@@ -45,6 +45,10 @@ public:
     // horizontal viewport coordinate.
     FloatRange zPositionLimits;
     FloatRange screenLimits;
+    // World x limits of the aim point: the playable floor's width. The
+    // viewport limits alone let the aim reach past the floor's sides at the
+    // far end, where the perspective makes the screen wider than the arena.
+    FloatRange xPositionLimits{{-1e6f, 1e6f}};
     // Authored: draws the arc in this object's local space.
     engine::Ref<engine::LineRenderer> lineRenderer;
     // The scene's main camera, looked up in Awake.

@@ -77,6 +77,25 @@ TEST_F(TrajectoryTest, MovesAreClampedToTheScreenAndDepthLimitsAndKeepTheHeight)
     ExpectNear(WorldPoint(*t, 30), t->end->transform().position());
 }
 
+TEST_F(TrajectoryTest, FloorWidthBoundsTheAimWhereTheFarScreenIsWiderThanTheFloor) {
+    Trajectory* t = world.MakeTrajectory(Vec3(0.0f), Vec3(0.0f, 0.0f, 5.0f));
+    t->screenLimits = FloatRange{0.0f, 1.0f};
+    t->zPositionLimits = FloatRange{0.0f, 14.0f};
+    t->xPositionLimits = FloatRange{-3.0f, 3.0f};
+    t->ResetTrajectory();
+
+    for (float side : {1.0f, -1.0f}) {
+        t->MoveEndPoint(engine::Vec2(side * 100.0f, 100.0f));
+        const Vec3 corner = t->end->transform().position();
+        EXPECT_NEAR(corner.x, side * 3.0f, 1e-4f);
+        EXPECT_NEAR(corner.z, 14.0f, 1e-4f);
+        // Still inside the screen: the floor, not the screen edge, stopped it.
+        const float vx = world.camera->WorldToViewportPoint(corner).x;
+        EXPECT_GT(vx, 0.0f);
+        EXPECT_LT(vx, 1.0f);
+    }
+}
+
 TEST_F(TrajectoryTest, TiltLooksAtPoint27OfTheArcDrawnBeforeTheMove) {
     for (bool isAI : {false, true}) {
         Trajectory* t = world.MakeTrajectory(Vec3(0.0f), Vec3(0.0f, 0.0f, 8.0f), isAI);

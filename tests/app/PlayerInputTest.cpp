@@ -1,13 +1,16 @@
-// A press that lands on a button or menu above the arena belongs to that
-// control alone: it must never also aim and fire the player's ball. Driven
-// through the pointer queue, the way a person's mouse or finger arrives.
+// The player's input in the real arena, driven through the pointer queue the
+// way a person's mouse or finger arrives: a press that lands on a button or
+// menu above the arena belongs to that control alone and never also fires,
+// and a drag keeps the aim point on the playable floor.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "app/ArenaConfig.h"
 #include "app/ArenaSession.h"
 #include "combatants/Player.h"
+#include "combatants/Trajectory.h"
 #include "engine/platform/Input.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Log.h"
@@ -21,7 +24,7 @@ using engine::Vec2;
 
 namespace {
 
-class PointerOwnershipTest : public ::testing::Test {
+class PlayerInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Log::SetTerminalEnabled(false);
@@ -67,7 +70,7 @@ protected:
     Player* player = nullptr;
 };
 
-TEST_F(PointerOwnershipTest, DebugControlsTakeTheirPressesAndTheArenaStillFires) {
+TEST_F(PlayerInputTest, DebugControlsTakeTheirPressesAndTheArenaStillFires) {
     ASSERT_EQ(Balls(), 0u);
     // Each control is pressed where it is drawn; none of them may fire.
     for (const char* name : {"DebugButton", "ResetTimeScale", "Gizmos", "Gizmos", "Close"}) {
@@ -82,6 +85,32 @@ TEST_F(PointerOwnershipTest, DebugControlsTakeTheirPressesAndTheArenaStillFires)
     EXPECT_FALSE(ButtonNamed("ResetTimeScale")->gameObject().activeInHierarchy());
     Tap(Vec2(engine::Input::screenSize()) * 0.5f);
     EXPECT_EQ(Balls(), 1u);
+}
+
+TEST_F(PlayerInputTest, DragsToTheFarCornersKeepTheAimOnTheFloor) {
+    ArenaConfig config;
+    std::string error;
+    ASSERT_TRUE(
+        LoadArenaConfig(std::string(PAINTDUEL_SOURCE_DIR) + "/assets/arena.json", config, error))
+        << error;
+    const Vec2 screen(engine::Input::screenSize());
+    for (float side : {-1.0f, 1.0f}) {
+        const Vec2 from = screen * 0.5f;
+        engine::Input::PushPointerDown(from);
+        Frame();
+        ASSERT_TRUE(player->hasInput);
+        // Far up and out to the side, in steps as a finger moves.
+        for (int i = 1; i <= 40; ++i) {
+            engine::Input::PushPointerMove(from + Vec2(side * 0.5f, 0.5f) * screen * (i / 40.0f));
+            Frame();
+        }
+        const engine::Vec3 aim = player->trajectory->end->transform().position();
+        EXPECT_LE(std::abs(aim.x), config.width / 2.0f + 1e-3f) << "side " << side;
+        EXPECT_GT(std::abs(aim.x), config.width / 2.0f - 0.5f) << "the drag reached the side";
+        engine::Input::PushPointerUp(from);
+        Frame();
+        for (int i = 0; i < 600 && !player->canShoot; ++i) Frame();
+    }
 }
 
 }  // namespace
