@@ -44,7 +44,7 @@ std::unique_ptr<ArenaSession> ArenaSession::Create(const ArenaSessionDef& def, s
     s->scene_ = std::make_unique<engine::Scene>();
     engine::Scene& scene = *s->scene_;
     if (def.beforeBuild) def.beforeBuild(scene);
-    GameWorld world = PopulateGame(scene, config, levels.levels, false);
+    GameWorld world = PopulateGame(scene, config, levels.levels, false, def.developerTools);
     s->arena_ = world.arena;
     s->report_ = world.report;
     return s;

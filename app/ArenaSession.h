@@ -31,6 +31,8 @@ struct ArenaSessionDef {
     // here run before the ones the arena adds (a RenderSystem must come
     // before the first canvas).
     std::function<void(engine::Scene&)> beforeBuild;
+    // The developer overlay (DEBUG button, menu, FPS counter), as with --debug.
+    bool developerTools = true;
 };
 
 class ArenaSession {

@@ -233,10 +233,14 @@ int RunWindowed(const Options& o, const Setup& s) {
     scene.AddSystem<engine::RenderSystem>(scene);
 #ifdef NDEBUG
     const bool watch = o.debugScreenshotPanel == "gui";
+    constexpr bool kDebugBuild = false;
 #else
     const bool watch = true;
+    constexpr bool kDebugBuild = true;
 #endif
-    GameWorld w = PopulateGame(scene, s.config, s.levels, watch);
+    GameWorld w =
+        PopulateGame(scene, s.config, s.levels, watch,
+                     DeveloperToolsOn(kDebugBuild, o.debug, !o.debugScreenshotPanel.empty()));
     AutoplayBot bot(s.seed ^ 0x9e3779b9u);
 
     if (screenshot) {

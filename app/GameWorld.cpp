@@ -14,6 +14,7 @@
 #include "debug/GUIDebugger.h"
 #include "engine/platform/InputSystem.h"
 #include "engine/runtime/Scene.h"
+#include "engine/runtime/Settings.h"
 #include "engine/runtime/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
@@ -60,11 +61,12 @@ DebugManager* AddDebugTools(const Arena& arena, bool watchValues) {
 
 GameWorld PopulateGame(engine::Scene& scene, const ArenaConfig& config,
                        const std::vector<std::shared_ptr<const LevelObject>>& levels,
-                       bool watchValues) {
+                       bool watchValues, bool developerTools) {
     engine::InputSystem::Ensure(scene);
     GameWorld w;
     w.arena = BuildArena(config, levels);
     w.debug = AddDebugTools(w.arena, watchValues);
+    if (!developerTools) w.debug->transform().root()->gameObject().SetActive(false);
     AddDuelSounds(w.arena);
     BuildSettingsPanel(w.arena);
     w.report = engine::CreateObject("DuelReport")->AddComponent<DuelReport>([&](DuelReport& r) {
@@ -75,4 +77,9 @@ GameWorld PopulateGame(engine::Scene& scene, const ArenaConfig& config,
         l.label = w.arena.levelLabel;
     });
     return w;
+}
+
+bool DeveloperToolsOn(bool debugBuild, bool debugOption, bool debugView) {
+    return debugBuild || debugOption || debugView ||
+           engine::Settings::GetInt(kDeveloperSettingKey, 0) == 1;
 }

@@ -23,7 +23,17 @@ struct GameWorld {
 };
 
 // Populates the current scene. `watchValues` registers a few rows in the
-// value watcher (stickmen per side, gates, time scale).
+// value watcher (stickmen per side, gates, time scale). Without
+// `developerTools` the debug canvas (DEBUG button, menu and its key, FPS
+// counter) is built but left inactive, so a player's build shows none of it.
 GameWorld PopulateGame(engine::Scene& scene, const ArenaConfig& config,
                        const std::vector<std::shared_ptr<const LevelObject>>& levels,
-                       bool watchValues);
+                       bool watchValues, bool developerTools = true);
+
+// Stored setting that turns the developer overlay on in any build (1: on).
+inline constexpr const char* kDeveloperSettingKey = "Developer";
+
+// Whether a game shows the developer overlay: always in a debug build, else
+// with --debug, with a debug view asked for a screenshot, or with the
+// "Developer" setting at 1.
+bool DeveloperToolsOn(bool debugBuild, bool debugOption, bool debugView);

@@ -12,6 +12,9 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error, std::
     std::string seedText;
     app.add_flag("--headless", out.headless, "Run on a virtual clock without a window or GL");
     app.add_flag("--autoplay", out.autoplay, "Let a bot play the human side");
+    app.add_flag("--debug", out.debug,
+                 "Show the developer overlay (DEBUG button and menu, FPS counter); always on in "
+                 "debug builds, or with the setting \"Developer\": 1");
     app.add_option("--levels", out.levels, "Play this many levels, then exit");
     app.add_option("--seed", seedText, "Seed the shared random source (0 .. 4294967295)");
     app.add_option("--data-dir", out.dataDir, "Folder for settings, analytics and saved data");

@@ -19,6 +19,7 @@ struct Options {
     float maxSeconds = -1.0f;           // headless: stop after this much game time
     std::string debugScreenshotPanel;   // screenshot with a debug view open (debug builds of docs)
     std::string audioOut;               // WAV file the game's sound is rendered to
+    bool debug = false;                 // developer overlay in a release build
 };
 
 // Parses and checks the command line. On a bad value returns false with a
