@@ -8,6 +8,7 @@
 
 #include "combatants/AI.h"
 #include "combatants/Player.h"
+#include "core/GameLayers.h"
 #include "support/CombatWorld.h"
 
 using engine::Vec3;
@@ -154,6 +155,7 @@ TEST_F(BallTest, GateListedBeforeANeutralStillMultipliesAndTheRingCentresOnTheCo
 TEST_F(BallTest, WaterRemovesTheBallWithoutPaintAndOtherCollidersAreFlownThrough) {
     engine::GameObject* water = engine::CreateObject("Water");
     water->SetTag("Water");
+    water->SetLayer(GameLayer::Hazard);
     water->transform().SetPosition(Vec3(3.0f, 0.05f, 0.0f));
     water->AddComponent<engine::BoxCollider>(
         [](engine::BoxCollider& b) { b.size = Vec3(1.0f, 0.1f, 1.0f); });
@@ -179,6 +181,7 @@ TEST_F(BallTest, WaterAndGroundMetInOneStepPaintNothing) {
     // same physics step.
     engine::GameObject* water = engine::CreateObject("Water");
     water->SetTag("Water");
+    water->SetLayer(GameLayer::Hazard);
     water->transform().SetPosition(Vec3(3.0f, -0.5f, 0.0f));
     water->AddComponent<engine::BoxCollider>(
         [](engine::BoxCollider& b) { b.size = Vec3(1.0f, 1.0f, 1.0f); });

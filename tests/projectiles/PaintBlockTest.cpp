@@ -7,6 +7,7 @@
 
 #include "combatants/AI.h"
 #include "combatants/Player.h"
+#include "core/GameLayers.h"
 #include "support/CombatWorld.h"
 
 using engine::Vec3;
@@ -99,6 +100,7 @@ TEST_F(PaintBlockTest, TargetOverAGapGetsNoBallAndTheOthersKeepTheirAngles) {
     auto piece = [](float x0, float x1, float z0, float z1) {
         engine::GameObject* g = engine::CreateObject("GroundPiece");
         g->SetTag("Ground");
+        g->SetLayer(GameLayer::Ground);
         g->transform().SetPosition(Vec3((x0 + x1) * 0.5f, -0.5f, (z0 + z1) * 0.5f));
         g->AddComponent<engine::BoxCollider>(
             [&](engine::BoxCollider& b) { b.size = Vec3(x1 - x0, 1.0f, z1 - z0); });

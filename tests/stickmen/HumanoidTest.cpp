@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/runtime/Log.h"
+#include "stickmen/StickmanTemplate.h"
 #include "stickmen/StickmenWorld.h"
 
 using engine::Vec3;
@@ -276,7 +277,8 @@ TEST_F(HumanoidTest, ElectrocutionWaitsAThirdOfTheClipThenDies) {
     ASSERT_EQ(sparks.size(), 1u);
     EXPECT_NEAR(glm::length(sparks[0]->transform().position() - (at + Vec3(0.0f, 1.0f, 0.0f))),
                 0.0f, 1e-4f);
-    EXPECT_EQ(sparks[0]->main().startColor, engine::Colors::White) << "uncoloured";
+    EXPECT_EQ(sparks[0]->main().startColor, StickmanTemplateSettings{}.spark.color)
+        << "not tinted by the owner";
 
     // "Electrocut" is 1 s long; with electrocutAnimSpeed 3 the wait is 1/3 s.
     w.Seconds(0.3f);

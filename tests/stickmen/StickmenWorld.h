@@ -1,11 +1,9 @@
 #pragma once
-// The arena of the stickman tests: the combat world's ground, camera and
-// shared values, the two sides (player base at z = -8, computer base at
-// z = +8), a sparse layer matrix like the game's (only the pairs somebody
-// reacts to), a stickman template like the game's (kinematic body, capsule,
-// stick-figure animator, "+1" label, contact and spark effects, one inactive
-// renderer) and helpers for splats, hazards, level messages and counted
-// physics steps.
+// The arena of the stickman tests: the combat world's ground, camera,
+// shared values and the game's layer matrix, the two sides (player base at
+// z = -8, computer base at z = +8), the game's stickman template with one
+// inactive renderer added, and helpers for splats (the game's splat
+// template), hazards, level messages and counted physics steps.
 
 #include <string>
 #include <vector>
@@ -30,6 +28,7 @@
 #include "flow/SharedVariables.h"
 #include "projectiles/Paint.h"
 #include "projectiles/PaintBlock.h"
+#include "projectiles/PaintBlockTemplate.h"
 #include "stickmen/Humanoid.h"
 #include "stickmen/StickmanFactory.h"
 #include "support/CombatWorld.h"
@@ -39,8 +38,8 @@ namespace stickmentest {
 using combattest::kAiLayer;
 using combattest::kNeutralLayer;
 using combattest::kPlayerLayer;
-constexpr int kHazardLayer = 12;
-constexpr int kPaintLayer = 13;
+constexpr int kHazardLayer = GameLayer::Hazard;
+constexpr int kPaintLayer = GameLayer::Paint;
 
 inline const engine::Quat kIdentity(1.0f, 0.0f, 0.0f, 0.0f);
 
@@ -48,65 +47,16 @@ inline const engine::Quat kIdentity(1.0f, 0.0f, 0.0f, 0.0f);
 inline const char* const kContactEffect = "StickmanContact";
 inline const char* const kSparkEffect = "ElectricSpark";
 
-inline engine::Template Effect(const char* name) {
-    return engine::Template(name, [](engine::GameObject& root) {
-        root.AddComponent<engine::ParticleSystem>([](engine::ParticleSystem& ps) {
-            ps.main().loop = false;
-            ps.main().playOnAwake = false;
-        });
-    });
-}
-
+// The game's stickman with an inactive "Hat" renderer, which colouring must
+// reach too.
 inline engine::Template StickmanTemplate() {
+    static const engine::Template game = combattest::CombatWorld::HumanoidTemplate();
     return engine::Template("Stickman", [](engine::GameObject& root) {
-        root.SetTag("Neutral");
-        root.SetLayer(kNeutralLayer);
-        root.AddComponent<engine::Rigidbody>([](engine::Rigidbody& b) {
-            b.SetKinematic(true);
-            b.SetUseGravity(false);
-        });
-        root.AddComponent<engine::CapsuleCollider>([](engine::CapsuleCollider& c) {
-            c.radius = 0.2f;
-            c.height = 1.0f;
-            c.center = engine::Vec3(0.0f, 0.5f, 0.0f);
-        });
-        engine::StickmanRig::Setup(root, engine::RigKind::Stickman);
-        engine::GameObject* label = engine::CreateObject("PlusOne", &root.transform());
-        label->transform().SetLocalPosition(engine::Vec3(0.0f, 1.25f, 0.0f));
-        engine::PlusOneLabel::Setup(*label);
+        game.recipe()(root);
         engine::GameObject* hat = engine::CreateObject("Hat", &root.transform());
         hat->AddComponent<engine::MeshRenderer>();
         hat->SetActive(false);
-        root.AddComponent<Humanoid>([&](Humanoid& h) {
-            h.animator = root.GetComponent<engine::Animator>();
-            h.textAnimator = label->GetComponent<engine::Animator>();
-            h.plusText = label->GetComponent<engine::SpriteRenderer>();
-            h.humanoidContactParticle.effect = Effect(kContactEffect);
-            h.humanoidContactParticle.lifeTime = 1.0f;
-            h.splashBallHitGroundParticle.effect = Effect(kSparkEffect);
-            h.splashBallHitGroundParticle.lifeTime = 1.0f;
-        });
     });
-}
-
-// Only these pairs are tested, as in the game: fights, joining, paint,
-// hazards, and the bases' trigger volumes (on the default layer here).
-inline void ConfigureStickmanLayers() {
-    engine::Layers::SetName(kHazardLayer, "Hazard");
-    engine::Layers::SetName(kPaintLayer, "Paint");
-    for (int a = 0; a < 32; ++a)
-        for (int b = 0; b < 32; ++b) engine::Physics::IgnoreLayerCollision(a, b, true);
-    const int pairs[][2] = {{kPlayerLayer, kAiLayer},
-                            {kPlayerLayer, kNeutralLayer},
-                            {kAiLayer, kNeutralLayer},
-                            {kPlayerLayer, kPaintLayer},
-                            {kAiLayer, kPaintLayer},
-                            {kNeutralLayer, kPaintLayer},
-                            {kPlayerLayer, kHazardLayer},
-                            {kAiLayer, kHazardLayer},
-                            {kPlayerLayer, 0},
-                            {kAiLayer, 0}};
-    for (const auto& p : pairs) engine::Physics::IgnoreLayerCollision(p[0], p[1], false);
 }
 
 class StickmenWorld {
@@ -114,7 +64,6 @@ public:
     // Without `sides` there are no combatants (the level start would set
     // their aiming going).
     explicit StickmenWorld(bool sides = true) {
-        ConfigureStickmanLayers();
         if (!sides) {
             world.Factory().humanoidTemplate = StickmanTemplate();
             return;
@@ -154,14 +103,11 @@ public:
         blockGo->transform().SetPosition(engine::Vec3(position.x, 0.01f, position.z));
         auto* block =
             blockGo->AddComponent<PaintBlock>([&](PaintBlock& b) { b.parentUser = painter; });
-        engine::GameObject* splatGo = engine::CreateObject("Paint", &blockGo->transform());
-        splatGo->SetTag("Paint");
-        splatGo->SetLayer(kPaintLayer);
-        splatGo->AddComponent<engine::SphereCollider>([](engine::SphereCollider& c) {
-            c.radius = 0.3f;
-            c.SetTrigger(true);
-        });
-        auto* paint = splatGo->AddComponent<Paint>([&](Paint& p) { p.parentBlock = block; });
+        static const engine::Template splat =
+            PaintTemplate(combattest::CombatWorld::PaintBlockSettings(), 0);
+        auto* paint = engine::InstantiateAs<Paint>(splat, blockGo->transform().position(),
+                                                   kIdentity, &blockGo->transform());
+        paint->parentBlock = block;
         block->paints.emplace_back(paint);
         return paint;
     }

@@ -1,9 +1,12 @@
 #pragma once
-// A small arena for the combatant and projectile tests: a camera looking
-// down the arena, the shared tuning values, a ground box with its top at
-// y = 0, and builders for aims, combatants, stickmen, gates, balls and
-// paint blocks. The static level state, settings, input, haptics and
-// analytics are cleared on entry, and the random source is seeded.
+// A small arena for the combatant and projectile tests: the game's layers
+// and collision matrix, a camera looking down the arena, the shared tuning
+// values, a ground box with its top at y = 0, and builders for aims,
+// combatants, stickmen, gates, balls and paint blocks. Stickmen, gates,
+// balls and paint blocks are the game's own templates (with their built-in
+// settings, which tests may change). The static level state, settings,
+// input, haptics and analytics are cleared on entry, and the random source
+// is seeded.
 
 #include <memory>
 #include <string>
@@ -11,6 +14,7 @@
 
 #include "combatants/Trajectory.h"
 #include "combatants/User.h"
+#include "core/GameLayers.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -23,6 +27,7 @@
 #include "engine/render/AnimatorController.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/runtime/GameObject.h"
@@ -38,22 +43,26 @@
 #include "flow/GameManager.h"
 #include "flow/SharedVariables.h"
 #include "projectiles/Ball.h"
+#include "projectiles/BallTemplate.h"
+#include "projectiles/GateTemplate.h"
 #include "projectiles/Multiplier.h"
 #include "projectiles/MultiplierGenerator.h"
 #include "projectiles/Paint.h"
 #include "projectiles/PaintBlock.h"
+#include "projectiles/PaintBlockTemplate.h"
 #include "projectiles/SplashBall.h"
 #include "stickmen/Humanoid.h"
 #include "stickmen/StickmanFactory.h"
+#include "stickmen/StickmanTemplate.h"
 #include "utility/InputPanel.h"
 #include "utility/UiBuilder.h"
 
 namespace combattest {
 
-constexpr int kPlayerLayer = 8;
-constexpr int kAiLayer = 9;
-constexpr int kNeutralLayer = 10;
-constexpr int kGateLayer = 11;
+constexpr int kPlayerLayer = GameLayer::Player;
+constexpr int kAiLayer = GameLayer::AI;
+constexpr int kNeutralLayer = GameLayer::Neutral;
+constexpr int kGateLayer = GameLayer::Gate;
 
 inline void ClearStatics() {
     flowtest::ClearFlowStatics();
@@ -69,13 +78,8 @@ public:
         engine::Haptics::ResetCounts();
         engine::AnalyticsSink::SetFileOutput(false);
         engine::AnalyticsSink::ClearRecords();
-        engine::Physics::ResetLayerMatrix();
         engine::Physics::SetGravity(engine::Vec3(0.0f, -9.81f, 0.0f));
-        engine::Layers::Reset();
-        engine::Layers::SetName(kPlayerLayer, "Player");
-        engine::Layers::SetName(kAiLayer, "AI");
-        engine::Layers::SetName(kNeutralLayer, "Neutral");
-        engine::Layers::SetName(kGateLayer, "Gate");
+        ConfigureGameLayers();
         engine::Random::Seed(1234);
         scene = std::make_unique<engine::Scene>();
         engine::InputSystem::Ensure(*scene);
@@ -101,6 +105,7 @@ public:
 
         ground = engine::CreateObject("Ground");
         ground->SetTag("Ground");
+        ground->SetLayer(GameLayer::Ground);
         ground->transform().SetPosition(engine::Vec3(0.0f, -0.5f, 0.0f));
         ground->AddComponent<engine::BoxCollider>(
             [](engine::BoxCollider& b) { b.size = engine::Vec3(12.0f, 1.0f, 30.0f); });
@@ -111,6 +116,7 @@ public:
         scene.reset();
         ClearStatics();
         engine::Layers::Reset();
+        engine::Physics::ResetLayerMatrix();
         engine::Input::Reset();
     }
 
@@ -145,86 +151,43 @@ public:
         });
     }
 
-    // Layers searched by a landing ball: stickmen of both sides, neutral
-    // stickmen and gates.
-    static engine::LayerMask CastMask() {
-        return (1u << kPlayerLayer) | (1u << kAiLayer) | (1u << kNeutralLayer) | (1u << kGateLayer);
+    // Layers searched by a landing ball.
+    static engine::LayerMask CastMask() { return GameLayer::BallCastMask; }
+
+    static engine::Template BallTemplate(const BallTemplateSettings& settings = {}) {
+        return ::BallTemplate(settings);
     }
 
-    static engine::Template BallTemplate() {
-        return engine::Template("Ball", [](engine::GameObject& root) {
-            root.AddComponent<engine::Rigidbody>([](engine::Rigidbody& b) {
-                b.SetKinematic(true);
-                b.SetUseGravity(false);
-            });
-            root.AddComponent<engine::SphereCollider>(
-                [](engine::SphereCollider& c) { c.radius = 0.25f; });
-            root.AddComponent<engine::MeshRenderer>();
-            root.AddComponent<Ball>([](Ball& b) { b.castMask = CastMask(); });
-        });
+    // The game's paint block with one splat variant, a fixed hop time and
+    // the given splat jitter, so that a test can tell where splats go.
+    static PaintBlockTemplateSettings PaintBlockSettings(float randomRadius = 0.5f) {
+        PaintBlockTemplateSettings s;
+        s.splatVariants = 1;
+        s.randomRadius = randomRadius;
+        s.jumpDuration = FloatRange{0.3f, 0.3f};
+        return s;
     }
-
-    static engine::Template PaintTemplate() {
-        return engine::Template("Paint", [](engine::GameObject& root) {
-            root.SetTag("Paint");
-            root.AddComponent<engine::SphereCollider>([](engine::SphereCollider& c) {
-                c.radius = 0.3f;
-                c.SetTrigger(true);
-            });
-            root.AddComponent<engine::MeshRenderer>();
-            root.AddComponent<Paint>();
-        });
-    }
-
-    static engine::Template SplashBallTemplate() {
-        return engine::Template("SplashBall", [](engine::GameObject& root) {
-            root.AddComponent<engine::MeshRenderer>();
-            root.AddComponent<SplashBall>();
-        });
-    }
-
-    // A block whose template already lists one splat of its own.
+    // A block whose copy already lists one splat of its own.
     static engine::Template PaintBlockTemplate(float randomRadius = 0.5f) {
-        return engine::Template("PaintBlock", [randomRadius](engine::GameObject& root) {
-            engine::GameObject* listed = engine::Instantiate(PaintTemplate(), &root.transform());
-            root.AddComponent<PaintBlock>([&](PaintBlock& b) {
-                b.paintTemplates = {PaintTemplate()};
-                b.paints.emplace_back(listed->GetComponent<Paint>());
-                b.splashBallTemplate = SplashBallTemplate();
-                b.randomRadius = randomRadius;
-                b.rotationRandomizer = FloatRange{0.0f, 360.0f};
-                b.jumpEase = engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
-                b.jumpDuration = FloatRange{0.3f, 0.3f};
-            });
+        const PaintBlockTemplateSettings s = PaintBlockSettings(randomRadius);
+        const engine::Template game = ::PaintBlockTemplate(s);
+        const engine::Template splat = PaintTemplate(s, 0);
+        return engine::Template("PaintBlock", [game, splat](engine::GameObject& root) {
+            game.recipe()(root);
+            engine::GameObject* listed = engine::Instantiate(splat, &root.transform());
+            root.GetComponent<PaintBlock>()->paints.emplace_back(listed->GetComponent<Paint>());
         });
     }
 
     static engine::Template HumanoidTemplate() {
-        return engine::Template("Stickman", [](engine::GameObject& root) {
-            root.SetTag("Neutral");
-            root.SetLayer(kNeutralLayer);
-            root.AddComponent<engine::Rigidbody>([](engine::Rigidbody& b) {
-                b.SetKinematic(true);
-                b.SetUseGravity(false);
-            });
-            root.AddComponent<engine::SphereCollider>([](engine::SphereCollider& c) {
-                c.center = engine::Vec3(0.0f, 0.3f, 0.0f);
-                c.radius = 0.2f;
-            });
-            root.AddComponent<Humanoid>();
-        });
+        static const engine::MaterialPtr neutral =
+            engine::Material::Create("Neutral", engine::Color(0.7f, 0.7f, 0.7f, 1.0f));
+        return ::StickmanTemplate(StickmanTemplateSettings{}, neutral);
     }
 
     static engine::Template GateTemplate(int amount) {
-        return engine::Template("Gate", [amount](engine::GameObject& root) {
-            root.SetTag("Multiplier");
-            root.SetLayer(kGateLayer);
-            root.AddComponent<engine::BoxCollider>([](engine::BoxCollider& c) {
-                c.size = engine::Vec3(0.3f, 0.2f, 0.3f);
-                c.SetTrigger(true);
-            });
-            root.AddComponent<Multiplier>([amount](Multiplier& m) { m.multiplyAmount = amount; });
-        });
+        return ::GateTemplate(GateKind{amount, engine::Color(0.3f, 0.8f, 0.4f, 1.0f)},
+                              GateLayout{});
     }
 
     static engine::AnimatorControllerPtr CommanderController() {
@@ -269,6 +232,7 @@ public:
             engine::CreateObject("HealthText", &root->transform())->AddComponent<engine::Text>();
         auto* bar =
             engine::CreateObject("HealthBar", &root->transform())->AddComponent<engine::Image>();
+        root->SetLayer(GameLayer::Base);
         root->AddComponent<engine::BoxCollider>([](engine::BoxCollider& c) {
             c.size = engine::Vec3(2.0f, 2.0f, 1.0f);
             c.SetTrigger(true);
