@@ -262,6 +262,12 @@ void QuietLibraries() {
 // The device is opened on a helper thread so that a sound server that
 // hangs cannot hold up start-up; one that answers late is closed again.
 ALCdevice* OpenDeviceWithin(const std::string& name, float timeoutSeconds, bool& timedOut) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // No threads in the browser; its audio context opens at once.
+    (void)timeoutSeconds;
+    timedOut = false;
+    return alcOpenDevice(name.empty() ? nullptr : name.c_str());
+#else
     struct Pending {
         std::mutex m;
         std::condition_variable cv;
@@ -283,6 +289,7 @@ ALCdevice* OpenDeviceWithin(const std::string& name, float timeoutSeconds, bool&
     timedOut = !p->cv.wait_for(lock, wait, [&] { return p->done; });
     if (timedOut) p->abandoned = true;
     return p->device;
+#endif
 }
 
 }  // namespace
