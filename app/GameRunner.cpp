@@ -96,7 +96,11 @@ void StartSession(const Setup& s) {
 // The sound of a run: the WAV renderer with --audio-out, else the sound
 // output when a window plays; a headless run without a file stays silent.
 bool StartSound(const Options& o, bool window, std::string& error) {
-    if (!o.audioOut.empty()) return engine::Audio::OpenLoopback(o.audioOut, error);
+    if (!o.audioOut.empty()) {
+        if (engine::Audio::OpenLoopback(o.audioOut, error)) return true;
+        error = "--audio-out: " + error;
+        return false;
+    }
     if (window)
         engine::Audio::OpenOutput();
     else

@@ -326,18 +326,17 @@ bool Audio::OpenLoopback(const std::filesystem::path& wav, std::string& error) {
     s.render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
         alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     if (!open || !supported || !s.render) {
-        error = "--audio-out: this OpenAL has no loopback rendering (ALC_SOFT_loopback)";
+        error = "this OpenAL has no loopback rendering (ALC_SOFT_loopback)";
         s.render = nullptr;
         return false;
     }
     s.device = open(nullptr);
     if (!s.device || !supported(s.device, kSampleRate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT)) {
-        error = "--audio-out: the loopback renderer does not mix 48 kHz stereo";
+        error = "the loopback renderer does not mix 48 kHz stereo";
         Teardown();
         return false;
     }
     if (!s.wav.Open(wav, 2, kSampleRate, error)) {
-        error = "--audio-out: " + error;
         Teardown();
         return false;
     }
@@ -354,7 +353,6 @@ bool Audio::OpenLoopback(const std::filesystem::path& wav, std::string& error) {
                                  0};
     s.mode = AudioMode::Loopback;
     if (!StartContext(attributes, error)) {
-        error = "--audio-out: " + error;
         std::string ignored;
         s.wav.Finish(ignored);
         Teardown();
@@ -383,22 +381,21 @@ AudioMode Audio::mode() {
 
 const AudioClip* Audio::AddClip(std::string name, const std::vector<float>& samples) {
     State& s = S();
-    auto clip = std::make_unique<AudioClip>(std::move(name), samples, kSampleRate);
-    AudioClip* raw = clip.get();
     for (auto& existing : s.clips) {
-        if (existing->name() != raw->name()) continue;
-        // Voices still playing the old one end first.
+        if (existing->name() != name) continue;
+        // Voices still playing the old sound end first; the clip object
+        // stays, so pointers handed out before keep working.
         for (int i = 0; i < s.voiceCount; ++i)
             if (s.voices[static_cast<std::size_t>(i)].clip == existing.get())
                 Release(s.voices[static_cast<std::size_t>(i)]);
         if (existing->buffer && Ready()) alDeleteBuffers(1, &existing->buffer);
-        existing = std::move(clip);
-        Upload(*raw);
-        return raw;
+        *existing = AudioClip(std::move(name), samples, kSampleRate);
+        Upload(*existing);
+        return existing.get();
     }
-    s.clips.push_back(std::move(clip));
-    Upload(*raw);
-    return raw;
+    s.clips.push_back(std::make_unique<AudioClip>(std::move(name), samples, kSampleRate));
+    Upload(*s.clips.back());
+    return s.clips.back().get();
 }
 
 const AudioClip* Audio::FindClip(std::string_view name) {

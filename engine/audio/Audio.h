@@ -89,9 +89,9 @@ public:
     static void Close();
     static AudioMode mode();
 
-    // Adds (or replaces, when the name is taken) a clip of mono samples at
-    // kSampleRate; clips outlive device changes. The pointer stays valid
-    // until ClearClips.
+    // Adds a clip of mono samples at kSampleRate, or gives an existing clip
+    // of that name the new samples; clips outlive device changes. The
+    // pointer stays valid (through replacements too) until ClearClips.
     static const AudioClip* AddClip(std::string name, const std::vector<float>& samples);
     // nullptr when there is no clip of that name.
     static const AudioClip* FindClip(std::string_view name);

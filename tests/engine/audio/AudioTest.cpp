@@ -289,6 +289,18 @@ TEST_F(AudioTest, SoundSourceLoopsFollowTheObjectAndStopWithIt) {
     EXPECT_EQ(l + r, 0.0) << "stopped with its object";
 }
 
+TEST_F(AudioTest, ReplacingAClipKeepsItsPointerAndEndsItsVoices) {
+    Voice v = Audio::Play(tone_);
+    Frames(1);
+    const AudioClip* again = Audio::AddClip("tone", Tone(220, 0.5f, 0.3f));
+    EXPECT_EQ(again, tone_);
+    EXPECT_FALSE(Audio::IsPlaying(v));
+    EXPECT_NEAR(tone_->length(), 0.5f, 1e-4f);
+    EXPECT_NEAR(tone_->peak(), 0.3f, 1e-3f);
+    EXPECT_TRUE(Audio::IsPlaying(Audio::Play(tone_))) << "the new samples are on the device";
+    EXPECT_EQ(Audio::FindClip("tone"), tone_);
+}
+
 TEST(AudioSilentTest, NoDeviceMeansOneWarningAndPlaysThatChangeNothing) {
     Settings::UseMemory();
     LogCapture log;
