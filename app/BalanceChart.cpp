@@ -118,7 +118,7 @@ bool WriteBalanceChart(const std::string& path, const std::vector<BalanceRow>& r
 
     // Top: win rate with the 95% interval.
     plvpor(0.12, 0.95, 0.5, 0.92);
-    plwind(x0, x1, 0.0, 100.0);
+    plwind(x0, x1, 0.0, 104.0);
     plcol0(2);
     plwidth(0.5);
     plbox("g", 1.0, 0, "g", 10.0, 0);
@@ -164,7 +164,7 @@ bool WriteBalanceChart(const std::string& path, const std::vector<BalanceRow>& r
     // Bottom: duel length, median with the 10th to 90th percentile span.
     plcol0(1);
     plwidth(1.0);
-    plvpor(0.12, 0.95, 0.07, 0.36);
+    plvpor(0.12, 0.95, 0.07, 0.34);
     plwind(x0, x1, 0.0, maxLength);
     plcol0(2);
     plwidth(0.5);
