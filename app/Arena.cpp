@@ -19,6 +19,7 @@
 #include "flow/LevelManager.h"
 #include "flow/LevelObject.h"
 #include "flow/PanelBuilder.h"
+#include "flow/TutorialHint.h"
 #include "flow/SharedVariables.h"
 #include "projectiles/BallTemplate.h"
 #include "projectiles/GateTemplate.h"
@@ -141,6 +142,7 @@ Arena BuildArena(const ArenaConfig& cfg,
     ai->healthText = panels.aiHealthText;
     player->healthBarImages = {panels.playerHealthFill};
     player->healthText = panels.playerHealthText;
+    panels.tutorialHint->player = player;
 
     CreateObject("GameManager")->AddComponent<GameManager>([&](GameManager& g) {
         g.player = player;

@@ -387,6 +387,12 @@ void ReadPanels(AssetReader u, PanelLayout& l) {
                 "tutorialHint",
                 "tutorialHint2",
                 "tutorialArrow",
+                "tutorialDimmedAlpha",
+                "hazardHint",
+                "hazardWaterText",
+                "hazardLavaText",
+                "hazardElectricText",
+                "hazardHintSeconds",
                 "tapDim",
                 "tapTitle",
                 "tapHint",
@@ -414,6 +420,12 @@ void ReadPanels(AssetReader u, PanelLayout& l) {
              "tutorialHint",
              "tutorialHint2",
              "tutorialArrow",
+             "tutorialDimmedAlpha",
+             "hazardHint",
+             "hazardWaterText",
+             "hazardLavaText",
+             "hazardElectricText",
+             "hazardHintSeconds",
              "tapDim",
              "tapTitle",
              "tapHint",
@@ -441,6 +453,12 @@ void ReadPanels(AssetReader u, PanelLayout& l) {
     ReadLabel(u.Child("tutorialHint"), l.tutorialHint);
     ReadLabel(u.Child("tutorialHint2"), l.tutorialHint2);
     ReadRect(u.Child("tutorialArrow"), l.tutorialArrow);
+    u.Float("tutorialDimmedAlpha", l.tutorialDimmedAlpha, 0.0f, 1.0f);
+    ReadLabel(u.Child("hazardHint"), l.hazardHint);
+    u.String("hazardWaterText", l.hazardWaterText);
+    u.String("hazardLavaText", l.hazardLavaText);
+    u.String("hazardElectricText", l.hazardElectricText);
+    u.FloatAbove("hazardHintSeconds", l.hazardHintSeconds, 0.0f, 60.0f);
     u.Color("tapDim", l.tapDim);
     ReadLabel(u.Child("tapTitle"), l.tapTitle);
     ReadLabel(u.Child("tapHint"), l.tapHint);

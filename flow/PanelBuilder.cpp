@@ -8,8 +8,10 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "flow/HazardHints.h"
 #include "flow/Panel.h"
 #include "flow/PanelType.h"
+#include "flow/TutorialHint.h"
 #include "flow/UIManager.h"
 #include "utility/InputPanel.h"
 #include "utility/UiBuilder.h"
@@ -61,14 +63,26 @@ Panels BuildPanels(const PanelLayout& l, const Color& playerColor, const Color& 
               out.playerHealthFill, out.playerHealthText);
     out.levelLabel = Label(*gameplay, "LevelLabel", Vec2(0.5f, 1.0f), l.levelLabel, l.ink);
 
+    Text* hazardLine = Label(*gameplay, "HazardHint", Vec2(0.5f, 1.0f), l.hazardHint, l.ink);
+    gameplay->AddComponent<HazardHints>([&](HazardHints& h) {
+        h.line = hazardLine;
+        h.waterText = l.hazardWaterText;
+        h.lavaText = l.hazardLavaText;
+        h.electricText = l.hazardElectricText;
+        h.seconds = l.hazardHintSeconds;
+    });
+
     GameObject* tutorial = UiBuilder::Panel(*canvas, "TutorialPanel");
-    UiBuilder::Image(*tutorial, "Backdrop", Vec2(0.5f), l.tutorialBackdrop.position,
+    const Vec2 top(0.5f, 1.0f);
+    UiBuilder::Image(*tutorial, "Backdrop", top, l.tutorialBackdrop.position,
                      l.tutorialBackdrop.size, l.tutorialBackdropColor, false);
-    Label(*tutorial, "Hint", Vec2(0.5f), l.tutorialHint, l.ink);
-    Label(*tutorial, "Hint2", Vec2(0.5f), l.tutorialHint2, l.ink);
+    Label(*tutorial, "Hint", top, l.tutorialHint, l.ink);
+    Label(*tutorial, "Hint2", top, l.tutorialHint2, l.ink);
     Image* hand = UiBuilder::Image(*tutorial, "Arrow", Vec2(0.5f), l.tutorialArrow.position,
                                    l.tutorialArrow.size, playerColor, false);
     hand->sprite = Texture::Arrow();
+    out.tutorialHint = tutorial->AddComponent<TutorialHint>(
+        [&](TutorialHint& h) { h.dimmedAlpha = l.tutorialDimmedAlpha; });
 
     GameObject* tap = UiBuilder::Panel(*canvas, "TapToPlayPanel");
     Image* tapImage = UiBuilder::FullScreen(*tap, "TapArea", l.tapDim, true);

@@ -15,6 +15,7 @@ class GameObject;
 class Image;
 class Text;
 }  // namespace engine
+class TutorialHint;
 
 // A widget's place on its panel, anchored at the panel's centre unless said
 // otherwise: offset and size in canvas reference units.
@@ -43,12 +44,22 @@ struct PanelLayout {
     engine::Vec2 healthTextSize{880.0f, 60.0f};
     float healthFontSize = 52.0f;
     UiLabel levelLabel{{0.0f, -60.0f}, {900.0f, 80.0f}, 64.0f, "Level 1"};  // from the top edge
-    // Tutorial.
-    UiRect tutorialBackdrop{{0.0f, -120.0f}, {1100.0f, 220.0f}};
+    // Tutorial: the card and its two lines hang from the top edge, between
+    // the computer's bar and the field, so that they hide nothing the player
+    // aims at; the arrow stands over the player's base (from the centre).
+    UiRect tutorialBackdrop{{0.0f, -232.0f}, {1150.0f, 180.0f}};
     engine::Color tutorialBackdropColor{1.0f, 1.0f, 1.0f, 0.7f};
-    UiLabel tutorialHint{{0.0f, -90.0f}, {1050.0f, 110.0f}, 80.0f, "Drag to aim"};
-    UiLabel tutorialHint2{{0.0f, -175.0f}, {1050.0f, 80.0f}, 56.0f, "lift your finger to shoot"};
-    UiRect tutorialArrow{{0.0f, 60.0f}, {120.0f, 120.0f}};
+    UiLabel tutorialHint{{0.0f, -240.0f}, {1100.0f, 80.0f}, 64.0f, "Drag to aim"};
+    UiLabel tutorialHint2{{0.0f, -334.0f}, {1100.0f, 60.0f}, 46.0f, "lift your finger to shoot"};
+    UiRect tutorialArrow{{0.0f, -420.0f}, {120.0f, 120.0f}};
+    // Tint alpha of the whole hint once the player has fired a shot.
+    float tutorialDimmedAlpha = 0.35f;
+    // The line explaining a hazard the first time it is met, from the top edge.
+    UiLabel hazardHint{{0.0f, -420.0f}, {1400.0f, 80.0f}, 56.0f, ""};
+    std::string hazardWaterText = "Water swallows balls";
+    std::string hazardLavaText = "Lava burns runners";
+    std::string hazardElectricText = "Electric posts stop runners";
+    float hazardHintSeconds = 3.0f;
     // Tap to play.
     engine::Color tapDim{0.0f, 0.0f, 0.0f, 0.18f};
     UiLabel tapTitle{{0.0f, 260.0f}, {1400.0f, 200.0f}, 150.0f, "PAINT DUEL"};
@@ -78,6 +89,9 @@ struct Panels {
     engine::Text* playerHealthText = nullptr;
     engine::Image* aiHealthFill = nullptr;
     engine::Text* aiHealthText = nullptr;
+    // Dims the first level's hint after the player's first shot; its
+    // `player` is for the caller to set.
+    TutorialHint* tutorialHint = nullptr;
 };
 
 // `playerColor` tints the player's bar, the tutorial arrow and the win

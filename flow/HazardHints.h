@@ -1,0 +1,52 @@
+#pragma once
+// Explains each kind of hazard once: the first time a ball falls into water,
+// a runner burns in lava or one is electrocuted by a post, a short line on
+// the gameplay panel says what that hazard does, stays `seconds` and fades
+// out. Each hint is shown once per player: that it was shown is stored in
+// the settings ("HazardHint.Water", ".Lava", ".Electric").
+
+#include <string>
+
+#include "core/Listener.h"
+#include "engine/runtime/Component.h"
+#include "engine/runtime/Math.h"
+#include "engine/runtime/Ref.h"
+
+namespace engine {
+class Text;
+}
+
+enum class HazardKind { Water, Lava, Electric };
+
+class HazardHints : public engine::Component {
+public:
+    // Authored: the line the hint is written on (hidden until needed), the
+    // texts, and how long a hint stays (seconds of real time, the last
+    // `fadeSeconds` of them fading).
+    engine::Ref<engine::Text> line;
+    std::string waterText = "Water swallows balls";
+    std::string lavaText = "Lava burns runners";
+    std::string electricText = "Electric posts stop runners";
+    float seconds = 3.0f;
+    float fadeSeconds = 0.6f;
+
+    // The settings key recording that the hint of `kind` was shown.
+    static std::string ShownKey(HazardKind kind);
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+    // Shows the hint of `kind` unless it was shown before.
+    void Meet(HazardKind kind);
+    bool showing() const { return left_ > 0.0f; }
+
+private:
+    void OnWater(engine::Vec3);
+    void OnLava(engine::Vec3);
+    void OnElectric(engine::Vec3);
+    void Hide();
+
+    float left_ = 0.0f;
+};
