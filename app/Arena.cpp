@@ -19,8 +19,8 @@
 #include "flow/LevelManager.h"
 #include "flow/LevelObject.h"
 #include "flow/PanelBuilder.h"
-#include "flow/TutorialHint.h"
 #include "flow/SharedVariables.h"
+#include "flow/TutorialHint.h"
 #include "projectiles/BallTemplate.h"
 #include "projectiles/GateTemplate.h"
 #include "projectiles/MultiplierGenerator.h"
@@ -121,6 +121,11 @@ Arena BuildArena(const ArenaConfig& cfg,
                 g.multiplierTemplates.push_back(GateTemplate(kind, cfg.gate));
             g.generationPositionLimits = cfg.gateArea;
             g.generationInterval = cfg.gateInterval;
+            for (const HazardConfig& h : cfg.hazards)
+                if (h.tag == "Electric") g.obstacles.emplace_back(h.center.x, 0.0f, h.center.y);
+            g.obstacleClearance = cfg.gatePostClearance;
+            g.minGateDistance = cfg.gateMinDistance;
+            g.placementTries = cfg.gatePlacementTries;
         });
 
     gizmos.push_back(AreaGizmo(*arena, "GizmoAITargets", cfg.ai.levelBorders, cfg.aiTargetsGizmo));

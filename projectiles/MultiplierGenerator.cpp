@@ -48,8 +48,33 @@ engine::Routine MultiplierGenerator::GenerationRoutine() {
     }
 }
 
+namespace {
+
+float GroundDistance2(const engine::Vec3& a, const engine::Vec3& b) {
+    const float dx = a.x - b.x;
+    const float dz = a.z - b.z;
+    return dx * dx + dz * dz;
+}
+
+}  // namespace
+
+bool MultiplierGenerator::IsClear(const engine::Vec3& position) const {
+    for (const engine::Vec3& o : obstacles)
+        if (GroundDistance2(position, o) < obstacleClearance * obstacleClearance) return false;
+    for (const auto& gate : generated_)
+        if (gate && GroundDistance2(position, gate->transform().position()) <
+                        minGateDistance * minGateDistance)
+            return false;
+    return true;
+}
+
 void MultiplierGenerator::Generate() {
-    const engine::Vec3 position = generationPositionLimits.Get();
+    engine::Vec3 position = generationPositionLimits.Get();
+    for (int tries = 1; !IsClear(position); ++tries) {
+        // No room this time: the gate is skipped, the next interval tries again.
+        if (tries >= placementTries) return;
+        position = generationPositionLimits.Get();
+    }
     if (multiplierTemplates.empty()) {
         engine::Log::Error("MultiplierGenerator.multiplierTemplates: empty, no gate placed", this);
         return;

@@ -22,6 +22,19 @@ public:
     Vector3Range generationPositionLimits;
     // Authored: seconds waited before each new gate, drawn anew each time.
     FloatRange generationInterval;
+    // Authored: ground spots (x, z of the position) no gate may stand on,
+    // such as the electric posts, and how far a gate's centre keeps from
+    // each; how far apart two unused gates' centres stay (so their bars and
+    // labels never overlap); and how many spots are drawn for one gate
+    // before that gate is skipped. A spot breaking a rule is drawn anew, so
+    // a crowded field costs more draws of the shared random source.
+    std::vector<engine::Vec3> obstacles;
+    float obstacleClearance = 0.0f;
+    float minGateDistance = 0.0f;
+    int placementTries = 8;
+
+    // True when a gate may stand at `position` now (obstacles and unused gates).
+    bool IsClear(const engine::Vec3& position) const;
 
     // Forgets `multiplier` (first occurrence) if listed.
     void Remove(Multiplier* multiplier);

@@ -78,4 +78,28 @@ TEST_F(MultiplierTest, ResetRemovesEveryListedGateAndRestartsTheInterval) {
     EXPECT_EQ(generator->generated().size(), 1u);
 }
 
+TEST_F(MultiplierTest, GatesKeepOffTheObstaclesAndApartFromEachOther) {
+    // A field with room for a few gates only: a post in the middle, gates at
+    // least 1.5 apart and 0.9 from the post.
+    generator->obstacles = {Vec3(0.0f, 0.0f, 0.0f)};
+    generator->obstacleClearance = 0.9f;
+    generator->minGateDistance = 1.5f;
+    generator->placementTries = 50;
+    generator->generationInterval = FloatRange{0.1f, 0.1f};
+    GameManager::OnLevelStartEvent.Send();
+    world.Seconds(6.0f);
+
+    const auto& gates = generator->generated();
+    ASSERT_GE(gates.size(), 3u) << "the field holds several gates";
+    EXPECT_LE(gates.size(), 8u) << "a full field skips gates rather than crowding them";
+    for (size_t i = 0; i < gates.size(); ++i) {
+        const Vec3 a = gates[i]->transform().position();
+        EXPECT_GE(glm::length(glm::vec2(a.x, a.z)), 0.9f - 1e-4f) << "gate " << i << " on the post";
+        for (size_t j = i + 1; j < gates.size(); ++j) {
+            const Vec3 b = gates[j]->transform().position();
+            EXPECT_GE(glm::length(glm::vec2(a.x - b.x, a.z - b.z)), 1.5f - 1e-4f) << i << "," << j;
+        }
+    }
+}
+
 }  // namespace
