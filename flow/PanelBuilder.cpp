@@ -110,7 +110,7 @@ Panels BuildPanels(const PanelLayout& l, const Color& playerColor, const Color& 
 
     Image* fade = UiBuilder::FullScreen(*canvas, "Fade", l.fadeColor, true);
 
-    CreateObject("UIManager")->AddComponent<UIManager>([&](UIManager& m) {
+    out.manager = CreateObject("UIManager")->AddComponent<UIManager>([&](UIManager& m) {
         m.fadeImage = fade;
         m.panels = {Panel{tap, PanelType::TapToPlay}, Panel{gameplay, PanelType::Gameplay},
                     Panel{tutorial, PanelType::Tutorial}, Panel{win, PanelType::Win},

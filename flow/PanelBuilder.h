@@ -9,6 +9,7 @@
 #include "engine/render/Color.h"
 #include "engine/runtime/Math.h"
 
+class UIManager;
 namespace engine {
 class Button;
 class GameObject;
@@ -80,6 +81,7 @@ struct PanelLayout {
 // What the arena wires up after building.
 struct Panels {
     engine::GameObject* canvas = nullptr;
+    UIManager* manager = nullptr;  // holds the panels, the fade and the result texts
     engine::Button* tapToPlay = nullptr;
     engine::Button* next = nullptr;
     engine::Button* retry = nullptr;

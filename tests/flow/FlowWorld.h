@@ -1,8 +1,10 @@
 #pragma once
-// A small game-flow world for the flow tests: a canvas with one panel of
-// every type, a fade image on top and the two result texts, the managers on
-// one object, and an optional level manager with numbered levels. Settings
-// live in memory and the static level state is cleared on entry and exit.
+// A small game-flow world for the flow tests: the game's own panels (one of
+// every type, the fade image on top and the two result texts, all built by
+// BuildPanels with the built-in layout; the panels start hidden), the game
+// and level managers on one object, and an optional level manager with
+// numbered levels. Settings live in memory and the static level state is
+// cleared on entry and exit.
 
 #include <memory>
 #include <set>
@@ -22,6 +24,7 @@
 #include "engine/ui/Text.h"
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
+#include "flow/PanelBuilder.h"
 #include "flow/SharedVariables.h"
 #include "flow/UIManager.h"
 
@@ -54,27 +57,16 @@ public:
         engine::Input::SetScreenSize({768, 1024});
         scene = std::make_unique<engine::Scene>();
 
-        canvas = UiObject("Canvas", nullptr);
-        canvas->AddComponent<engine::Canvas>();
-        for (PanelType type : PanelTypes) {
-            engine::GameObject* go = UiObject("Panel", &canvas->transform());
-            panels.push_back(Panel{go, type});
-        }
-        winText =
-            UiObject("WinText", &Find(PanelType::Win)->transform())->AddComponent<engine::Text>();
-        loseText =
-            UiObject("LoseText", &Find(PanelType::Lose)->transform())->AddComponent<engine::Text>();
-        engine::GameObject* fadeObject = UiObject("Fade", &canvas->transform());
-        fade = fadeObject->AddComponent<engine::Image>();
-        fade->SetAlpha(1.0f);
+        const Panels built = BuildPanels(PanelLayout{}, engine::Color(0.2f, 0.5f, 1.0f, 1.0f),
+                                         engine::Color(1.0f, 0.55f, 0.1f, 1.0f));
+        canvas = built.canvas;
+        ui = built.manager;
+        panels = ui->panels;
+        fade = ui->fadeImage.get();
+        winText = ui->winLevelText.get();
+        loseText = ui->loseLevelText.get();
 
         managers = engine::CreateObject("Managers");
-        ui = managers->AddComponent<UIManager>([&](UIManager& m) {
-            m.fadeImage = fade;
-            m.panels = panels;
-            m.winLevelText = winText;
-            m.loseLevelText = loseText;
-        });
         game = managers->AddComponent<GameManager>();
     }
 

@@ -34,6 +34,7 @@ protected:
 
 TEST_F(HintsTest, TutorialDimsOnThePlayersFirstShotOnlyAndIsFullAgainWhenReshown) {
     engine::GameObject* panel = world.Find(PanelType::Tutorial);
+    panel->SetActive(true);  // shown, as on the first level
     auto* card = UiObject("Card", &panel->transform())->AddComponent<engine::Image>();
     auto* line = UiObject("Line", &panel->transform())->AddComponent<engine::Text>();
     Side* player = engine::CreateObject("Player")->AddComponent<TestSide>();
@@ -65,12 +66,14 @@ TEST_F(HintsTest, TutorialDimsOnThePlayersFirstShotOnlyAndIsFullAgainWhenReshown
 
 TEST_F(HintsTest, EachHazardIsExplainedOnceThenFadesAndIsNeverShownAgain) {
     engine::GameObject* panel = world.Find(PanelType::Gameplay);
-    auto* line = UiObject("HazardHint", &panel->transform())->AddComponent<engine::Text>();
-    auto* hints = panel->AddComponent<HazardHints>([&](HazardHints& h) {
-        h.line = line;
-        h.seconds = 2.0f;
-        h.fadeSeconds = 0.5f;
-    });
+    panel->SetActive(true);  // shown, as during a duel
+    // The game's panel carries the hints and their line.
+    auto* hints = panel->GetComponent<HazardHints>();
+    ASSERT_TRUE(hints);
+    engine::Text* line = hints->line.get();
+    ASSERT_TRUE(line);
+    hints->seconds = 2.0f;
+    hints->fadeSeconds = 0.5f;
     world.Frame();
     EXPECT_FALSE(line->gameObject().activeSelf());
 

@@ -123,6 +123,9 @@ protected:
             flowtest::UiObject("StartButton", &w.Find(PanelType::TapToPlay)->transform());
         go->AddComponent<engine::Image>();
         target = go->AddComponent<TapTarget>();
+        // Shown as at a level's start; the button is its last child, over
+        // the panel's own tap area.
+        w.Find(PanelType::TapToPlay)->SetActive(true);
         // The fade image is the last child of the canvas, so it lies on top.
         w.fade->SetAlpha(0.0f);
         w.fade->raycastTarget = false;
