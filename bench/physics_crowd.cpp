@@ -1,7 +1,9 @@
 // Crowd step: N stickman capsules of two sides walking across the arena
 // (10.5 x 16) towards the far side's base, over the ground, a few obstacle
-// boxes and a few hundred trigger splats, with the game's layer matrix (one
-// side's own pairs are not tested). Each iteration runs one physics step of
+// boxes and a few hundred trigger splats, on the game's layers with its
+// collision matrix (core/GameLayers: runners meet the other side, paint and
+// hazards; one side's own pairs and the ground are not tested) and the game's
+// stickman capsule. Each iteration runs one physics step of
 // the same scene in our PhysicsWorld and in the reference btCollisionWorld
 // (broadphase, narrowphase and a walk of the manifolds finding new touches),
 // alternating which goes first. Reported: medians of the per-step times and of
@@ -17,6 +19,7 @@
 #include <random>
 #include <vector>
 
+#include "core/GameLayers.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Physics.h"
@@ -24,6 +27,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
+#include "stickmen/StickmanTemplate.h"
 
 namespace {
 
@@ -31,13 +35,16 @@ using namespace engine;
 using Clock = std::chrono::steady_clock;
 
 constexpr float kHalfWidth = 5.25f, kHalfDepth = 8.0f;
-constexpr float kRadius = 0.2f, kHeight = 1.0f, kStep = 0.1f;
-constexpr int kPlayerLayer = 8, kAiLayer = 9, kDefaultLayer = 0;
+const float kRadius = StickmanTemplateSettings{}.colliderRadius;
+const float kHeight = StickmanTemplateSettings{}.colliderHeight;
+constexpr float kStep = 0.1f;
+constexpr int kPlayerLayer = GameLayer::Player, kAiLayer = GameLayer::AI;
 constexpr int kSplats = 300;
 
 struct StaticBox {
     Vec3 center, size;
     bool trigger;
+    int layer;
 };
 
 // The scene and its motion, shared by both engines.
@@ -54,14 +61,16 @@ struct Crowd {
             position.emplace_back(x(rng), 0.5f * kHeight, z(rng));
             side.push_back(i % 2);
         }
-        statics.push_back(
-            {Vec3(0, -0.5f, 0), Vec3(2 * kHalfWidth + 4, 1, 2 * kHalfDepth + 4), false});  // ground
+        statics.push_back({Vec3(0, -0.5f, 0), Vec3(2 * kHalfWidth + 4, 1, 2 * kHalfDepth + 4),
+                           false, GameLayer::Ground});
         const Vec3 obstacles[] = {{-3, 0, -3},   {3, 0, 3}, {-2.5f, 0, 4},
                                   {2.5f, 0, -4}, {0, 0, 0}, {4, 0, 0}};
         for (const Vec3& o : obstacles)
-            statics.push_back({o + Vec3(0, 0.1f, 0), Vec3(1.5f, 0.2f, 1.0f), false});
+            statics.push_back(
+                {o + Vec3(0, 0.1f, 0), Vec3(1.5f, 0.2f, 1.0f), false, GameLayer::Hazard});
         for (int i = 0; i < kSplats; ++i)
-            statics.push_back({Vec3(x(rng), 0.01f, z(rng)), Vec3(0.8f, 0.02f, 0.8f), true});
+            statics.push_back(
+                {Vec3(x(rng), 0.01f, z(rng)), Vec3(0.8f, 0.02f, 0.8f), true, GameLayer::Paint});
     }
 
     void Respawn(std::size_t i) {
@@ -124,12 +133,10 @@ struct Ours {
     std::size_t touches = 0;
 
     explicit Ours(const Crowd& crowd) {
-        Physics::ResetLayerMatrix();
-        Physics::IgnoreLayerCollision(kPlayerLayer, kPlayerLayer);
-        Physics::IgnoreLayerCollision(kAiLayer, kAiLayer);
+        ConfigureGameLayers();
         for (const StaticBox& s : crowd.statics) {
             GameObject* go = scene.CreateObject("static");
-            go->SetLayer(kDefaultLayer);
+            go->SetLayer(s.layer);
             go->transform().SetPosition(s.center);
             go->AddComponent<BoxCollider>([&](BoxCollider& b) {
                 b.size = s.size;
@@ -169,7 +176,7 @@ struct Reference {
 
     static int Mask(int layer) {
         int mask = 0;
-        for (int l = 0; l < 16; ++l)
+        for (int l = 0; l < 31; ++l)
             if (!Physics::GetIgnoreLayerCollision(layer, l)) mask |= 1 << l;
         return mask;
     }
@@ -187,7 +194,7 @@ struct Reference {
                                  (s.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
             o->setActivationState(ISLAND_SLEEPING);
             o->setUserIndex(static_cast<int>(objects.size()));
-            world.addCollisionObject(o.get(), 1 << kDefaultLayer, Mask(kDefaultLayer));
+            world.addCollisionObject(o.get(), 1 << s.layer, Mask(s.layer));
             objects.push_back(std::move(o));
         }
         for (std::size_t i = 0; i < crowd.position.size(); ++i) {
