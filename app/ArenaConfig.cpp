@@ -197,34 +197,24 @@ void ReadHazards(AssetReader& r, ArenaConfig& cfg) {
 
 void ReadBase(AssetReader b, ArenaConfig& cfg) {
     BaseLayout& l = cfg.base;
-    b.OnlyKeys({"colliderSize",        "colliderCenter",
-                "platformPosition",    "platformScale",
-                "rimPosition",         "rimScale",
-                "commanderPosition",   "launchPoint",
-                "cannonPosition",      "mountSize",
-                "barrelPosition",      "barrelScale",
-                "indicatorHeight",     "indicatorSize",
-                "lineWidth",           "lineAlpha",
-                "waitingBallSize",     "waitingBallEmission",
-                "cooldownBarPosition", "cooldownBarScale",
-                "cooldownBarEmission", "sideEmission",
-                "darkShade",           "darkLift",
-                "stickmanEmission",    "stickmanGlow",
-                "gizmoAlpha",          "baseHit"});
-    Need(b, {"colliderSize",        "colliderCenter",
-             "platformPosition",    "platformScale",
-             "rimPosition",         "rimScale",
-             "commanderPosition",   "launchPoint",
-             "cannonPosition",      "mountSize",
-             "barrelPosition",      "barrelScale",
-             "indicatorHeight",     "indicatorSize",
-             "lineWidth",           "lineAlpha",
-             "waitingBallSize",     "waitingBallEmission",
-             "cooldownBarPosition", "cooldownBarScale",
-             "cooldownBarEmission", "sideEmission",
-             "darkShade",           "darkLift",
-             "stickmanEmission",    "stickmanGlow",
-             "gizmoAlpha",          "baseHit"});
+    b.OnlyKeys(
+        {"colliderSize",        "colliderCenter",   "platformPosition",    "platformScale",
+         "rimPosition",         "rimScale",         "commanderPosition",   "launchPoint",
+         "cannonPosition",      "mountSize",        "barrelPosition",      "barrelScale",
+         "indicatorHeight",     "indicatorSize",    "lineWidth",           "lineAlpha",
+         "groundLineWidth",     "groundLineAlpha",  "waitingBallSize",     "waitingBallEmission",
+         "cooldownBarPosition", "cooldownBarScale", "cooldownBarEmission", "sideEmission",
+         "darkShade",           "darkLift",         "stickmanEmission",    "stickmanGlow",
+         "gizmoAlpha",          "baseHit"});
+    Need(b,
+         {"colliderSize",        "colliderCenter",   "platformPosition",    "platformScale",
+          "rimPosition",         "rimScale",         "commanderPosition",   "launchPoint",
+          "cannonPosition",      "mountSize",        "barrelPosition",      "barrelScale",
+          "indicatorHeight",     "indicatorSize",    "lineWidth",           "lineAlpha",
+          "groundLineWidth",     "groundLineAlpha",  "waitingBallSize",     "waitingBallEmission",
+          "cooldownBarPosition", "cooldownBarScale", "cooldownBarEmission", "sideEmission",
+          "darkShade",           "darkLift",         "stickmanEmission",    "stickmanGlow",
+          "gizmoAlpha",          "baseHit"});
     PositiveVec3(b, "colliderSize", l.colliderSize);
     b.Vec3("colliderCenter", l.colliderCenter);
     b.Vec3("platformPosition", l.platformPosition);
@@ -241,6 +231,8 @@ void ReadBase(AssetReader b, ArenaConfig& cfg) {
     b.FloatAbove("indicatorSize", l.indicatorSize, 0.0f, 10.0f);
     b.FloatAbove("lineWidth", l.lineWidth, 0.0f, 2.0f);
     b.Float("lineAlpha", l.lineAlpha, 0.0f, 1.0f);
+    b.FloatAbove("groundLineWidth", l.groundLineWidth, 0.0f, 2.0f);
+    b.Float("groundLineAlpha", l.groundLineAlpha, 0.0f, 1.0f);
     b.FloatAbove("waitingBallSize", l.waitingBallSize, 0.0f, 10.0f);
     b.Float("waitingBallEmission", l.waitingBallEmission, 0.0f, 4.0f);
     b.Vec3("cooldownBarPosition", l.cooldownBarPosition);

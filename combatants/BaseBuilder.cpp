@@ -111,6 +111,11 @@ U* BuildBase(GameObject& arena, const SideConfig& side, const BaseLayout& l, con
             r.SetWidth(l.lineWidth);
             r.SetColor(Color(Vec3(c), l.lineAlpha));
         });
+    // A child of the line, so that it shows and hides with it.
+    GameObject* groundGo = SceneParts::Child(line->gameObject(), "GroundLine");
+    LineRenderer* groundLine = groundGo->AddComponent<LineRenderer>();
+    groundLine->SetWidth(l.groundLineWidth);
+    groundLine->SetColor(Color(Vec3(c), l.groundLineAlpha));
 
     GameObject* ballVisual = SceneParts::Child(*base, "WaitingBall", l.launchPoint);
     SceneParts::Visual(*ballVisual, "Sphere", Mesh::Sphere(),
@@ -135,6 +140,7 @@ U* BuildBase(GameObject& arena, const SideConfig& side, const BaseLayout& l, con
         t.screenLimits = side.screenLimits;
         t.xPositionLimits = FloatRange{{-arenaWidth / 2.0f, arenaWidth / 2.0f}};
         t.lineRenderer = line;
+        t.groundRenderer = groundLine;
     });
 
     ::EaseType ease = ::EaseType::SineEaseInOut;

@@ -52,6 +52,8 @@ struct BaseLayout {
     float indicatorSize = 1.1f;     // ring diameter, units
     float lineWidth = 0.12f;        // aim line, units
     float lineAlpha = 0.9f;
+    float groundLineWidth = 0.22f;  // the arc's track on the floor, units
+    float groundLineAlpha = 0.35f;
     float waitingBallSize = 0.44f;
     float waitingBallEmission = 0.25f;
     engine::Vec3 cooldownBarPosition{0.0f, 0.14f, 1.3f};

@@ -52,6 +52,17 @@ void Trajectory::DrawPath() {
         const Vec3 p = origin + data.initialVelocity * t + kUp * (0.5f * g * t * t);
         points.push_back(self.InverseTransformPoint(Vector3Extensions::GetNaNSafeVector3(p)));
     }
+    if (groundRenderer) {
+        const float floor = end->transform().position().y + groundLift;
+        std::vector<Vec3> track;
+        track.reserve(points.size());
+        for (const Vec3& local : points) {
+            Vec3 w = self.TransformPoint(local);
+            w.y = floor;
+            track.push_back(self.InverseTransformPoint(w));
+        }
+        groundRenderer->SetPositions(std::move(track));
+    }
     lineRenderer->SetPositions(std::move(points));
 }
 

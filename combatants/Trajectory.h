@@ -51,6 +51,12 @@ public:
     FloatRange xPositionLimits{{-1e6f, 1e6f}};
     // Authored: draws the arc in this object's local space.
     engine::Ref<engine::LineRenderer> lineRenderer;
+    // Authored, optional: the arc's track on the floor (each point dropped
+    // to the aim point's height plus `groundLift`), drawn in the same local
+    // space. Seen from behind the base the arc alone reads as an upright
+    // line; above its track it reads as a curve.
+    engine::Ref<engine::LineRenderer> groundRenderer;
+    float groundLift = 0.04f;
     // The scene's main camera, looked up in Awake.
     engine::Ref<engine::Camera> mainCamera;
 

@@ -96,6 +96,26 @@ TEST_F(TrajectoryTest, FloorWidthBoundsTheAimWhereTheFarScreenIsWiderThanTheFloo
     }
 }
 
+TEST_F(TrajectoryTest, GroundTrackFollowsTheArcOnTheFloorUnderIt) {
+    Trajectory* t = world.MakeTrajectory(Vec3(1.0f, 0.0f, 0.0f), Vec3(0.0f, 0.0f, 6.0f));
+    auto* track = engine::CreateObject("Track", &t->lineRenderer->transform())
+                      ->AddComponent<engine::LineRenderer>();
+    t->groundRenderer = track;
+    t->groundLift = 0.05f;
+    t->ResetTrajectory();
+    t->MoveEndPoint(engine::Vec2(2.0f, 1.0f));
+
+    ASSERT_EQ(track->positionCount(), t->lineRenderer->positionCount());
+    const float floor = t->end->transform().position().y + 0.05f;
+    for (int i = 0; i < track->positionCount(); ++i) {
+        const Vec3 arc = WorldPoint(*t, i);
+        const Vec3 under = t->transform().TransformPoint(track->GetPosition(i));
+        EXPECT_NEAR(under.x, arc.x, 1e-4f) << i;
+        EXPECT_NEAR(under.z, arc.z, 1e-4f) << i;
+        EXPECT_NEAR(under.y, floor, 1e-4f) << i;
+    }
+}
+
 TEST_F(TrajectoryTest, TiltLooksAtPoint27OfTheArcDrawnBeforeTheMove) {
     for (bool isAI : {false, true}) {
         Trajectory* t = world.MakeTrajectory(Vec3(0.0f), Vec3(0.0f, 0.0f, 8.0f), isAI);
