@@ -141,6 +141,11 @@ void CaptureDuel(std::uint32_t seed, Capture& c) {
     c.aimShown = shownFrames >= 4;
     Read(c.frame, w, h);
 
+    // The arc alone: its track on the floor (a child of the line) is left out.
+    engine::GameObject* track = nullptr;
+    for (engine::Transform* child : line->transform().children())
+        if (child->gameObject().name() == "GroundLine") track = &child->gameObject();
+    if (track) track->SetActive(false);
     render->Render();
     glFinish();
     Read(c.withAim, w, h);
@@ -149,6 +154,7 @@ void CaptureDuel(std::uint32_t seed, Capture& c) {
     glFinish();
     Read(c.withoutAim, w, h);
     line->gameObject().SetActive(true);
+    if (track) track->SetActive(true);
 
     for (const engine::Vec3& p : line->positions())
         c.aimPoints.push_back(Screen(line->transform().TransformPoint(p)));
