@@ -4,23 +4,34 @@
 
 #include <CLI/CLI.hpp>
 
+#include "engine/render/Screenshot.h"
+
 namespace fs = std::filesystem;
 
 bool ParseOptions(int argc, char** argv, Options& out, std::string& error, std::string& help) {
     CLI::App app{"paintduel: a portrait paint-ball duel"};
     app.set_help_flag("-h,--help", "Show this help and exit");
+    app.footer(
+        "After each level a headless or autoplay run prints one line, the player's figure "
+        "first and the computer's second:\n"
+        "  level 2: winner player, 21.4 s, shots 12/9, spawned 30/24, health 6/0\n"
+        "= the level number the game shows, who won, the level's length in game seconds, shots "
+        "fired, "
+        "stickmen spawned for each side, and each base's health left.");
     std::string seedText;
     app.add_flag("--headless", out.headless, "Run on a virtual clock without a window or GL");
     app.add_flag("--autoplay", out.autoplay, "Let a bot play the human side");
     app.add_flag("--debug", out.debug,
                  "Show the developer overlay (DEBUG button and menu, FPS counter); always on in "
                  "debug builds, or with the setting \"Developer\": 1");
-    app.add_option("--levels", out.levels, "Play this many levels, then exit");
+    app.add_option("--levels", out.levels,
+                   "Play this many levels, then exit (every level played counts, a retry of a "
+                   "lost one too)");
     app.add_option("--seed", seedText, "Seed the shared random source (0 .. 4294967295)");
     app.add_option("--data-dir", out.dataDir, "Folder for settings, analytics and saved data");
     app.add_option("--assets", out.assetsDir, "Folder holding arena.json and levels/");
     app.add_option("--screenshot", out.screenshot,
-                   "Render offscreen and write this PNG at --at seconds");
+                   "Render offscreen and write this .png or .jpg at --at seconds");
     app.add_option("--at", out.at, "Game seconds at which the screenshot is taken");
     app.add_option("--record", out.record,
                    "Keep the pointer input with its frame times in this file");
@@ -67,6 +78,10 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error, std::
         return false;
     }
     if (!out.screenshot.empty()) {
+        if (!engine::Screenshot::FormatOf(out.screenshot)) {
+            error = "--screenshot: expected a .png, .jpg or .jpeg file, got " + out.screenshot;
+            return false;
+        }
         fs::path parent = fs::path(out.screenshot).parent_path();
         if (!parent.empty() && !fs::is_directory(parent)) {
             error = "--screenshot: folder " + parent.string() + " does not exist";

@@ -1,5 +1,9 @@
 #include "engine/render/Screenshot.h"
 
+#include <algorithm>
+#include <cctype>
+#include <string>
+
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
 
@@ -41,8 +45,42 @@ bool Screenshot::WritePng(const std::filesystem::path& path, int width, int heig
     return true;
 }
 
+const char* Screenshot::FormatOf(const std::filesystem::path& path) {
+    std::string ext = path.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    if (ext == ".png") return "png";
+    if (ext == ".jpg" || ext == ".jpeg") return "jpeg";
+    return nullptr;
+}
+
+bool Screenshot::Write(const std::filesystem::path& path, int width, int height,
+                       const std::vector<std::uint8_t>& rgba) {
+    const char* format = FormatOf(path);
+    if (!format) {
+        Log::Error(
+            fmt::format("{}: a screenshot is written as .png, .jpg or .jpeg", path.string()));
+        return false;
+    }
+    if (std::string(format) == "png") return WritePng(path, width, height, rgba);
+    if (width <= 0 || height <= 0 ||
+        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u) {
+        Log::Error(fmt::format("{}: screenshot size {}x{} does not match {} bytes of pixels",
+                               path.string(), width, height, rgba.size()));
+        return false;
+    }
+    std::error_code ec;
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    constexpr int kJpegQuality = 92;
+    if (!stbi_write_jpg(path.string().c_str(), width, height, 4, rgba.data(), kJpegQuality)) {
+        Log::Error(fmt::format("{}: cannot write the screenshot", path.string()));
+        return false;
+    }
+    return true;
+}
+
 bool Screenshot::Capture(const std::filesystem::path& path, int width, int height) {
-    return WritePng(path, width, height, ReadFramebuffer(width, height));
+    return Write(path, width, height, ReadFramebuffer(width, height));
 }
 
 bool Screenshot::Capture(const std::filesystem::path& path, const Window& window) {

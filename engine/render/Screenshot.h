@@ -1,5 +1,5 @@
 #pragma once
-// Framebuffer read-back and PNG writing (stb_image_write).
+// Framebuffer read-back and PNG or JPEG writing (stb_image_write).
 
 #include <cstdint>
 #include <filesystem>
@@ -18,7 +18,15 @@ public:
     // the path) when the size does not match or the file cannot be written.
     static bool WritePng(const std::filesystem::path& path, int width, int height,
                          const std::vector<std::uint8_t>& rgba);
-    // ReadFramebuffer then WritePng.
+    // The image format a file name asks for: ".png", or ".jpg"/".jpeg"
+    // (any letter case); nullptr for any other name.
+    static const char* FormatOf(const std::filesystem::path& path);
+    // Writes RGBA8 pixels (rows from the top) in the format of the file's
+    // name (JPEG at quality 92, without alpha); false (logged with the path)
+    // for another extension, a size mismatch or a file that cannot be written.
+    static bool Write(const std::filesystem::path& path, int width, int height,
+                      const std::vector<std::uint8_t>& rgba);
+    // ReadFramebuffer then Write.
     static bool Capture(const std::filesystem::path& path, int width, int height);
     // Capture of the window's whole drawable (its context must be current).
     static bool Capture(const std::filesystem::path& path, const Window& window);

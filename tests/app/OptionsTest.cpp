@@ -28,6 +28,10 @@ TEST(OptionsTest, GoodLinesParse) {
     EXPECT_EQ(*o.seed, 4294967295u);
     Options s;
     ASSERT_TRUE(Parse({"--screenshot", "/tmp/x.png", "--at", "2.5"}, s, error)) << error;
+    for (const char* name : {"/tmp/x.jpg", "/tmp/x.JPEG"}) {
+        Options j;
+        EXPECT_TRUE(Parse({"--screenshot", name, "--at", "1"}, j, error)) << name << ": " << error;
+    }
     EXPECT_FLOAT_EQ(s.at, 2.5f);
 }
 
@@ -45,6 +49,8 @@ TEST(OptionsTest, BadValuesGiveOneLineNamingTheOption) {
         {{"--at", "3"}, "--screenshot"},
         {{"--screenshot", "/no/such/folder/x.png", "--at", "1"}, "--screenshot"},
         {{"--screenshot", "/tmp/x.png", "--at", "1", "--headless"}, "--headless"},
+        {{"--screenshot", "/tmp/x.bmp", "--at", "1"}, ".jpg"},
+        {{"--screenshot", "/tmp/shot", "--at", "1"}, ".png"},
         {{"--record", "/tmp/a.json", "--replay", "/tmp/b.json"}, "--record"},
         {{"--replay", "/no/such/recording.json"}, "--replay"},
         {{"--max-seconds", "0"}, "--max-seconds"},
