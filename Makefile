@@ -1,36 +1,53 @@
 # Thin wrapper over the CMake presets. `make run` plays, `make test` tests.
 JOBS ?= $(shell nproc)
+# Options for the game: make run ARGS="--seed 3"
+ARGS ?=
 
-.PHONY: setup run test build-dev build-release build-asan check-includes bench clean
+.PHONY: setup run test build-dev build-release build-asan build-clang check-includes check-format bench clean
 
 setup:
 	@bash scripts/setup
 
+# CMake's own make runs below this one; without MAKELEVEL and MAKEFLAGS it
+# does not think it is a sub-make, so it prints no "Entering directory"
+# lines.
+SUBMAKE_ENV = env -u MAKELEVEL -u MAKEFLAGS -u MFLAGS
+
+# $(1): preset, $(2): extra build arguments (targets)
 define build_preset
-	@cmake --preset $(1) >/dev/null
-	@cmake --build --preset $(1) -j $(JOBS)
+	@$(SUBMAKE_ENV) cmake --preset $(1) >/dev/null
+	@$(SUBMAKE_ENV) cmake --build --preset $(1) -j $(JOBS) $(2)
 endef
 
 build-dev: setup
 	$(call build_preset,dev)
 
+# Only the game: tests and benchmarks are not built for `make run`.
 build-release: setup
-	$(call build_preset,release)
+	@bash scripts/build-quiet release paintduel
 
 build-asan: setup
 	$(call build_preset,asan)
 
+build-clang: setup
+	$(call build_preset,clang)
+
 run: build-release
-	@bash scripts/run-game
+	@bash scripts/run-game $(ARGS)
 
 check-includes:
 	@bash scripts/check-includes
 
-test: check-includes build-dev build-asan
+check-format:
+	@bash scripts/check-format
+
+test: check-includes check-format build-dev build-asan build-clang
 	@ctest --preset dev --no-tests=error
 	@ctest --preset asan --no-tests=error
+	@ctest --preset clang --no-tests=error
 
-bench: build-release
+bench: setup
+	$(call build_preset,release,--target benchmarks)
 	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
 
 clean:

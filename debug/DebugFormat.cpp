@@ -61,7 +61,12 @@ std::string DebugFormat::Fixed(float value, int decimals) {
     }
     const std::size_t wholeDigits = number.size() - static_cast<std::size_t>(decimals);
     text = number.substr(0, wholeDigits);
-    if (decimals > 0) text += "." + number.substr(wholeDigits);
+    if (decimals > 0) {
+        // Appended in place: `"." + number.substr(...)` makes GCC 12 at -O3
+        // warn about an overlapping copy that cannot happen (-Wrestrict).
+        text += '.';
+        text.append(number, wholeDigits, std::string::npos);
+    }
     // A value that rounds to zero shows no sign.
     const bool allZero = std::all_of(number.begin(), number.end(), [](char c) { return c == '0'; });
     if (negative && !allZero) text.insert(text.begin(), '-');

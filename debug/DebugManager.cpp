@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "debug/DebugFormat.h"
+#include "engine/runtime/Check.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Settings.h"
 #include "engine/runtime/Time.h"
@@ -29,10 +30,7 @@ void DebugManager::UpdateLastActionText(const std::string& lastAction) {
 
 void DebugManager::SetRequiredText(const engine::Ref<engine::Text>& label, const char* field,
                                    const std::string& text) {
-    if (!label) {
-        engine::Log::Error(fmt::format("DebugManager: {} is not assigned", field), this);
-        return;
-    }
+    if (!PD_CHECK_DATA_IN(this, label, "DebugManager: {} is not assigned", field)) return;
     label->text = text;
 }
 

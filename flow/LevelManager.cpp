@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/runtime/Check.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Settings.h"
 #include "engine/tween/Ease.h"
@@ -62,11 +63,9 @@ void LevelManager::ReplayLevel() {
 }
 
 void LevelManager::StartLevelChange() {
-    if (shuffledLevels.empty()) {
-        // Only reachable with fewer than two levels, which Start refuses.
-        engine::Log::Error("LevelManager: no level to change to", this);
+    // Only reachable with fewer than two levels, which Start refuses.
+    if (!PD_CHECK_DATA_IN(this, !shuffledLevels.empty(), "LevelManager: no level to change to"))
         return;
-    }
     StartRoutine(LevelChangeRoutineName, LevelChangeRoutine());
 }
 

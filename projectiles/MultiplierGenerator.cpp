@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/runtime/Check.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Scene.h"
@@ -75,10 +76,9 @@ void MultiplierGenerator::Generate() {
         if (tries >= placementTries) return;
         position = generationPositionLimits.Get();
     }
-    if (multiplierTemplates.empty()) {
-        engine::Log::Error("MultiplierGenerator.multiplierTemplates: empty, no gate placed", this);
+    if (!PD_CHECK_DATA_IN(this, !multiplierTemplates.empty(),
+                          "MultiplierGenerator.multiplierTemplates: empty, no gate placed"))
         return;
-    }
     const engine::Template chosen = ListExtensions::GetRandom(multiplierTemplates);
     engine::GameObject* copy =
         engine::Instantiate(chosen, position, engine::Quat(1.0f, 0.0f, 0.0f, 0.0f));

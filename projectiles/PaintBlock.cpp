@@ -2,6 +2,7 @@
 
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
+#include "engine/runtime/Check.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Random.h"
@@ -73,10 +74,9 @@ void PaintBlock::GenerateSplashBalls() {
 }
 
 Paint* PaintBlock::CreatePaint(const Vec3& position) {
-    if (paintTemplates.empty()) {
-        engine::Log::Error("PaintBlock.paintTemplates: empty, no splat laid", this);
+    if (!PD_CHECK_DATA_IN(this, !paintTemplates.empty(),
+                          "PaintBlock.paintTemplates: empty, no splat laid"))
         return nullptr;
-    }
     const engine::Template chosen = ListExtensions::GetRandom(paintTemplates);
     engine::GameObject* copy = engine::Instantiate(chosen, &transform());
     if (!copy) return nullptr;

@@ -5,6 +5,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
+#include "engine/runtime/Check.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Scene.h"
@@ -54,10 +55,7 @@ std::vector<engine::Vec3> Utils::GetCircularPositions(const engine::Vec3& startP
 
 engine::GameObject* Utils::PlayParticle(const ParticleData& data, const engine::Vec3& position,
                                         bool changeColor, const engine::Color& color) {
-    if (!data.effect) {
-        engine::Log::Error(ParticleData::NotAssignedError);
-        return nullptr;
-    }
+    if (!PD_CHECK_DATA(data.effect, "{}", ParticleData::NotAssignedError)) return nullptr;
     engine::GameObject* copy =
         engine::Instantiate(data.effect, position, engine::Quat(1.0f, 0.0f, 0.0f, 0.0f), nullptr);
     if (!copy) return nullptr;

@@ -2,35 +2,27 @@
 
 #include <fmt/format.h>
 
+#include "engine/runtime/Check.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Scene.h"
 
 void ParticleData::Play() const {
-    if (!placedEffect) {
-        engine::Log::Error(NotAssignedError);
-        return;
-    }
+    if (!PD_CHECK_DATA(placedEffect, "{}", NotAssignedError)) return;
     placedEffect->Play(true);
 }
 
 engine::GameObject* ParticleData::CreateAndPlay(const engine::Vec3& position,
                                                 const engine::Quat& rotation,
                                                 engine::Transform* parent) const {
-    if (!effect) {
-        engine::Log::Error(NotAssignedError);
-        return nullptr;
-    }
+    if (!PD_CHECK_DATA(effect, "{}", NotAssignedError)) return nullptr;
     engine::GameObject* copy = engine::Instantiate(effect, position, rotation, parent);
     if (copy) PlaySpawned(*copy, effect, lifeTime);
     return copy;
 }
 
 engine::GameObject* ParticleData::CreateAndPlay(engine::Transform* parent) const {
-    if (!effect) {
-        engine::Log::Error(NotAssignedError);
-        return nullptr;
-    }
+    if (!PD_CHECK_DATA(effect, "{}", NotAssignedError)) return nullptr;
     engine::GameObject* copy = engine::Instantiate(effect, parent);
     if (copy) PlaySpawned(*copy, effect, lifeTime);
     return copy;

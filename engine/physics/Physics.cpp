@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/runtime/Check.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Scene.h"
 
@@ -25,10 +26,7 @@ bool ValidLayer(int layer, const char* what) {
 
 PhysicsWorld* CurrentWorld(const char* what) {
     Scene* scene = Scene::CurrentOrNull();
-    if (!scene) {
-        Log::Error(std::string("Physics.") + what + ": no scene exists");
-        return nullptr;
-    }
+    if (!PD_CHECK_DATA(scene, "Physics.{}: no scene exists", what)) return nullptr;
     return &PhysicsWorld::Of(*scene);
 }
 

@@ -9,6 +9,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/runtime/Check.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Time.h"
@@ -182,10 +183,8 @@ void PhysicsWorld::Deliver(const Event& e) {
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float radius,
                                                    LayerMask mask) const {
     std::vector<Collider*> result;
-    if (!(radius >= 0.0f)) {
-        Log::Error("Physics.OverlapSphere: radius must not be negative");
+    if (!PD_CHECK_DATA(radius >= 0.0f, "Physics.OverlapSphere: radius {} is negative", radius))
         return result;
-    }
     const Shape sphere = Shape::Sphere(center, radius);
     const Aabb box = sphere.bounds();
     std::vector<std::pair<std::uint32_t, Collider*>> found;
@@ -205,11 +204,11 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float rad
 bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& direction,
                               RaycastHit& hit, float maxDistance, LayerMask mask) const {
     const float len = glm::length(direction);
-    if (!(len > kNormalizeEpsilon) || !(radius >= 0.0f) || !std::isfinite(maxDistance)) {
-        Log::Error(
-            "Physics.SphereCast: needs a non-zero direction, a radius >= 0 and a finite distance");
+    if (!PD_CHECK_DATA(len > kNormalizeEpsilon && radius >= 0.0f && std::isfinite(maxDistance),
+                       "Physics.SphereCast: needs a non-zero direction, a radius of 0 or more and "
+                       "a finite distance (direction length {}, radius {}, distance {})",
+                       len, radius, maxDistance))
         return false;
-    }
     if (maxDistance < 0.0f) return false;
     const Vec3 dir = direction / len;
     const Vec3 end = origin + dir * maxDistance;

@@ -96,7 +96,7 @@ private:
     }
     void Deliver(const Event& e);
 
-    Scene& scene_;
+    [[maybe_unused]] Scene& scene_;
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;
     std::uint32_t nextSerial_ = 1;

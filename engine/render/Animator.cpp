@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/render/AnimationSystem.h"
+#include "engine/runtime/Check.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Log.h"
 
@@ -57,28 +58,19 @@ void Animator::Enter(const AnimatorState* state, float normalizedTime) {
 
 void Animator::Play(std::string_view stateName, float normalizedTime) {
     const AnimatorState* s = controller_ ? controller_->FindState(stateName) : nullptr;
-    if (!s) {
-        Log::Error(fmt::format("Animator: unknown state \"{}\"", stateName), this);
-        return;
-    }
+    if (!PD_CHECK_DATA_IN(this, s, "Animator: unknown state \"{}\"", stateName)) return;
     Enter(s, normalizedTime);
 }
 
 void Animator::Play(int stateHash, float normalizedTime) {
     const AnimatorState* s = controller_ ? controller_->FindState(stateHash) : nullptr;
-    if (!s) {
-        Log::Error(fmt::format("Animator: unknown state id {}", stateHash), this);
-        return;
-    }
+    if (!PD_CHECK_DATA_IN(this, s, "Animator: unknown state id {}", stateHash)) return;
     Enter(s, normalizedTime);
 }
 
 void Animator::CrossFade(std::string_view stateName, float normalizedTransition) {
     const AnimatorState* s = controller_ ? controller_->FindState(stateName) : nullptr;
-    if (!s) {
-        Log::Error(fmt::format("Animator: unknown state \"{}\"", stateName), this);
-        return;
-    }
+    if (!PD_CHECK_DATA_IN(this, s, "Animator: unknown state \"{}\"", stateName)) return;
     if (s == current_) return;
     const float seconds =
         normalizedTransition * s->clipLength / std::max(1e-6f, std::abs(s->speed));
@@ -99,10 +91,7 @@ void Animator::CrossFade(std::string_view stateName, float normalizedTransition)
 
 void Animator::CrossFade(int stateHash, float normalizedTransition) {
     const AnimatorState* s = controller_ ? controller_->FindState(stateHash) : nullptr;
-    if (!s) {
-        Log::Error(fmt::format("Animator: unknown state id {}", stateHash), this);
-        return;
-    }
+    if (!PD_CHECK_DATA_IN(this, s, "Animator: unknown state id {}", stateHash)) return;
     CrossFade(s->name, normalizedTransition);
 }
 

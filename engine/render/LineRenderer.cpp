@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/runtime/Log.h"
+#include "engine/runtime/Check.h"
 
 namespace engine {
 
@@ -11,17 +11,16 @@ void LineRenderer::SetPositionCount(int count) {
 }
 
 void LineRenderer::SetPosition(int index, const Vec3& localPosition) {
-    if (index < 0 || index >= positionCount()) {
-        Log::Error(fmt::format("LineRenderer: position index {} out of range (count {})", index,
-                               positionCount()),
-                   this);
-        return;
-    }
+    PD_CHECK_USE(index >= 0 && index < positionCount(),
+                 "LineRenderer::SetPosition: index {} is out of range (count {})", index,
+                 positionCount());
     positions_[static_cast<std::size_t>(index)] = localPosition;
 }
 
 Vec3 LineRenderer::GetPosition(int index) const {
-    if (index < 0 || index >= positionCount()) return Vec3(0.0f);
+    PD_CHECK_USE(index >= 0 && index < positionCount(),
+                 "LineRenderer::GetPosition: index {} is out of range (count {})", index,
+                 positionCount());
     return positions_[static_cast<std::size_t>(index)];
 }
 

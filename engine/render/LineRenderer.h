@@ -18,9 +18,10 @@ public:
     // Grows (new points at the origin) or shrinks the point list. Negative
     // counts are treated as 0.
     void SetPositionCount(int count);
-    // Sets point `index`; out of range is logged and ignored.
+    // Sets point `index` (0 <= index < positionCount(); outside that is a
+    // misuse check, engine/runtime/Check.h).
     void SetPosition(int index, const Vec3& localPosition);
-    // Point `index`; the origin when out of range.
+    // Point `index`, with the same range check.
     Vec3 GetPosition(int index) const;
     // Replaces all points (positionCount becomes the list's size).
     void SetPositions(std::vector<Vec3> localPositions) { positions_ = std::move(localPositions); }

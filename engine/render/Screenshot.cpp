@@ -8,6 +8,7 @@
 #include <stb_image_write.h>
 
 #include "engine/platform/Window.h"
+#include "engine/runtime/Check.h"
 #include "engine/runtime/Log.h"
 
 namespace engine {
@@ -38,11 +39,9 @@ bool Screenshot::WritePng(const std::filesystem::path& path, int width, int heig
     }
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    if (!stbi_write_png(path.string().c_str(), width, height, 4, rgba.data(), width * 4)) {
-        Log::Error(fmt::format("{}: cannot write the screenshot", path.string()));
-        return false;
-    }
-    return true;
+    return PD_CHECK_DATA(
+        stbi_write_png(path.string().c_str(), width, height, 4, rgba.data(), width * 4) != 0,
+        "{}: cannot write the screenshot", path.string());
 }
 
 const char* Screenshot::FormatOf(const std::filesystem::path& path) {

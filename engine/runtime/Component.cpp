@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/runtime/Check.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Scene.h"
@@ -36,10 +37,9 @@ void Component::SetEnabled(bool enabled) {
 
 RoutineHandle Component::StartRoutine(std::string name, Routine routine) {
     if (!routine.valid()) return {};
-    if (!gameObject_->activeInHierarchy()) {
-        Log::Error(fmt::format("routine \"{}\" cannot start: the object is inactive", name), this);
+    if (!PD_CHECK_DATA_IN(this, gameObject_->activeInHierarchy(),
+                          "routine \"{}\" cannot start: the object is inactive", name))
         return {};
-    }
     routines_.erase(
         std::remove_if(routines_.begin(), routines_.end(),
                        [](const std::shared_ptr<RoutineTask>& t) { return t->finished(); }),

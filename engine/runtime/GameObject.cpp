@@ -1,5 +1,6 @@
 #include "engine/runtime/GameObject.h"
 
+#include "engine/runtime/Check.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Scene.h"
 
@@ -14,10 +15,8 @@ GameObject::~GameObject() {
 }
 
 void GameObject::SetLayer(int layer) {
-    if (layer < 0 || layer >= 32) {
-        Log::Error(fmt::format("layer {} is out of range 0..31", layer), this);
-        return;
-    }
+    PD_CHECK_USE(layer >= 0 && layer < 32, "GameObject::SetLayer: layer {} is out of range 0..31",
+                 layer);
     layer_ = layer;
 }
 

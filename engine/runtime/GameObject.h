@@ -32,6 +32,7 @@ public:
     void SetTag(std::string tag) { tag_ = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
+    // Layer 0..31; outside that is a misuse check (engine/runtime/Check.h).
     void SetLayer(int layer);
 
     // Own flag, and active in the hierarchy (this and every parent active).

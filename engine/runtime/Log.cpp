@@ -30,13 +30,20 @@ std::string ContextName(const Object* context) {
     return {};
 }
 
+// "<level>: <text> (<context>) [<where>]", the parts in parentheses and
+// brackets only when known.
+std::string Line(const LogEntry& e) {
+    std::string line = fmt::format("{}: {}", ToString(e.level), e.text);
+    if (!e.context.empty()) line += fmt::format(" ({})", e.context);
+    if (!e.where.empty()) line += fmt::format(" [{}]", e.where);
+    return line;
+}
+
 class FileSink : public LogSink {
 public:
     explicit FileSink(std::ofstream out) : out_(std::move(out)) {}
     void Write(const LogEntry& e) override {
-        out_ << ToString(e.level) << ": " << e.text;
-        if (!e.context.empty()) out_ << " (" << e.context << ")";
-        out_ << '\n';
+        out_ << Line(e) << '\n';
         out_.flush();
     }
 
@@ -58,15 +65,13 @@ const char* ToString(LogLevel level) {
     return "?";
 }
 
-void Log::Write(LogLevel level, std::string_view text, const Object* context) {
-    LogEntry entry{level, std::string(text), ContextName(context)};
+void Log::Write(LogLevel level, std::string_view text, const Object* context,
+                std::string_view where) {
+    LogEntry entry{level, std::string(text), ContextName(context), std::string(where)};
     auto& s = State();
     std::lock_guard lock(s.mutex);
-    if (s.terminal && static_cast<int>(level) >= static_cast<int>(s.terminalLevel)) {
-        std::fprintf(stderr, "%s: %s%s%s%s\n", ToString(level), entry.text.c_str(),
-                     entry.context.empty() ? "" : " (", entry.context.c_str(),
-                     entry.context.empty() ? "" : ")");
-    }
+    if (s.terminal && static_cast<int>(level) >= static_cast<int>(s.terminalLevel))
+        std::fprintf(stderr, "paintduel: %s\n", Line(entry).c_str());
     for (auto& sink : s.sinks) sink->Write(entry);
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // The log: three levels, plain text lines, an optional context object, and
-// pluggable sinks (terminal by default, a capture for tests, a file).
+// pluggable sinks (terminal by default, a capture for tests, a file). The
+// terminal shows every line as "paintduel: <level>: <text>", then the context
+// object's name in parentheses and, for the checks of engine/runtime/Check.h,
+// the file and line in brackets.
 
 #include <memory>
 #include <mutex>
@@ -20,6 +23,7 @@ struct LogEntry {
     LogLevel level;
     std::string text;
     std::string context;  // name of the context object, empty when none
+    std::string where;    // "File.cpp:42" of the check that wrote it, empty otherwise
 };
 
 class LogSink {
@@ -33,7 +37,8 @@ public:
     static void Info(std::string_view text, const Object* context = nullptr);
     static void Warning(std::string_view text, const Object* context = nullptr);
     static void Error(std::string_view text, const Object* context = nullptr);
-    static void Write(LogLevel level, std::string_view text, const Object* context = nullptr);
+    static void Write(LogLevel level, std::string_view text, const Object* context = nullptr,
+                      std::string_view where = {});
 
     // Sinks receive every entry in order. The terminal sink (stderr) is
     // installed at start-up; SetTerminalEnabled(false) silences it.

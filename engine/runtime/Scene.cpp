@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "engine/runtime/Check.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Time.h"
 
@@ -159,10 +160,7 @@ void Scene::Destroy(Component* component) {
 
 GameObject* Scene::Instantiate(const Template& tmpl, const Vec3& position, const Quat& rotation,
                                Transform* parent, bool keepTemplatePose) {
-    if (!tmpl) {
-        Log::Error("cannot copy a template that is not assigned");
-        return nullptr;
-    }
+    if (!PD_CHECK_DATA(tmpl, "cannot copy a template that is not assigned")) return nullptr;
     ++buildDepth_;
     GameObject* root = CreateObject(tmpl.name());
     if (tmpl.recipe()) tmpl.recipe()(*root);

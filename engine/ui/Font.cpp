@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/runtime/Check.h"
 #include "engine/runtime/Log.h"
 
 namespace engine {
@@ -20,26 +21,20 @@ Font::~Font() = default;
 
 std::shared_ptr<Font> Font::Load(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Error(fmt::format("{}: cannot read font file", path.string()));
-        return nullptr;
-    }
+    if (!PD_CHECK_DATA(in, "{}: cannot read font file", path.string())) return nullptr;
     auto impl = std::make_unique<Impl>();
     impl->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     // stb_truetype trusts the tables it reads; the offset check and the
     // minimum size keep obviously broken files away from it.
     const int offset =
         impl->data.size() >= 12 ? stbtt_GetFontOffsetForIndex(impl->data.data(), 0) : -1;
-    if (offset < 0 || !stbtt_InitFont(&impl->info, impl->data.data(), offset)) {
-        Log::Error(fmt::format("{}: not a TrueType font", path.string()));
+    if (!PD_CHECK_DATA(offset >= 0 && stbtt_InitFont(&impl->info, impl->data.data(), offset),
+                       "{}: not a TrueType font", path.string()))
         return nullptr;
-    }
     stbtt_GetFontVMetrics(&impl->info, &impl->ascent, &impl->descent, &impl->lineGap);
-    if (impl->ascent - impl->descent <= 0) {
-        Log::Error(
-            fmt::format("{}: hhea metrics: ascent and descent give no line height", path.string()));
+    if (!PD_CHECK_DATA(impl->ascent - impl->descent > 0,
+                       "{}: hhea metrics: ascent and descent give no line height", path.string()))
         return nullptr;
-    }
     std::shared_ptr<Font> font(new Font());
     font->impl_ = std::move(impl);
     font->path_ = path.string();

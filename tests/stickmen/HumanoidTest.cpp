@@ -142,9 +142,11 @@ TEST_F(HumanoidTest, JoiningTakesTheOwnersLookAndPlace) {
         EXPECT_EQ(h->gameObject().layer(), engine::Layers::NameToLayer(owner->stickmanTag));
         const auto renderers = h->GetComponentsInChildren<engine::Renderer>(true);
         ASSERT_GE(renderers.size(), 2u) << "the rig and the inactive hat";
-        for (engine::Renderer* r : renderers)
-            if (r->gameObject().name() != "PlusOne")
+        for (engine::Renderer* r : renderers) {
+            if (r->gameObject().name() != "PlusOne") {
                 EXPECT_EQ(r->sharedMaterial(), owner->stickmanMaterial);
+            }
+        }
         EXPECT_EQ(h->rigidbody->velocity(), Vec3(0.0f));
         EXPECT_EQ(h->rigidbody->angularVelocity(), Vec3(0.0f));
         EXPECT_EQ(h->transform().parent(), &owner->transform());

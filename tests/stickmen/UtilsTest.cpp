@@ -134,7 +134,7 @@ protected:
 
 TEST_F(UtilsSceneTest, PlayParticleRecoloursActiveEffectsOnlyWhenAsked) {
     const Color paint(1.0f, 0.0f, 0.5f, 1.0f);
-    ParticleData data{TwoLevelEffect(), 2.0f};
+    ParticleData data{TwoLevelEffect(), 2.0f, {}};
 
     engine::GameObject* kept = Utils::PlayParticle(data, Vec3(1.0f, 0.0f, 2.0f), false, paint);
     ASSERT_NE(kept, nullptr);

@@ -56,7 +56,7 @@ TEST_F(ParticleDataTest, PlayStartsThePlacedEffectWithoutACopy) {
 TEST_F(ParticleDataTest, CreateAndPlayPlacesPlaysAndRemovesAfterItsLifetime) {
     engine::GameObject* parent = scene.CreateObject("parent");
     parent->transform().SetPosition(Vec3(10.0f, 0.0f, 0.0f));
-    ParticleData data{Burst(), 0.5f};
+    ParticleData data{Burst(), 0.5f, {}};
 
     const engine::Quat turn = engine::Euler(0.0f, 90.0f, 0.0f);
     engine::GameObject* copy =
@@ -77,7 +77,7 @@ TEST_F(ParticleDataTest, CreateAndPlayPlacesPlaysAndRemovesAfterItsLifetime) {
 TEST_F(ParticleDataTest, CreateAndPlayUnderAParentKeepsTheTemplatePoseAsLocal) {
     engine::GameObject* parent = scene.CreateObject("parent");
     parent->transform().SetPosition(Vec3(10.0f, 0.0f, 0.0f));
-    ParticleData data{Burst(), 1.0f};
+    ParticleData data{Burst(), 1.0f, {}};
     engine::GameObject* copy = data.CreateAndPlay(&parent->transform());
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->transform().localPosition(), Vec3(0.0f, 1.0f, 0.0f));
@@ -88,7 +88,7 @@ TEST_F(ParticleDataTest, CreateAndPlayUnderAParentKeepsTheTemplatePoseAsLocal) {
 }
 
 TEST_F(ParticleDataTest, ATemplateWithoutAnEffectIsReportedByName) {
-    ParticleData data{engine::Template("Empty", [](engine::GameObject&) {}), 0.1f};
+    ParticleData data{engine::Template("Empty", [](engine::GameObject&) {}), 0.1f, {}};
     const engine::Ref<engine::GameObject> copy(data.CreateAndPlay());
     EXPECT_TRUE(log.Contains("\"Empty\""));
     scene.Advance(0.2f, 0.05f);
