@@ -44,7 +44,9 @@ TEST(ScreenshotTest, FileNameChoosesTheFormatAndOtherNamesAreRefused) {
         const fs::path p = dir / r.name;
         EXPECT_EQ(engine::Screenshot::Write(p, 4, 3, pixels), r.written) << r.name;
         EXPECT_EQ(fs::exists(p), r.written) << r.name;
-        if (r.written) EXPECT_EQ(Head(p, r.magic.size()), r.magic) << r.name;
+        if (r.written) {
+            EXPECT_EQ(Head(p, r.magic.size()), r.magic) << r.name;
+        }
     }
     engine::Log::SetTerminalEnabled(true);
     fs::remove_all(dir);
