@@ -10,6 +10,7 @@
 #include "engine/runtime/Scene.h"
 #include "engine/runtime/Settings.h"
 #include "engine/runtime/Time.h"
+#include "flow/DuelEvents.h"
 #include "flow/GameManager.h"
 #include "projectiles/Ball.h"
 #include "stickmen/Humanoid.h"
@@ -24,25 +25,40 @@ void DuelReport::OnEnable() {
     GameManager::OnLevelStartEvent.AddListener(Listener<>::Of(this, &DuelReport::OnLevelStart));
     GameManager::OnLevelCompleteWithWinnerEvent.AddListener(
         Listener<User*>::Of(this, &DuelReport::OnLevelComplete));
+    DuelEvents::OnShotFired.AddListener(Listener<Side*>::Of(this, &DuelReport::OnShot));
+    DuelEvents::OnStickmanJoined.AddListener(Listener<Humanoid*>::Of(this, &DuelReport::OnJoined));
 }
 
 void DuelReport::OnDisable() {
     GameManager::OnLevelStartEvent.RemoveListener(Listener<>::Of(this, &DuelReport::OnLevelStart));
     GameManager::OnLevelCompleteWithWinnerEvent.RemoveListener(
         Listener<User*>::Of(this, &DuelReport::OnLevelComplete));
+    DuelEvents::OnShotFired.RemoveListener(Listener<Side*>::Of(this, &DuelReport::OnShot));
+    DuelEvents::OnStickmanJoined.RemoveListener(
+        Listener<Humanoid*>::Of(this, &DuelReport::OnJoined));
+}
+
+int DuelReport::SideIndex(const Side* side) const {
+    return side && side == ai.get() ? 1 : 0;
+}
+
+void DuelReport::OnShot(Side* launcher) {
+    if (playing_ && launcher) ++current_.shots[SideIndex(launcher)];
+}
+
+void DuelReport::OnJoined(Humanoid* stickman) {
+    if (playing_ && stickman && stickman->owner)
+        ++current_.spawned[SideIndex(stickman->owner.get())];
 }
 
 void DuelReport::OnLevelStart() {
     current_ = LevelResult{};
     startTime_ = engine::Time::time();
     playing_ = true;
-    seenBalls_.Clear();
-    seenOwned_.Clear();
 }
 
 void DuelReport::OnLevelComplete(User* winner) {
     if (!playing_) return;
-    Count();
     playing_ = false;
     current_.level = engine::Settings::GetInt("Level", 0) + 1;
     current_.playerWon = winner && player.Is(winner);
@@ -50,44 +66,6 @@ void DuelReport::OnLevelComplete(User* winner) {
     current_.health[0] = player ? player->Health.Get() : 0;
     current_.health[1] = ai ? ai->Health.Get() : 0;
     results_.push_back(current_);
-}
-
-bool DuelReport::Seen::Insert(engine::Component* c) {
-    if (!tokens.insert(c->lifeToken().get()).second) return false;
-    refs.emplace_back(c);
-    return true;
-}
-
-void DuelReport::Seen::Prune() {
-    std::size_t keep = 0;
-    for (auto& r : refs) {
-        if (r)
-            refs[keep++] = r;
-        else
-            tokens.erase(r.token());
-    }
-    refs.resize(keep);
-}
-
-void DuelReport::Seen::Clear() {
-    refs.clear();
-    tokens.clear();
-}
-
-void DuelReport::Count() {
-    // New balls and newly owned stickmen since the last look. Both live for
-    // more than a frame, so one look a frame misses none.
-    auto side = [&](const Side* u) { return u && u == ai.get() ? 1 : 0; };
-    for (Ball* b : gameObject().scene().FindObjectsOfType<Ball>())
-        if (b->launcher && seenBalls_.Insert(b)) ++current_.shots[side(b->launcher.get())];
-    for (Humanoid* h : gameObject().scene().FindObjectsOfType<Humanoid>())
-        if (h->owner && seenOwned_.Insert(h)) ++current_.spawned[side(h->owner.get())];
-    seenBalls_.Prune();
-    seenOwned_.Prune();
-}
-
-void DuelReport::Update() {
-    if (playing_) Count();
 }
 
 void DuelReport::FixedUpdate() {
@@ -114,11 +92,15 @@ std::uint64_t DuelReport::StateHash() const {
     };
     mix(player ? player->Health.Get() : -1);
     mix(ai ? ai->Health.Get() : -1);
-    for (Humanoid* s : gameObject().scene().FindObjectsOfType<Humanoid>()) {
+    const engine::Scene& scene = gameObject().scene();
+    scene.ForEachObjectOfType<Humanoid>([&](Humanoid* s) {
         mix(s->owner ? (s->owner.get() == ai.get() ? 2 : 1) : 0);
         mixVec(s->transform().position());
-    }
-    for (Ball* b : gameObject().scene().FindObjectsOfType<Ball>())
+        return true;
+    });
+    scene.ForEachObjectOfType<Ball>([&](Ball* b) {
         mixVec(b->transform().position());
+        return true;
+    });
     return h;
 }

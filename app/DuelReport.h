@@ -5,12 +5,13 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/runtime/Component.h"
 #include "engine/runtime/Ref.h"
 
+class Humanoid;
+class Side;
 class User;
 
 struct LevelResult {
@@ -37,29 +38,20 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
-    void Update() override;
     void FixedUpdate() override;
 
 private:
     void OnLevelStart();
     void OnLevelComplete(User* winner);
-    void Count();
+    // A ball fired, a stickman joining a side (counted while a level runs).
+    void OnShot(Side* launcher);
+    void OnJoined(Humanoid* stickman);
+    int SideIndex(const Side* side) const;
 
     std::vector<LevelResult> results_;
     std::vector<std::uint64_t> hashes_;
     LevelResult current_;
     float startTime_ = 0.0f;
     bool playing_ = false;
-    // What was counted already: the handles keep their life tokens (and so
-    // the token addresses in the sets) alive until the object is gone.
-    struct Seen {
-        std::vector<engine::Ref<engine::Component>> refs;
-        std::unordered_set<const engine::LifeToken*> tokens;
-        bool Insert(engine::Component* c);
-        void Prune();
-        void Clear();
-    };
-    Seen seenBalls_;
-    Seen seenOwned_;
     int nextHashSecond_ = 1;
 };

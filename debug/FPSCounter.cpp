@@ -26,8 +26,19 @@ void FPSCounter::Update() {
         reportedMissingText_ = true;
         return;
     }
+    // The same figures give the same text: nothing to format or redraw.
+    if (shownOn_ == fpsText.get() && ms == shownMs_ && fps == shownFps_) return;
+    shownOn_ = fpsText.get();
+    shownMs_ = ms;
+    shownFps_ = fps;
     fpsText->SetColor(ColorFor(fps));
-    fpsText->text = FormatStats(ms, fps);
+    // Built in place, so the label keeps its buffer and a frame allocates
+    // nothing (the pieces are short).
+    std::string& out = fpsText->text;
+    out.assign("MS: ");
+    out += DebugFormat::Fixed(ms, 1);
+    out += "\nFPS:  ";
+    out += DebugFormat::Fixed(fps, 0);
 }
 
 void FPSCounter::UpdateLevelText(const std::string& levelName) {

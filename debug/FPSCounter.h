@@ -40,4 +40,8 @@ public:
 private:
     float deltaTime_ = 0.0f;
     bool reportedMissingText_ = false;  // logged once, not every frame
+    // The figures the label shows now.
+    const engine::Text* shownOn_ = nullptr;
+    float shownMs_ = 0.0f;
+    float shownFps_ = 0.0f;
 };

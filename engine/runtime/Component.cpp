@@ -8,6 +8,17 @@
 #include "engine/runtime/Scene.h"
 
 namespace engine {
+namespace {
+std::int32_t gTypeSlots = 0;
+}  // namespace
+
+std::int32_t Component::NextTypeSlot() {
+    return gTypeSlots++;
+}
+
+std::int32_t Component::typeSlotCount() {
+    return gTypeSlots;
+}
 
 Component::~Component() {
     for (auto& t : routines_) t->Stop();
@@ -58,8 +69,23 @@ void Component::StopRoutine(std::string_view name) {
 }
 
 void Component::StopAllRoutines() {
-    auto tasks = routines_;
-    for (auto& t : tasks) t->Stop();
+    // Copy the running ones first: stopping may run code that starts
+    // routines on this component. A few fit on the stack (finished tasks
+    // need no stop), so deactivating an object allocates nothing.
+    constexpr std::size_t kFew = 8;
+    std::shared_ptr<RoutineTask> few[kFew];
+    std::vector<std::shared_ptr<RoutineTask>> more;
+    std::size_t count = 0;
+    for (const auto& t : routines_) {
+        if (t->finished()) continue;
+        if (count < kFew)
+            few[count] = t;
+        else
+            more.push_back(t);
+        ++count;
+    }
+    for (std::size_t i = 0; i < std::min(count, kFew); ++i) few[i]->Stop();
+    for (auto& t : more) t->Stop();
 }
 
 bool Component::IsRoutineRunning(std::string_view name) const {

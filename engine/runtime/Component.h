@@ -14,9 +14,11 @@
 // Routines of a component stop when its object becomes inactive or is
 // removed; disabling the component alone does not stop them.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/runtime/Ref.h"
@@ -80,11 +82,29 @@ public:
     // allocated until the end of the frame.
     bool pendingRemoval() const { return removed_; }
 
+    // The per-frame hooks a component class overrides; the scene keeps one
+    // list per hook and visits only the components that implement it.
+    enum Hook : std::uint8_t { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4 };
+    template <class T>
+    static constexpr std::uint8_t HooksOf();
+    // A small number for each concrete component class, the same in every
+    // scene of the process (given out on first use).
+    template <class T>
+    static std::int32_t TypeSlotOf() {
+        static const std::int32_t slot = NextTypeSlot();
+        return slot;
+    }
+    static std::int32_t typeSlotCount();
+
 private:
     friend class GameObject;
     friend class Scene;
+    static std::int32_t NextTypeSlot();
 
     GameObject* gameObject_ = nullptr;
+    std::uint8_t hooks_ = kFixedUpdateHook | kUpdateHook | kLateUpdateHook;
+    std::int32_t typeSlot_ = -1;  // the scene's list of this concrete class
+    std::uint64_t sequence_ = 0;  // creation order in the scene
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -92,5 +112,33 @@ private:
     bool removed_ = false;        // marked for removal
     std::vector<std::shared_ptr<RoutineTask>> routines_;
 };
+
+// A class inherits a hook from Component unless it, or a base between, declares
+// it (a declaration the check cannot see, such as a private one, counts as an
+// override, so nothing is ever skipped by mistake).
+template <class T>
+concept InheritsFixedUpdate = requires {
+    &T::FixedUpdate;
+}
+&&std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+template <class T>
+concept InheritsUpdate = requires {
+    &T::Update;
+}
+&&std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+template <class T>
+concept InheritsLateUpdate = requires {
+    &T::LateUpdate;
+}
+&&std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+
+template <class T>
+constexpr std::uint8_t Component::HooksOf() {
+    std::uint8_t hooks = 0;
+    if (!InheritsFixedUpdate<T>) hooks |= kFixedUpdateHook;
+    if (!InheritsUpdate<T>) hooks |= kUpdateHook;
+    if (!InheritsLateUpdate<T>) hooks |= kLateUpdateHook;
+    return hooks;
+}
 
 }  // namespace engine

@@ -20,23 +20,25 @@ void GameObject::SetLayer(int layer) {
     layer_ = layer;
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = &transform_; t; t = t->parent())
-        if (!t->gameObject().activeSelf_) return false;
-    return true;
+void GameObject::RefreshActiveInHierarchy() {
+    const Transform* parent = transform_.parent();
+    const bool now = activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
+    if (now == activeInHierarchy_) return;  // the subtree below agrees already
+    activeInHierarchy_ = now;
+    for (Transform* child : transform_.children()) child->gameObject().RefreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
-    bool was = activeInHierarchy();
+    const bool was = activeInHierarchy_;
     activeSelf_ = active;
-    bool now = activeInHierarchy();
-    if (was != now) scene_.OnHierarchyActivation(*this, now);
+    RefreshActiveInHierarchy();
+    if (was != activeInHierarchy_) scene_.OnHierarchyActivation(*this, activeInHierarchy_);
 }
 
 void GameObject::OnParentChanged(bool wasActive) {
-    bool now = activeInHierarchy();
-    if (wasActive != now) scene_.OnHierarchyActivation(*this, now);
+    RefreshActiveInHierarchy();
+    if (wasActive != activeInHierarchy_) scene_.OnHierarchyActivation(*this, activeInHierarchy_);
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {

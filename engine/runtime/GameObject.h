@@ -37,7 +37,8 @@ public:
 
     // Own flag, and active in the hierarchy (this and every parent active).
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // Kept up to date by SetActive and SetParent, so reading it is free.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
     // Marked for removal (removed at the end of the frame or after its delay).
     bool pendingRemoval() const { return pendingRemoval_; }
@@ -50,6 +51,8 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto owned = std::make_unique<T>();
         T* raw = owned.get();
+        raw->hooks_ = Component::HooksOf<T>();
+        raw->typeSlot_ = Component::TypeSlotOf<T>();
         init(*raw);
         Attach(std::move(owned));
         return raw;
@@ -114,6 +117,9 @@ private:
     friend class Component;
     friend class Transform;
     void OnParentChanged(bool wasActive);
+    // Recomputes the cached hierarchy flag of this object and its subtree
+    // from the parent's (already current) flag.
+    void RefreshActiveInHierarchy();
     void Attach(std::unique_ptr<Component> component);
     bool VisitTreeImpl(bool includeInactive,
                        const std::function<bool(const GameObject&)>& visit) const;
@@ -123,6 +129,7 @@ private:
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;  // activeSelf_ here and on every parent
     bool pendingRemoval_ = false;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;

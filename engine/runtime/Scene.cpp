@@ -74,6 +74,13 @@ GameObject* Scene::Find(std::string_view name) const {
 
 void Scene::RegisterComponent(Component* c) {
     components_.push_back(c);
+    c->sequence_ = nextSequence_++;
+    const auto slot = static_cast<std::size_t>(c->typeSlot_);
+    if (types_.size() <= slot) types_.resize(slot + 1);
+    types_[slot].members.push_back(c);
+    if (c->hooks_ & Component::kFixedUpdateHook) fixedUpdates_.push_back(c);
+    if (c->hooks_ & Component::kUpdateHook) updates_.push_back(c);
+    if (c->hooks_ & Component::kLateUpdateHook) lateUpdates_.push_back(c);
     GameObject& go = c->gameObject();
     if (!go.activeInHierarchy()) return;  // woken when it first becomes active
     if (buildDepth_ > 0) {
@@ -103,21 +110,28 @@ void Scene::DisableComponent(Component* c) {
     c->OnDisable();
 }
 
+void Scene::CollectActivation(GameObject& go) {
+    activationObjects_.push_back(&go);
+    for (Transform* child : go.transform().children())
+        if (child->gameObject().activeSelf_) CollectActivation(child->gameObject());
+}
+
 void Scene::OnHierarchyActivation(GameObject& root, bool nowActive) {
+    // Hooks may (de)activate other objects; each nested call works above
+    // this one's part of the shared stacks and leaves it as it found it.
+    const std::size_t objectsBase = activationObjects_.size();
     // Objects whose own flag is off keep their subtree as it was.
-    std::vector<GameObject*> affected;
-    std::function<void(GameObject&)> collect = [&](GameObject& go) {
-        affected.push_back(&go);
-        for (Transform* child : go.transform().children())
-            if (child->gameObject().activeSelf_) collect(child->gameObject());
-    };
-    collect(root);
-    if (nowActive) {
-        for (GameObject* go : affected) {
-            // Copy: hooks may add components.
-            std::vector<Component*> comps;
-            for (auto& c : go->components_) comps.push_back(c.get());
-            for (Component* c : comps) {
+    CollectActivation(root);
+    const std::size_t objectsEnd = activationObjects_.size();
+    for (std::size_t i = objectsBase; i < objectsEnd; ++i) {
+        GameObject* go = activationObjects_[i];
+        // Copy: hooks may add components.
+        const std::size_t compsBase = activationComponents_.size();
+        for (auto& c : go->components_) activationComponents_.push_back(c.get());
+        const std::size_t compsEnd = activationComponents_.size();
+        for (std::size_t k = compsBase; k < compsEnd; ++k) {
+            Component* c = activationComponents_[k];
+            if (nowActive) {
                 if (c->removed_ || !go->activeInHierarchy()) continue;
                 if (buildDepth_ > 0 && !c->awoken_) {
                     pendingWake_.push_back(c);
@@ -125,29 +139,30 @@ void Scene::OnHierarchyActivation(GameObject& root, bool nowActive) {
                 }
                 WakeComponent(c);
                 if (c->enabled_ && go->activeInHierarchy()) EnableComponent(c);
-            }
-        }
-    } else {
-        for (GameObject* go : affected) {
-            std::vector<Component*> comps;
-            for (auto& c : go->components_) comps.push_back(c.get());
-            for (Component* c : comps) {
+            } else {
                 DisableComponent(c);
                 c->StopAllRoutines();
             }
         }
+        activationComponents_.resize(compsBase);
     }
+    activationObjects_.resize(objectsBase);
+}
+
+void Scene::MarkPendingRemoval(GameObject& go) {
+    go.pendingRemoval_ = true;
+    for (Transform* child : go.transform().children()) MarkPendingRemoval(child->gameObject());
+}
+
+void Scene::CollectDead(GameObject& go) {
+    go.pendingRemoval_ = true;
+    dead_.push_back(&go);
+    for (Transform* child : go.transform().children()) CollectDead(child->gameObject());
 }
 
 void Scene::Destroy(GameObject* object, float delaySeconds) {
     if (!object || !object->alive()) return;
-    if (delaySeconds <= 0.0f) {
-        std::function<void(GameObject&)> mark = [&](GameObject& go) {
-            go.pendingRemoval_ = true;
-            for (Transform* child : go.transform().children()) mark(child->gameObject());
-        };
-        mark(*object);
-    }
+    if (delaySeconds <= 0.0f) MarkPendingRemoval(*object);
     pendingRemoval_.push_back(
         {Ref<GameObject>(object), Ref<Component>(), Time::time() + std::max(delaySeconds, 0.0f)});
 }
@@ -162,6 +177,7 @@ GameObject* Scene::Instantiate(const Template& tmpl, const Vec3& position, const
                                Transform* parent, bool keepTemplatePose) {
     if (!PD_CHECK_DATA(tmpl, "cannot copy a template that is not assigned")) return nullptr;
     ++buildDepth_;
+    ++templateCopies_;
     GameObject* root = CreateObject(tmpl.name());
     if (tmpl.recipe()) tmpl.recipe()(*root);
     if (parent) root->transform().SetParent(parent, false);
@@ -183,30 +199,32 @@ GameObject* Scene::Instantiate(const Template& tmpl, const Vec3& position, const
 
 void Scene::RunPendingStarts() {
     if (pendingStart_.empty()) return;
-    std::vector<Component*> list;
-    list.swap(pendingStart_);
-    std::vector<Component*> keep;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        Component* c = list[i];
+    startRunning_.swap(pendingStart_);  // pendingStart_ is empty now
+    startKeep_.clear();
+    for (std::size_t i = 0; i < startRunning_.size(); ++i) {
+        Component* c = startRunning_[i];
         if (!c->alive() || c->removed_) continue;
         if (!c->isActiveAndEnabled()) {
-            keep.push_back(c);  // starts once it is enabled on an active object
+            startKeep_.push_back(c);  // starts once it is enabled on an active object
             continue;
         }
         c->started_ = true;
         c->Start();
     }
+    startRunning_.clear();
     // Components woken during these Start calls were appended meanwhile.
-    keep.insert(keep.end(), pendingStart_.begin(), pendingStart_.end());
-    pendingStart_.swap(keep);
+    startKeep_.insert(startKeep_.end(), pendingStart_.begin(), pendingStart_.end());
+    pendingStart_.swap(startKeep_);
 }
 
 void Scene::RunFixedStep() {
     Time::BeginFixedStep();
     RunPendingStarts();
-    std::size_t n = components_.size();
+    // By index up to the count at the start: components added by the hooks
+    // get their first call in the next step.
+    const std::size_t n = fixedUpdates_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = fixedUpdates_[i];
         if (c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
     }
     routines_.RunFixedStep();
@@ -241,16 +259,16 @@ void Scene::Frame(float realDeltaSeconds) {
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->Input();
 
     RunPendingStarts();
-    std::size_t n = components_.size();
+    std::size_t n = updates_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = updates_[i];
         if (c->started_ && c->isActiveAndEnabled()) c->Update();
     }
     routines_.RunFrame();
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->Update();
-    n = components_.size();
+    n = lateUpdates_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = lateUpdates_[i];
         if (c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
     }
 
@@ -278,74 +296,79 @@ void Scene::RemovePending(bool force) {
         if (!force && std::none_of(pendingRemoval_.begin(), pendingRemoval_.end(),
                                    [now](const PendingRemoval& p) { return p.atTime <= now; }))
             return;
-        std::vector<PendingRemoval> due;
-        std::vector<PendingRemoval> later;
-        for (auto& p : pendingRemoval_) {
+        // The due ones leave the list in their order; the rest stay in theirs.
+        due_.clear();
+        std::size_t keep = 0;
+        for (std::size_t i = 0; i < pendingRemoval_.size(); ++i) {
+            PendingRemoval& p = pendingRemoval_[i];
             if (force || p.atTime <= now)
-                due.push_back(p);
-            else
-                later.push_back(p);
+                due_.push_back(std::move(p));
+            else if (keep++ != i)
+                pendingRemoval_[keep - 1] = std::move(p);
         }
-        if (due.empty()) return;
-        pendingRemoval_.swap(later);
+        pendingRemoval_.resize(keep);
+        if (due_.empty()) return;
 
-        std::vector<GameObject*> dead;
-        std::vector<Component*> deadComponents;
-        for (auto& p : due) {
+        dead_.clear();
+        deadComponents_.clear();
+        for (auto& p : due_) {
             if (GameObject* go = p.object.get()) {
-                if (std::find(dead.begin(), dead.end(), go) != dead.end()) continue;
-                std::function<void(GameObject&)> collect = [&](GameObject& g) {
-                    g.pendingRemoval_ = true;
-                    dead.push_back(&g);
-                    for (Transform* child : g.transform().children()) collect(child->gameObject());
-                };
-                collect(*go);
+                if (std::find(dead_.begin(), dead_.end(), go) != dead_.end()) continue;
+                CollectDead(*go);
             } else if (Component* c = p.component.get()) {
-                deadComponents.push_back(c);
+                deadComponents_.push_back(c);
             }
         }
+        due_.clear();
         // Disable, then destroy, in hierarchy order.
-        for (GameObject* go : dead)
+        for (GameObject* go : dead_)
             for (auto& c : go->components_) DisableComponent(c.get());
-        for (GameObject* go : dead)
+        for (GameObject* go : dead_)
             for (auto& c : go->components_) {
                 c->StopAllRoutines();
                 if (c->awoken_ && !c->removed_) c->OnDestroy();
                 c->removed_ = true;
             }
-        for (Component* c : deadComponents) DestroyComponentNow(c);
-        for (GameObject* go : dead)
+        for (Component* c : deadComponents_) DestroyComponentNow(c);
+        for (GameObject* go : dead_)
             for (auto& s : systems_) s->OnObjectRemoved(*go);
 
         // Mark everything first, compact the registries while every object is
         // still allocated, then unlink and free.
-        for (Component* c : deadComponents) c->MarkRemoved();
-        for (GameObject* go : dead) {
+        auto markType = [this](Component* c) {
+            types_[static_cast<std::size_t>(c->typeSlot_)].dirty = true;
+        };
+        for (Component* c : deadComponents_) c->MarkRemoved(), markType(c);
+        for (GameObject* go : dead_) {
             go->MarkRemoved();
-            for (auto& c : go->components_) c->MarkRemoved();
+            for (auto& c : go->components_) c->MarkRemoved(), markType(c.get());
         }
         auto gone = [](Component* c) { return !c->alive(); };
-        components_.erase(std::remove_if(components_.begin(), components_.end(), gone),
-                          components_.end());
-        pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), gone),
-                            pendingStart_.end());
-        pendingWake_.erase(std::remove_if(pendingWake_.begin(), pendingWake_.end(), gone),
-                           pendingWake_.end());
-        for (Component* c : deadComponents) {
+        std::erase_if(components_, gone);
+        std::erase_if(fixedUpdates_, gone);
+        std::erase_if(updates_, gone);
+        std::erase_if(lateUpdates_, gone);
+        for (TypeList& t : types_)
+            if (t.dirty) {
+                std::erase_if(t.members, gone);
+                t.dirty = false;
+            }
+        std::erase_if(pendingStart_, gone);
+        std::erase_if(pendingWake_, gone);
+        for (Component* c : deadComponents_) {
             auto& list = c->gameObject_->components_;
             list.erase(
                 std::remove_if(list.begin(), list.end(),
                                [&](const std::unique_ptr<Component>& u) { return u.get() == c; }),
                 list.end());
         }
-        for (GameObject* go : dead) {
+        for (GameObject* go : dead_) {
             Transform& t = go->transform();
             if (t.parent_ && t.parent_->gameObject().alive()) t.parent_->DetachChild(&t);
         }
-        objects_.erase(
-            std::remove_if(objects_.begin(), objects_.end(),
-                           [](const std::unique_ptr<GameObject>& g) { return !g->alive(); }),
-            objects_.end());
+        std::erase_if(objects_, [](const std::unique_ptr<GameObject>& g) { return !g->alive(); });
+        dead_.clear();
+        deadComponents_.clear();
     }
 }
 

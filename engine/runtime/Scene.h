@@ -16,10 +16,12 @@
 // Adding objects during hooks is safe (new components get their first Update
 // next frame); removal is always deferred to step 6.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/runtime/GameObject.h"
@@ -67,19 +69,31 @@ public:
     // use), in creation order; inactive ones on request.
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        for (Component* c : components_)
-            if (!c->removed_ && (includeInactive || c->gameObject().activeInHierarchy()))
-                if (auto* t = dynamic_cast<T*>(c)) return t;
-        return nullptr;
+        T* found = nullptr;
+        ForEachObjectOfType<T>(
+            [&](T* t) {
+                found = t;
+                return false;
+            },
+            includeInactive);
+        return found;
     }
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (Component* c : components_)
-            if (!c->removed_ && (includeInactive || c->gameObject().activeInHierarchy()))
-                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        ForEachObjectOfType<T>(
+            [&](T* t) {
+                out.push_back(t);
+                return true;
+            },
+            includeInactive);
         return out;
     }
+    // The same walk without building a list: `visit(T*)` returns false to
+    // stop. Visits only the classes that are a T, from the scene's per-class
+    // lists. Objects added by `visit` itself may or may not be visited.
+    template <class T, class Visit>
+    void ForEachObjectOfType(Visit&& visit, bool includeInactive = false) const;
     // First active object with this name, or nullptr.
     GameObject* Find(std::string_view name) const;
     // Every object, in creation order.
@@ -110,6 +124,8 @@ public:
     RoutineScheduler& routines() { return routines_; }
     // Number of fixed steps run by the last frame.
     int lastFrameFixedSteps() const { return lastFixedSteps_; }
+    // Template copies made since the scene was created.
+    std::uint64_t templateCopies() const { return templateCopies_; }
 
     // Components in creation order (removed ones stay until the end of the
     // frame, flagged).
@@ -119,19 +135,50 @@ private:
     friend class GameObject;
     friend class Component;
 
+    // Components of one concrete class, in creation order.
+    struct TypeList {
+        std::vector<Component*> members;
+        bool dirty = false;  // holds components removed this frame
+    };
+    // For the class T: which concrete classes (by type slot) are a T; found
+    // with one dynamic_cast per class, on first sight of a live member.
+    template <class T>
+    static std::vector<std::int8_t>& IsA() {
+        static std::vector<std::int8_t> known;  // -1 unknown, 0 no, 1 yes
+        return known;
+    }
+    static constexpr int kMaxMergedTypes = 16;
+
     void RegisterComponent(Component* c);
     void WakeComponent(Component* c);
     void EnableComponent(Component* c);
     void DisableComponent(Component* c);
     void OnHierarchyActivation(GameObject& go, bool nowActive);
+    // Appends the object and its descendants that follow it into the new
+    // state (depth first, parents first) to activationObjects_.
+    void CollectActivation(GameObject& go);
     void RunPendingStarts();
     void RunFixedStep();
     void RemovePending(bool force);
+    void MarkPendingRemoval(GameObject& go);
+    void CollectDead(GameObject& go);  // appends the subtree to dead_
     void DestroyNow(GameObject* go);
     void DestroyComponentNow(Component* c);
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;
+    std::vector<TypeList> types_;  // by Component::typeSlot_
+    // The components overriding each per-frame hook, in creation order.
+    std::vector<Component*> fixedUpdates_;
+    std::vector<Component*> updates_;
+    std::vector<Component*> lateUpdates_;
+    std::uint64_t nextSequence_ = 0;
+    // Reused buffers, so that steady frames allocate nothing; the stacks
+    // hold the work of nested (de)activations one above the other.
+    std::vector<Component*> startRunning_;
+    std::vector<Component*> startKeep_;
+    std::vector<GameObject*> activationObjects_;
+    std::vector<Component*> activationComponents_;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> pendingWake_;  // woken after a template copy is built
     int buildDepth_ = 0;
@@ -141,12 +188,64 @@ private:
         float atTime;
     };
     std::vector<PendingRemoval> pendingRemoval_;
+    std::vector<PendingRemoval> due_;
+    std::vector<GameObject*> dead_;
+    std::vector<Component*> deadComponents_;
     std::vector<std::unique_ptr<SceneSystem>> systems_;
     RoutineScheduler routines_;
     float fixedAccumulator_ = 0.0f;
     int lastFixedSteps_ = 0;
+    std::uint64_t templateCopies_ = 0;
     bool tearingDown_ = false;
 };
+
+template <class T, class Visit>
+void Scene::ForEachObjectOfType(Visit&& visit, bool includeInactive) const {
+    auto wanted = [&](Component* c) {
+        return !c->removed_ && (includeInactive || c->gameObject().activeInHierarchy());
+    };
+    // The classes that are a T and have members, each walked in creation
+    // order; several are merged by creation order.
+    std::vector<std::int8_t>& isA = IsA<T>();
+    const std::vector<Component*>* lists[kMaxMergedTypes];
+    std::size_t cursor[kMaxMergedTypes];
+    int count = 0;
+    for (std::size_t slot = 0; slot < types_.size(); ++slot) {
+        const auto& members = types_[slot].members;
+        if (members.empty()) continue;
+        if (isA.size() <= slot) isA.resize(types_.size(), -1);
+        if (isA[slot] < 0) isA[slot] = dynamic_cast<T*>(members.front()) ? 1 : 0;
+        if (!isA[slot]) continue;
+        if (count == kMaxMergedTypes) {
+            // Too many classes to merge: the plain walk over everything.
+            for (Component* c : components_)
+                if (wanted(c))
+                    if (auto* t = dynamic_cast<T*>(c))
+                        if (!visit(t)) return;
+            return;
+        }
+        lists[count] = &members;
+        cursor[count] = 0;
+        ++count;
+    }
+    for (;;) {
+        int next = -1;
+        for (int k = 0; k < count; ++k)
+            if (cursor[k] < lists[k]->size() &&
+                (next < 0 ||
+                 (*lists[k])[cursor[k]]->sequence_ < (*lists[next])[cursor[next]]->sequence_))
+                next = k;
+        if (next < 0) return;
+        Component* c = (*lists[next])[cursor[next]++];
+        if (!wanted(c)) continue;
+        T* t;
+        if constexpr (std::is_base_of_v<Component, T>)
+            t = static_cast<T*>(c);
+        else
+            t = dynamic_cast<T*>(c);
+        if (!visit(t)) return;
+    }
+}
 
 // Shortcuts on the current scene.
 GameObject* CreateObject(std::string name = "GameObject", Transform* parent = nullptr);

@@ -188,6 +188,14 @@ void DebugGui::BeginFrame() {
     }
     io.MouseDown[0] = s.down;
 
+    // With nothing to show (no callback, no debug gesture under way) no
+    // window exists that could take the pointer: the frame is skipped.
+    if (s.callbacks.empty() && !s.debugGesture) {
+        if (pressed) s.gameGesture = true, s.debugGesture = false;
+        s.wants = false;
+        return;
+    }
+
     ImGuiGlAdapter::NewFrame();
     ImGui::NewFrame();
     s.frameOpen = true;

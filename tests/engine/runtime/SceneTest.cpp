@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,122 @@ TEST_F(SceneTest, FindObjectOfTypeSkipsInactive) {
     a->SetActive(false);
     EXPECT_EQ(scene.FindObjectOfType<Recorder>(), nullptr);
     EXPECT_NE(scene.FindObjectOfType<Recorder>(true), nullptr);
+}
+
+// The hierarchy flag is cached on each object: every way the hierarchy
+// changes must leave every object's flag equal to the walk up its parents.
+TEST_F(SceneTest, ActiveInHierarchyFollowsActivationAndReparenting) {
+    GameObject* a = scene.CreateObject("a");
+    GameObject* b = scene.CreateObject("b", &a->transform());
+    GameObject* c = scene.CreateObject("c", &b->transform());
+    GameObject* other = scene.CreateObject("other");
+    const std::vector<GameObject*> all{a, b, c, other};
+    auto walk = [](const GameObject* go) {
+        for (const Transform* t = &go->transform(); t; t = t->parent())
+            if (!t->gameObject().activeSelf()) return false;
+        return true;
+    };
+    const struct {
+        const char* step;
+        std::function<void()> apply;
+    } steps[] = {
+        {"a off", [&] { a->SetActive(false); }},
+        {"c off under inactive a", [&] { c->SetActive(false); }},
+        {"a on, c stays off", [&] { a->SetActive(true); }},
+        {"c on", [&] { c->SetActive(true); }},
+        {"other off", [&] { other->SetActive(false); }},
+        {"b moves under inactive other", [&] { b->transform().SetParent(&other->transform()); }},
+        {"other on", [&] { other->SetActive(true); }},
+        {"b off, then back to a",
+         [&] {
+             b->SetActive(false);
+             b->transform().SetParent(&a->transform(), false);
+         }},
+        {"b on at the root",
+         [&] {
+             b->transform().SetParent(nullptr);
+             b->SetActive(true);
+         }},
+        {"object created under an inactive parent",
+         [&] {
+             other->SetActive(false);
+             scene.CreateObject("d", &other->transform());
+         }},
+    };
+    for (const auto& step : steps) {
+        step.apply();
+        for (const auto& go : scene.objects())
+            EXPECT_EQ(go->activeInHierarchy(), walk(go.get())) << step.step << ": " << go->name();
+    }
+}
+
+// A hook the scene calls is found whether the class declares it, inherits it
+// from a base between, or keeps its override private.
+TEST_F(SceneTest, EveryOverrideOfAFrameHookIsCalled) {
+    struct Counting : Component {
+        int* calls = nullptr;
+        void Update() override { ++*calls; }
+        void FixedUpdate() override { ++*calls; }
+        void LateUpdate() override { ++*calls; }
+    };
+    struct Inheriting : Counting {};
+    class Private : public Component {
+    public:
+        int* calls = nullptr;
+
+    private:
+        void Update() override { ++*calls; }
+        void FixedUpdate() override { ++*calls; }
+        void LateUpdate() override { ++*calls; }
+    };
+    struct Idle : Component {};
+    int counting = 0, inheriting = 0, hidden = 0;
+    GameObject* go = scene.CreateObject("a");
+    go->AddComponent<Idle>();
+    go->AddComponent<Counting>([&](Counting& c) { c.calls = &counting; });
+    go->AddComponent<Inheriting>([&](Inheriting& c) { c.calls = &inheriting; });
+    go->AddComponent<Private>([&](Private& c) { c.calls = &hidden; });
+    scene.Frame(0.02f);  // one physics step, one frame
+    EXPECT_EQ(counting, 3);
+    EXPECT_EQ(inheriting, 3);
+    EXPECT_EQ(hidden, 3);
+}
+
+// The per-class lists answer type searches: classes derived from the one
+// asked for are found too, in creation order across classes, without the
+// removed and (unless asked) the inactive ones.
+TEST_F(SceneTest, FindObjectsOfTypeKeepsCreationOrderAcrossClasses) {
+    struct Base : Component {
+        int id = 0;
+    };
+    struct Left : Base {};
+    struct Right : Base {};
+    struct Unrelated : Component {};
+    std::vector<GameObject*> objects;
+    const int kinds[] = {0, 1, 2, 1, 0, 2, 2, 1};
+    for (int i = 0; i < 8; ++i) {
+        GameObject* go = scene.CreateObject("o" + std::to_string(i));
+        go->AddComponent<Unrelated>();
+        auto init = [i](Base& b) { b.id = i; };
+        if (kinds[i] == 0) go->AddComponent<Base>(init);
+        if (kinds[i] == 1) go->AddComponent<Left>(init);
+        if (kinds[i] == 2) go->AddComponent<Right>(init);
+        objects.push_back(go);
+    }
+    objects[2]->SetActive(false);
+    scene.Destroy(objects[4]);
+    scene.Frame(0.001f);
+    auto ids = [](const auto& found) {
+        std::vector<int> out;
+        for (const auto* b : found) out.push_back(b->id);
+        return out;
+    };
+    EXPECT_EQ(ids(scene.FindObjectsOfType<Base>()), (std::vector<int>{0, 1, 3, 5, 6, 7}));
+    EXPECT_EQ(ids(scene.FindObjectsOfType<Base>(true)), (std::vector<int>{0, 1, 2, 3, 5, 6, 7}));
+    EXPECT_EQ(ids(scene.FindObjectsOfType<Right>()), (std::vector<int>{5, 6}));
+    EXPECT_EQ(scene.FindObjectOfType<Right>()->id, 5);
+    EXPECT_EQ(scene.FindObjectOfType<Right>(true)->id, 2);
+    EXPECT_EQ(scene.FindObjectsOfType<Unrelated>().size(), 6u);
 }
 
 TEST_F(SceneTest, ComponentAddedDuringUpdateStartsNextFrame) {
