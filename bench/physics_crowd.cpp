@@ -1,20 +1,32 @@
-// Crowd step: N stickman capsules of two sides walking across the arena
-// (10.5 x 16) towards the far side's base, over the ground, a few obstacle
-// boxes and a few hundred trigger splats, on the game's layers with its
-// collision matrix (core/GameLayers: runners meet the other side, paint and
-// hazards; one side's own pairs and the ground are not tested) and the game's
-// stickman capsule. Each iteration runs one physics step of
-// the same scene in our PhysicsWorld and in the reference btCollisionWorld
-// (broadphase, narrowphase and a walk of the manifolds finding new touches),
-// alternating which goes first. Reported: medians of the per-step times and of
-// the per-step ratios (reference / ours).
+// Crowd step against a reference collision library at its best. Two scenes:
+//   game:      N stickman capsules of two sides walking across the arena
+//              (10.5 x 16) towards the far side's base, over the ground, a few
+//              obstacle boxes and a few hundred trigger splats;
+//   clustered: N movers (spheres, capsules and turned boxes, mixed) of both
+//              sides milling about in two crowds at the bases over the same
+//              statics.
+// Both on the game's layers with its collision matrix (core/GameLayers:
+// runners meet the other side, paint and hazards; one side's own pairs and
+// the ground are not tested) and the game's stickman capsule.
+// Each iteration runs one physics step of the same scene in our PhysicsWorld
+// and in the reference btCollisionWorld twice, once with the dynamic AABB
+// tree broadphase with deferred collision (its faster setting for moving
+// crowds) and once with the axis sweep (broadphase, narrowphase and a walk of
+// the manifolds finding new touches), rotating which goes first. Reported:
+// medians of the per-step times (this thread's CPU time), the reference's
+// faster setting, the median of the per-step ratios against it, and our cost
+// per item + candidate pair (flat when the step grows linearly).
+// Goal: speedup >= 10 at N = 2000 in both scenes, with the same touching
+// pairs as the reference (up to grazing contacts).
 
 #include <benchmark/benchmark.h>
 
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <vector>
@@ -25,6 +37,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
 #include "stickmen/StickmanTemplate.h"
@@ -32,7 +45,6 @@
 namespace {
 
 using namespace engine;
-using Clock = std::chrono::steady_clock;
 
 constexpr float kHalfWidth = 5.25f, kHalfDepth = 8.0f;
 const float kRadius = StickmanTemplateSettings{}.colliderRadius;
@@ -40,6 +52,10 @@ const float kHeight = StickmanTemplateSettings{}.colliderHeight;
 constexpr float kStep = 0.1f;
 constexpr int kPlayerLayer = GameLayer::Player, kAiLayer = GameLayer::AI;
 constexpr int kSplats = 300;
+constexpr float kClusterRadius = 4.5f;
+
+enum class Kind { Game, Clustered };
+enum class MoverShape { Capsule, Sphere, Box };
 
 struct StaticBox {
     Vec3 center, size;
@@ -49,17 +65,33 @@ struct StaticBox {
 
 // The scene and its motion, shared by both engines.
 struct Crowd {
+    Kind kind;
     std::vector<Vec3> position;
     std::vector<int> side;  // 0 runs to +z, 1 to -z
+    std::vector<MoverShape> shape;
+    std::vector<float> size;  // radius, or half edge of a box
+    std::vector<float> turn;  // about y, radians
     std::vector<StaticBox> statics;
     std::mt19937 rng{1234};
 
-    explicit Crowd(int n) {
+    Crowd(Kind k, int n) : kind(k) {
         std::uniform_real_distribution<float> x(-kHalfWidth + 0.3f, kHalfWidth - 0.3f),
-            z(-kHalfDepth, kHalfDepth);
+            z(-kHalfDepth, kHalfDepth), unit(0.0f, 1.0f);
         for (int i = 0; i < n; ++i) {
-            position.emplace_back(x(rng), 0.5f * kHeight, z(rng));
             side.push_back(i % 2);
+            if (kind == Kind::Game) {
+                position.emplace_back(x(rng), 0.5f * kHeight, z(rng));
+                shape.push_back(MoverShape::Capsule);
+                size.push_back(kRadius);
+                turn.push_back(0.0f);
+                continue;
+            }
+            const auto s = static_cast<MoverShape>(i % 3);
+            shape.push_back(s);
+            size.push_back(s == MoverShape::Capsule ? kRadius : 0.15f + 0.15f * unit(rng));
+            turn.push_back(unit(rng) * 3.14159265f);
+            position.push_back(
+                ClusterPoint(std::size_t(i), s == MoverShape::Capsule ? 0.5f * kHeight : 0.3f));
         }
         statics.push_back({Vec3(0, -0.5f, 0), Vec3(2 * kHalfWidth + 4, 1, 2 * kHalfDepth + 4),
                            false, GameLayer::Ground});
@@ -73,6 +105,20 @@ struct Crowd {
                 {Vec3(x(rng), 0.01f, z(rng)), Vec3(0.8f, 0.02f, 0.8f), true, GameLayer::Paint});
     }
 
+    // Three in five movers crowd at the bases (half of each side at each, in
+    // a disc of radius 4.5), the others are spread over the field.
+    static bool Clustered(std::size_t i) { return i % 5 < 3; }
+    static float ClusterZ(std::size_t i) {
+        return (i / 2) % 2 ? kHalfDepth - kClusterRadius : -kHalfDepth + kClusterRadius;
+    }
+    Vec3 ClusterPoint(std::size_t i, float y) {
+        std::uniform_real_distribution<float> angle(0.0f, 6.2831853f), unit(0.0f, 1.0f),
+            x(-kHalfWidth + 0.3f, kHalfWidth - 0.3f), z(-kHalfDepth, kHalfDepth);
+        if (!Clustered(i)) return Vec3(x(rng), y, z(rng));
+        const float r = kClusterRadius * std::sqrt(unit(rng)), a = angle(rng);
+        return Vec3(r * std::cos(a), y, ClusterZ(i) + r * std::sin(a));
+    }
+
     void Respawn(std::size_t i) {
         std::uniform_real_distribution<float> x(-kHalfWidth + 0.3f, kHalfWidth - 0.3f);
         position[i].x = x(rng);
@@ -84,6 +130,18 @@ struct Crowd {
     // base; each comes back at its start line, so the crowd keeps its size
     // and one side's runners funnel into the same base.
     void Advance() {
+        if (kind == Kind::Clustered) {
+            // Milling: small random steps, pulled back into the crowd.
+            std::uniform_real_distribution<float> d(-0.05f, 0.05f);
+            for (std::size_t i = 0; i < position.size(); ++i) {
+                Vec3& p = position[i];
+                p += Vec3(d(rng), 0.0f, d(rng));
+                if (Clustered(i)) p += Vec3(-p.x, 0.0f, ClusterZ(i) - p.z) * 0.01f;
+                p.x = std::clamp(p.x, -kHalfWidth, kHalfWidth);
+                p.z = std::clamp(p.z, -kHalfDepth, kHalfDepth);
+            }
+            return;
+        }
         for (std::size_t i = 0; i < position.size(); ++i) {
             const Vec3 base(0.0f, position[i].y, side[i] == 0 ? kHalfDepth : -kHalfDepth);
             const Vec3 to = base - position[i];
@@ -147,27 +205,54 @@ struct Ours {
             GameObject* go = scene.CreateObject("stickman");
             go->SetLayer(crowd.side[i] == 0 ? kPlayerLayer : kAiLayer);
             go->transform().SetPosition(crowd.position[i]);
-            go->AddComponent<CapsuleCollider>([](CapsuleCollider& c) {
-                c.radius = kRadius;
-                c.height = kHeight;
-            });
+            go->transform().SetRotation(glm::angleAxis(crowd.turn[i], Vec3(0, 1, 0)));
+            const float r = crowd.size[i];
+            switch (crowd.shape[i]) {
+                case MoverShape::Capsule:
+                    go->AddComponent<CapsuleCollider>([r](CapsuleCollider& c) {
+                        c.radius = r;
+                        c.height = kHeight;
+                    });
+                    break;
+                case MoverShape::Sphere:
+                    go->AddComponent<SphereCollider>([r](SphereCollider& c) { c.radius = r; });
+                    break;
+                case MoverShape::Box:
+                    go->AddComponent<BoxCollider>([r](BoxCollider& c) { c.size = Vec3(2 * r); });
+                    break;
+            }
             bodies.push_back(
                 go->AddComponent<Rigidbody>([](Rigidbody& b) { b.SetKinematic(true); }));
         }
     }
     void Step(const Crowd& crowd) {
         for (std::size_t i = 0; i < bodies.size(); ++i) bodies[i]->MovePosition(crowd.position[i]);
-        PhysicsWorld::Of(scene).Step(0.02f);
-        touches = PhysicsWorld::Of(scene).touchingPairCount();
+        PhysicsWorld& world = PhysicsWorld::Of(scene);
+        world.Step(0.02f);
+        touches = world.touchingPairCount();
+        candidates = world.lastCandidateCount();
+        items = world.colliderCount();
     }
+    std::size_t candidates = 0, items = 0;
 };
+
+enum class Broadphase { DeferredDbvt, AxisSweep };
+
+std::unique_ptr<btBroadphaseInterface> MakeBroadphase(Broadphase kind, std::size_t objects) {
+    if (kind == Broadphase::AxisSweep)
+        return std::make_unique<bt32BitAxisSweep3>(btVector3(-20, -5, -20), btVector3(20, 5, 20),
+                                                   static_cast<unsigned>(objects + 16));
+    auto dbvt = std::make_unique<btDbvtBroadphase>();
+    dbvt->m_deferedcollide = true;  // pairs from the tree update, not on every move
+    return dbvt;
+}
 
 struct Reference {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btCollisionWorld world{&dispatcher, &broadphase, &config};
-    btCapsuleShape capsule{kRadius, kHeight - 2 * kRadius};
+    std::unique_ptr<btBroadphaseInterface> broadphase;
+    btCollisionWorld world;
+    std::vector<std::unique_ptr<btCollisionShape>> moverShapes;
     std::vector<std::unique_ptr<btBoxShape>> boxes;
     std::vector<std::unique_ptr<btCollisionObject>> objects;
     std::vector<btCollisionObject*> movers;
@@ -181,7 +266,9 @@ struct Reference {
         return mask;
     }
 
-    explicit Reference(const Crowd& crowd) {
+    Reference(const Crowd& crowd, Broadphase kind)
+        : broadphase(MakeBroadphase(kind, crowd.position.size() + crowd.statics.size())),
+          world(&dispatcher, broadphase.get(), &config) {
         world.setForceUpdateAllAabbs(false);
         for (const StaticBox& s : crowd.statics) {
             boxes.push_back(
@@ -199,10 +286,22 @@ struct Reference {
         }
         for (std::size_t i = 0; i < crowd.position.size(); ++i) {
             auto o = std::make_unique<btCollisionObject>();
-            o->setCollisionShape(&capsule);
+            const float r = crowd.size[i];
+            switch (crowd.shape[i]) {
+                case MoverShape::Capsule:
+                    moverShapes.push_back(std::make_unique<btCapsuleShape>(r, kHeight - 2 * r));
+                    break;
+                case MoverShape::Sphere:
+                    moverShapes.push_back(std::make_unique<btSphereShape>(r));
+                    break;
+                case MoverShape::Box:
+                    moverShapes.push_back(std::make_unique<btBoxShape>(btVector3(r, r, r)));
+                    break;
+            }
+            o->setCollisionShape(moverShapes.back().get());
             const Vec3& p = crowd.position[i];
-            o->setWorldTransform(
-                btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
+            o->setWorldTransform(btTransform(btQuaternion(btVector3(0, 1, 0), crowd.turn[i]),
+                                             btVector3(p.x, p.y, p.z)));
             o->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
             o->setActivationState(DISABLE_DEACTIVATION);
             o->setUserIndex(static_cast<int>(objects.size()));
@@ -239,62 +338,94 @@ struct Reference {
     }
 };
 
+// This thread's CPU time: the machine may be shared, and time spent waiting
+// for a core is no cost of either library.
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
 void BM_CrowdStep(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    Crowd crowd(n);
+    const auto kind = static_cast<Kind>(state.range(0));
+    const int n = static_cast<int>(state.range(1));
+    Crowd crowd(kind, n);
     Ours ours(crowd);
-    Reference reference(crowd);
+    Reference dbvt(crowd, Broadphase::DeferredDbvt);
+    Reference sweep(crowd, Broadphase::AxisSweep);
     for (int i = 0; i < 100; ++i) {  // reach the steady state: piles at the bases
         crowd.Advance();
         ours.Step(crowd);
-        reference.Step(crowd);
+        dbvt.Step(crowd);
+        sweep.Step(crowd);
     }
-    std::vector<double> ourTimes, theirTimes, ratios;
-    bool oursFirst = true;
+    std::vector<double> ourTimes, dbvtTimes, sweepTimes, dbvtRatios, sweepRatios, perItemPair;
+    int turn = 0;
     for (auto _ : state) {
         crowd.Advance();
-        double tOurs = 0, tTheirs = 0;
-        auto runOurs = [&] {
-            const auto t0 = Clock::now();
-            ours.Step(crowd);
-            tOurs = std::chrono::duration<double>(Clock::now() - t0).count();
+        double tOurs = 0, tDbvt = 0, tSweep = 0;
+        auto timed = [](auto&& step) {
+            const double t0 = ThreadCpuSeconds();
+            step();
+            return ThreadCpuSeconds() - t0;
         };
-        auto runTheirs = [&] {
-            const auto t0 = Clock::now();
-            reference.Step(crowd);
-            tTheirs = std::chrono::duration<double>(Clock::now() - t0).count();
-        };
-        if (oursFirst)
-            runOurs(), runTheirs();
-        else
-            runTheirs(), runOurs();
-        oursFirst = !oursFirst;
+        auto runOurs = [&] { tOurs = timed([&] { ours.Step(crowd); }); };
+        auto runDbvt = [&] { tDbvt = timed([&] { dbvt.Step(crowd); }); };
+        auto runSweep = [&] { tSweep = timed([&] { sweep.Step(crowd); }); };
+        switch (turn++ % 3) {
+            case 0:
+                runOurs(), runDbvt(), runSweep();
+                break;
+            case 1:
+                runDbvt(), runSweep(), runOurs();
+                break;
+            default:
+                runSweep(), runOurs(), runDbvt();
+                break;
+        }
         state.SetIterationTime(tOurs);
         ourTimes.push_back(tOurs);
-        theirTimes.push_back(tTheirs);
-        ratios.push_back(tTheirs / tOurs);
+        dbvtTimes.push_back(tDbvt);
+        sweepTimes.push_back(tSweep);
+        dbvtRatios.push_back(tDbvt / tOurs);
+        sweepRatios.push_back(tSweep / tOurs);
+        perItemPair.push_back(tOurs * 1e9 / static_cast<double>(ours.items + ours.candidates));
     }
+    const double dbvtUs = Median(dbvtTimes) * 1e6, sweepUs = Median(sweepTimes) * 1e6;
+    const bool dbvtFaster = dbvtUs <= sweepUs;
     state.counters["ours_us"] = Median(ourTimes) * 1e6;
-    state.counters["bullet_us"] = Median(theirTimes) * 1e6;
-    state.counters["speedup"] = Median(ratios);
+    state.counters["dbvt_us"] = dbvtUs;
+    state.counters["sweep_us"] = sweepUs;
+    state.counters["best_is_sweep"] = dbvtFaster ? 0 : 1;
+    state.counters["speedup"] = Median(dbvtFaster ? dbvtRatios : sweepRatios);
+    state.counters["ns_per_item_pair"] = Median(perItemPair);
+    state.counters["items"] = static_cast<double>(ours.items);
+    state.counters["pairs"] = static_cast<double>(ours.candidates);
     state.counters["touching_ours"] = static_cast<double>(ours.touches);
-    state.counters["touching_bullet"] = static_cast<double>(reference.touching.size());
+    state.counters["touching_bullet"] = static_cast<double>(dbvt.touching.size());
     Physics::ResetLayerMatrix();
 }
 
 BENCHMARK(BM_CrowdStep)
-    ->Arg(500)
-    ->Arg(2000)
-    ->Arg(5000)
+    ->ArgNames({"clustered", "n"})
+    ->ArgsProduct({{0, 1}, {500, 1000, 2000, 5000}})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
-    ->MinTime(2.0);
+    ->MinTime(0.2);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf(
+        "goal: speedup >= 10 against the reference's faster broadphase at n = 2000 in both scenes "
+        "(clustered 0 and 1), touching_ours = touching_bullet up to grazing contacts\n");
+    return 0;
+}

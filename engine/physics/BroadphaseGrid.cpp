@@ -3,15 +3,31 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 
 #include "engine/runtime/Log.h"
 
 namespace engine {
 namespace {
 
-constexpr int kIndexBits = 26;
-constexpr std::uint64_t kIndexMask = (std::uint64_t(1) << kIndexBits) - 1;
 constexpr int kCellRange = 32767;
+// Cells of slack around the items when the window has to move, so that a
+// crowd walking about does not move it (and re-bin the statics) every step.
+constexpr int kWindowMargin = 4;
+
+// Cell coordinate, clamped so that far-away or non-finite bounds land in the
+// border cells instead of wrapping.
+int CellCoord(float v, float inverse) {
+    const float c = std::floor(v * inverse);
+    if (!(c > -kCellRange)) return -kCellRange;
+    if (c > kCellRange) return kCellRange;
+    return static_cast<int>(c);
+}
+
+bool Collides(const LayerMask* masks, const BroadphaseGrid::Item& a,
+              const BroadphaseGrid::Item& b) {
+    return (masks[a.layer & 31] >> (b.layer & 31)) & 1u;
+}
 
 }  // namespace
 
@@ -23,108 +39,191 @@ void BroadphaseGrid::SetCellSize(float size) {
     }
     cellSize_ = size;
     inverseCellSize_ = 1.0f / size;
+    binnedWidth_ = -1;  // the statics' bins are in the old cells
 }
 
-namespace {
-// Cell coordinate, clamped so that far-away or non-finite bounds land in the
-// border cells instead of wrapping.
-int CellCoord(float v, float inverse) {
-    const float c = std::floor(v * inverse);
-    if (!(c > -kCellRange)) return -kCellRange;
-    if (c > kCellRange) return kCellRange;
-    return static_cast<int>(c);
+int BroadphaseGrid::CellX(float x) const {
+    return std::clamp(CellCoord(x, inverseCellSize_) - originX_, 0, width_ - 1);
 }
-std::uint32_t Pack(int ix, int iz) {
-    return (std::uint32_t(ix + 32768) << 16) | std::uint32_t(iz + 32768);
-}
-}  // namespace
 
-std::uint32_t BroadphaseGrid::CellKey(float x, float z) const {
-    return Pack(CellCoord(x, inverseCellSize_), CellCoord(z, inverseCellSize_));
+int BroadphaseGrid::CellZ(float z) const {
+    return std::clamp(CellCoord(z, inverseCellSize_) - originZ_, 0, depth_ - 1);
+}
+
+void BroadphaseGrid::ChooseWindow(const std::vector<Item>& items) {
+    // The cells the binned items cover.
+    int minX = kCellRange, maxX = -kCellRange, minZ = kCellRange, maxZ = -kCellRange;
+    bool any = false;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const Span& s = spans_[i];
+        if (s.x0 > s.x1) continue;  // large
+        any = true;
+        minX = std::min(minX, s.x0), maxX = std::max(maxX, s.x1);
+        minZ = std::min(minZ, s.z0), maxZ = std::max(maxZ, s.z1);
+    }
+    if (!any) minX = maxX = minZ = maxZ = 0;
+    // Keep the window while it holds everything and is not far too large.
+    const bool holds = width_ > 0 && minX >= originX_ && maxX < originX_ + width_ &&
+                       minZ >= originZ_ && maxZ < originZ_ + depth_;
+    const long used = long(maxX - minX + 1) * long(maxZ - minZ + 1);
+    const long area = long(width_) * long(depth_);
+    if (holds && (used * 4 >= area || area <= 1024)) return;
+
+    auto fit = [&](int lo, int hi, std::vector<std::int32_t>& starts, int& origin, int& side) {
+        side = std::min(hi - lo + 1 + 2 * kWindowMargin, kMaxSide);
+        origin = lo - kWindowMargin;
+        if (hi - lo + 1 + 2 * kWindowMargin > kMaxSide) {
+            // Too wide: centre the window on the middle item; the outliers
+            // share the border cells.
+            auto mid = starts.begin() + static_cast<std::ptrdiff_t>(starts.size() / 2);
+            std::nth_element(starts.begin(), mid, starts.end());
+            origin = std::clamp(*mid - kMaxSide / 2, lo, hi - kMaxSide + 1);
+        }
+    };
+    scratch_.clear();
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (spans_[i].x0 <= spans_[i].x1) scratch_.push_back(spans_[i].x0);
+    fit(minX, maxX, scratch_, originX_, width_);
+    scratch_.clear();
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (spans_[i].x0 <= spans_[i].x1) scratch_.push_back(spans_[i].z0);
+    fit(minZ, maxZ, scratch_, originZ_, depth_);
+}
+
+void BroadphaseGrid::Bin(const std::vector<Span>& spans, const std::vector<std::int32_t>& ids,
+                         Cells& grid) {
+    // Counting sort: count the entries per cell, turn the counts into
+    // starts, then place every entry (in item order within each cell).
+    const std::size_t cells = std::size_t(width_) * std::size_t(depth_);
+    grid.start.assign(cells + 1, 0);
+    for (const Span& s : spans) {
+        const int x0 = std::clamp(s.x0 - originX_, 0, width_ - 1);
+        const int x1 = std::clamp(s.x1 - originX_, 0, width_ - 1);
+        const int z0 = std::clamp(s.z0 - originZ_, 0, depth_ - 1);
+        const int z1 = std::clamp(s.z1 - originZ_, 0, depth_ - 1);
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x) ++grid.start[std::size_t(z * width_ + x) + 1];
+    }
+    for (std::size_t c = 0; c < cells; ++c) grid.start[c + 1] += grid.start[c];
+    grid.entries.resize(grid.start[cells]);
+    // The starts double as cursors, each ending at the next cell's start;
+    // shifted back below.
+    for (std::size_t k = 0; k < spans.size(); ++k) {
+        const Span& s = spans[k];
+        const int x0 = std::clamp(s.x0 - originX_, 0, width_ - 1);
+        const int x1 = std::clamp(s.x1 - originX_, 0, width_ - 1);
+        const int z0 = std::clamp(s.z0 - originZ_, 0, depth_ - 1);
+        const int z1 = std::clamp(s.z1 - originZ_, 0, depth_ - 1);
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x)
+                grid.entries[grid.start[std::size_t(z * width_ + x)]++] = ids[k];
+    }
+    for (std::size_t c = cells; c > 0; --c) grid.start[c] = grid.start[c - 1];
+    grid.start[0] = 0;
 }
 
 void BroadphaseGrid::FindPairs(const std::vector<Item>& items, const LayerMask* masks,
                                std::vector<std::pair<std::int32_t, std::int32_t>>& out) {
     out.clear();
-    entries_.clear();
     large_.clear();
-    assert(items.size() <= kIndexMask && "BroadphaseGrid: too many items");
+    moving_.clear();
+    movingSpans_.clear();
+    staticItems_.clear();
+    staticKeysNow_.clear();
+    staticSpans_.clear();
+    assert(items.size() < (std::size_t(1) << 31) && "BroadphaseGrid: too many items");
 
+    // 1. Spans; large items aside (marked by an empty span).
+    spans_.resize(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
         const Item& it = items[i];
-        const int x0 = CellCoord(it.bounds.min.x, inverseCellSize_),
-                  x1 = CellCoord(it.bounds.max.x, inverseCellSize_);
-        const int z0 = CellCoord(it.bounds.min.z, inverseCellSize_),
-                  z1 = CellCoord(it.bounds.max.z, inverseCellSize_);
-        const long cells = long(x1 - x0 + 1) * long(z1 - z0 + 1);
+        Span s{CellCoord(it.bounds.min.x, inverseCellSize_),
+               CellCoord(it.bounds.max.x, inverseCellSize_),
+               CellCoord(it.bounds.min.z, inverseCellSize_),
+               CellCoord(it.bounds.max.z, inverseCellSize_)};
+        const long cells = long(s.x1 - s.x0 + 1) * long(s.z1 - s.z0 + 1);
         if (cells > kMaxCellsPerItem) {
             large_.push_back(static_cast<std::int32_t>(i));
-            continue;
+            s = Span{1, 0, 1, 0};
+        } else if (it.dynamic) {
+            moving_.push_back(static_cast<std::int32_t>(i));
+            movingSpans_.push_back(s);
+        } else {
+            staticItems_.push_back(static_cast<std::int32_t>(i));
+            staticKeysNow_.push_back({it.bounds, it.layer});
+            staticSpans_.push_back(s);
         }
-        const std::uint64_t group = (std::uint64_t(it.layer & 31) << 1) | (it.dynamic ? 0u : 1u);
-        const std::uint64_t low = (group << kIndexBits) | i;
-        for (int x = x0; x <= x1; ++x)
-            for (int z = z0; z <= z1; ++z)
-                entries_.push_back((std::uint64_t(Pack(x, z)) << 32) | low);
+        spans_[i] = s;
     }
-    std::sort(entries_.begin(), entries_.end());
+    ChooseWindow(items);
 
-    auto groupOf = [](std::uint64_t e) { return static_cast<int>((e >> kIndexBits) & 63); };
-    auto indexOf = [](std::uint64_t e) { return static_cast<std::int32_t>(e & kIndexMask); };
+    // 2. The statics' bins, again only when something about them changed.
+    const bool sameStatics =
+        staticKeysNow_.size() == staticKeys_.size() &&
+        (staticKeys_.empty() || std::memcmp(staticKeysNow_.data(), staticKeys_.data(),
+                                            staticKeys_.size() * sizeof(StaticKey)) == 0);
+    if (!sameStatics || originX_ != binnedOriginX_ || originZ_ != binnedOriginZ_ ||
+        width_ != binnedWidth_ || depth_ != binnedDepth_) {
+        staticOrdinals_.resize(staticItems_.size());
+        for (std::size_t k = 0; k < staticOrdinals_.size(); ++k)
+            staticOrdinals_[k] = static_cast<std::int32_t>(k);
+        Bin(staticSpans_, staticOrdinals_, staticCells_);
+        staticKeys_.swap(staticKeysNow_);
+        binnedOriginX_ = originX_, binnedOriginZ_ = originZ_;
+        binnedWidth_ = width_, binnedDepth_ = depth_;
+        ++staticRebuilds_;
+    }
+    Bin(movingSpans_, moving_, dynamicCells_);
 
-    std::size_t begin = 0;
-    const std::size_t n = entries_.size();
-    std::size_t groupStart[65];
-    while (begin < n) {
-        const std::uint32_t cell = static_cast<std::uint32_t>(entries_[begin] >> 32);
-        std::size_t end = begin;
-        int groups = 0;
-        int lastGroup = -1;
-        while (end < n && static_cast<std::uint32_t>(entries_[end] >> 32) == cell) {
-            const int g = groupOf(entries_[end]);
-            if (g != lastGroup) groupStart[groups++] = end, lastGroup = g;
-            ++end;
-        }
-        groupStart[groups] = end;
-        if (end - begin > 1) {
-            for (int gi = 0; gi < groups; ++gi) {
-                const int ga = groupOf(entries_[groupStart[gi]]);
-                for (int gj = gi; gj < groups; ++gj) {
-                    const int gb = groupOf(entries_[groupStart[gj]]);
-                    if ((ga & 1) && (gb & 1)) continue;  // static against static
-                    if (!((masks[ga >> 1] >> (gb >> 1)) & 1u)) continue;
-                    for (std::size_t a = groupStart[gi]; a < groupStart[gi + 1]; ++a) {
-                        const std::int32_t ia = indexOf(entries_[a]);
-                        const Aabb& ba = items[ia].bounds;
-                        for (std::size_t b = gi == gj ? a + 1 : groupStart[gj];
-                             b < groupStart[gj + 1]; ++b) {
-                            const std::int32_t ib = indexOf(entries_[b]);
-                            const Aabb& bb = items[ib].bounds;
-                            if (!ba.Overlaps(bb)) continue;
-                            // Report from one cell only: the one holding the
-                            // lower corner of the overlap.
-                            if (CellKey(std::max(ba.min.x, bb.min.x),
-                                        std::max(ba.min.z, bb.min.z)) != cell)
-                                continue;
-                            out.emplace_back(std::min(ia, ib), std::max(ia, ib));
-                        }
-                    }
-                }
+    // 3. Per cell: moving against moving, then moving against static.
+    auto reportHere = [&](std::size_t cell, const Aabb& a, const Aabb& b) {
+        const int x = CellX(std::max(a.min.x, b.min.x));
+        const int z = CellZ(std::max(a.min.z, b.min.z));
+        return std::size_t(z * width_ + x) == cell;
+    };
+    const std::size_t cells = std::size_t(width_) * std::size_t(depth_);
+    const std::vector<std::uint32_t>& dStart = dynamicCells_.start;
+    const std::vector<std::int32_t>& dEntries = dynamicCells_.entries;
+    const std::vector<std::uint32_t>& sStart = staticCells_.start;
+    const std::vector<std::int32_t>& sEntries = staticCells_.entries;
+    for (std::size_t c = 0; c < cells; ++c) {
+        const std::uint32_t d0 = dStart[c], d1 = dStart[c + 1];
+        if (d0 == d1) continue;
+        const std::uint32_t s0 = sStart[c], s1 = sStart[c + 1];
+        for (std::uint32_t a = d0; a < d1; ++a) {
+            const std::int32_t ia = dEntries[a];
+            const Item& A = items[std::size_t(ia)];
+            for (std::uint32_t b = a + 1; b < d1; ++b) {
+                const std::int32_t ib = dEntries[b];  // ib > ia: filled in item order
+                const Item& B = items[std::size_t(ib)];
+                if (!Collides(masks, A, B) || !A.bounds.Overlaps(B.bounds) ||
+                    !reportHere(c, A.bounds, B.bounds))
+                    continue;
+                out.emplace_back(ia, ib);
+            }
+            for (std::uint32_t b = s0; b < s1; ++b) {
+                const std::int32_t ib = staticItems_[std::size_t(sEntries[b])];
+                const Item& B = items[std::size_t(ib)];
+                const Item& lo = ia < ib ? A : B;
+                const Item& hi = ia < ib ? B : A;
+                if (!Collides(masks, lo, hi) || !A.bounds.Overlaps(B.bounds) ||
+                    !reportHere(c, A.bounds, B.bounds))
+                    continue;
+                out.emplace_back(std::min(ia, ib), std::max(ia, ib));
             }
         }
-        begin = end;
     }
 
-    // Large items against everything (each large pair once).
+    // 4. Large items against everything (each large pair once).
     for (std::size_t k = 0; k < large_.size(); ++k) {
         const std::int32_t l = large_[k];
-        const Item& big = items[l];
+        const Item& big = items[std::size_t(l)];
         for (std::size_t i = 0; i < items.size(); ++i) {
             const std::int32_t j = static_cast<std::int32_t>(i);
             if (j == l) continue;
             const Item& other = items[i];
             if (!big.dynamic && !other.dynamic) continue;
-            if (!((masks[big.layer & 31] >> (other.layer & 31)) & 1u)) continue;
+            if (!(l < j ? Collides(masks, big, other) : Collides(masks, other, big))) continue;
             if (!big.bounds.Overlaps(other.bounds)) continue;
             if (std::find(large_.begin(), large_.begin() + static_cast<std::ptrdiff_t>(k), j) !=
                 large_.begin() + static_cast<std::ptrdiff_t>(k))

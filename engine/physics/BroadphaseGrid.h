@@ -1,13 +1,20 @@
 #pragma once
 // Broadphase for crowds on a bounded arena: a uniform grid of square columns
-// over the ground plane (x, z), rebuilt every step from the colliders' bounds.
-// Within a cell the entries are sorted by (layer, static), so the layer
-// matrix and the static-against-static rule discard whole groups before any
-// pair is looked at; a pair spanning several cells is reported only by the
-// cell holding the lower corner of the two boxes' overlap. Items spanning
-// more than kMaxCellsPerItem cells (the ground, long walls) are kept aside and
-// checked against every item directly. All buffers keep their capacity, so a
-// steady scene allocates nothing per step.
+// over the ground plane (x, z). The grid is a plain cell array over the
+// window the items occupy (at most kMaxSide cells a side; anything beyond
+// lands in the border cells, which costs time, never pairs), filled by a
+// counting sort, so binning is linear in the entries.
+//
+// Items without a body (static ones: ground tiles, obstacles, splats) sit in
+// a grid of their own, binned again only when one of them changed (bounds,
+// layer, count or order) or the window moved; a crowd walking over a still
+// scene re-bins only the moving items. Static pairs are never looked at.
+// Within a cell the layer matrix is checked before the bounds; a pair
+// spanning several cells is reported only by the cell holding the lower
+// corner of the two boxes' overlap. Items spanning more than
+// kMaxCellsPerItem cells (the ground, long walls) are kept aside and checked
+// against every item directly. All buffers keep their capacity, so a steady
+// scene allocates nothing per step.
 
 #include <cstdint>
 #include <utility>
@@ -27,6 +34,7 @@ public:
     };
 
     static constexpr int kMaxCellsPerItem = 64;
+    static constexpr int kMaxSide = 512;
 
     explicit BroadphaseGrid(float cellSize = 1.0f) { SetCellSize(cellSize); }
     // Edge of a grid cell in world units; non-positive values are refused.
@@ -34,19 +42,58 @@ public:
     float cellSize() const { return cellSize_; }
 
     // Every pair (i, j), i < j, of items whose bounds overlap, whose layers
-    // collide according to `collisionMasks` (bit b of entry a) and of which at
-    // least one is dynamic. Each pair once; the order depends only on the
-    // items. `out` is cleared first.
+    // collide according to `collisionMasks` (bit b of entry a, a being the
+    // layer of item i) and of which at least one is dynamic. Each pair once;
+    // the order depends only on the items. `out` is cleared first.
     void FindPairs(const std::vector<Item>& items, const LayerMask* collisionMasks,
                    std::vector<std::pair<std::int32_t, std::int32_t>>& out);
 
+    // Times the static grid was binned (for tests and benchmarks).
+    std::uint64_t staticRebuilds() const { return staticRebuilds_; }
+
 private:
-    std::uint32_t CellKey(float x, float z) const;
+    // Cells an item covers, in grid coordinates (before the window).
+    struct Span {
+        std::int32_t x0, x1, z0, z1;
+    };
+    // One grid: per cell the entries [start[c], start[c + 1]) of `entries`.
+    struct Cells {
+        std::vector<std::uint32_t> start;
+        std::vector<std::int32_t> entries;  // item index (dynamic) or static ordinal
+    };
+    // A static item as it was binned: what must match to reuse the bins.
+    struct StaticKey {
+        Aabb bounds;
+        std::uint32_t layer;
+    };
+
+    int CellX(float x) const;
+    int CellZ(float z) const;
+    void Bin(const std::vector<Span>& spans, const std::vector<std::int32_t>& ids, Cells& grid);
+    void ChooseWindow(const std::vector<Item>& items);
 
     float cellSize_ = 1.0f;
     float inverseCellSize_ = 1.0f;
-    std::vector<std::uint64_t> entries_;
-    std::vector<std::int32_t> large_;
+    // The window: cell (x, z) of the plane is cell
+    // (clamp(x - originX_), clamp(z - originZ_)) of the arrays.
+    int originX_ = 0, originZ_ = 0, width_ = 0, depth_ = 0;
+
+    std::vector<Span> spans_;           // per item
+    std::vector<std::int32_t> large_;   // items checked against everything
+    std::vector<std::int32_t> moving_;  // dynamic items in the grids
+    std::vector<Span> movingSpans_;
+    Cells dynamicCells_;
+
+    std::vector<std::int32_t> staticItems_;  // static ordinal -> item index, this step
+    std::vector<StaticKey> staticKeys_;      // as binned
+    std::vector<StaticKey> staticKeysNow_;
+    std::vector<Span> staticSpans_;
+    std::vector<std::int32_t> staticOrdinals_;
+    Cells staticCells_;
+    int binnedOriginX_ = 0, binnedOriginZ_ = 0, binnedWidth_ = -1, binnedDepth_ = -1;
+    std::uint64_t staticRebuilds_ = 0;
+
+    std::vector<std::int32_t> scratch_;
 };
 
 }  // namespace engine

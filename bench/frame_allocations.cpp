@@ -1,0 +1,217 @@
+// Heap allocations per frame of a seeded mid-duel (frames 600 to 1800 of the
+// bot's duel), counted by replacing the global allocation functions of this
+// program. A frame that copies a template may allocate for what it creates;
+// every other frame should allocate nothing. Measured headless (no GL, as the
+// headless runner plays) and with the offscreen window and the renderer (as a
+// windowed game draws). The bot's own planning runs between frames and is
+// counted apart. It counts, it does not time: the figures are exact for a
+// build, so the benchmark loop only repeats the same duel.
+#include <benchmark/benchmark.h>
+
+#include <execinfo.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "BenchAssets.h"
+#include "app/ArenaSession.h"
+#include "engine/platform/Window.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Scene.h"
+
+// The counting allocator hands out malloc'ed blocks for every form of new.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace {
+std::atomic<long long> gAllocations{0};
+
+// With PAINTDUEL_ALLOC_SITES set, the call stacks of the allocations in the
+// counted frames that copy no template are kept and the most frequent ones
+// printed, to find what still allocates.
+constexpr int kSiteDepth = 8;
+struct Site {
+    void* frames[kSiteDepth];
+    int depth;
+};
+bool gRecordSites = false;
+bool gInRecord = false;
+Site gSites[1 << 16];
+std::size_t gSiteCount = 0;
+
+void RecordSite() {
+    if (!gRecordSites || gInRecord || gSiteCount == std::size(gSites)) return;
+    gInRecord = true;
+    Site& s = gSites[gSiteCount++];
+    s.depth = backtrace(s.frames, kSiteDepth);
+    gInRecord = false;
+}
+}  // namespace
+
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    RecordSite();
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return ::operator new(size);
+}
+void* operator new(std::size_t size, std::align_val_t align) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    RecordSite();
+    const std::size_t a = static_cast<std::size_t>(align);
+    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size, std::align_val_t align) {
+    return ::operator new(size, align);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+constexpr int kFirstFrame = 600, kLastFrame = 1800;
+std::unique_ptr<engine::Window> gWindow;
+
+void PrintSites() {
+    if (gSiteCount == 0) return;
+    std::map<std::vector<void*>, int> counts;
+    for (std::size_t i = 0; i < gSiteCount; ++i)
+        ++counts[std::vector<void*>(gSites[i].frames + 2, gSites[i].frames + gSites[i].depth)];
+    std::vector<std::pair<int, std::vector<void*>>> sorted;
+    for (auto& [frames, n] : counts) sorted.emplace_back(n, frames);
+    std::sort(sorted.begin(), sorted.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    for (std::size_t k = 0; k < std::min<std::size_t>(sorted.size(), 25); ++k) {
+        std::printf("%d allocations from:\n", sorted[k].first);
+        char** names =
+            backtrace_symbols(sorted[k].second.data(), static_cast<int>(sorted[k].second.size()));
+        for (std::size_t f = 0; f < sorted[k].second.size(); ++f) std::printf("    %s\n", names[f]);
+        std::free(names);
+    }
+    gSiteCount = 0;
+}
+
+void BM_FrameAllocations(benchmark::State& state) {
+    const bool windowed = state.range(0) != 0;
+    // Headless runs without a GL context, so the window is made only here.
+    if (windowed && !gWindow)
+        gWindow = engine::Window::Create(engine::WindowDef{
+            .title = "bench", .width = 768, .height = 1024, .vsync = false, .offscreen = true});
+    if (windowed && !gWindow) {
+        state.SkipWithError("no offscreen window");
+        return;
+    }
+    long long inFrames = 0, inCopyFrames = 0, inOtherFrames = 0, inBot = 0;
+    int frames = 0, copyFrames = 0, otherFrames = 0, cleanFrames = 0;
+    long long worstOther = 0;
+    for (auto _ : state) {
+        ArenaSessionDef def;
+        def.seed = 7;
+        def.assetsDir = bench::FindAssets();
+        if (windowed) {
+            def.screenWidth = gWindow->pixelSize().x;
+            def.screenHeight = gWindow->pixelSize().y;
+            def.beforeBuild = [](engine::Scene& scene) {
+                scene.AddSystem<engine::RenderSystem>(scene);
+            };
+        }
+        std::string error;
+        std::unique_ptr<ArenaSession> session = ArenaSession::Create(def, error);
+        if (!session) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        engine::Scene& scene = session->scene();
+        inFrames = inCopyFrames = inOtherFrames = inBot = 0;
+        frames = copyFrames = otherFrames = cleanFrames = 0;
+        worstOther = 0;
+        for (int frame = 0; frame <= kLastFrame; ++frame) {
+            const long long a0 = gAllocations.load();
+            session->bot().BeforeFrame(session->arena());
+            const long long a1 = gAllocations.load();
+            const std::uint64_t copies = scene.templateCopies();
+            const std::size_t sites = gSiteCount;
+            gRecordSites = frame >= kFirstFrame && std::getenv("PAINTDUEL_ALLOC_SITES");
+            scene.Frame(1.0f / 60.0f);
+            gRecordSites = false;
+            const long long made = gAllocations.load() - a1;
+            if (scene.templateCopies() != copies) gSiteCount = sites;  // allowed to allocate
+            if (frame < kFirstFrame) continue;
+            ++frames;
+            inBot += a1 - a0;
+            inFrames += made;
+            if (scene.templateCopies() != copies) {
+                ++copyFrames;
+                inCopyFrames += made;
+            } else {
+                ++otherFrames;
+                inOtherFrames += made;
+                worstOther = std::max(worstOther, made);
+                if (made == 0) ++cleanFrames;
+            }
+        }
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(inFrames) / frames;
+    state.counters["other_frames"] = otherFrames;
+    state.counters["allocs_per_other_frame"] =
+        otherFrames ? static_cast<double>(inOtherFrames) / otherFrames : 0.0;
+    state.counters["worst_other_frame"] = static_cast<double>(worstOther);
+    state.counters["frames_without_alloc"] = cleanFrames;
+    state.counters["copy_frames"] = copyFrames;
+    state.counters["allocs_per_copy_frame"] =
+        copyFrames ? static_cast<double>(inCopyFrames) / copyFrames : 0.0;
+    state.counters["bot_allocs_per_frame"] = static_cast<double>(inBot) / frames;
+    PrintSites();
+}
+
+BENCHMARK(BM_FrameAllocations)
+    ->ArgName("windowed")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::Log::SetTerminalLevel(engine::LogLevel::Warning);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    gWindow.reset();
+    std::printf(
+        "goal: allocs_per_other_frame = 0 (frames %d-%d that copy no template allocate nothing)\n",
+        kFirstFrame, kLastFrame);
+    return 0;
+}
