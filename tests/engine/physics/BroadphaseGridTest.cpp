@@ -112,7 +112,9 @@ TEST(BroadphaseGrid, KeptStaticBinsFollowEveryChangeOfTheStatics) {
              std::iter_swap(a, b);
          }},
         {"a moving item walks far off", true,
-         [&] { items[0].bounds = {Vec3(40, 0, 40), Vec3(41, 1, 41)}; }},
+         [&] {
+             items[0].bounds = {Vec3(40, 0, 40), Vec3(41, 1, 41)};
+         }},
         {"nothing again", false, [] {}},
     };
     BroadphaseGrid grid(1.0f);
