@@ -37,6 +37,9 @@ void MultiplierGenerator::OnLevelComplete() {
 }
 
 void MultiplierGenerator::OnLevelReset() {
+    // A reset can come without a completion (the debug menu's data reset
+    // during a level); the next start must not find a generator still running.
+    StopRoutine("GenerationRoutine");
     for (const auto& gate : generated_)
         if (gate) engine::Destroy(&gate->gameObject());
     generated_.clear();

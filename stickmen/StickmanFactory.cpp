@@ -39,6 +39,9 @@ void StickmanFactory::OnLevelComplete() {
 }
 
 void StickmanFactory::OnLevelReset() {
+    // A reset can come without a completion (the debug menu's data reset
+    // during a level); the next start must not find a spawner still running.
+    StopRoutine("StickmanGenerationRoutine");
     generatedHumanoids_.clear();
 }
 

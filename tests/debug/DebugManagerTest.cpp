@@ -12,6 +12,7 @@
 #include "engine/runtime/Settings.h"
 #include "engine/runtime/Time.h"
 #include "flow/FlowWorld.h"
+#include "support/CombatWorld.h"
 
 namespace {
 
@@ -196,6 +197,51 @@ TEST(DebugManagerFlowTest, ResetSavedDataLeadsBackToTheFirstLevelWithTheTutorial
     levels->NextLevel();
     world.Advance(2.0f);
     EXPECT_EQ(flowtest::FlowWorld::LevelIndex(levels->currentLevel), 1);
+}
+
+// A data reset in the middle of a level (no completion) followed by the next
+// start: the real factory and gate generator run one spawner each, not the
+// old one beside the new one.
+TEST(DebugManagerFlowTest, ResetDuringALevelLeavesOneSpawnerOfEachKind) {
+    engine::Log::SetTerminalEnabled(false);
+    flowtest::FlowWorld world;
+    world.managers->AddComponent<SharedVariables>([](SharedVariables& s) {
+        s.speedLimits = FloatRange{4.0f, 8.0f};
+        s.magnitudes = FloatRange{2.0f, 10.0f};
+    });
+    auto* factory =
+        engine::CreateObject("Factory")->AddComponent<StickmanFactory>([](StickmanFactory& f) {
+            f.humanoidTemplate = combattest::CombatWorld::HumanoidTemplate();
+            f.generationInterval = FloatRange{1.0f, 1.0f};
+            f.positionGenerator.zPositionRange = FloatRange{0.0f, 0.0f};
+        });
+    auto* gates = engine::CreateObject("Gates")->AddComponent<MultiplierGenerator>(
+        [](MultiplierGenerator& g) {
+            g.multiplierTemplates = {combattest::CombatWorld::GateTemplate(2)};
+            g.generationPositionLimits =
+                Vector3Range{engine::Vec3(-2.0f, 0.0f, -1.0f), engine::Vec3(2.0f, 0.0f, 1.0f)};
+            g.generationInterval = FloatRange{1.0f, 1.0f};
+        });
+    LevelManager* levels = world.AddLevelManager(3);
+    world.Advance(2.0f);
+    world.game->OnLevelStart();
+    world.Advance(2.5f);
+    ASSERT_EQ(factory->generatedHumanoids().size(), 3u);
+    ASSERT_EQ(gates->generated().size(), 2u);
+
+    RestartFromFirstLevel(*levels);
+    world.Advance(2.0f);
+    EXPECT_TRUE(world.scene->FindObjectsOfType<Humanoid>().empty());
+    EXPECT_TRUE(factory->generatedHumanoids().empty());
+    EXPECT_TRUE(gates->generated().empty());
+    EXPECT_FALSE(factory->IsRoutineRunning("StickmanGenerationRoutine"));
+    EXPECT_FALSE(gates->IsRoutineRunning("GenerationRoutine"));
+
+    // One spawner each: a stickman at once and at 1, 2, 3 s; gates at 1, 2, 3 s.
+    world.game->OnLevelStart();
+    world.Advance(3.5f);
+    EXPECT_EQ(factory->generatedHumanoids().size(), 4u);
+    EXPECT_EQ(gates->generated().size(), 3u);
 }
 
 }  // namespace
