@@ -3,9 +3,10 @@
 // a Ref<T> holds the pointer and the token and converts to false once the
 // target has been removed, so a removed object is never dereferenced.
 
-#include <cassert>
 #include <concepts>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace engine {
@@ -33,6 +34,16 @@ private:
     std::shared_ptr<LifeToken> life_;
 };
 
+// Ends the program with a message: a removed or empty handle was
+// dereferenced. Checked in every build, as going on would read freed memory.
+[[noreturn]] inline void RefAccessFailed() {
+    std::fputs(
+        "Ref: access to a removed or empty target; stopping instead of reading freed memory\n",
+        stderr);
+    std::fflush(stderr);
+    std::abort();
+}
+
 template <class T>
 class Ref {
 public:
@@ -47,12 +58,16 @@ public:
     explicit operator bool() const { return ptr_ != nullptr && life_ && life_->alive; }
     // The target, or nullptr once it has been removed.
     T* get() const { return *this ? ptr_ : nullptr; }
+    // The target; a removed or empty handle stops the program with a
+    // message (test with `if (ref)` or use get() where the target may be gone).
     T* operator->() const {
-        assert(*this && "Ref: access to a removed or empty target");
+        if (!*this) [[unlikely]]
+            RefAccessFailed();
         return ptr_;
     }
     T& operator*() const {
-        assert(*this && "Ref: access to a removed or empty target");
+        if (!*this) [[unlikely]]
+            RefAccessFailed();
         return *ptr_;
     }
     void reset() {
