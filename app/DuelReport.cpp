@@ -8,10 +8,10 @@
 
 #include "combatants/User.h"
 #include "engine/runtime/Scene.h"
-#include "engine/runtime/Settings.h"
 #include "engine/runtime/Time.h"
 #include "flow/DuelEvents.h"
 #include "flow/GameManager.h"
+#include "flow/LevelManager.h"
 #include "projectiles/Ball.h"
 #include "stickmen/Humanoid.h"
 
@@ -60,7 +60,7 @@ void DuelReport::OnLevelStart() {
 void DuelReport::OnLevelComplete(User* winner) {
     if (!playing_) return;
     playing_ = false;
-    current_.level = engine::Settings::GetInt("Level", 0) + 1;
+    current_.level = LevelManager::LevelNumber();
     current_.playerWon = winner && player.Is(winner);
     current_.seconds = engine::Time::time() - startTime_;
     current_.health[0] = player ? player->Health.Get() : 0;

@@ -15,7 +15,7 @@ class Side;
 class User;
 
 struct LevelResult {
-    int level = 0;  // as the player sees it (stored counter + 1)
+    long long level = 0;  // as the player sees it (LevelManager::LevelNumber())
     bool playerWon = false;
     float seconds = 0.0f;   // game seconds from the start tap to the result
     int shots[2] = {0, 0};  // player, computer

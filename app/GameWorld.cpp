@@ -35,7 +35,7 @@ DebugManager* AddDebugTools(const Arena& arena, bool watchValues) {
     DebugPanelOptions o;
     o.gizmoObjects.assign(arena.gizmos.begin(), arena.gizmos.end());
     o.onDataReset = [] { RestartFromFirstLevel(LevelManager::Instance()); };
-    o.levelName = [] { return "Level " + std::to_string(LevelManager::StoredLevel() + 1); };
+    o.levelName = [] { return "Level " + std::to_string(LevelManager::LevelNumber()); };
     o.levelChanged = &GameManager::OnLevelResetEvent;
     DebugManager* debug = BuildDebugPanel(*dc, o);
     if (watchValues) {

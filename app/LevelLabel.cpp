@@ -1,7 +1,7 @@
 #include "app/LevelLabel.h"
 
-#include "engine/runtime/Settings.h"
 #include "flow/GameManager.h"
+#include "flow/LevelManager.h"
 
 void LevelLabel::OnEnable() {
     GameManager::OnLevelResetEvent.AddListener(Listener<>::Of(this, &LevelLabel::OnLevelReset));
@@ -12,5 +12,5 @@ void LevelLabel::OnDisable() {
 }
 
 void LevelLabel::OnLevelReset() {
-    if (label) label->text = "Level " + std::to_string(engine::Settings::GetInt("Level", 0) + 1);
+    if (label) label->text = "Level " + std::to_string(LevelManager::LevelNumber());
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Writes "Level N" (the stored counter + 1) into the gameplay panel's label
+// Writes "Level N" (LevelManager::LevelNumber()) into the gameplay panel's label
 // at every level reset.
 
 #include "engine/runtime/Component.h"

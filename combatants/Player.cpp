@@ -6,13 +6,12 @@
 #include "combatants/Trajectory.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Input.h"
-#include "engine/runtime/Settings.h"
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
 #include "utility/InputPanel.h"
 
 std::string Player::LevelText() {
-    return std::to_string(engine::Settings::GetInt(LevelManager::PrefsLevelKey, 0) + 1);
+    return std::to_string(LevelManager::LevelNumber());
 }
 
 engine::Routine Player::InputRoutine() {

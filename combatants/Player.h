@@ -29,6 +29,6 @@ protected:
 private:
     // Listener of the input panel's drag delta while a press is tracked.
     void OnDrag(engine::Vec2 drag);
-    // The stored level counter + 1, as decimal text.
+    // LevelManager::LevelNumber() as decimal text.
     static std::string LevelText();
 };

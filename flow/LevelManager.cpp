@@ -22,6 +22,10 @@ int LevelManager::StoredLevel() {
     return stored;
 }
 
+long long LevelManager::LevelNumber() {
+    return static_cast<long long>(StoredLevel()) + 1;
+}
+
 void LevelManager::Start() {
     if (levels.size() < 2) {
         engine::Log::Error(

@@ -32,6 +32,10 @@ public:
     // The stored level counter (0 when absent). A negative stored value is
     // read as 0 (logged as a warning).
     static int StoredLevel();
+    // The level number the player sees (HUD, result texts, analytics,
+    // reports): StoredLevel() + 1, computed wider than int so a counter at
+    // the top of the int range shows as 2147483648 rather than wrapping.
+    static long long LevelNumber();
 
     // Moves on: counter + 1, drops the level just played (rebuilding the
     // list when it runs out) and starts a level change.
