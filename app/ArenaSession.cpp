@@ -37,6 +37,9 @@ std::unique_ptr<ArenaSession> ArenaSession::Create(const ArenaSessionDef& def, s
     }
     engine::Random::Seed(def.seed);
     engine::AnalyticsSink::ClearRecords();
+    // Analytics lines go to the data folder given; without one they stay in
+    // memory, like the settings.
+    engine::AnalyticsSink::SetFileOutput(!def.dataDir.empty());
     engine::Input::Reset();
     engine::Input::SetScreenSize({def.screenWidth, def.screenHeight});
 

@@ -23,7 +23,7 @@ class DuelReport;
 struct ArenaSessionDef {
     std::uint32_t seed = 1;
     std::string assetsDir;  // folder holding arena.json and levels/
-    std::string dataDir;    // stored settings; empty: in memory, starting at level 1
+    std::string dataDir;    // stored settings and analytics; empty: in memory, starting at level 1
     // Screen size in pixels given to Input (with a window: its pixel size).
     int screenWidth = 768;
     int screenHeight = 1024;

@@ -91,6 +91,7 @@ void StartSession(const Setup& s) {
     engine::Random::Seed(s.seed);
     engine::AnalyticsSink::ClearRecords();
     InstallSoundBank(s.sounds);
+    engine::AnalyticsSink::SetFileOutput(true);
 }
 
 // The sound of a run: the WAV renderer with --audio-out, else the sound
