@@ -1,12 +1,18 @@
 #include "app/GameRunner.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <random>
+#include <system_error>
 #include <thread>
+
+#include <fmt/format.h>
 
 #include "app/Arena.h"
 #include "app/ArenaConfig.h"
@@ -31,6 +37,7 @@
 #include "engine/runtime/Settings.h"
 #include "engine/runtime/Time.h"
 #include "flow/LevelLoader.h"
+#include "flow/LevelManager.h"
 
 namespace fs = std::filesystem;
 
@@ -39,29 +46,85 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr glm::ivec2 kDefaultScreen{768, 1024};
 
-// Where the assets are when no folder was given: next to the working folder,
-// else in the source tree the program was built from.
-fs::path DefaultAssets() {
-    if (fs::is_regular_file(fs::path("assets") / "arena.json")) return "assets";
-#ifdef PAINTDUEL_SOURCE_DIR
-    return fs::path(PAINTDUEL_SOURCE_DIR) / "assets";
-#else
-    return "assets";
-#endif
+fs::path ProgramFolder() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : exe.parent_path();
 }
+
+// The first folder of the search path that holds arena.json; the working
+// folder's assets/ when none does (the load error then names it).
+fs::path DefaultAssets() {
+    for (const fs::path& dir : AssetSearchPath()) {
+        std::error_code ec;
+        if (fs::is_regular_file(dir / "arena.json", ec)) return dir;
+    }
+    return "assets";
+}
+
+// A data folder of its own for one replay, removed when the replay ends, so
+// that restoring the recorded level counter never touches the user's data.
+class TemporaryDataFolder {
+public:
+    bool Create(std::string& error) {
+        std::string pattern = (fs::temp_directory_path() / "paintduel-replay-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
+            error = "no temporary data folder for the replay could be made in " +
+                    fs::temp_directory_path().string();
+            return false;
+        }
+        path_ = pattern;
+        return true;
+    }
+    ~TemporaryDataFolder() {
+        if (path_.empty()) return;
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
 
 struct Setup {
     ArenaConfig config;
     std::vector<std::shared_ptr<const LevelObject>> levels;
     std::optional<InputRecording> replay;
+    std::string replayName;
+    std::unique_ptr<TemporaryDataFolder> replayData;
     std::uint32_t seed = 0;
     std::vector<engine::SynthDef> sounds;
 };
 
+// A data folder given on the command line must have an existing parent: a
+// mistyped path is refused instead of silently created in full.
+bool CheckDataDir(const std::string& dir, std::string& error) {
+    if (dir.empty()) return true;
+    std::error_code ec;
+    const fs::path path = fs::absolute(dir, ec);
+    if (fs::exists(path, ec) && !fs::is_directory(path, ec)) {
+        error = "--data-dir: " + dir + " exists and is not a folder";
+        return false;
+    }
+    const fs::path parent = path.parent_path();
+    if (!fs::is_directory(parent, ec)) {
+        error = "--data-dir: the folder above " + dir + " (" + parent.string() +
+                ") does not exist; create it first";
+        return false;
+    }
+    return true;
+}
+
 // Everything that can fail on bad input, before any scene exists.
 bool Prepare(const Options& o, Setup& s, std::string& error) {
+    if (std::string conflict = ConflictingOptions(o); !conflict.empty()) {
+        error = conflict;
+        return false;
+    }
+    if (!CheckDataDir(o.dataDir, error)) return false;
     engine::Paths::SetAssetsDir(o.assetsDir.empty() ? DefaultAssets() : fs::path(o.assetsDir));
-    if (!o.dataDir.empty()) engine::Paths::SetDataDir(o.dataDir);
+    engine::Paths::SetDataDir(o.dataDir);
     fs::path arena = engine::Paths::AssetsDir() / "arena.json";
     if (!LoadArenaConfig(arena.string(), s.config, error)) return false;
     fs::path sounds = engine::Paths::AssetsDir() / "sounds.json";
@@ -75,6 +138,10 @@ bool Prepare(const Options& o, Setup& s, std::string& error) {
     if (!o.replay.empty()) {
         s.replay = InputRecording::Load(o.replay, error);
         if (!s.replay) return false;
+        s.replayName = o.replay;
+        s.replayData = std::make_unique<TemporaryDataFolder>();
+        if (!s.replayData->Create(error)) return false;
+        engine::Paths::SetDataDir(s.replayData->path());
     }
     if (s.replay)
         s.seed = s.replay->seed;
@@ -85,13 +152,27 @@ bool Prepare(const Options& o, Setup& s, std::string& error) {
     return true;
 }
 
-// Opens the stored settings and seeds the shared source.
-void StartSession(const Setup& s) {
-    engine::Settings::Open(engine::Paths::DataDir());
+// Opens the stored settings (refusing a data folder that cannot be written),
+// restores a replay's starting level and seeds the shared source.
+bool StartSession(const Setup& s, std::string& error) {
+    // A folder that cannot take the settings is refused before anything is
+    // played, rather than losing every level's progress on the way.
+    const fs::path data = engine::Paths::DataDir();
+    const fs::path probe = data / ".write-check";
+    if (!engine::WriteFileAtomic(probe, "")) {
+        error = "data folder " + data.string() +
+                " cannot be written (pass --data-dir with a writable folder)";
+        return false;
+    }
+    std::error_code ec;
+    fs::remove(probe, ec);
+    engine::Settings::Open(data);
+    if (s.replay) engine::Settings::SetInt(LevelManager::PrefsLevelKey, s.replay->level);
     engine::Random::Seed(s.seed);
     engine::AnalyticsSink::ClearRecords();
-    InstallSoundBank(s.sounds);
     engine::AnalyticsSink::SetFileOutput(true);
+    InstallSoundBank(s.sounds);
+    return true;
 }
 
 // The sound of a run: the WAV renderer with --audio-out, else the sound
@@ -109,9 +190,17 @@ bool StartSound(const Options& o, bool window, std::string& error) {
     return true;
 }
 
+// After the run: the settings must have reached the disk.
+bool EndSession(std::string& error) {
+    if (engine::Settings::Save()) return true;
+    error = engine::Settings::FilePath().string() +
+            ": the settings could not be saved; this run's progress is lost";
+    return false;
+}
+
 bool Done(const Options& o, const GameWorld& w) {
     if (o.levels > 0 && static_cast<int>(w.report->results().size()) >= o.levels) return true;
-    if (o.maxSeconds > 0.0f && engine::Time::time() >= o.maxSeconds) return true;
+    if (o.maxSeconds > 0.0f && engine::Time::preciseTime() >= o.maxSeconds) return true;
     return false;
 }
 
@@ -131,28 +220,87 @@ void Push(const std::vector<engine::PointerEvent>& events) {
     }
 }
 
-bool SaveRecording(const Options& o, InputRecording& rec) {
-    if (o.record.empty()) return true;
-    std::string error;
-    if (!rec.Save(o.record, error)) {
-        std::fprintf(stderr, "paintduel: %s\n", error.c_str());
+// Compares the state hashes a replay produces with the recorded ones as
+// they appear; the first difference ends the replay.
+class ReplayCheck {
+public:
+    ReplayCheck(const InputRecording& rec, std::string name) : rec_(rec), name_(std::move(name)) {}
+
+    // After each frame; false (with `error`) at the first divergence.
+    bool AfterFrame(const std::vector<std::uint64_t>& produced, int frame, std::string& error) {
+        for (; checked_ < produced.size(); ++checked_) {
+            if (checked_ >= rec_.hashes.size()) {
+                error = fmt::format(
+                    "{}: replay diverged at frame {} (game second {}): expected no state hash "
+                    "(the recording has {}), got {:016x}",
+                    name_, frame, checked_ + 1, rec_.hashes.size(), produced[checked_]);
+                return false;
+            }
+            if (produced[checked_] != rec_.hashes[checked_]) {
+                error = fmt::format(
+                    "{}: replay diverged at frame {} (game second {}): expected state hash "
+                    "{:016x}, got {:016x}",
+                    name_, frame, checked_ + 1, rec_.hashes[checked_], produced[checked_]);
+                return false;
+            }
+        }
+        return true;
+    }
+    // When the frames have run out: every recorded hash must have been met.
+    bool AtEnd(int frames, std::string& error) const {
+        if (checked_ >= rec_.hashes.size()) return true;
+        error = fmt::format(
+            "{}: replay diverged: the recording ended at frame {} with {} of its {} state "
+            "hashes reached",
+            name_, frames, checked_, rec_.hashes.size());
         return false;
     }
-    return true;
+    std::size_t checked() const { return checked_; }
+
+private:
+    const InputRecording& rec_;
+    std::string name_;
+    std::size_t checked_ = 0;
+};
+
+// "1 level", "3 levels"; `plural` where adding an s does not do.
+std::string Plural(std::size_t n, const char* word, const char* plural = nullptr) {
+    if (n == 1) return fmt::format("1 {}", word);
+    return plural ? fmt::format("{} {}", n, plural) : fmt::format("{} {}s", n, word);
+}
+
+// "3 levels played (2 won) in 124.5 game seconds"
+std::string Played(const std::vector<LevelResult>& levels, double seconds) {
+    std::size_t won = 0;
+    for (const LevelResult& l : levels) won += l.playerWon ? 1 : 0;
+    return fmt::format("{} played ({} won) in {:.1f} game seconds", Plural(levels.size(), "level"),
+                       won, seconds);
 }
 
 }  // namespace
 
+std::vector<fs::path> AssetSearchPath() {
+    std::vector<fs::path> out{"assets"};
+    const fs::path program = ProgramFolder();
+    if (!program.empty()) {
+        out.push_back(program / "assets");
+        out.push_back((program / ".." / "share" / "paintduel" / "assets").lexically_normal());
+    }
+#ifdef PAINTDUEL_SOURCE_DIR
+    out.push_back(fs::path(PAINTDUEL_SOURCE_DIR) / "assets");
+#endif
+    return out;
+}
+
 HeadlessOutcome RunHeadless(const Options& o) {
     HeadlessOutcome out;
     Setup s;
-    if (!Prepare(o, s, out.error)) {
-        out.exitCode = 2;
+    if (!Prepare(o, s, out.error) || !StartSession(s, out.error)) {
+        out.exitCode = kExitBadInput;
         return out;
     }
-    StartSession(s);
     if (!StartSound(o, false, out.error)) {
-        out.exitCode = 1;
+        out.exitCode = kExitFailed;
         return out;
     }
     engine::Input::Reset();
@@ -162,15 +310,20 @@ HeadlessOutcome RunHeadless(const Options& o) {
 
     InputRecording recording;
     recording.seed = s.seed;
+    recording.level = LevelManager::StoredLevel();
     recording.screenWidth = screen.x;
     recording.screenHeight = screen.y;
+    std::optional<ReplayCheck> check;
+    if (s.replay) check.emplace(*s.replay, s.replayName);
+    // Without a level limit or a time limit a headless run still ends.
+    Options limits = o;
+    const bool defaultLimit = !s.replay && limits.levels <= 0 && limits.maxSeconds <= 0.0f;
+    if (defaultLimit) limits.maxSeconds = 10.0f;
+    bool safetyStop = false;
     {
         engine::Scene scene;
         GameWorld w = PopulateGame(scene, s.config, s.levels, false);
         AutoplayBot bot(s.seed ^ 0x9e3779b9u);
-        // Without a level limit or a time limit a headless run still ends.
-        Options limits = o;
-        if (limits.levels <= 0 && limits.maxSeconds <= 0.0f) limits.maxSeconds = 10.0f;
         const std::size_t replayFrames = s.replay ? s.replay->frames.size() : 0;
         for (std::size_t i = 0;; ++i) {
             float dt = kFrame;
@@ -184,30 +337,70 @@ HeadlessOutcome RunHeadless(const Options& o) {
             scene.Frame(dt);
             ++out.frames;
             if (!o.record.empty()) recording.AddFrame(dt, engine::Input::frameEvents());
+            if (check && !check->AfterFrame(w.report->hashes(), out.frames, out.error)) {
+                out.exitCode = kExitFailed;
+                break;
+            }
             if (!s.replay && Done(limits, w)) break;
-            // A safety stop: an hour of game time.
-            if (engine::Time::time() > 3600.0f) break;
+            // A safety stop for runs that would not end: an hour of game time.
+            if (!s.replay && engine::Time::preciseTime() > o.safetyStopSeconds) {
+                safetyStop = true;
+                break;
+            }
         }
         out.levels = w.report->results();
         out.hashes = w.report->hashes();
-        out.gameSeconds = engine::Time::time();
+        out.gameSeconds = engine::Time::preciseTime();
     }
-    std::string soundError;
-    if (!engine::Audio::Close(soundError)) {
-        out.exitCode = 1;
+    if (std::string soundError; !engine::Audio::Close(soundError) && out.exitCode == kExitDone) {
+        out.exitCode = kExitFailed;
         out.error = soundError;
     }
+    const std::string played = Played(out.levels, out.gameSeconds);
+    if (s.replay) {
+        if (out.exitCode == kExitDone && !check->AtEnd(out.frames, out.error))
+            out.exitCode = kExitFailed;
+        out.summary = fmt::format(
+            "replay of {}: {} frames, {}; {}", s.replayName, out.frames, played,
+            out.exitCode == kExitDone
+                ? fmt::format("{} matched", Plural(check->checked(), "state hash", "state hashes"))
+                : "stopped at the first divergence");
+    } else if (safetyStop) {
+        out.exitCode = kExitFailed;
+        out.error = fmt::format("stopped by the safety limit of {:.0f} game seconds after {}{}",
+                                o.safetyStopSeconds, Plural(out.levels.size(), "level"),
+                                o.levels > 0 ? fmt::format(" of the {} asked for", o.levels) : "");
+        out.summary = played + "; stopped by the safety limit";
+    } else if (o.levels > 0 && static_cast<int>(out.levels.size()) >= o.levels) {
+        out.summary = played + fmt::format("; --levels {} reached", o.levels);
+    } else if (defaultLimit) {
+        out.summary = played +
+                      "; stopped at the default limit of 10 game seconds (give --levels "
+                      "or --max-seconds)";
+    } else {
+        out.summary = played + fmt::format("; --max-seconds {} reached", o.maxSeconds);
+    }
     if (!o.record.empty()) {
+        recording.hashes = out.hashes;
         std::string error;
-        if (!recording.Save(o.record, error)) {
-            out.exitCode = 1;
+        if (!recording.Save(o.record, error) && out.exitCode == kExitDone) {
+            out.exitCode = kExitFailed;
             out.error = error;
         }
+    }
+    if (std::string error; !EndSession(error) && out.exitCode == kExitDone) {
+        out.exitCode = kExitFailed;
+        out.error = error;
     }
     return out;
 }
 
 namespace {
+
+int Fail(const std::string& error, int code) {
+    std::fprintf(stderr, "paintduel: %s\n", error.c_str());
+    return code;
+}
 
 int RunWindowed(const Options& o, const Setup& s) {
     const bool screenshot = !o.screenshot.empty();
@@ -215,22 +408,17 @@ int RunWindowed(const Options& o, const Setup& s) {
     def.offscreen = screenshot;
     def.vsync = !screenshot;
     auto window = engine::Window::Create(def);
-    if (!window) {
-        std::fprintf(stderr, "paintduel: no window could be opened (see the error above)\n");
-        return kExitNoWindow;
-    }
-    StartSession(s);
-    std::string soundError;
-    if (!StartSound(o, !screenshot, soundError)) {
-        std::fprintf(stderr, "paintduel: %s\n", soundError.c_str());
-        return 1;
-    }
+    if (!window) return Fail("no window could be shown (see the error above)", kExitNoWindow);
+    std::string error;
+    if (!StartSession(s, error)) return Fail(error, kExitBadInput);
+    if (!StartSound(o, !screenshot, error)) return Fail(error, kExitFailed);
     // Closed after the scene is gone, on every way out.
     struct SoundGuard {
         ~SoundGuard() { engine::Audio::Close(); }
     } soundGuard;
     InputRecording recording;
     recording.seed = s.seed;
+    recording.level = LevelManager::StoredLevel();
     recording.screenWidth = window->pixelSize().x;
     recording.screenHeight = window->pixelSize().y;
 
@@ -249,9 +437,13 @@ int RunWindowed(const Options& o, const Setup& s) {
     AutoplayBot bot(s.seed ^ 0x9e3779b9u);
 
     if (screenshot) {
-        // Virtual clock up to the moment, then one more frame is drawn and read.
-        while (engine::Time::time() + kFrame * 0.5f < o.at) {
-            window->PumpEvents();
+        // Virtual clock up to the moment, then one more frame is drawn and
+        // read. A quit (window closed, Ctrl-C, SIGTERM) ends it at once.
+        while (engine::Time::preciseTime() + kFrame * 0.5 < o.at) {
+            if (!window->PumpEvents())
+                return Fail(fmt::format("stopped at {:.2f} game seconds before the screenshot",
+                                        engine::Time::preciseTime()),
+                            kExitFailed);
             if (o.autoplay) bot.BeforeFrame(w.arena);
             scene.Frame(kFrame);
         }
@@ -265,22 +457,32 @@ int RunWindowed(const Options& o, const Setup& s) {
             scene.Frame(kFrame);
         }
         scene.Frame(kFrame);
-        bool ok = engine::Screenshot::Capture(o.screenshot, *window);
-        if (ok)
-            std::printf("screenshot: %s at %.2f s\n", o.screenshot.c_str(), engine::Time::time());
-        return ok ? 0 : 1;
+        if (!engine::Screenshot::Capture(o.screenshot, *window))
+            return Fail(o.screenshot + ": the screenshot could not be written", kExitFailed);
+        std::printf("screenshot: %s at %.2f s\n", o.screenshot.c_str(),
+                    engine::Time::preciseTime());
+        return EndSession(error) ? kExitDone : Fail(error, kExitFailed);
     }
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     std::size_t printed = 0;
     std::size_t replayIndex = 0;
+    std::optional<ReplayCheck> check;
+    if (s.replay) check.emplace(*s.replay, s.replayName);
+    int frames = 0;
+    std::string why = "window closed";
+    int code = kExitDone;
     while (window->PumpEvents()) {
         auto now = Clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
         if (s.replay) {
-            if (replayIndex >= s.replay->frames.size()) break;
+            if (replayIndex >= s.replay->frames.size()) {
+                why = "recording ended";
+                if (!check->AtEnd(frames, error)) code = kExitFailed;
+                break;
+            }
             dt = s.replay->frames[replayIndex].dt;
             Push(s.replay->frames[replayIndex].events);
             ++replayIndex;
@@ -288,11 +490,22 @@ int RunWindowed(const Options& o, const Setup& s) {
             bot.BeforeFrame(w.arena);
         }
         scene.Frame(dt);
+        ++frames;
         if (!o.record.empty()) recording.AddFrame(dt, engine::Input::frameEvents());
         window->SwapBuffers();
         for (; printed < w.report->results().size(); ++printed)
             std::printf("%s\n", w.report->results()[printed].Line().c_str());
-        if (Done(o, w)) break;
+        if (check && !check->AfterFrame(w.report->hashes(), frames, error)) {
+            code = kExitFailed;
+            why = "replay diverged";
+            break;
+        }
+        if (Done(o, w)) {
+            why = o.levels > 0 && static_cast<int>(w.report->results().size()) >= o.levels
+                      ? fmt::format("--levels {} reached", o.levels)
+                      : fmt::format("--max-seconds {} reached", o.maxSeconds);
+            break;
+        }
         int fps = engine::Time::targetFrameRate();
         if (fps > 0 && !def.vsync) {
             auto frameEnd = now + std::chrono::duration_cast<Clock::duration>(
@@ -300,7 +513,23 @@ int RunWindowed(const Options& o, const Setup& s) {
             std::this_thread::sleep_until(frameEnd);
         }
     }
-    return SaveRecording(o, recording) ? 0 : 1;
+    std::printf("%s; %s\n", Played(w.report->results(), engine::Time::preciseTime()).c_str(),
+                why.c_str());
+    if (code != kExitDone) return Fail(error, code);
+    if (!o.record.empty()) {
+        recording.hashes = w.report->hashes();
+        if (!recording.Save(o.record, error)) return Fail(error, kExitFailed);
+    }
+    return EndSession(error) ? kExitDone : Fail(error, kExitFailed);
+}
+
+std::string AssetSearchHelp() {
+    std::string text = "\nWithout --assets, arena.json and levels/ are looked for in:\n";
+    for (const fs::path& dir : AssetSearchPath()) text += "  " + dir.string() + "\n";
+    text +=
+        "Saved data: --data-dir, else $XDG_DATA_HOME/paintduel, else "
+        "~/.local/share/paintduel.\n";
+    return text;
 }
 
 }  // namespace
@@ -311,19 +540,29 @@ int RunGame(const Options& o) {
     engine::Log::SetTerminalLevel(engine::LogLevel::Warning);
     if (o.headless) {
         HeadlessOutcome r = RunHeadless(o);
-        if (r.exitCode == 2) {
-            std::fprintf(stderr, "paintduel: %s\n", r.error.c_str());
-            return 2;
-        }
+        if (r.exitCode == kExitBadInput) return Fail(r.error, kExitBadInput);
         for (const LevelResult& l : r.levels) std::printf("%s\n", l.Line().c_str());
-        if (r.exitCode != 0) std::fprintf(stderr, "paintduel: %s\n", r.error.c_str());
-        return r.exitCode;
+        std::printf("%s\n", r.summary.c_str());
+        std::fflush(stdout);
+        if (r.exitCode != kExitDone) return Fail(r.error, r.exitCode);
+        return kExitDone;
     }
     Setup s;
     std::string error;
-    if (!Prepare(o, s, error)) {
-        std::fprintf(stderr, "paintduel: %s\n", error.c_str());
-        return 2;
-    }
+    if (!Prepare(o, s, error)) return Fail(error, kExitBadInput);
     return RunWindowed(o, s);
+}
+
+int RunCommandLine(int argc, char** argv) {
+    Options options;
+    std::string error, help;
+    if (!ParseOptions(argc, argv, options, error, help)) {
+        if (!help.empty()) {
+            std::fputs(help.c_str(), stdout);
+            std::fputs(AssetSearchHelp().c_str(), stdout);
+            return kExitDone;
+        }
+        return Fail(error, kExitBadInput);
+    }
+    return RunGame(options);
 }

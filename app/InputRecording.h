@@ -1,11 +1,16 @@
 #pragma once
 // Pointer input kept with its frame times, so a duel can be played back:
-// one seed and one input script give one outcome.
+// one seed, one starting level and one input script give one outcome, and
+// the state hashes taken every game second while it was recorded tell
+// whether the playback still follows it.
 //
-// File format (JSON): {"format": "paintduel-input", "version": 1, "seed": S,
-// "frames": [[dt, [[type, x, y], ...]], ...]} with type 0 = down, 1 = move,
-// 2 = up and positions in pixels from the bottom left.
+// File format (JSON): {"format": "paintduel-input", "version": 2, "seed": S,
+// "level": L, "screen": [w, h], "hashes": ["<16 hex digits>", ...],
+// "frames": [[dt, [[type, x, y], ...]], ...]} with L the stored level counter
+// at the start, type 0 = down, 1 = move, 2 = up and positions in pixels from
+// the bottom left.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,13 +25,26 @@ struct RecordedFrame {
 
 class InputRecording {
 public:
+    // What a file may hold: bounded so that a hostile file is refused before
+    // it can take much memory. An hour of play at 60 frames a second fits
+    // with room to spare.
+    static constexpr std::size_t kMaxBytes = 32u << 20;
+    static constexpr std::size_t kMaxValues = 4u << 20;
+    // Frame times and positions outside these are refused.
+    static constexpr double kMaxFrameSeconds = 10.0;
+    static constexpr double kMaxCoordinate = 1.0e5;
+    static constexpr int kMaxScreen = 16384;
+
     std::uint32_t seed = 0;
+    int level = 0;  // stored level counter when the recording began
     int screenWidth = 768;
     int screenHeight = 1024;
+    std::vector<std::uint64_t> hashes;  // state hash at every game second
     std::vector<RecordedFrame> frames;
 
     void AddFrame(float dt, const std::vector<engine::PointerEvent>& events);
-    // Writes the file atomically; false with a message on failure.
+    // Writes the file atomically; false with a message on failure, also when
+    // the recording is larger than Load accepts.
     bool Save(const std::string& path, std::string& error) const;
     // Reads a file; nothing (with a one-line message naming the file and the
     // field) when it is not a valid recording.

@@ -69,8 +69,12 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error, std::
         error = "--levels: expected at least 1, got " + std::to_string(out.levels);
         return false;
     }
-    if (!out.screenshot.empty() && out.at < 0.0f) {
-        error = "--screenshot needs --at SECONDS (0 or more)";
+    if (!out.screenshot.empty() && !app.count("--at")) {
+        error = "--screenshot needs --at SECONDS (0 to 3600)";
+        return false;
+    }
+    if (app.count("--at") && !(out.at >= 0.0f && out.at <= kMaxGameSeconds)) {
+        error = "--at: expected 0 to 3600 game seconds, got " + app["--at"]->as<std::string>();
         return false;
     }
     if (out.screenshot.empty() && app.count("--at")) {
@@ -119,8 +123,10 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error, std::
         error = "--data-dir: " + out.dataDir + " exists and is not a folder";
         return false;
     }
-    if (app.count("--max-seconds") && !(out.maxSeconds > 0.0f)) {
-        error = "--max-seconds: expected a positive number of seconds";
+    if (app.count("--max-seconds") &&
+        !(out.maxSeconds > 0.0f && out.maxSeconds <= kMaxGameSeconds)) {
+        error = "--max-seconds: expected more than 0 and at most 3600 game seconds, got " +
+                app["--max-seconds"]->as<std::string>();
         return false;
     }
     if (!out.debugScreenshotPanel.empty() && out.debugScreenshotPanel != "menu" &&
@@ -128,5 +134,37 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error, std::
         error = "--debug-view: expected menu or gui, got " + out.debugScreenshotPanel;
         return false;
     }
-    return true;
+    error = ConflictingOptions(out);
+    return error.empty();
+}
+
+std::string ConflictingOptions(const Options& o) {
+    if (!o.replay.empty()) {
+        // A replay restores its own seed and starting level and plays every
+        // recorded frame in a temporary data folder.
+        if (o.seed)
+            return "--replay uses the recording's seed, so it cannot be combined with --seed";
+        if (o.levels > 0)
+            return "--replay plays the whole recording, so it cannot be combined with --levels";
+        if (o.maxSeconds > 0.0f)
+            return "--replay plays the whole recording, so it cannot be combined with "
+                   "--max-seconds";
+        if (!o.dataDir.empty())
+            return "--replay plays in a temporary data folder of its own, so it cannot be combined "
+                   "with --data-dir";
+        if (!o.screenshot.empty()) return "--replay cannot be combined with --screenshot";
+    }
+    if (!o.screenshot.empty()) {
+        if (o.levels > 0)
+            return "--screenshot stops at --at, so it cannot be combined with --levels";
+        if (o.maxSeconds > 0.0f)
+            return "--screenshot stops at --at, so it cannot be combined with --max-seconds";
+        if (!o.record.empty()) return "--screenshot cannot be combined with --record";
+    }
+    if (!o.debugScreenshotPanel.empty() && o.screenshot.empty())
+        return "--debug-view opens a view for the screenshot, so it needs --screenshot FILE --at "
+               "SECONDS";
+    if (o.headless && !o.autoplay && o.replay.empty())
+        return "--headless needs --autoplay or --replay: without them nobody taps to start a level";
+    return {};
 }

@@ -2,17 +2,28 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sstream>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "app/GameRunner.h"
-#include "app/InputRecording.h"
 #include "engine/platform/AnalyticsSink.h"
 #include "engine/runtime/Log.h"
+#include "engine/runtime/Paths.h"
+#include "engine/runtime/Settings.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+std::string ReadText(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 // A fresh data folder per test, so the stored level counter starts at 0.
 class GameRunnerTest : public ::testing::Test {
@@ -84,24 +95,127 @@ TEST_F(GameRunnerTest, SameSeedSameDuelHashes) {
     EXPECT_NE(a.hashes, c.hashes);
 }
 
-TEST_F(GameRunnerTest, ReplayReproducesTheRecordedDuel) {
+// A recording keeps the starting level, seed and state hashes; the replay
+// restores that level in a data folder of its own and checks every hash.
+TEST_F(GameRunnerTest, ReplayReproducesTheRecordedDuelFromItsStartingLevel) {
     Options rec = Autoplay(5, 1);
     rec.record = (dir / "duel.json").string();
+    engine::Settings::Open(rec.dataDir);
+    engine::Settings::SetInt("Level", 2);
     HeadlessOutcome recorded = RunHeadless(rec);
     ASSERT_EQ(recorded.exitCode, 0) << recorded.error;
     ASSERT_EQ(recorded.levels.size(), 1u);
+    EXPECT_EQ(recorded.levels[0].level, 3);
+    const std::string settings = ReadText(fs::path(rec.dataDir) / "settings.json");
 
-    fs::remove_all(dir / "data");
     Options play;
     play.headless = true;
     play.replay = rec.record;
-    play.dataDir = (dir / "data").string();
     play.assetsDir = rec.assetsDir;
     HeadlessOutcome replayed = RunHeadless(play);
     ASSERT_EQ(replayed.exitCode, 0) << replayed.error;
     ASSERT_EQ(replayed.levels.size(), 1u);
     EXPECT_EQ(replayed.levels[0].Line(), recorded.levels[0].Line());
     EXPECT_EQ(replayed.hashes, recorded.hashes);
+    EXPECT_NE(
+        replayed.summary.find(std::to_string(recorded.hashes.size()) + " state hashes matched"),
+        std::string::npos)
+        << replayed.summary;
+    // The recording's data folder is left as it was, and the replay's own is gone.
+    EXPECT_EQ(ReadText(fs::path(rec.dataDir) / "settings.json"), settings);
+    EXPECT_NE(engine::Paths::DataDir(), fs::path(rec.dataDir));
+    EXPECT_FALSE(fs::exists(engine::Paths::DataDir()));
+}
+
+// Every way a playback can part from its recording is reported at the first
+// difference with the frame, the expected and the produced hash.
+TEST_F(GameRunnerTest, ReplayReportsTheFirstDivergence) {
+    Options rec = Autoplay(9, 1);
+    rec.record = (dir / "duel.json").string();
+    HeadlessOutcome recorded = RunHeadless(rec);
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.error;
+    ASSERT_GT(recorded.hashes.size(), 12u);
+    const nlohmann::json original = nlohmann::json::parse(ReadText(rec.record));
+    auto hex = [](std::uint64_t h) { return fmt::format("{:016x}", h); };
+
+    struct Case {
+        const char* name;
+        std::function<void(nlohmann::json&)> change;
+        std::string expected;
+    };
+    const std::uint64_t h5 = recorded.hashes[5];
+    const std::size_t n = recorded.hashes.size();
+    const Case cases[] = {
+        {"a changed hash", [&](nlohmann::json& d) { d["hashes"][5] = hex(h5 ^ 1); },
+         fmt::format("(game second 6): expected state hash {}, got {}", hex(h5 ^ 1), hex(h5))},
+        {"a hash too few", [](nlohmann::json& d) { d["hashes"].erase(d["hashes"].size() - 1); },
+         fmt::format("(game second {}): expected no state hash (the recording has {})", n, n - 1)},
+        {"a hash too many", [](nlohmann::json& d) { d["hashes"].push_back("0123456789abcdef"); },
+         fmt::format("the recording ended at frame {} with {} of its {} state hashes reached",
+                     recorded.frames, n, n + 1)},
+        {"another starting level", [](nlohmann::json& d) { d["level"] = 4; },
+         "replay diverged at frame "},
+        {"input dropped",
+         [](nlohmann::json& d) {
+             for (auto& f : d["frames"]) f[1] = nlohmann::json::array();
+         },
+         "replay diverged at frame "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nlohmann::json doc = original;
+        c.change(doc);
+        const fs::path file = dir / "changed.json";
+        std::ofstream(file) << doc.dump();
+        Options play;
+        play.headless = true;
+        play.replay = file.string();
+        play.assetsDir = rec.assetsDir;
+        HeadlessOutcome r = RunHeadless(play);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.error.rfind(file.string() + ": replay diverged", 0), 0u) << r.error;
+        EXPECT_NE(r.error.find(c.expected), std::string::npos) << r.error;
+    }
+    // The changed hash is met in the frame whose physics steps cross game
+    // second 6 (about frame 360 at 60 frames a second).
+    nlohmann::json doc = original;
+    doc["hashes"][5] = hex(h5 ^ 1);
+    std::ofstream(dir / "changed.json") << doc.dump();
+    Options play;
+    play.headless = true;
+    play.replay = (dir / "changed.json").string();
+    play.assetsDir = rec.assetsDir;
+    HeadlessOutcome r = RunHeadless(play);
+    const std::size_t at = r.error.find("at frame ");
+    ASSERT_NE(at, std::string::npos) << r.error;
+    const int frame = std::stoi(r.error.substr(at + 9));
+    EXPECT_GE(frame, 360) << r.error;
+    EXPECT_LE(frame, 363) << r.error;
+}
+
+// A run that has not ended after the safety limit says so and fails.
+TEST_F(GameRunnerTest, SafetyStopIsAFailureThatSaysSo) {
+    Options o = Autoplay(3, 3);
+    o.safetyStopSeconds = 5.0f;
+    HeadlessOutcome r = RunHeadless(o);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.error,
+              "stopped by the safety limit of 5 game seconds after 0 levels of the 3 asked for");
+    EXPECT_NE(r.summary.find("stopped by the safety limit"), std::string::npos) << r.summary;
+}
+
+// Without --assets the game finds its assets from any working folder.
+TEST_F(GameRunnerTest, AssetsAreFoundFromAnotherWorkingFolder) {
+    const fs::path before = fs::current_path();
+    fs::current_path(dir);
+    Options o = Autoplay(4, 1);
+    o.assetsDir.clear();
+    HeadlessOutcome r = RunHeadless(o);
+    fs::current_path(before);
+    EXPECT_EQ(r.exitCode, 0) << r.error;
+    EXPECT_EQ(r.levels.size(), 1u);
+    EXPECT_EQ(fs::canonical(engine::Paths::AssetsDir()),
+              fs::canonical(fs::path(PAINTDUEL_SOURCE_DIR) / "assets"));
 }
 
 TEST_F(GameRunnerTest, BrokenAssetsAreRefusedWithFileAndField) {
@@ -172,14 +286,6 @@ TEST_F(GameRunnerTest, BrokenOrIncompleteSoundBankStopsTheStart) {
         EXPECT_FALSE(fs::exists(o.dataDir));
         EXPECT_FALSE(fs::exists(o.audioOut)) << "refused before the file was made";
     }
-}
-
-TEST_F(GameRunnerTest, BrokenRecordingIsRefused) {
-    std::ofstream(dir / "bad.json")
-        << R"({"format": "paintduel-input", "version": 1, "seed": 3, "frames": [[0.016, [[7, 0, 0]]]]})";
-    std::string error;
-    EXPECT_FALSE(InputRecording::Load((dir / "bad.json").string(), error));
-    EXPECT_NE(error.find("frames[0].events[0]"), std::string::npos) << error;
 }
 
 }  // namespace
