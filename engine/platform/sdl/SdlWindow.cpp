@@ -1,6 +1,8 @@
 #include "engine/platform/sdl/SdlWindow.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string_view>
 
 #include <SDL.h>
 
@@ -18,8 +20,22 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowDef& def) {
     // environment.
     if (def.offscreen)
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    else
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error(fmt::format("Window: SDL video does not start: {}", SDL_GetError()));
+        return nullptr;
+    }
+    // When no display answers SDL falls back to a driver that shows nothing;
+    // a window nobody can see is an error, not a silent offscreen run.
+    const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!def.offscreen && (driver == "offscreen" || driver == "dummy")) {
+        const char* display = std::getenv("DISPLAY");
+        Log::Error(
+            fmt::format("Window: no display to show a window on (DISPLAY={}; SDL fell back "
+                        "to its {} video driver)",
+                        display ? display : "", driver));
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
     // Controllers only add rumble; a failure there is not fatal.
