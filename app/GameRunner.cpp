@@ -76,8 +76,12 @@ public:
         path_ = pattern;
         return true;
     }
+    // Removes the folder; nothing is written to it afterwards.
     ~TemporaryDataFolder() {
         if (path_.empty()) return;
+        engine::Settings::UseMemory();
+        engine::AnalyticsSink::SetFileOutput(false);
+        engine::Paths::SetDataDir({});
         std::error_code ec;
         fs::remove_all(path_, ec);
     }
@@ -303,6 +307,7 @@ HeadlessOutcome RunHeadless(const Options& o) {
         out.exitCode = kExitFailed;
         return out;
     }
+    out.dataDir = engine::Paths::DataDir();
     engine::Input::Reset();
     glm::ivec2 screen =
         s.replay ? glm::ivec2(s.replay->screenWidth, s.replay->screenHeight) : kDefaultScreen;

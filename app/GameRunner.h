@@ -24,6 +24,7 @@ struct HeadlessOutcome {
     std::vector<LevelResult> levels;    // in the order they ended
     std::vector<std::uint64_t> hashes;  // state hash at every game second
     double gameSeconds = 0.0;
+    std::filesystem::path dataDir;  // the data folder used (a replay's is removed at the end)
     int frames = 0;
 };
 

@@ -123,8 +123,9 @@ TEST_F(GameRunnerTest, ReplayReproducesTheRecordedDuelFromItsStartingLevel) {
         << replayed.summary;
     // The recording's data folder is left as it was, and the replay's own is gone.
     EXPECT_EQ(ReadText(fs::path(rec.dataDir) / "settings.json"), settings);
-    EXPECT_NE(engine::Paths::DataDir(), fs::path(rec.dataDir));
-    EXPECT_FALSE(fs::exists(engine::Paths::DataDir()));
+    EXPECT_NE(replayed.dataDir, fs::path(rec.dataDir));
+    EXPECT_FALSE(replayed.dataDir.empty());
+    EXPECT_FALSE(fs::exists(replayed.dataDir));
 }
 
 // Every way a playback can part from its recording is reported at the first
