@@ -15,12 +15,8 @@ public:
     static float deltaTime();
     // Scaled seconds since the game began, as of the start of this frame.
     static float time();
-    // time() at full precision: keeps advancing by a frame however long the
-    // game has run (the float value rounds to ever coarser steps).
-    static double preciseTime();
     // Scaled seconds of physics simulated so far.
     static float fixedTime();
-    static double preciseFixedTime();
     // Scaled length of one physics step; 0.02 by default.
     static float fixedDeltaTime();
     static void SetFixedDeltaTime(float seconds);

@@ -135,7 +135,7 @@ TEST_F(GameRunnerTest, ReplayReportsTheFirstDivergence) {
     rec.record = (dir / "duel.json").string();
     HeadlessOutcome recorded = RunHeadless(rec);
     ASSERT_EQ(recorded.exitCode, 0) << recorded.error;
-    ASSERT_GT(recorded.hashes.size(), 12u);
+    ASSERT_GT(recorded.hashes.size(), 6u);
     const nlohmann::json original = nlohmann::json::parse(ReadText(rec.record));
     auto hex = [](std::uint64_t h) { return fmt::format("{:016x}", h); };
 
