@@ -221,8 +221,8 @@ TEST_F(HostileInputTest, StoredLevelCounterAtTheEndsOfTheRange) {
         std::ofstream(data / "settings.json")
             << R"({"ints": {"Level": )" << c.stored << R"(}, "floats": {}, "strings": {}})";
         Outcome r = RunProgram(Args({"--headless", "--autoplay", "--levels", "1", "--seed", "1",
-                                 "--data-dir", data.string()},
-                                ""));
+                                     "--data-dir", data.string()},
+                                    ""));
         EXPECT_EQ(r.code, 0) << r.err;
         EXPECT_EQ(r.out.rfind(c.line, 0), 0u) << r.out;
     }
