@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <fmt/format.h>
+
 #include "core/GameLayers.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Mesh.h"
@@ -16,8 +18,8 @@ using namespace engine;
 Template GateTemplate(const GateKind& kind, const GateLayout& l) {
     const int amount = kind.amount;
     const Color color = kind.color;
-    auto label = Texture::Text("x" + std::to_string(amount), l.labelPixels);
-    return Template("Gate x" + std::to_string(amount), [=](GameObject& root) {
+    auto label = Texture::Text(fmt::format("x{}", amount), l.labelPixels);
+    return Template(fmt::format("Gate x{}", amount), [=](GameObject& root) {
         root.SetTag("Multiplier");
         root.SetLayer(GameLayer::Gate);
         root.AddComponent<BoxCollider>([&](BoxCollider& b) {
