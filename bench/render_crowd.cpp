@@ -1,12 +1,17 @@
 // Frame cost of animated stickman crowds at 768 x 1024, offscreen: the full
 // frame (animators, poses, instanced calls for limbs and heads) against a bare
-// instanced draw of the same triangles and against calls per stickman.
+// instanced draw of the same triangles and against calls per stickman, the
+// three interleaved frame by frame (see BM_CrowdFrame).
+// Goal: the whole frame at most 1.1 x the bare instanced draw. On llvmpipe a
+// call per stickman costs little more than instancing; it is reported only.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <epoxy/gl.h>
 
@@ -62,54 +67,34 @@ struct Crowd {
     }
 };
 
-void Frame(Crowd& crowd, benchmark::State& state) {
-    for (auto _ : state) {
-        crowd.scene.Frame(1.0f / 60.0f);
-        glFinish();  // count the rasteriser's work, not just the submission
-    }
-    state.counters["draws"] = crowd.render->lastStats().drawCalls;
-    state.counters["tris"] = static_cast<double>(crowd.render->lastStats().triangles);
-}
-
-void BM_CrowdInstanced(benchmark::State& state) {
-    Crowd crowd(static_cast<int>(state.range(0)));
-    Frame(crowd, state);
-}
-
-void BM_CrowdOneCallPerStickman(benchmark::State& state) {
-    Crowd crowd(static_cast<int>(state.range(0)));
-    crowd.render->instancing = false;
-    Frame(crowd, state);
-}
-
-// The same triangles from instance data made once: no animation, no poses,
-// no scene walk; just the instanced calls (limbs and heads per detail level in use).
-void BM_BareInstancedDraw(benchmark::State& state) {
-    Crowd crowd(static_cast<int>(state.range(0)));
-    crowd.scene.Frame(1.0f / 60.0f);
-    Camera* cam = Camera::main();
+// The instance data of a bare draw: the crowd's triangles packed once from
+// its current poses, drawn with no animation, no poses and no scene walk.
+struct BareDraw {
     std::vector<RigFigure> limbs[kRigDetailCount];
     std::vector<RigInstance> heads[kRigDetailCount];
-    RigPose pose;
-    for (Component* c : crowd.scene.components()) {
-        auto* rig = dynamic_cast<StickmanRig*>(c);
-        if (!rig) continue;
-        rig->CurrentPose(pose);
-        const Mat4& world = rig->transform().localToWorldMatrix();
-        const auto* r = rig->GetComponent<SkinnedMeshRenderer>();
-        const auto detail =
-            static_cast<int>(StickmanRig::DetailFor(rig->kind, world, cam->viewProjectionMatrix(),
-                                                    static_cast<float>(gWindow->pixelSize().y)));
-        StickmanRig::PackFigure(pose, world, r->effectiveColor(), r->effectiveEmission(),
-                                limbs[detail].emplace_back(), heads[detail].emplace_back());
-    }
-    RenderDevice& dev = *crowd.render->device();
     FrameParams params;
-    params.size = gWindow->pixelSize();
-    params.clearColor = cam->backgroundColor;
-    params.viewProjection = cam->viewProjectionMatrix();
-    params.lightDirection = Light::main()->direction();
-    for (auto _ : state) {
+
+    explicit BareDraw(Crowd& crowd) {
+        Camera* cam = Camera::main();
+        RigPose pose;
+        for (Component* c : crowd.scene.components()) {
+            auto* rig = dynamic_cast<StickmanRig*>(c);
+            if (!rig) continue;
+            rig->CurrentPose(pose);
+            const Mat4& world = rig->transform().localToWorldMatrix();
+            const auto* r = rig->GetComponent<SkinnedMeshRenderer>();
+            const auto detail = static_cast<int>(
+                StickmanRig::DetailFor(rig->kind, world, cam->viewProjectionMatrix(),
+                                       static_cast<float>(gWindow->pixelSize().y)));
+            StickmanRig::PackFigure(pose, world, r->effectiveColor(), r->effectiveEmission(),
+                                    limbs[detail].emplace_back(), heads[detail].emplace_back());
+        }
+        params.size = gWindow->pixelSize();
+        params.clearColor = cam->backgroundColor;
+        params.viewProjection = cam->viewProjectionMatrix();
+        params.lightDirection = Light::main()->direction();
+    }
+    void Draw(RenderDevice& dev) const {
         dev.BeginFrame(params);
         for (int level = 0; level < kRigDetailCount; ++level) {
             const auto detail = static_cast<RigDetail>(level);
@@ -119,59 +104,81 @@ void BM_BareInstancedDraw(benchmark::State& state) {
                          static_cast<int>(heads[level].size()));
         }
         dev.EndFrame();
-        glFinish();
     }
-    state.counters["draws"] = dev.drawCalls();
-    state.counters["tris"] = static_cast<double>(dev.triangles());
+};
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
-BENCHMARK(BM_BareInstancedDraw)
-    ->Arg(500)
-    ->Arg(2000)
-    ->Arg(5000)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(1.0);
-BENCHMARK(BM_CrowdInstanced)
-    ->Arg(500)
-    ->Arg(2000)
-    ->Arg(5000)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(1.0);
-BENCHMARK(BM_CrowdOneCallPerStickman)
-    ->Arg(500)
-    ->Arg(2000)
-    ->Arg(5000)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(1.0);
+// The three cases of one crowd size, interleaved frame by frame after a
+// warm-up, so that none is measured in a warmer or quieter moment than the
+// others: the bare instanced draw, the whole frame with instancing, and the
+// whole frame with one call per stickman. Each case's frame waits for the
+// GL work before and after (glFinish), so the rasteriser's work is counted
+// where it was issued. Reported: medians of the per-frame times and of the
+// per-iteration ratios.
+void BM_CrowdFrame(benchmark::State& state) {
+    Crowd crowd(static_cast<int>(state.range(0)));
+    crowd.scene.Frame(1.0f / 60.0f);
+    const BareDraw bare(crowd);
+    RenderDevice& dev = *crowd.render->device();
+    using Clock = std::chrono::steady_clock;
+    auto timed = [](auto&& draw) {
+        glFinish();
+        const auto t0 = Clock::now();
+        draw();
+        glFinish();
+        return std::chrono::duration<double>(Clock::now() - t0).count();
+    };
+    auto bareFrame = [&] { return timed([&] { bare.Draw(dev); }); };
+    auto sceneFrame = [&](bool instancing) {
+        crowd.render->instancing = instancing;
+        return timed([&] { crowd.scene.Frame(1.0f / 60.0f); });
+    };
+    for (int i = 0; i < 20; ++i) bareFrame(), sceneFrame(true), sceneFrame(false);
 
-// Prints the ratios of the goals after the usual report.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.iterations == 0) continue;
-            const std::string name = r.benchmark_name();
-            const auto slash = name.find('/');
-            times_[name.substr(0, slash)][name.substr(slash + 1)] = r.GetAdjustedRealTime();
+    std::vector<double> bareTimes, frameTimes, perCallTimes, frameRatios, perCallRatios;
+    int turn = 0;
+    for (auto _ : state) {
+        double tBare = 0, tFrame = 0, tPerCall = 0;
+        switch (turn++ % 3) {
+            case 0:
+                tBare = bareFrame(), tFrame = sceneFrame(true), tPerCall = sceneFrame(false);
+                break;
+            case 1:
+                tFrame = sceneFrame(true), tPerCall = sceneFrame(false), tBare = bareFrame();
+                break;
+            default:
+                tPerCall = sceneFrame(false), tBare = bareFrame(), tFrame = sceneFrame(true);
+                break;
         }
+        state.SetIterationTime(tFrame);
+        bareTimes.push_back(tBare);
+        frameTimes.push_back(tFrame);
+        perCallTimes.push_back(tPerCall);
+        frameRatios.push_back(tFrame / tBare);
+        perCallRatios.push_back(tPerCall / tFrame);
     }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        std::printf("\n%-6s %10s %10s %12s %16s %14s\n", "N", "bare ms", "frame ms", "per-call ms",
-                    "frame/bare", "per-call/frame");
-        for (const auto& [n, bare] : times_["BM_BareInstancedDraw"]) {
-            const double frame = times_["BM_CrowdInstanced"][n];
-            const double per = times_["BM_CrowdOneCallPerStickman"][n];
-            std::printf("%-6s %10.2f %10.2f %12.2f %13.2fx %13.2fx\n", n.c_str(), bare, frame, per,
-                        bare > 0 ? frame / bare : 0.0, frame > 0 ? per / frame : 0.0);
-        }
-        std::printf("goals: frame/bare <= 1.5, per-call/frame >= 4\n");
-    }
+    crowd.render->instancing = true;
+    crowd.scene.Frame(1.0f / 60.0f);
+    state.counters["bare_ms"] = Median(bareTimes) * 1e3;
+    state.counters["frame_ms"] = Median(frameTimes) * 1e3;
+    state.counters["per_call_ms"] = Median(perCallTimes) * 1e3;
+    state.counters["frame_over_bare"] = Median(frameRatios);
+    state.counters["per_call_over_frame"] = Median(perCallRatios);
+    state.counters["draws"] = crowd.render->lastStats().drawCalls;
+    state.counters["tris"] = static_cast<double>(crowd.render->lastStats().triangles);
+}
 
-private:
-    std::map<std::string, std::map<std::string, double>> times_;
-};
+BENCHMARK(BM_CrowdFrame)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
 }  // namespace
 
@@ -181,9 +188,11 @@ int main(int argc, char** argv) {
         .title = "bench", .width = 768, .height = 1024, .vsync = false, .offscreen = true});
     if (!gWindow) return 1;
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::printf(
+        "goal: frame_over_bare <= 1.1 (the whole instanced frame against the bare instanced draw "
+        "of the same triangles); per_call_over_frame is reported without a goal\n");
     gWindow.reset();
     return 0;
 }
