@@ -74,11 +74,7 @@ public:
         Listener l;
         if (!receiver || !method) return l;
         static_assert(sizeof method <= kKeyBytes, "member pointer larger than the key");
-        M* target = receiver;
-        l.fn_ = [target, method](Args... args) { (target->*method)(std::forward<Args>(args)...); };
-        l.BindReceiver(receiver);
-        l.key_.type = &typeid(method);
-        std::memcpy(l.key_.bytes.data(), &method, sizeof method);
+        l.BindMember<M>(receiver, method);
         return l;
     }
 
@@ -88,11 +84,7 @@ public:
         Listener l;
         if (!receiver || !method) return l;
         static_assert(sizeof method <= kKeyBytes, "member pointer larger than the key");
-        const M* target = receiver;
-        l.fn_ = [target, method](Args... args) { (target->*method)(std::forward<Args>(args)...); };
-        l.BindReceiver(receiver);
-        l.key_.type = &typeid(method);
-        std::memcpy(l.key_.bytes.data(), &method, sizeof method);
+        l.BindMember<const M>(receiver, method);
         return l;
     }
 
@@ -112,11 +104,11 @@ public:
         return l;
     }
 
-    explicit operator bool() const { return static_cast<bool>(fn_); }
+    explicit operator bool() const { return Callable(); }
 
     // Same receiver and same operation (see the identity rules above).
     bool operator==(const Listener& other) const {
-        if (!fn_ || !other.fn_) return !fn_ && !other.fn_;
+        if (!Callable() || !other.Callable()) return !Callable() && !other.Callable();
         return receiver_ == other.receiver_ && *key_.type == *other.key_.type &&
                key_.bytes == other.key_.bytes;
     }
@@ -124,7 +116,10 @@ public:
     // Calls the operation unless its receiver has been removed.
     void operator()(Args... args) const {
         if (life_ && !life_->alive) return;
-        fn_(std::forward<Args>(args)...);
+        if (member_)
+            member_(*this, std::forward<Args>(args)...);
+        else
+            fn_(std::forward<Args>(args)...);
     }
 
     // The receiving object's address (nullptr without a receiver).
@@ -143,6 +138,25 @@ private:
         return next.fetch_add(1, std::memory_order_relaxed);
     }
 
+    bool Callable() const { return member_ != nullptr || static_cast<bool>(fn_); }
+
+    // A member call needs no std::function (whose small buffer the receiver
+    // and member pointer together overflow): the target sits in `target_`,
+    // the member pointer in the key, and a plain function makes the call.
+    template <class M, class C, class Method>
+    void BindMember(C* receiver, Method method) {
+        M* target = receiver;
+        target_ = const_cast<void*>(static_cast<const void*>(target));
+        member_ = [](const Listener& self, Args... args) {
+            Method m;
+            std::memcpy(&m, self.key_.bytes.data(), sizeof m);
+            (static_cast<M*>(self.target_)->*m)(std::forward<Args>(args)...);
+        };
+        BindReceiver(receiver);
+        key_.type = &typeid(method);
+        std::memcpy(key_.bytes.data(), &method, sizeof method);
+    }
+
     template <class C>
     void BindReceiver(C* receiver) {
         // The most derived object's address: the same object seen through
@@ -156,6 +170,8 @@ private:
     }
 
     std::function<void(Args...)> fn_;
+    void (*member_)(const Listener&, Args...) = nullptr;
+    void* target_ = nullptr;  // the M* of a member call
     const void* receiver_ = nullptr;
     Key key_;
     std::shared_ptr<engine::LifeToken> life_;

@@ -1,8 +1,9 @@
 #pragma once
 // An ordered, copy-on-write list of listeners: the storage of message
-// channels, observable values and activities. Every add and remove builds a
-// new list and puts it in place of the old one, so a walk that is under way
-// (a send) keeps the list it started with, and walking allocates nothing.
+// channels, observable values and activities. An add or remove while a walk
+// (a send) is under way builds a new list and puts it in place of the old
+// one, so the walk keeps the list it started with; outside a walk the list is
+// changed in place. Walking allocates nothing, and neither does removing.
 
 #include <cstddef>
 #include <memory>
@@ -19,10 +20,10 @@ public:
     // listener changes nothing.
     void Add(const ListenerType& listener) {
         if (!listener) return;
-        auto next = list_ ? std::make_shared<std::vector<ListenerType>>(*list_)
+        if (!list_ || list_.use_count() > 1)
+            list_ = list_ ? std::make_shared<std::vector<ListenerType>>(*list_)
                           : std::make_shared<std::vector<ListenerType>>();
-        next->push_back(listener);
-        list_ = std::move(next);
+        list_->push_back(listener);
     }
 
     // Removes the most recently added entry equal to `listener` (same
@@ -32,6 +33,11 @@ public:
         const auto& cur = *list_;
         for (std::size_t i = cur.size(); i-- > 0;) {
             if (!(cur[i] == listener)) continue;
+            if (list_.use_count() == 1) {
+                // No walk holds the list: in place, keeping its capacity.
+                list_->erase(list_->begin() + static_cast<std::ptrdiff_t>(i));
+                return;
+            }
             if (cur.size() == 1) {
                 list_.reset();
                 return;
@@ -47,7 +53,7 @@ public:
 
     void Clear() { list_.reset(); }
 
-    bool HasListeners() const { return list_ != nullptr; }
+    bool HasListeners() const { return list_ && !list_->empty(); }
     std::size_t Count() const { return list_ ? list_->size() : 0; }
 
     // Calls every listener registered when the call began, in order of
@@ -62,6 +68,7 @@ public:
     }
 
 private:
-    // Absent when there is no listener.
-    std::shared_ptr<const std::vector<ListenerType>> list_;
+    // Absent (or empty) when there is no listener. A walk holds its own
+    // reference, so a use count above one means a walk is under way.
+    std::shared_ptr<std::vector<ListenerType>> list_;
 };
