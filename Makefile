@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 # Options for the game: make run ARGS="--seed 3"
 ARGS ?=
 
-.PHONY: setup run test build-dev build-release build-asan build-clang check-includes check-format bench clean
+.PHONY: setup run test build-dev build-release build-asan build-clang check-includes check-format bench clean web serve-web
 
 setup:
 	@bash scripts/setup
@@ -45,6 +45,18 @@ test: check-includes check-format build-dev build-asan build-clang
 	@ctest --preset dev --no-tests=error
 	@ctest --preset asan --no-tests=error
 	@ctest --preset clang --no-tests=error
+
+# The browser build in build/web/, and a local server for it (HOST=0.0.0.0
+# serves it to other devices on the network, on purpose only).
+HOST ?= 127.0.0.1
+PORT ?= 8000
+web:
+	@bash scripts/setup web
+	@JOBS=$(JOBS) bash scripts/build-web
+
+serve-web: web
+	@echo "serving build/web on http://$(HOST):$(PORT)/"
+	@cd build/web && python3 -m http.server $(PORT) --bind $(HOST)
 
 bench: setup
 	$(call build_preset,release,--target benchmarks)

@@ -33,6 +33,10 @@ public:
 
     const std::vector<LevelResult>& results() const { return results_; }
     const std::vector<std::uint64_t>& hashes() const { return hashes_; }
+    // The level in play, counted so far; playing() from its start tap to
+    // its result.
+    const LevelResult& current() const { return current_; }
+    bool playing() const { return playing_; }
     // Hash of what matters in the duel right now.
     std::uint64_t StateHash() const;
 

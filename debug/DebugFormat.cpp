@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <system_error>
 
 namespace {
@@ -18,6 +21,24 @@ bool NonFinite(float value, std::string& out) {
     return true;
 }
 
+// The shortest fixed-point digits that read back as `value` (what
+// std::to_chars gives; some standard libraries lack it for floats).
+std::string ShortestFixed(float value) {
+#if defined(__cpp_lib_to_chars)
+    char buf[64];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    if (ec != std::errc()) return "0";  // unreachable: 64 chars hold every float
+    return std::string(buf, end);
+#else
+    char buf[128];
+    for (int decimals = 0; decimals <= 60; ++decimals) {
+        std::snprintf(buf, sizeof buf, "%.*f", decimals, static_cast<double>(value));
+        if (std::strtof(buf, nullptr) == value) break;
+    }
+    return buf;
+#endif
+}
+
 }  // namespace
 
 std::string DebugFormat::Fixed(float value, int decimals) {
@@ -27,10 +48,7 @@ std::string DebugFormat::Fixed(float value, int decimals) {
 
     // The shortest fixed form that reads back as `value`: rounding its
     // digits, not the binary value, is what makes 0.35f give "0.4".
-    char buf[64];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
-    if (ec != std::errc()) return "NaN";  // unreachable: 64 chars hold every float
-    std::string digits(buf, end);
+    std::string digits = ShortestFixed(value);
 
     bool negative = false;
     if (!digits.empty() && digits.front() == '-') {
@@ -76,11 +94,18 @@ std::string DebugFormat::Fixed(float value, int decimals) {
 std::string DebugFormat::General(float value) {
     std::string text;
     if (NonFinite(value, text)) return text;
+#if defined(__cpp_lib_to_chars)
     char buf[48];
     const auto [end, ec] =
         std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 7);
     if (ec != std::errc()) return "NaN";  // unreachable: 48 chars hold every float
     text.assign(buf, end);
+#else
+    // to_chars with a precision is defined as printf's %g.
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(value));
+    text = buf;
+#endif
     std::replace(text.begin(), text.end(), 'e', 'E');
     if (text == "-0") text = "0";
     return text;

@@ -78,14 +78,13 @@ public:
     void SaveConcurrent(const T* data) {
         EnsureInitialized();
         std::exception_ptr failure;
-        std::thread worker([this, data, &failure] {
+        RunJoined([this, data, &failure] {
             try {
                 dataSaver_->Save(data);
             } catch (...) {
                 failure = std::current_exception();
             }
         });
-        worker.join();
         if (failure) std::rethrow_exception(failure);
     }
     void SaveConcurrent(const T& data) { SaveConcurrent(&data); }
@@ -96,20 +95,31 @@ public:
         EnsureInitialized();
         T result;
         std::exception_ptr failure;
-        std::thread worker([this, &result, &failure] {
+        RunJoined([this, &result, &failure] {
             try {
                 result = dataSaver_->Load();
             } catch (...) {
                 failure = std::current_exception();
             }
         });
-        worker.join();
         if (failure) std::rethrow_exception(failure);
         return result;
     }
 
 private:
     DataController() = default;
+
+    // Runs `work` on a worker thread and joins it; inline where the build
+    // has no threads (the browser build).
+    template <typename F>
+    static void RunJoined(F&& work) {
+#ifdef __EMSCRIPTEN__
+        work();
+#else
+        std::thread worker(std::forward<F>(work));
+        worker.join();
+#endif
+    }
 
     void EnsureInitialized() {
         if (isInitialized_) return;

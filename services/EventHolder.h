@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/Listener.h"
+#include "services/AtomicSharedPtr.h"
 
 class EventHolder {
 public:
@@ -39,5 +40,5 @@ public:
 private:
     using List = std::vector<Action>;
 
-    std::atomic<std::shared_ptr<const List>> holderAction_{std::make_shared<const List>()};
+    AtomicSharedPtr<const List> holderAction_{std::make_shared<const List>()};
 };

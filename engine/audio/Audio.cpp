@@ -304,8 +304,13 @@ bool Audio::OpenOutput(const std::string& device, float timeoutSeconds) {
     if (!s.device) {
         error = timedOut ? "the sound output did not answer in time" : "no sound output device";
     } else {
+#ifdef __EMSCRIPTEN__
+        // The browser's OpenAL refuses attributes it does not know.
+        const ALCint attributes[] = {ALC_HRTF_SOFT, ALC_FALSE, 0};
+#else
         const ALCint attributes[] = {ALC_HRTF_SOFT, ALC_FALSE, ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE,
                                      0};
+#endif
         s.mode = AudioMode::Output;
         if (!StartContext(attributes, error)) Teardown();
     }

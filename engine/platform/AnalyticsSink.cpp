@@ -1,6 +1,7 @@
 #include "engine/platform/AnalyticsSink.h"
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -37,8 +38,13 @@ void Append(const AnalyticsRecord& r, nlohmann::json line) {
     const std::filesystem::path file = dir / AnalyticsSink::kFileName;
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
+    const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+#ifdef __EMSCRIPTEN__
+    // The page's console is where a browser build's analytics can be read.
+    std::printf("analytics %s\n", text.c_str());
+#endif
     std::ofstream out(file, std::ios::app | std::ios::binary);
-    if (out) out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    if (out) out << text << '\n';
     out.flush();
     if (!out)
         Log::Warning(fmt::format("{}: cannot append the {} event; analytics goes on without it",

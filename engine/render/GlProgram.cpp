@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include <epoxy/gl.h>
 #include <fmt/format.h>
+#include "engine/render/Gl.h"
 
 #include "engine/runtime/Log.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 
 #include "engine/render/GlProgram.h"
 #include "engine/render/Texture.h"
@@ -15,10 +15,6 @@
 namespace engine {
 
 namespace {
-
-// The shader bodies keep to what GLSL ES 3.00 also accepts; a web build
-// swaps this header for "#version 300 es" plus a float precision line.
-constexpr const char* kHeader = "#version 330 core\n";
 
 constexpr const char* kVertex = R"(
 layout(location = 0) in vec3 aPos;
@@ -143,9 +139,10 @@ void main() {
 
 // The linked program of two shader bodies, or 0 (logged).
 unsigned Link(std::initializer_list<const char*> vertexBody, const char* fragmentBody) {
-    std::vector<const char*> vertex{kHeader};
+    const char* header = GlslHeader();
+    std::vector<const char*> vertex{header};
     vertex.insert(vertex.end(), vertexBody.begin(), vertexBody.end());
-    return LinkGlProgram(vertex, {kHeader, fragmentBody}, "RenderDevice");
+    return LinkGlProgram(vertex, {header, fragmentBody}, "RenderDevice");
 }
 
 std::uint32_t PackChannel(float c, int shift) {

@@ -4,10 +4,10 @@
 #include <cctype>
 #include <string>
 
-#include <epoxy/gl.h>
 #include <stb_image_write.h>
 
 #include "engine/platform/Window.h"
+#include "engine/render/Gl.h"
 #include "engine/runtime/Check.h"
 #include "engine/runtime/Log.h"
 

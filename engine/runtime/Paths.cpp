@@ -9,6 +9,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <utility>
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -85,6 +86,17 @@ void Paths::SetAssetsDir(fs::path dir) {
     AssetsOverride() = std::move(dir);
 }
 
+namespace {
+std::function<void()>& FileWrittenHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+}  // namespace
+
+void SetFileWrittenHook(std::function<void()> hook) {
+    FileWrittenHook() = std::move(hook);
+}
+
 bool WriteFileAtomic(const fs::path& path, const std::string& contents) {
     std::error_code ec;
     fs::path dir = path.parent_path();
@@ -112,6 +124,7 @@ bool WriteFileAtomic(const fs::path& path, const std::string& contents) {
         ::fsync(dfd);
         ::close(dfd);
     }
+    if (FileWrittenHook()) FileWrittenHook()();
     return true;
 }
 

@@ -3,6 +3,7 @@
 // data folder (settings, analytics, saved records).
 
 #include <filesystem>
+#include <functional>
 
 namespace engine {
 
@@ -23,6 +24,9 @@ public:
 // Creates the folder when missing. Returns false (errno kept) on failure,
 // leaving any old file untouched.
 bool WriteFileAtomic(const std::filesystem::path& path, const std::string& contents);
+// Runs after every successful WriteFileAtomic (a platform whose files live
+// in memory persists them from here); empty clears it.
+void SetFileWrittenHook(std::function<void()> hook);
 // Whole file as a string; false when it cannot be read.
 bool ReadFile(const std::filesystem::path& path, std::string& out);
 

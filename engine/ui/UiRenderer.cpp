@@ -1,6 +1,6 @@
 #include "engine/ui/UiRenderer.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 
 #include <cstddef>
 #include <cstring>
@@ -39,11 +39,8 @@ void main() { fragColor = texture(uTex, vUv) * vColor; }
 }  // namespace
 
 UiRenderer::UiRenderer() {
-    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    const bool es = version && std::strstr(version, "OpenGL ES") != nullptr;
-    const std::string header =
-        es ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
-    program_ = LinkGlProgram({header.c_str(), kVertex}, {header.c_str(), kFragment}, "UI renderer");
+    const char* header = GlslHeader();
+    program_ = LinkGlProgram({header, kVertex}, {header, kFragment}, "UI renderer");
     if (!program_) return;
     screenLocation_ = glGetUniformLocation(program_, "uScreen");
     glUseProgram(program_);

@@ -1,0 +1,146 @@
+// paintduel in a browser: the page passes its URL options as the command
+// line (?seed=7&autoplay=1&levels=3 becomes --seed 7 --autoplay --levels 3),
+// the assets are the preloaded /assets folder and the data folder is /data
+// on the browser's storage. The game then runs in the page's frame loop.
+
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/ArenaConfig.h"
+#include "app/AutoplayBot.h"
+#include "app/DuelReport.h"
+#include "app/DuelSounds.h"
+#include "app/GameRunner.h"
+#include "app/GameWorld.h"
+#include "app/Options.h"
+#include "app/SoundBank.h"
+#include "combatants/AI.h"
+#include "combatants/Player.h"
+#include "engine/audio/Audio.h"
+#include "engine/platform/AnalyticsSink.h"
+#include "engine/platform/Window.h"
+#include "engine/platform/web/WebFrameLoop.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Paths.h"
+#include "engine/runtime/Random.h"
+#include "engine/runtime/Scene.h"
+#include "engine/runtime/Settings.h"
+#include "engine/runtime/Time.h"
+#include "flow/LevelLoader.h"
+
+namespace {
+
+// Lives as long as the page: the frame loop never returns to main.
+struct WebGame {
+    Options options;
+    std::unique_ptr<engine::Window> window;
+    std::unique_ptr<engine::Scene> scene;
+    GameWorld world;
+    std::unique_ptr<AutoplayBot> bot;
+    std::size_t printed = 0;
+    int frames = 0;
+    // Frames per second of real time, over the last whole second.
+    float fps = 0.0f;
+    float fpsClock = 0.0f;
+    int fpsFrames = 0;
+    bool done = false;
+
+    bool Frame(float dt) {
+        if (options.autoplay) bot->BeforeFrame(world.arena);
+        scene->Frame(dt);
+        ++frames;
+        fpsClock += dt;
+        ++fpsFrames;
+        if (fpsClock >= 1.0f) {
+            fps = static_cast<float>(fpsFrames) / fpsClock;
+            fpsClock = 0.0f;
+            fpsFrames = 0;
+        }
+        for (; printed < world.report->results().size(); ++printed)
+            std::printf("%s\n", world.report->results()[printed].Line().c_str());
+        if (options.levels > 0 &&
+            static_cast<int>(world.report->results().size()) >= options.levels)
+            done = true;
+        if (options.maxSeconds > 0.0f && engine::Time::time() >= options.maxSeconds) done = true;
+        // A finished run keeps its last picture and its state for the page.
+        return !done;
+    }
+
+    std::string State() const {
+        using nlohmann::json;
+        const DuelReport& r = *world.report;
+        auto side = [](const int(&v)[2]) { return json::array({v[0], v[1]}); };
+        json results = json::array();
+        for (const LevelResult& l : r.results())
+            results.push_back({{"level", l.level},
+                               {"playerWon", l.playerWon},
+                               {"seconds", l.seconds},
+                               {"shots", side(l.shots)},
+                               {"health", side(l.health)}});
+        const glm::ivec2 px = window->pixelSize();
+        return json{{"time", engine::Time::time()},
+                    {"frames", frames},
+                    {"fps", fps},
+                    {"done", done},
+                    {"pixels", {px.x, px.y}},
+                    {"storedLevel", engine::Settings::GetInt("Level", 0)},
+                    {"playing", r.playing()},
+                    {"shots", side(r.current().shots)},
+                    {"health",
+                     {world.arena.player ? world.arena.player->Health.Get() : 0,
+                      world.arena.ai ? world.arena.ai->Health.Get() : 0}},
+                    {"results", results}}
+            .dump();
+    }
+};
+
+int Fail(const std::string& message, int code) {
+    std::fprintf(stderr, "paintduel: %s\n", message.c_str());
+    return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::Log::SetTerminalLevel(engine::LogLevel::Warning);
+    auto game = std::make_unique<WebGame>();
+    Options& o = game->options;
+    std::string error, help;
+    if (!ParseOptions(argc, argv, o, error, help)) return Fail(error, 2);
+    engine::Paths::SetAssetsDir(o.assetsDir.empty() ? "/assets" : o.assetsDir);
+    engine::Paths::SetDataDir(o.dataDir.empty() ? "/data" : o.dataDir);
+
+    ArenaConfig config;
+    if (!LoadArenaConfig((engine::Paths::AssetsDir() / "arena.json").string(), config, error))
+        return Fail(error, 2);
+    std::vector<engine::SynthDef> sounds;
+    if (!LoadSoundBank((engine::Paths::AssetsDir() / "sounds.json").string(),
+                       DuelSounds::SoundNames(), sounds, error))
+        return Fail(error, 2);
+    LevelLoader::Result levels = LevelLoader::LoadDefault();
+    if (!levels.ok()) return Fail(levels.error, 2);
+    const std::uint32_t seed = o.seed ? *o.seed : std::random_device{}();
+
+    game->window = engine::Window::Create({});
+    if (!game->window) return Fail("no WebGL2 canvas (see the error above)", kExitNoWindow);
+    engine::Settings::Open(engine::Paths::DataDir());
+    engine::Random::Seed(seed);
+    engine::AnalyticsSink::ClearRecords();
+    InstallSoundBank(sounds);
+    // Browsers start audio suspended; the page resumes it on the first tap.
+    engine::Audio::OpenOutput();
+
+    game->scene = std::make_unique<engine::Scene>();
+    game->scene->AddSystem<engine::RenderSystem>(*game->scene);
+    game->world = PopulateGame(*game->scene, config, levels.levels, false);
+    game->bot = std::make_unique<AutoplayBot>(seed ^ 0x9e3779b9u);
+
+    WebGame* g = game.release();
+    engine::SetWebStateProvider([g] { return g->State(); });
+    engine::RunWebFrameLoop([g](float dt) { return g->Frame(dt); });
+}

@@ -1,0 +1,19 @@
+# The browser build's program: build/web/ gets index.html (web/index.html),
+# paintduel.js, paintduel.wasm and paintduel.data (the assets at /assets and
+# the font at its desktop path).
+set(PAINTDUEL_WEB_OUT ${CMAKE_SOURCE_DIR}/build/web CACHE PATH "Where the page and its files go")
+set(_font /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
+add_executable(paintduel app/web/WebMain.cpp web/StbTrueType.cpp)
+target_link_libraries(paintduel PRIVATE paintduel_app)
+set_target_properties(paintduel PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${PAINTDUEL_WEB_OUT})
+target_link_options(paintduel PRIVATE
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
+  -sEXPORTED_FUNCTIONS=_main,_paintduel_state -sEXPORTED_RUNTIME_METHODS=UTF8ToString
+  -sFORCE_FILESYSTEM=1 -lidbfs.js -lopenal
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+  "SHELL:--preload-file ${_font}@${_font}")
+file(GLOB_RECURSE _assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
+set_property(TARGET paintduel APPEND PROPERTY LINK_DEPENDS ${_assets})
+add_custom_command(TARGET paintduel POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/index.html
+          ${PAINTDUEL_WEB_OUT}/index.html)

@@ -1,0 +1,61 @@
+#include "engine/platform/web/WebFrameLoop.h"
+
+#include <utility>
+
+#include <emscripten/emscripten.h>
+
+namespace engine {
+
+namespace {
+
+struct Loop {
+    std::function<bool(float)> frame;
+    std::function<std::string()> state;
+    std::string stateText;
+    double last = -1.0;  // ms; negative: the next frame starts the clock
+    bool visible = true;
+};
+
+Loop& L() {
+    static Loop loop;
+    return loop;
+}
+
+void Tick(void* arg) {
+    auto& loop = *static_cast<Loop*>(arg);
+    if (!loop.visible) return;
+    const double now = emscripten_get_now();
+    const float dt =
+        loop.last < 0.0 ? 1.0f / 60.0f : static_cast<float>((now - loop.last) / 1000.0);
+    loop.last = now;
+    if (!loop.frame(dt)) emscripten_cancel_main_loop();
+}
+
+}  // namespace
+
+void RunWebFrameLoop(std::function<bool(float dt)> frame) {
+    L().frame = std::move(frame);
+    // 0 fps: on the browser's animation frames; true: never returns.
+    emscripten_set_main_loop_arg(Tick, &L(), 0, EM_TRUE);
+    __builtin_unreachable();
+}
+
+void SetWebPageVisible(bool visible) {
+    Loop& loop = L();
+    if (visible && !loop.visible) loop.last = -1.0;
+    loop.visible = visible;
+}
+
+void SetWebStateProvider(std::function<std::string()> provider) {
+    L().state = std::move(provider);
+}
+
+}  // namespace engine
+
+// Called by the page (Module._paintduel_state); the text lives until the
+// next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* paintduel_state() {
+    engine::Loop& loop = engine::L();
+    loop.stateText = loop.state ? loop.state() : std::string("{}");
+    return loop.stateText.c_str();
+}
