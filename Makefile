@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 # Options for the game: make run ARGS="--seed 3"
 ARGS ?=
 
-.PHONY: setup run test build-dev build-release build-asan build-clang check-includes check-format bench clean web serve-web
+.PHONY: setup run test build-dev build-release build-asan build-clang check-includes check-format bench clean web serve-web test-web
 
 setup:
 	@bash scripts/setup
@@ -53,6 +53,11 @@ PORT ?= 8000
 web:
 	@bash scripts/setup web
 	@JOBS=$(JOBS) bash scripts/build-web
+
+# The browser test: the page in Debian's chromium with a phone's screen.
+test-web: web
+	@cd tests/web && npm ci --no-audit --no-fund --silent
+	@node tests/web/browser_test.js build/web
 
 serve-web: web
 	@echo "serving build/web on http://$(HOST):$(PORT)/"

@@ -1,0 +1,224 @@
+// The browser build in Debian's chromium with a phone's screen (390 x 844
+// CSS pixels at scale 2, touch, mobile), on software WebGL. Serves build/web
+// itself on a free loopback port. The page's state comes from
+// paintduelState() (the duel report and the stored level counter as JSON);
+// the canvas is read through screenshots.
+//
+//   node tests/web/browser_test.js [build/web]
+//
+// Exit code 0 when every check passed; each failure is one line on stderr.
+
+'use strict';
+
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const http = require('node:http');
+const path = require('node:path');
+const zlib = require('node:zlib');
+const { chromium } = require('playwright-core');
+
+const root = path.resolve(process.argv[2] || path.join(__dirname, '..', '..', 'build', 'web'));
+const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+// Software WebGL draws a few frames a second; game time follows real time.
+const LOAD_MS = 90000;
+
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                '.data': 'application/octet-stream' };
+
+function serve() {
+  const server = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    const file = path.join(root, name === '/' ? 'index.html' : name);
+    if (!file.startsWith(root) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// A page that records every console error and uncaught exception.
+async function open(context, url) {
+  const page = await context.newPage();
+  page.errors = [];
+  page.on('console', (m) => { if (m.type() === 'error') page.errors.push(m.text()); });
+  page.on('pageerror', (e) => page.errors.push(e.message));
+  await page.goto(url);
+  await page.waitForFunction(() => typeof window.paintduelState === 'function' &&
+                                   window.paintduelState().frames > 2, null, { timeout: LOAD_MS });
+  return page;
+}
+
+const state = (page) => page.evaluate(() => window.paintduelState());
+
+// Polls until `test(state)` holds; returns that state or fails with the last.
+async function until(page, what, test, timeoutMs) {
+  const end = Date.now() + timeoutMs;
+  let s;
+  for (;;) {
+    s = await state(page);
+    if (test(s)) return s;
+    if (Date.now() > end) assert.fail(`${what}: not reached in ${timeoutMs / 1000} s; last state ${JSON.stringify(s)}`);
+    await page.waitForTimeout(250);
+  }
+}
+
+// A one-finger drag through the DevTools protocol (real touch events).
+async function drag(page, from, to, steps) {
+  const cdp = await page.context().newCDPSession(page);
+  const touch = (type, p) => cdp.send('Input.dispatchTouchEvent', {
+    type, touchPoints: type === 'touchEnd' ? [] : [{ x: p.x, y: p.y, id: 1 }] });
+  await touch('touchStart', from);
+  // Each step lands in its own frame or later: the game reads presses per frame.
+  for (let i = 1; i <= steps; ++i) {
+    await page.waitForTimeout(150);
+    await touch('touchMove', { x: from.x + ((to.x - from.x) * i) / steps, y: from.y + ((to.y - from.y) * i) / steps });
+  }
+  await page.waitForTimeout(300);
+  await touch('touchEnd', to);
+  await cdp.detach();
+}
+
+// Minimal PNG reader for the screenshots (8-bit RGB or RGBA, no interlace).
+function decodePng(buffer) {
+  let pos = 8, width = 0, height = 0, channels = 0;
+  const idat = [];
+  while (pos < buffer.length) {
+    const length = buffer.readUInt32BE(pos);
+    const type = buffer.toString('ascii', pos + 4, pos + 8);
+    const data = buffer.subarray(pos + 8, pos + 8 + length);
+    if (type === 'IHDR') {
+      width = data.readUInt32BE(0);
+      height = data.readUInt32BE(4);
+      assert.equal(data[8], 8, 'screenshot bit depth');
+      channels = { 2: 3, 6: 4 }[data[9]];
+      assert.ok(channels, 'screenshot colour type');
+    } else if (type === 'IDAT') {
+      idat.push(data);
+    }
+    pos += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * channels;
+  const out = Buffer.alloc(width * height * channels);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; ++x) {
+      const a = x >= channels ? out[y * stride + x - channels] : 0;
+      const b = y > 0 ? out[(y - 1) * stride + x] : 0;
+      const c = x >= channels && y > 0 ? out[(y - 1) * stride + x - channels] : 0;
+      let v = line[x];
+      if (filter === 1) v += a;
+      else if (filter === 2) v += b;
+      else if (filter === 3) v += (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      out[y * stride + x] = v & 255;
+    }
+  }
+  return { width, height, channels, pixels: out };
+}
+
+// Share of pixels close to a side's colour: a clearly blue or a clearly
+// orange pixel (hue bands, saturated, not dark).
+function sideShares(png) {
+  let blue = 0, orange = 0;
+  const n = png.width * png.height;
+  for (let i = 0; i < n; ++i) {
+    const r = png.pixels[i * png.channels], g = png.pixels[i * png.channels + 1], b = png.pixels[i * png.channels + 2];
+    if (b > 150 && b > r + 80 && b > g + 30) ++blue;
+    if (r > 180 && r > b + 100 && g > 80 && g < r - 40) ++orange;
+  }
+  return { blue: blue / n, orange: orange / n };
+}
+
+const checks = [];
+const check = (name, fn) => checks.push({ name, fn });
+
+check('a fresh page loads without console errors and fills the phone screen', async (context, base) => {
+  const page = await open(context, `${base}/?seed=7`);
+  const s = await state(page);
+  assert.deepEqual(s.pixels, [780, 1688], 'canvas at the device pixel ratio');
+  assert.equal(s.playing, false, 'waits for the start tap');
+  await page.waitForTimeout(1000);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+check('a tap starts the level and a touch drag and release fires a shot', async (context, base) => {
+  const page = await open(context, `${base}/?seed=7`);
+  await page.touchscreen.tap(195, 600);
+  await until(page, 'level started by a tap', (s) => s.playing, 20000);
+  const before = (await state(page)).shots[0];
+  await drag(page, { x: 195, y: 650 }, { x: 230, y: 560 }, 4);
+  const s = await until(page, 'player shot', (t) => t.shots[0] > before, 15000);
+  assert.equal(s.shots[0], before + 1, 'one drag, one shot');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+check('autoplay lowers a base\'s health within a few game seconds, with both sides on screen', async (context, base) => {
+  const page = await open(context, `${base}/?autoplay=1&seed=7`);
+  const s = await until(page, 'a base hit', (t) => t.health[0] < 10 || t.health[1] < 10, 60000);
+  assert.ok(s.time < 25, `first hit after ${s.time} game seconds`);
+  const shares = sideShares(decodePng(await page.screenshot()));
+  assert.ok(shares.blue > 0.01, `blue side shows (${(shares.blue * 100).toFixed(2)} % of pixels)`);
+  assert.ok(shares.orange > 0.01, `orange side shows (${(shares.orange * 100).toFixed(2)} % of pixels)`);
+  console.log(`  software WebGL at 780x1688: ${s.fps.toFixed(1)} frames per second`);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+check('a reload keeps the stored level counter', async (context, base) => {
+  // A won level moves the counter on when the bot presses Next.
+  const page = await open(context, `${base}/?autoplay=1&seed=7&levels=3`);
+  const won = await until(page, 'a level won and moved on', (t) => t.storedLevel >= 1, 240000);
+  await page.waitForFunction(() => !window.paintduelSyncing(), null, { timeout: 10000 });
+  await page.reload();
+  await page.waitForFunction(() => typeof window.paintduelState === 'function' &&
+                                   window.paintduelState().frames > 2, null, { timeout: LOAD_MS });
+  const after = await state(page);
+  assert.equal(after.storedLevel, won.storedLevel, 'counter after the reload');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+(async () => {
+  for (const f of ['index.html', 'paintduel.js', 'paintduel.wasm', 'paintduel.data'])
+    if (!fs.existsSync(path.join(root, f))) {
+      console.error(`browser test: ${path.join(root, f)} is missing (make web)`);
+      process.exit(1);
+    }
+  const server = await serve();
+  const base = `http://127.0.0.1:${server.address().port}`;
+  const browser = await chromium.launch({
+    executablePath: '/usr/bin/chromium',
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+  });
+  let failed = 0;
+  try {
+    for (const c of checks) {
+      // Each check starts from empty browser storage.
+      const context = await browser.newContext(PHONE);
+      const start = Date.now();
+      try {
+        await c.fn(context, base);
+        console.log(`ok   ${c.name} (${((Date.now() - start) / 1000).toFixed(1)} s)`);
+      } catch (e) {
+        ++failed;
+        console.error(`FAIL ${c.name}: ${e.message}`);
+      }
+      await context.close();
+    }
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  process.exit(failed ? 1 : 0);
+})();
