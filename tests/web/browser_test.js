@@ -153,7 +153,9 @@ check('a fresh page loads without console errors and fills the phone screen', as
 
 check('a tap starts the level and a touch drag and release fires a shot', async (context, base) => {
   const page = await open(context, `${base}/?seed=7`);
-  await page.touchscreen.tap(195, 600);
+  // The start button takes a moment to come up, as a person sees.
+  await until(page, 'start screen shown', (s) => s.time > 2, 20000);
+  await drag(page, { x: 195, y: 600 }, { x: 195, y: 600 }, 1);
   await until(page, 'level started by a tap', (s) => s.playing, 20000);
   const before = (await state(page)).shots[0];
   await drag(page, { x: 195, y: 650 }, { x: 230, y: 560 }, 4);
