@@ -470,6 +470,30 @@ void ReadPanels(AssetReader u, PanelLayout& l) {
     u.Color("fadeColor", l.fadeColor);
 }
 
+void ReadPause(AssetReader p, PauseLayout& l) {
+    p.OnlyKeys({"button", "buttonColor", "dim", "card", "cardColor", "title", "firstButton",
+                "buttonSpacing", "buttonFontSize", "accent", "quitColor", "resumeText",
+                "restartText", "settingsText", "quitText"});
+    Need(p, {"button", "buttonColor", "dim", "card", "cardColor", "title", "firstButton",
+             "buttonSpacing", "buttonFontSize", "accent", "quitColor", "resumeText", "restartText",
+             "settingsText", "quitText"});
+    ReadRect(p.Child("button"), l.button);
+    p.Color("buttonColor", l.buttonColor);
+    p.Color("dim", l.dim);
+    ReadRect(p.Child("card"), l.card);
+    p.Color("cardColor", l.cardColor);
+    ReadLabel(p.Child("title"), l.title);
+    ReadRect(p.Child("firstButton"), l.firstButton);
+    p.Float("buttonSpacing", l.buttonSpacing, 0.0f, 2048.0f);
+    p.FloatAbove("buttonFontSize", l.buttonFontSize, 0.0f, 1000.0f);
+    p.Color("accent", l.accent);
+    p.Color("quitColor", l.quitColor);
+    p.String("resumeText", l.resumeText);
+    p.String("restartText", l.restartText);
+    p.String("settingsText", l.settingsText);
+    p.String("quitText", l.quitText);
+}
+
 }  // namespace
 
 bool LoadArenaConfig(const std::string& path, ArenaConfig& out, std::string& error) {
@@ -480,7 +504,8 @@ bool LoadArenaConfig(const std::string& path, ArenaConfig& out, std::string& err
     if (!AssetReader::Load(path, doc, error)) return false;
     AssetReader r(path, doc);
     r.OnlyKeys({"arena", "camera", "hazards", "hazardLook", "player", "ai", "base", "shared",
-                "factory", "stickman", "gates", "ball", "paint", "gizmos", "confetti", "ui"});
+                "factory", "stickman", "gates", "ball", "paint", "gizmos", "confetti", "ui",
+                "pause"});
     ReadArena(Section(r, "arena"), cfg);
     ReadCamera(Section(r, "camera"), cfg);
     ReadHazards(r, cfg);
@@ -514,6 +539,7 @@ bool LoadArenaConfig(const std::string& path, ArenaConfig& out, std::string& err
     }
     ReadConfetti(Section(r, "confetti"), cfg.confetti);
     ReadPanels(Section(r, "ui"), cfg.panels);
+    ReadPause(Section(r, "pause"), cfg.pause);
     if (!r.ok()) {
         error = r.error();
         return false;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/PauseLayout.h"
 #include "combatants/BaseBuilder.h"
 #include "core/FloatRange.h"
 #include "core/Vector3Range.h"
@@ -126,6 +127,7 @@ struct ArenaConfig {
     engine::Color gateAreaGizmo{0.3f, 1.0f, 0.4f, 0.22f};
     ConfettiSettings confetti;
     PanelLayout panels;
+    PauseLayout pause;
 };
 
 // Reads the file; on a broken value returns false with the one-line message

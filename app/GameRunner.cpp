@@ -20,6 +20,7 @@
 #include "app/DuelSounds.h"
 #include "app/GameWorld.h"
 #include "app/InputRecording.h"
+#include "app/PausePanel.h"
 #include "app/SoundBank.h"
 #include "combatants/AI.h"
 #include "combatants/Player.h"
@@ -437,10 +438,13 @@ int RunWindowed(const Options& o, const Setup& s) {
     const bool watch = true;
     constexpr bool kDebugBuild = true;
 #endif
-    GameWorld w =
-        PopulateGame(scene, s.config, s.levels, watch,
-                     DeveloperToolsOn(kDebugBuild, o.debug, !o.debugScreenshotPanel.empty()));
+    GameWorld w = PopulateGame(
+        scene, s.config, s.levels, watch,
+        DeveloperToolsOn(kDebugBuild, o.debug,
+                         o.debugScreenshotPanel == "menu" || o.debugScreenshotPanel == "gui"));
     AutoplayBot bot(s.seed ^ 0x9e3779b9u);
+    // The bot and a replay would stall on the pause veil.
+    if (w.pause) w.pause->pauseOnFocusLoss = !o.autoplay && !s.replay;
 
     if (screenshot) {
         // Virtual clock up to the moment, then one more frame is drawn and
@@ -454,6 +458,7 @@ int RunWindowed(const Options& o, const Setup& s) {
             scene.Frame(kFrame);
         }
         if (o.debugScreenshotPanel == "menu" && w.debug) w.debug->OpenDebugMenu();
+        if (o.debugScreenshotPanel == "pause" && w.pause) w.pause->Open();
         if (o.debugScreenshotPanel == "gui") {
             // The watcher opens from its toggle button in the top right corner.
             glm::vec2 corner(window->pixelSize().x - 31.0f, window->pixelSize().y - 31.0f);
@@ -512,6 +517,12 @@ int RunWindowed(const Options& o, const Setup& s) {
                       : fmt::format("--max-seconds {} reached", o.maxSeconds);
             break;
         }
+        if (w.pause && w.pause->quitRequested()) {
+            why = "quit from the pause panel";
+            break;
+        }
+        // Minimised or in the background: paused, so draw less often.
+        if (!engine::Input::focused()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         int fps = engine::Time::targetFrameRate();
         if (fps > 0 && !def.vsync) {
             auto frameEnd = now + std::chrono::duration_cast<Clock::duration>(

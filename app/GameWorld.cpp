@@ -6,6 +6,7 @@
 #include "app/DuelReport.h"
 #include "app/DuelSounds.h"
 #include "app/LevelLabel.h"
+#include "app/PausePanel.h"
 #include "app/SettingsPanel.h"
 #include "combatants/AI.h"
 #include "combatants/Player.h"
@@ -68,7 +69,11 @@ GameWorld PopulateGame(engine::Scene& scene, const ArenaConfig& config,
     w.debug = AddDebugTools(w.arena, watchValues);
     if (!developerTools) w.debug->transform().root()->gameObject().SetActive(false);
     AddDuelSounds(w.arena);
-    BuildSettingsPanel(w.arena);
+    // The settings panel lies above the pause panel, which opens it.
+    PausePanel* pause = BuildPausePanel(w.arena, config.pause, nullptr);
+    SettingsPanel* settings = BuildSettingsPanel(w.arena);
+    if (pause) pause->settings = settings;
+    w.pause = pause;
     w.report = engine::CreateObject("DuelReport")->AddComponent<DuelReport>([&](DuelReport& r) {
         r.player = w.arena.player;
         r.ai = w.arena.ai;

@@ -13,6 +13,7 @@ class Scene;
 }
 class DebugManager;
 class DuelReport;
+class PausePanel;
 struct ArenaConfig;
 struct LevelObject;
 
@@ -20,6 +21,7 @@ struct GameWorld {
     Arena arena;
     DuelReport* report = nullptr;
     DebugManager* debug = nullptr;
+    PausePanel* pause = nullptr;
 };
 
 // Populates the current scene. `watchValues` registers a few rows in the

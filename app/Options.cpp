@@ -38,7 +38,8 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error, std::
     app.add_option("--replay", out.replay, "Play back pointer input recorded with --record");
     app.add_option("--max-seconds", out.maxSeconds, "Headless: stop after this much game time");
     app.add_option("--debug-view", out.debugScreenshotPanel,
-                   "Open a debug view for the screenshot: menu or gui");
+                   "Open a view for the screenshot: menu or gui (debug views), or pause (the "
+                   "pause panel)");
     app.add_option("--audio-out", out.audioOut,
                    "Render the game's sound to this WAV file on the game clock (headless too)");
     try {
@@ -130,8 +131,8 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error, std::
         return false;
     }
     if (!out.debugScreenshotPanel.empty() && out.debugScreenshotPanel != "menu" &&
-        out.debugScreenshotPanel != "gui") {
-        error = "--debug-view: expected menu or gui, got " + out.debugScreenshotPanel;
+        out.debugScreenshotPanel != "gui" && out.debugScreenshotPanel != "pause") {
+        error = "--debug-view: expected menu, gui or pause, got " + out.debugScreenshotPanel;
         return false;
     }
     error = ConflictingOptions(out);

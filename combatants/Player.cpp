@@ -42,6 +42,13 @@ void Player::OnDrag(engine::Vec2 drag) {
     trajectory->MoveEndPoint(drag * inputSensitivity);
 }
 
+void Player::CancelAim() {
+    if (!hasInput) return;
+    hasInput = false;
+    if (trajectory) trajectory->Disable();
+    InputPanel::Instance().OnDragDelta.RemoveListener(this, &Player::OnDrag);
+}
+
 void Player::PlayHaptic(engine::HapticImpact impact) {
     engine::Haptics::Impact(impact);
 }

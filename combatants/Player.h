@@ -14,6 +14,10 @@ public:
     // A press is being tracked: the aim is shown and drags move it.
     bool hasInput = false;
 
+    // Drops a press under way without firing (the game paused under the
+    // finger): the aim is hidden and the release is ignored.
+    void CancelAim();
+
     // Plays `impact` on this device (the computer's side plays none).
     void PlayHaptic(engine::HapticImpact impact) override;
 

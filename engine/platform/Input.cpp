@@ -13,6 +13,9 @@ struct State {
     std::vector<PointerEvent> frame;
     std::vector<int> keyQueue;
     std::vector<int> keysDown;
+    std::vector<bool> focusQueue;
+    bool focused = true;
+    bool focusWentAway = false;
     bool down = false;
     bool up = false;
     bool held = false;
@@ -45,6 +48,12 @@ void Input::BeginFrame() {
     s.queue.clear();
     s.keysDown.swap(s.keyQueue);
     s.keyQueue.clear();
+    s.focusWentAway = false;
+    for (bool f : s.focusQueue) {
+        if (s.focused && !f) s.focusWentAway = true;
+        s.focused = f;
+    }
+    s.focusQueue.clear();
     s.down = s.up = false;
     s.suppressed = false;
     for (const PointerEvent& e : s.frame) {
@@ -95,6 +104,16 @@ void Input::PushKeyDown(int key) {
 bool Input::keyWentDown(int key) {
     const auto& keys = state().keysDown;
     return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+void Input::PushFocusChange(bool focused) {
+    state().focusQueue.push_back(focused);
+}
+bool Input::focusWentAway() {
+    return state().focusWentAway;
+}
+bool Input::focused() {
+    return state().focused;
 }
 
 glm::ivec2 Input::screenSize() {

@@ -53,6 +53,18 @@ public:
     static void PushKeyDown(int key);
     // True when `key` was pressed in this frame.
     static bool keyWentDown(int key);
+    // Escape, and the platform's back action (the backends report it as
+    // Escape).
+    static constexpr int kKeyEscape = 27;
+
+    // Window focus, queued like the pointer: the backend pushes false when
+    // the window loses the focus or is minimised (or the app goes to the
+    // background) and true when it is back.
+    static void PushFocusChange(bool focused);
+    // True in the frame in which the window lost the focus or was minimised.
+    static bool focusWentAway();
+    // Whether the window has the focus (true until told otherwise).
+    static bool focused();
 
     // Screen size in pixels (set by the window, or by tests / headless runs).
     static glm::ivec2 screenSize();

@@ -126,6 +126,19 @@ bool SdlWindow::PumpEvents() {
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                     e.window.event == SDL_WINDOWEVENT_RESIZED)
                     UpdateScreenSize();
+                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                         e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                         e.window.event == SDL_WINDOWEVENT_HIDDEN)
+                    Input::PushFocusChange(false);
+                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                         e.window.event == SDL_WINDOWEVENT_RESTORED)
+                    Input::PushFocusChange(true);
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                Input::PushFocusChange(false);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                Input::PushFocusChange(true);
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 // Touches also arrive as synthetic mouse events; the finger
@@ -150,7 +163,11 @@ bool SdlWindow::PumpEvents() {
                     toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
                 break;
             case SDL_KEYDOWN:
-                if (!e.key.repeat) Input::PushKeyDown(static_cast<int>(e.key.keysym.sym));
+                if (e.key.repeat) break;
+                // A phone's back action is the game's Escape.
+                Input::PushKeyDown(e.key.keysym.sym == SDLK_AC_BACK
+                                       ? Input::kKeyEscape
+                                       : static_cast<int>(e.key.keysym.sym));
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERUP:

@@ -134,6 +134,47 @@ TEST_F(SdlWindowTest, KeyPressesAreQueuedButNotTheirRepeats) {
     Push(Key(SDLK_BACKQUOTE, 0));
     Pump();
     EXPECT_TRUE(Input::keyWentDown('`'));
+    // The back action arrives as Escape.
+    Push(Key(SDLK_AC_BACK, 0));
+    Pump();
+    EXPECT_TRUE(Input::keyWentDown(Input::kKeyEscape));
+}
+
+// Losing the focus, minimising and going to the background each tell Input
+// once (focusWentAway in that frame only); coming back clears it.
+TEST_F(SdlWindowTest, FocusLossAndMinimiseReachInput) {
+    auto windowEvent = [](Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        return e;
+    };
+    SDL_Event background{};
+    background.type = SDL_APP_WILLENTERBACKGROUND;
+    SDL_Event foreground{};
+    foreground.type = SDL_APP_DIDENTERFOREGROUND;
+    const struct {
+        const char* name;
+        SDL_Event away, back;
+    } cases[] = {
+        {"focus", windowEvent(SDL_WINDOWEVENT_FOCUS_LOST),
+         windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)},
+        {"minimise", windowEvent(SDL_WINDOWEVENT_MINIMIZED), windowEvent(SDL_WINDOWEVENT_RESTORED)},
+        {"background", background, foreground},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Input::focused()) << c.name;
+        Push(c.away);
+        Pump();
+        EXPECT_TRUE(Input::focusWentAway()) << c.name;
+        EXPECT_FALSE(Input::focused()) << c.name;
+        Pump();
+        EXPECT_FALSE(Input::focusWentAway()) << c.name << ": only in its frame";
+        Push(c.back);
+        Pump();
+        EXPECT_TRUE(Input::focused()) << c.name;
+        EXPECT_FALSE(Input::focusWentAway()) << c.name;
+    }
 }
 
 TEST_F(SdlWindowTest, QuitIsRemembered) {

@@ -1,0 +1,29 @@
+#pragma once
+// The authored look of the pause button and the pause panel, on the 1536 x
+// 2048 canvas reference (read from the "pause" section of arena.json).
+
+#include <string>
+
+#include "engine/render/Color.h"
+#include "flow/PanelBuilder.h"
+
+struct PauseLayout {
+    // The button on the gameplay panel, from its top left corner.
+    UiRect button{{110.0f, -110.0f}, {130.0f, 130.0f}};
+    engine::Color buttonColor{0.0f, 0.0f, 0.0f, 0.35f};
+    // The panel: a veil over the screen that takes every press, a card with
+    // the title and the four buttons in a column from `firstButton` down.
+    engine::Color dim{0.05f, 0.06f, 0.1f, 0.6f};
+    UiRect card{{0.0f, 40.0f}, {1100.0f, 1250.0f}};
+    engine::Color cardColor{1.0f, 1.0f, 1.0f, 0.96f};
+    UiLabel title{{0.0f, 460.0f}, {1000.0f, 150.0f}, 110.0f, "PAUSED"};
+    UiRect firstButton{{0.0f, 230.0f}, {760.0f, 170.0f}};
+    float buttonSpacing = 215.0f;
+    float buttonFontSize = 80.0f;
+    engine::Color accent{0.22f, 0.42f, 0.75f, 1.0f};
+    engine::Color quitColor{0.55f, 0.56f, 0.6f, 1.0f};
+    std::string resumeText = "RESUME";
+    std::string restartText = "RESTART";
+    std::string settingsText = "SETTINGS";
+    std::string quitText = "QUIT";
+};

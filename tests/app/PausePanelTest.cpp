@@ -1,0 +1,187 @@
+// Pause and quit in the real arena, driven through the pointer and key queue
+// the way a person's mouse, keyboard and window arrive: each way of pausing
+// stops time and the duel's input, no press on the pause controls fires a
+// ball, and the panel's buttons resume, restart, open the settings and quit.
+
+#include "app/PausePanel.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "app/ArenaSession.h"
+#include "app/AutoplayBot.h"
+#include "app/SettingsPanel.h"
+#include "combatants/Player.h"
+#include "engine/platform/Input.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Scene.h"
+#include "engine/runtime/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "flow/GameManager.h"
+#include "projectiles/Ball.h"
+
+using engine::Vec2;
+
+namespace {
+
+class PausePanelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Log::SetTerminalEnabled(false);
+        ArenaSessionDef def;
+        def.assetsDir = std::string(PAINTDUEL_SOURCE_DIR) + "/assets";
+        std::string error;
+        session = ArenaSession::Create(def, error);
+        ASSERT_TRUE(session) << error;
+        pause = session->scene().FindObjectOfType<PausePanel>(true);
+        ASSERT_NE(pause, nullptr);
+        ASSERT_NE(pause->settings.get(), nullptr) << "the settings panel is wired";
+        engine::Button* tap = session->arena().tapToPlay.get();
+        for (int i = 0; i < 300 && !tap->gameObject().activeInHierarchy(); ++i) Frame();
+        ASSERT_TRUE(tap->gameObject().activeInHierarchy()) << "tap-to-play shown";
+        EXPECT_FALSE(pause->pauseButton->gameObject().activeInHierarchy())
+            << "no pause button before the level starts";
+        Escape();
+        EXPECT_FALSE(pause->isOpen()) << "Escape on the tap-to-play screen";
+        Tap(*tap);
+        ASSERT_TRUE(GameManager::Instance().didLevelStart());
+        player = session->arena().player;
+        for (int i = 0; i < 600 && !player->canShoot; ++i) Frame();
+        ASSERT_TRUE(player->canShoot);
+    }
+    void TearDown() override {
+        session.reset();
+        engine::Input::Reset();
+        engine::Log::SetTerminalEnabled(true);
+    }
+    void Frame() { session->scene().Frame(1.0f / 60.0f); }
+    void Tap(Vec2 p) {
+        engine::Input::PushPointerDown(p);
+        Frame();
+        engine::Input::PushPointerUp(p);
+        Frame();
+    }
+    void Tap(const engine::Component& c) {
+        ASSERT_TRUE(c.gameObject().activeInHierarchy()) << c.gameObject().name() << " shown";
+        Tap(c.GetComponent<engine::RectTransform>()->screenRect().center());
+    }
+    void Escape() {
+        engine::Input::PushKeyDown(engine::Input::kKeyEscape);
+        Frame();
+    }
+    Vec2 Middle() const { return Vec2(engine::Input::screenSize()) * 0.5f; }
+    size_t Balls() { return session->scene().FindObjectsOfType<Ball>().size(); }
+
+    std::unique_ptr<ArenaSession> session;
+    PausePanel* pause = nullptr;
+    Player* player = nullptr;
+};
+
+TEST_F(PausePanelTest, PauseButtonStopsTimeAndNoPressOnThePanelFires) {
+    Tap(*pause->pauseButton);
+    ASSERT_TRUE(pause->isOpen());
+    EXPECT_EQ(Balls(), 0u) << "the pause button's press fired";
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+    const float stopped = engine::Time::time();
+    // Presses on the veil beside the card, over the arena, and on the
+    // settings (and back) belong to the panel.
+    const Vec2 screen(engine::Input::screenSize());
+    for (Vec2 veil : {Vec2(0.04f, 0.5f), Vec2(0.5f, 0.08f)}) Tap(veil * screen);
+    EXPECT_TRUE(pause->isOpen());
+    Tap(*pause->settingsButton);
+    EXPECT_TRUE(pause->settings->isOpen());
+    Tap(*pause->settings->done);
+    EXPECT_FALSE(pause->settings->isOpen());
+    EXPECT_TRUE(pause->isOpen());
+    for (int i = 0; i < 30; ++i) Frame();
+    EXPECT_EQ(engine::Time::time(), stopped) << "the duel's clock ran while paused";
+    EXPECT_EQ(Balls(), 0u);
+    EXPECT_FALSE(player->hasInput);
+
+    Tap(*pause->resume);
+    EXPECT_FALSE(pause->isOpen());
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    EXPECT_EQ(Balls(), 0u) << "the resume press fired";
+    Tap(Middle());
+    EXPECT_EQ(Balls(), 1u) << "the arena fires again after resume";
+}
+
+// Escape (the back action) and the window losing the focus each pause, also
+// with a press under way: its release fires nothing. The time scale in force
+// before (a debug slow motion, say) comes back on resume.
+TEST_F(PausePanelTest, EscapeAndFocusLossPauseAndDropAPressUnderWay) {
+    struct Case {
+        const char* name;
+        std::function<void()> pauseIt;
+    } cases[] = {
+        {"Escape", [this] { Escape(); }},
+        {"focus lost",
+         [this] {
+             engine::Input::PushFocusChange(false);
+             Frame();
+             engine::Input::PushFocusChange(true);
+         }},
+    };
+    engine::Time::SetTimeScale(0.5f);
+    for (const Case& c : cases) {
+        engine::Input::PushPointerDown(Middle());
+        Frame();
+        ASSERT_TRUE(player->hasInput) << c.name;
+        c.pauseIt();
+        ASSERT_TRUE(pause->isOpen()) << c.name;
+        EXPECT_EQ(engine::Time::timeScale(), 0.0f) << c.name;
+        engine::Input::PushPointerUp(Middle());
+        Frame();
+        EXPECT_EQ(Balls(), 0u) << c.name << ": the release of a dropped press fired";
+        // Escape closes the settings first, then resumes.
+        Tap(*pause->settingsButton);
+        Escape();
+        EXPECT_FALSE(pause->settings->isOpen()) << c.name;
+        EXPECT_TRUE(pause->isOpen()) << c.name;
+        Escape();
+        EXPECT_FALSE(pause->isOpen()) << c.name;
+        EXPECT_EQ(engine::Time::timeScale(), 0.5f) << c.name;
+    }
+    pause->pauseOnFocusLoss = false;
+    engine::Input::PushFocusChange(false);
+    Frame();
+    EXPECT_FALSE(pause->isOpen()) << "focus loss with pausing on it turned off";
+}
+
+TEST_F(PausePanelTest, RestartPlaysTheLevelAgainAndQuitAsksTheProgramToEnd) {
+    Tap(Middle());
+    ASSERT_EQ(Balls(), 1u);
+    Tap(*pause->pauseButton);
+    Tap(*pause->restart);
+    EXPECT_FALSE(pause->isOpen());
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    engine::Button* tap = session->arena().tapToPlay.get();
+    for (int i = 0; i < 300 && !tap->gameObject().activeInHierarchy(); ++i) Frame();
+    EXPECT_TRUE(tap->gameObject().activeInHierarchy()) << "the level starts over";
+    EXPECT_FALSE(GameManager::Instance().didLevelStart());
+    EXPECT_EQ(Balls(), 0u) << "the arena was put back";
+
+    Tap(*tap);
+    Escape();
+    ASSERT_TRUE(pause->isOpen());
+    EXPECT_FALSE(pause->quitRequested());
+    Tap(*pause->quit);
+    EXPECT_TRUE(pause->quitRequested());
+}
+
+// The bot plays a few levels without ever pausing: none of its presses lands
+// on the pause button.
+TEST_F(PausePanelTest, TheBotNeverPresses) {
+    AutoplayBot bot(7);
+    for (int i = 0; i < 60 * 60; ++i) {
+        bot.BeforeFrame(session->arena());
+        Frame();
+        ASSERT_FALSE(pause->isOpen()) << "at frame " << i;
+    }
+}
+
+}  // namespace
