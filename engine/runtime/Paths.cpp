@@ -4,12 +4,15 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -61,6 +64,25 @@ void SweepStaleTemporaries(const fs::path& dir, const std::string& fileName) {
     }
 }
 
+// Numbers for temporary names, unique within the process; the start is
+// random so that two runs of one process id do not retrace each other.
+std::uint64_t NextTemporaryNumber() {
+    static std::atomic<std::uint64_t> next{std::random_device{}()};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+// fsync of a folder, so the entries made in it survive a crash. False with
+// errno set when it cannot be opened or synced.
+bool SyncFolder(const fs::path& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return ok;
+}
+
 }  // namespace
 
 fs::path Paths::DataDir() {
@@ -101,28 +123,54 @@ bool WriteFileAtomic(const fs::path& path, const std::string& contents) {
     std::error_code ec;
     fs::path dir = path.parent_path();
     if (dir.empty()) dir = ".";
-    fs::create_directories(dir, ec);
+    // The folders this write creates, outermost first: each one's entry in
+    // its parent is made durable once they all exist.
+    std::vector<fs::path> created;
+    for (fs::path p = dir; !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
+        created.insert(created.begin(), p);
+        if (p == p.parent_path()) break;
+    }
+    if (!created.empty()) {
+        fs::create_directories(dir, ec);
+        if (ec) {
+            errno = ec.value();
+            return false;
+        }
+    }
     SweepStaleTemporaries(dir, path.filename().string());
 
-    // A unique temporary name in the same folder, so the rename is atomic.
-    static std::mt19937_64 names{std::random_device{}()};
-    fs::path tmp = dir / (path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                          std::to_string(names()));
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A temporary in the same folder, so the rename is atomic. It is created
+    // exclusively: a name some other writer (a thread of this process, or
+    // another process) holds is never opened twice, another is tried.
+    fs::path tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        tmp = dir / (path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+                     std::to_string(NextTemporaryNumber()));
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) return false;
+    }
     if (fd < 0) return false;
     bool ok = WriteAll(fd, contents.data(), contents.size()) && ::fsync(fd) == 0;
     int saved = errno;
-    ::close(fd);
-    if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
+    if (::close(fd) != 0 && ok) {
+        ok = false;
         saved = errno;
+    }
+    if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
+        if (ok) saved = errno;
         ::unlink(tmp.c_str());
         errno = saved;
         return false;
     }
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
+    // The rename is durable only once the folder is; a folder that cannot be
+    // synced is reported (the new contents are in place, but may not survive
+    // a crash).
+    if (!SyncFolder(dir)) return false;
+    for (const fs::path& folder : created) {
+        fs::path parent = folder.parent_path();
+        if (parent.empty()) parent = ".";
+        if (!SyncFolder(parent)) return false;
     }
     if (FileWrittenHook()) FileWrittenHook()();
     return true;
