@@ -2,18 +2,17 @@
 // The listeners of one id of the EventManager.
 //
 // The list is immutable once published: every add or remove builds a new
-// list and swaps it in with an atomic compare-and-swap, retried until no
-// other thread changed the list in between. Adds and removes from several
-// threads are therefore never lost, and a call in progress keeps walking
-// the list it started with.
+// list and publishes it under a mutex that is held only to take or replace
+// the pointer. Adds and removes from several threads are therefore never
+// lost, and a call in progress keeps walking the snapshot it started with,
+// with the lock released, so its listeners may change the holder freely.
 
-#include <atomic>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "core/Listener.h"
-#include "services/AtomicSharedPtr.h"
 
 class EventHolder {
 public:
@@ -40,5 +39,8 @@ public:
 private:
     using List = std::vector<Action>;
 
-    AtomicSharedPtr<const List> holderAction_{std::make_shared<const List>()};
+    std::shared_ptr<const List> Snapshot() const;
+
+    mutable std::mutex mutex_;
+    std::shared_ptr<const List> holderAction_ = std::make_shared<const List>();
 };
