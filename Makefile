@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 # Options for the game: make run ARGS="--seed 3"
 ARGS ?=
 
-.PHONY: setup run test build-dev build-release build-asan build-clang check-includes check-format bench clean web serve-web test-web
+.PHONY: setup run test build-dev build-release build-asan build-clang build-tsan build-fuzz fuzz check-includes check-format bench clean web serve-web test-web
 
 setup:
 	@bash scripts/setup
@@ -32,6 +32,17 @@ build-asan: setup
 build-clang: setup
 	$(call build_preset,clang)
 
+build-tsan: setup
+	$(call build_preset,tsan)
+
+build-fuzz: setup
+	$(call build_preset,fuzz)
+
+# Fuzzes every reader for FUZZ_SECONDS each (or FUZZ_RUNS executions), FUZZ_JOBS at once.
+FUZZ_SECONDS ?= 60
+fuzz: build-fuzz
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) bash scripts/fuzz $(FUZZ_TARGETS)
+
 run: build-release
 	@bash scripts/run-game $(ARGS)
 
@@ -41,10 +52,12 @@ check-includes:
 check-format:
 	@bash scripts/check-format
 
-test: check-includes check-format build-dev build-asan build-clang
+test: check-includes check-format build-dev build-asan build-clang build-tsan build-fuzz
 	@ctest --preset dev --no-tests=error
 	@ctest --preset asan --no-tests=error
 	@ctest --preset clang --no-tests=error
+	@ctest --preset tsan --no-tests=error
+	@ctest --preset fuzz --no-tests=error
 
 # The browser build in build/web/, and a local server for it (HOST=0.0.0.0
 # serves it to other devices on the network, on purpose only).

@@ -1,0 +1,87 @@
+// The arena's authored values (app/ArenaConfig): any file is read or refused
+// with one line naming it; a read one holds finite numbers and ordered
+// ranges only.
+
+#include <cmath>
+
+#include "app/ArenaConfig.h"
+#include "fuzz/FuzzSupport.h"
+
+namespace {
+
+void Finite(float v, const char* what) {
+    fuzz::Check(std::isfinite(v), std::string(what) + " is not finite");
+}
+void Finite(engine::Vec2 v, const char* what) {
+    Finite(v.x, what);
+    Finite(v.y, what);
+}
+void Finite(engine::Vec3 v, const char* what) {
+    Finite(v.x, what);
+    Finite(v.y, what);
+    Finite(v.z, what);
+}
+void Ordered(const FloatRange& r, const char* what) {
+    Finite(r.min, what);
+    Finite(r.max, what);
+    fuzz::Check(r.min <= r.max, std::string(what) + ": min above max");
+}
+void Ordered(const Vector3Range& r, const char* what) {
+    Finite(r.min, what);
+    Finite(r.max, what);
+    fuzz::Check(r.min.x <= r.max.x && r.min.y <= r.max.y && r.min.z <= r.max.z,
+                std::string(what) + ": min above max");
+}
+void CheckSide(const SideConfig& s) {
+    Finite(s.base, "base");
+    Finite(s.cooldown, "cooldown");
+    Finite(s.defaultAim, "defaultAim");
+    Ordered(s.zLimits, "zLimits");
+    Ordered(s.screenLimits, "screenLimits");
+    Finite(s.inputSensitivity, "inputSensitivity");
+    Ordered(s.aimInterval, "aimInterval");
+    Ordered(s.levelBorders, "levelBorders");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::QuietLog();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const std::string path = (fuzz::ScratchDir() / "arena.json").string();
+    fuzz::WriteBytes(path, fuzz::AsText(data, size));
+    ArenaConfig cfg;
+    std::string error;
+    if (!LoadArenaConfig(path, cfg, error)) {
+        fuzz::CheckErrorLine(error, path);
+        return 0;
+    }
+    fuzz::Check(error.empty(), "accepted with an error: " + error);
+    Finite(cfg.width, "width");
+    Finite(cfg.depth, "depth");
+    for (const HazardConfig& h : cfg.hazards) {
+        Finite(h.center, "hazard center");
+        Finite(h.size, "hazard size");
+    }
+    CheckSide(cfg.player);
+    CheckSide(cfg.ai);
+    Finite(cfg.cameraPosition, "camera position");
+    Finite(cfg.cameraLookAt, "camera lookAt");
+    Finite(cfg.fieldOfView, "fieldOfView");
+    Ordered(cfg.speedLimits, "speedLimits");
+    Ordered(cfg.magnitudes, "magnitudes");
+    Ordered(cfg.spawnInterval, "spawnInterval");
+    Ordered(cfg.spawnDepth, "spawnDepth");
+    Ordered(cfg.gateInterval, "gateInterval");
+    Ordered(cfg.gateArea, "gateArea");
+    Finite(cfg.ballRadius, "ballRadius");
+    Finite(cfg.paintRadius, "paintRadius");
+    Finite(cfg.splatScale, "splatScale");
+    Ordered(cfg.jumpDuration, "jumpDuration");
+    Finite(cfg.jumpPower, "jumpPower");
+    Finite(cfg.travelSpeed, "travelSpeed");
+    return 0;
+}
