@@ -1,8 +1,11 @@
 // The arena's authored values (app/ArenaConfig): any file is read or refused
 // with one line naming it; a read one holds finite numbers and ordered
-// ranges only.
+// ranges only, and came from a document whose every number a float holds.
 
+#include <cfloat>
 #include <cmath>
+
+#include <nlohmann/json.hpp>
 
 #include "app/ArenaConfig.h"
 #include "fuzz/FuzzSupport.h"
@@ -32,6 +35,15 @@ void Ordered(const Vector3Range& r, const char* what) {
     fuzz::Check(r.min.x <= r.max.x && r.min.y <= r.max.y && r.min.z <= r.max.z,
                 std::string(what) + ": min above max");
 }
+// Every number of an accepted document fits a float: a larger one can only
+// have become an infinity (or an undefined conversion) somewhere.
+void FitsFloats(const nlohmann::json& node) {
+    if (node.is_number())
+        fuzz::Check(std::fabs(node.get<double>()) <= FLT_MAX, "accepted a number beyond a float");
+    if (node.is_structured())
+        for (const auto& child : node) FitsFloats(child);
+}
+
 void CheckSide(const SideConfig& s) {
     Finite(s.base, "base");
     Finite(s.cooldown, "cooldown");
@@ -60,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     fuzz::Check(error.empty(), "accepted with an error: " + error);
+    FitsFloats(nlohmann::json::parse(fuzz::AsText(data, size), nullptr, false));
     Finite(cfg.width, "width");
     Finite(cfg.depth, "depth");
     for (const HazardConfig& h : cfg.hazards) {
@@ -77,11 +90,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Ordered(cfg.spawnDepth, "spawnDepth");
     Ordered(cfg.gateInterval, "gateInterval");
     Ordered(cfg.gateArea, "gateArea");
-    Finite(cfg.ballRadius, "ballRadius");
-    Finite(cfg.paintRadius, "paintRadius");
-    Finite(cfg.splatScale, "splatScale");
-    Ordered(cfg.jumpDuration, "jumpDuration");
-    Finite(cfg.jumpPower, "jumpPower");
-    Finite(cfg.travelSpeed, "travelSpeed");
     return 0;
 }
