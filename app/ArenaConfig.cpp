@@ -1,6 +1,7 @@
 #include "app/ArenaConfig.h"
 
 #include <initializer_list>
+#include <vector>
 
 #include "core/AssetReader.h"
 #include "utility/EaseType.h"
@@ -11,10 +12,29 @@
 
 namespace {
 
-// Fails for the first of `keys` this object lacks.
-void Need(AssetReader r, std::initializer_list<const char*> keys) {
-    for (const char* key : keys)
-        if (!r.Require(key)) return;
+// One entry of an object's field list: required unless made with Optional
+// (a field with a default documented in docs/assets.md).
+struct Key {
+    // Implicit, so that a list reads as plain names.
+    Key(const char* key) : name(key) {}
+    const char* name;
+    bool optional = false;
+};
+Key Optional(const char* name) {
+    Key k(name);
+    k.optional = true;
+    return k;
+}
+
+// Checks an object against its one field list: a key that is not in the
+// list is refused first, then the first required field it lacks.
+void Fields(AssetReader r, std::initializer_list<Key> keys) {
+    std::vector<const char*> names;
+    names.reserve(keys.size());
+    for (const Key& k : keys) names.push_back(k.name);
+    r.OnlyKeys(names);
+    for (const Key& k : keys)
+        if (!k.optional && !r.Require(k.name)) return;
 }
 
 // A mandatory nested object.
@@ -40,15 +60,13 @@ void PositiveVec2(AssetReader& r, const char* key, engine::Vec2& out) {
 
 // A box with both corners given: a corner left out would keep a built-in one.
 void ReadBox(AssetReader& r, const char* key, Vector3Range& out) {
-    Need(r.Child(key), {"min", "max"});
+    Fields(r.Child(key), {"min", "max"});
     r.Box(key, out);
 }
 
 void ReadBurst(AssetReader b, BurstSettings& s) {
-    b.OnlyKeys({"color", "count", "speed", "particleLifetime", "size", "gravity", "shape", "angle",
-                "radius", "lifeTime"});
-    Need(b,
-         {"color", "count", "speed", "particleLifetime", "size", "gravity", "shape", "lifeTime"});
+    Fields(b, {"color", "count", "speed", "particleLifetime", "size", "gravity", "shape",
+               Optional("angle"), Optional("radius"), "lifeTime"});
     // The two optional fields fall back to the documented defaults, not to
     // whatever the burst's built-in settings hold.
     s.angle = BurstSettings{}.angle;
@@ -74,15 +92,13 @@ void ReadBurst(AssetReader b, BurstSettings& s) {
 }
 
 void ReadRect(AssetReader w, UiRect& out) {
-    w.OnlyKeys({"position", "size"});
-    Need(w, {"position", "size"});
+    Fields(w, {"position", "size"});
     w.Vec2("position", out.position);
     PositiveVec2(w, "size", out.size);
 }
 
 void ReadLabel(AssetReader w, UiLabel& out) {
-    w.OnlyKeys({"position", "size", "fontSize", "text"});
-    Need(w, {"position", "size", "fontSize", "text"});
+    Fields(w, {"position", "size", "fontSize", "text"});
     w.Vec2("position", out.position);
     PositiveVec2(w, "size", out.size);
     w.FloatAbove("fontSize", out.fontSize, 0.0f, 1000.0f);
@@ -91,15 +107,11 @@ void ReadLabel(AssetReader w, UiLabel& out) {
 
 void ReadSide(AssetReader r, SideConfig& s, bool computer) {
     if (computer) {
-        r.OnlyKeys({"base", "color", "cooldown", "cooldownEase", "defaultAim", "zLimits",
-                    "screenLimits", "aimInterval", "levelBorders"});
-        Need(r, {"base", "color", "cooldown", "cooldownEase", "defaultAim", "zLimits",
-                 "screenLimits", "aimInterval", "levelBorders"});
+        Fields(r, {"base", "color", "cooldown", "cooldownEase", "defaultAim", "zLimits",
+                   "screenLimits", "aimInterval", "levelBorders"});
     } else {
-        r.OnlyKeys({"base", "color", "cooldown", "cooldownEase", "defaultAim", "zLimits",
-                    "screenLimits", "inputSensitivity"});
-        Need(r, {"base", "color", "cooldown", "cooldownEase", "defaultAim", "zLimits",
-                 "screenLimits", "inputSensitivity"});
+        Fields(r, {"base", "color", "cooldown", "cooldownEase", "defaultAim", "zLimits",
+                   "screenLimits", "inputSensitivity"});
     }
     r.Vec3("base", s.base);
     r.Color("color", s.color);
@@ -121,10 +133,8 @@ void ReadSide(AssetReader r, SideConfig& s, bool computer) {
 }
 
 void ReadArena(AssetReader a, ArenaConfig& cfg) {
-    a.OnlyKeys({"width", "depth", "groundColor", "neutralColor", "neutralEmission", "apronColor",
-                "apronMargin", "borderColor", "borderMargin", "midLineColor", "midLineWidth"});
-    Need(a, {"width", "depth", "groundColor", "neutralColor", "neutralEmission", "apronColor",
-             "apronMargin", "borderColor", "borderMargin", "midLineColor", "midLineWidth"});
+    Fields(a, {"width", "depth", "groundColor", "neutralColor", "neutralEmission", "apronColor",
+               "apronMargin", "borderColor", "borderMargin", "midLineColor", "midLineWidth"});
     a.Float("width", cfg.width, 2.0f, 100.0f);
     a.Float("depth", cfg.depth, 2.0f, 100.0f);
     a.Color("groundColor", cfg.groundColor);
@@ -142,8 +152,7 @@ void ReadArena(AssetReader a, ArenaConfig& cfg) {
 }
 
 void ReadCamera(AssetReader c, ArenaConfig& cfg) {
-    c.OnlyKeys({"position", "lookAt", "fieldOfView", "background", "lightAngles"});
-    Need(c, {"position", "lookAt", "fieldOfView", "background", "lightAngles"});
+    Fields(c, {"position", "lookAt", "fieldOfView", "background", "lightAngles"});
     c.Vec3("position", cfg.cameraPosition);
     c.Vec3("lookAt", cfg.cameraLookAt);
     if (c.ok() && engine::Distance(cfg.cameraLookAt, cfg.cameraPosition) < 1e-3f)
@@ -157,8 +166,7 @@ void ReadHazards(AssetReader& r, ArenaConfig& cfg) {
     r.Require("hazards");
     for (AssetReader h : r.List("hazards")) {
         HazardConfig hz;
-        h.OnlyKeys({"tag", "center", "size"});
-        Need(h, {"tag", "center", "size"});
+        Fields(h, {"tag", "center", "size"});
         h.String("tag", hz.tag);
         if (h.ok() && hz.tag != "Water" && hz.tag != "Lava" && hz.tag != "Electric")
             h.Fail("tag", "expected \"Water\", \"Lava\" or \"Electric\", got \"" + hz.tag + "\"");
@@ -168,14 +176,10 @@ void ReadHazards(AssetReader& r, ArenaConfig& cfg) {
     }
     AssetReader l = Section(r, "hazardLook");
     HazardLook& k = cfg.hazardLook;
-    l.OnlyKeys({"waterColor", "waterEmission", "lavaColor", "lavaEmission", "electricColor",
-                "electricEmission", "pylonColor", "slabHeight", "slabCenter", "surfaceThickness",
-                "electricHeight", "pylonHeight", "coilPosition", "coilWidth", "coilHeight",
-                "capPosition", "capSize"});
-    Need(l, {"waterColor", "waterEmission", "lavaColor", "lavaEmission", "electricColor",
-             "electricEmission", "pylonColor", "slabHeight", "slabCenter", "surfaceThickness",
-             "electricHeight", "pylonHeight", "coilPosition", "coilWidth", "coilHeight",
-             "capPosition", "capSize"});
+    Fields(l, {"waterColor", "waterEmission", "lavaColor", "lavaEmission", "electricColor",
+               "electricEmission", "pylonColor", "slabHeight", "slabCenter", "surfaceThickness",
+               "electricHeight", "pylonHeight", "coilPosition", "coilWidth", "coilHeight",
+               "capPosition", "capSize"});
     l.Color("waterColor", k.waterColor);
     l.Float("waterEmission", k.waterEmission, 0.0f, 4.0f);
     l.Color("lavaColor", k.lavaColor);
@@ -197,24 +201,15 @@ void ReadHazards(AssetReader& r, ArenaConfig& cfg) {
 
 void ReadBase(AssetReader b, ArenaConfig& cfg) {
     BaseLayout& l = cfg.base;
-    b.OnlyKeys(
-        {"colliderSize",        "colliderCenter",   "platformPosition",    "platformScale",
-         "rimPosition",         "rimScale",         "commanderPosition",   "launchPoint",
-         "cannonPosition",      "mountSize",        "barrelPosition",      "barrelScale",
-         "indicatorHeight",     "indicatorSize",    "lineWidth",           "lineAlpha",
-         "groundLineWidth",     "groundLineAlpha",  "waitingBallSize",     "waitingBallEmission",
-         "cooldownBarPosition", "cooldownBarScale", "cooldownBarEmission", "sideEmission",
-         "darkShade",           "darkLift",         "stickmanEmission",    "stickmanGlow",
-         "gizmoAlpha",          "baseHit"});
-    Need(b,
-         {"colliderSize",        "colliderCenter",   "platformPosition",    "platformScale",
-          "rimPosition",         "rimScale",         "commanderPosition",   "launchPoint",
-          "cannonPosition",      "mountSize",        "barrelPosition",      "barrelScale",
-          "indicatorHeight",     "indicatorSize",    "lineWidth",           "lineAlpha",
-          "groundLineWidth",     "groundLineAlpha",  "waitingBallSize",     "waitingBallEmission",
-          "cooldownBarPosition", "cooldownBarScale", "cooldownBarEmission", "sideEmission",
-          "darkShade",           "darkLift",         "stickmanEmission",    "stickmanGlow",
-          "gizmoAlpha",          "baseHit"});
+    Fields(b,
+           {"colliderSize",        "colliderCenter",   "platformPosition",    "platformScale",
+            "rimPosition",         "rimScale",         "commanderPosition",   "launchPoint",
+            "cannonPosition",      "mountSize",        "barrelPosition",      "barrelScale",
+            "indicatorHeight",     "indicatorSize",    "lineWidth",           "lineAlpha",
+            "groundLineWidth",     "groundLineAlpha",  "waitingBallSize",     "waitingBallEmission",
+            "cooldownBarPosition", "cooldownBarScale", "cooldownBarEmission", "sideEmission",
+            "darkShade",           "darkLift",         "stickmanEmission",    "stickmanGlow",
+            "gizmoAlpha",          "baseHit"});
     PositiveVec3(b, "colliderSize", l.colliderSize);
     b.Vec3("colliderCenter", l.colliderCenter);
     b.Vec3("platformPosition", l.platformPosition);
@@ -248,10 +243,8 @@ void ReadBase(AssetReader b, ArenaConfig& cfg) {
 }
 
 void ReadStickman(AssetReader s, StickmanTemplateSettings& t) {
-    s.OnlyKeys({"travelSpeed", "colliderRadius", "colliderHeight", "colliderCenter",
-                "labelPosition", "contact", "spark"});
-    Need(s, {"travelSpeed", "colliderRadius", "colliderHeight", "colliderCenter", "labelPosition",
-             "contact", "spark"});
+    Fields(s, {"travelSpeed", "colliderRadius", "colliderHeight", "colliderCenter", "labelPosition",
+               "contact", "spark"});
     s.Float("travelSpeed", t.travelSpeed, 0.0f, 2.0f);
     s.FloatAbove("colliderRadius", t.colliderRadius, 0.0f, 5.0f);
     s.FloatAbove("colliderHeight", t.colliderHeight, 0.0f, 10.0f);
@@ -263,14 +256,10 @@ void ReadStickman(AssetReader s, StickmanTemplateSettings& t) {
 
 void ReadGates(AssetReader g, ArenaConfig& cfg) {
     GateLayout& l = cfg.gate;
-    g.OnlyKeys({"generationInterval", "generationPositionLimits", "postClearance", "minDistance",
-                "placementTries", "kinds", "colliderSize", "colliderCenter", "emission",
-                "postPosition", "postScale", "barPosition", "barScale", "padPosition", "padScale",
-                "labelPosition", "labelHeight", "labelPixels"});
-    Need(g, {"generationInterval", "generationPositionLimits", "postClearance", "minDistance",
-             "placementTries", "kinds", "colliderSize", "colliderCenter", "emission",
-             "postPosition", "postScale", "barPosition", "barScale", "padPosition", "padScale",
-             "labelPosition", "labelHeight", "labelPixels"});
+    Fields(g, {"generationInterval", "generationPositionLimits", "postClearance", "minDistance",
+               "placementTries", "kinds", "colliderSize", "colliderCenter", "emission",
+               "postPosition", "postScale", "barPosition", "barScale", "padPosition", "padScale",
+               "labelPosition", "labelHeight", "labelPixels"});
     g.Range("generationInterval", cfg.gateInterval, 0.01f);
     ReadBox(g, "generationPositionLimits", cfg.gateArea);
     g.Float("postClearance", cfg.gatePostClearance, 0.0f, 20.0f);
@@ -279,8 +268,7 @@ void ReadGates(AssetReader g, ArenaConfig& cfg) {
     std::vector<GateKind> kinds;
     for (AssetReader k : g.List("kinds")) {
         GateKind kind;
-        k.OnlyKeys({"amount", "color"});
-        Need(k, {"amount", "color"});
+        Fields(k, {"amount", "color"});
         k.Int("amount", kind.amount, 2, 100);
         k.Color("color", kind.color);
         kinds.push_back(kind);
@@ -302,10 +290,8 @@ void ReadGates(AssetReader g, ArenaConfig& cfg) {
 }
 
 void ReadBall(AssetReader b, BallTemplateSettings& t) {
-    b.OnlyKeys({"radius", "generationPower", "colliderRadius", "visualSize", "color", "emission",
-                "landing"});
-    Need(b, {"radius", "generationPower", "colliderRadius", "visualSize", "color", "emission",
-             "landing"});
+    Fields(b, {"radius", "generationPower", "colliderRadius", "visualSize", "color", "emission",
+               "landing"});
     b.Float("radius", t.radius, 0.0f, 10.0f);
     b.Int("generationPower", t.generationPower, 0, 64);
     b.FloatAbove("colliderRadius", t.colliderRadius, 0.0f, 10.0f);
@@ -316,12 +302,9 @@ void ReadBall(AssetReader b, BallTemplateSettings& t) {
 }
 
 void ReadPaint(AssetReader p, PaintBlockTemplateSettings& t) {
-    p.OnlyKeys({"radius", "randomRadius", "positionFindRadius", "jumpDuration", "jumpPower",
-                "rotation", "splatVariants", "splatScale", "splatColliderRadius", "splatColor",
-                "splatEmission", "splashBall"});
-    Need(p, {"radius", "randomRadius", "positionFindRadius", "jumpDuration", "jumpPower",
-             "rotation", "splatVariants", "splatScale", "splatColliderRadius", "splatColor",
-             "splatEmission", "splashBall"});
+    Fields(p, {"radius", "randomRadius", "positionFindRadius", "jumpDuration", "jumpPower",
+               "rotation", "splatVariants", "splatScale", "splatColliderRadius", "splatColor",
+               "splatEmission", "splashBall"});
     p.Float("radius", t.radius, 0.0f, 10.0f);
     p.Float("randomRadius", t.randomRadius, 0.0f, 10.0f);
     p.FloatAbove("positionFindRadius", t.positionFindRadius, 0.0f, 10.0f);
@@ -335,8 +318,7 @@ void ReadPaint(AssetReader p, PaintBlockTemplateSettings& t) {
     p.Float("splatEmission", t.splatEmission, 0.0f, 4.0f);
     AssetReader s = p.Child("splashBall");
     SplashBallTemplateSettings& b = t.splashBall;
-    s.OnlyKeys({"visualSize", "color", "emission", "splash"});
-    Need(s, {"visualSize", "color", "emission", "splash"});
+    Fields(s, {"visualSize", "color", "emission", "splash"});
     s.FloatAbove("visualSize", b.visualSize, 0.0f, 10.0f);
     s.Color("color", b.color);
     s.Float("emission", b.emission, 0.0f, 4.0f);
@@ -344,15 +326,12 @@ void ReadPaint(AssetReader p, PaintBlockTemplateSettings& t) {
 }
 
 void ReadConfetti(AssetReader c, ConfettiSettings& s) {
-    c.OnlyKeys({"emitters", "duration", "particleLifetime", "speed", "size", "gravity",
-                "burstCount", "rate", "angle"});
-    Need(c, {"emitters", "duration", "particleLifetime", "speed", "size", "gravity", "burstCount",
-             "rate", "angle"});
+    Fields(c, {"emitters", "duration", "particleLifetime", "speed", "size", "gravity", "burstCount",
+               "rate", "angle"});
     std::vector<ConfettiEmitter> emitters;
     for (AssetReader e : c.List("emitters")) {
         ConfettiEmitter emitter;
-        e.OnlyKeys({"position", "color"});
-        Need(e, {"position", "color"});
+        Fields(e, {"position", "color"});
         e.Vec3("position", emitter.position);
         e.Color("color", emitter.color);
         emitters.push_back(emitter);
@@ -369,72 +348,39 @@ void ReadConfetti(AssetReader c, ConfettiSettings& s) {
 }
 
 void ReadPanels(AssetReader u, PanelLayout& l) {
-    u.OnlyKeys({"ink",
-                "aiHealthDistance",
-                "playerHealthDistance",
-                "healthBackSize",
-                "healthBackColor",
-                "healthFillSize",
-                "healthTextSize",
-                "healthFontSize",
-                "levelLabel",
-                "tutorialBackdrop",
-                "tutorialBackdropColor",
-                "tutorialHint",
-                "tutorialHint2",
-                "tutorialArrow",
-                "tutorialDimmedAlpha",
-                "hazardHint",
-                "hazardWaterText",
-                "hazardLavaText",
-                "hazardElectricText",
-                "hazardHintSeconds",
-                "tapDim",
-                "tapTitle",
-                "tapHint",
-                "resultDim",
-                "resultCard",
-                "resultCardColor",
-                "resultTitle",
-                "resultTitleFontSize",
-                "resultButton",
-                "resultButtonFontSize",
-                "winButtonText",
-                "loseButtonText",
-                "fadeColor"});
-    Need(u, {"ink",
-             "aiHealthDistance",
-             "playerHealthDistance",
-             "healthBackSize",
-             "healthBackColor",
-             "healthFillSize",
-             "healthTextSize",
-             "healthFontSize",
-             "levelLabel",
-             "tutorialBackdrop",
-             "tutorialBackdropColor",
-             "tutorialHint",
-             "tutorialHint2",
-             "tutorialArrow",
-             "tutorialDimmedAlpha",
-             "hazardHint",
-             "hazardWaterText",
-             "hazardLavaText",
-             "hazardElectricText",
-             "hazardHintSeconds",
-             "tapDim",
-             "tapTitle",
-             "tapHint",
-             "resultDim",
-             "resultCard",
-             "resultCardColor",
-             "resultTitle",
-             "resultTitleFontSize",
-             "resultButton",
-             "resultButtonFontSize",
-             "winButtonText",
-             "loseButtonText",
-             "fadeColor"});
+    Fields(u, {"ink",
+               "aiHealthDistance",
+               "playerHealthDistance",
+               "healthBackSize",
+               "healthBackColor",
+               "healthFillSize",
+               "healthTextSize",
+               "healthFontSize",
+               "levelLabel",
+               "tutorialBackdrop",
+               "tutorialBackdropColor",
+               "tutorialHint",
+               "tutorialHint2",
+               "tutorialArrow",
+               "tutorialDimmedAlpha",
+               "hazardHint",
+               "hazardWaterText",
+               "hazardLavaText",
+               "hazardElectricText",
+               "hazardHintSeconds",
+               "tapDim",
+               "tapTitle",
+               "tapHint",
+               "resultDim",
+               "resultCard",
+               "resultCardColor",
+               "resultTitle",
+               "resultTitleFontSize",
+               "resultButton",
+               "resultButtonFontSize",
+               "winButtonText",
+               "loseButtonText",
+               "fadeColor"});
     u.Color("ink", l.ink);
     u.Float("aiHealthDistance", l.aiHealthDistance, 0.0f, 2048.0f);
     u.Float("playerHealthDistance", l.playerHealthDistance, 0.0f, 2048.0f);
@@ -471,12 +417,9 @@ void ReadPanels(AssetReader u, PanelLayout& l) {
 }
 
 void ReadPause(AssetReader p, PauseLayout& l) {
-    p.OnlyKeys({"button", "buttonColor", "dim", "card", "cardColor", "title", "firstButton",
-                "buttonSpacing", "buttonFontSize", "accent", "quitColor", "resumeText",
-                "restartText", "settingsText", "quitText"});
-    Need(p, {"button", "buttonColor", "dim", "card", "cardColor", "title", "firstButton",
-             "buttonSpacing", "buttonFontSize", "accent", "quitColor", "resumeText", "restartText",
-             "settingsText", "quitText"});
+    Fields(p, {"button", "buttonColor", "dim", "card", "cardColor", "title", "firstButton",
+               "buttonSpacing", "buttonFontSize", "accent", "quitColor", "resumeText",
+               "restartText", "settingsText", "quitText"});
     ReadRect(p.Child("button"), l.button);
     p.Color("buttonColor", l.buttonColor);
     p.Color("dim", l.dim);
@@ -514,15 +457,13 @@ bool LoadArenaConfig(const std::string& path, ArenaConfig& out, std::string& err
     ReadBase(Section(r, "base"), cfg);
     {
         AssetReader s = Section(r, "shared");
-        s.OnlyKeys({"speedLimits", "magnitudes"});
-        Need(s, {"speedLimits", "magnitudes"});
+        Fields(s, {"speedLimits", "magnitudes"});
         s.Range("speedLimits", cfg.speedLimits, 0.01f);
         s.Range("magnitudes", cfg.magnitudes, 0.0f);
     }
     {
         AssetReader f = Section(r, "factory");
-        f.OnlyKeys({"generationInterval", "zPositionRange"});
-        Need(f, {"generationInterval", "zPositionRange"});
+        Fields(f, {"generationInterval", "zPositionRange"});
         f.Range("generationInterval", cfg.spawnInterval, 0.01f);
         f.Range("zPositionRange", cfg.spawnDepth);
     }
@@ -532,8 +473,7 @@ bool LoadArenaConfig(const std::string& path, ArenaConfig& out, std::string& err
     ReadPaint(Section(r, "paint"), cfg.paint);
     {
         AssetReader g = Section(r, "gizmos");
-        g.OnlyKeys({"aiTargets", "gateArea"});
-        Need(g, {"aiTargets", "gateArea"});
+        Fields(g, {"aiTargets", "gateArea"});
         g.Color("aiTargets", cfg.aiTargetsGizmo);
         g.Color("gateArea", cfg.gateAreaGizmo);
     }

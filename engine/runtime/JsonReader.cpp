@@ -512,6 +512,10 @@ bool JsonReader::Vec3(std::string_view key, engine::Vec3& out) {
 }
 
 void JsonReader::OnlyKeys(std::initializer_list<const char*> known) {
+    OnlyKeys(std::span<const char* const>(known.begin(), known.size()));
+}
+
+void JsonReader::OnlyKeys(std::span<const char* const> known) {
     if (!ok() || !node_.is_object()) return;
     for (auto it = node_.begin(); it != node_.end(); ++it) {
         bool found = false;

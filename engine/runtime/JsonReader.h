@@ -30,6 +30,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -131,6 +132,7 @@ public:
     // Fails for the first key of this object that is not in `known`, listing
     // the known ones.
     void OnlyKeys(std::initializer_list<const char*> known);
+    void OnlyKeys(std::span<const char* const> known);
     // The path of `key` below this node.
     std::string Where(std::string_view key) const;
 
