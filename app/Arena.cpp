@@ -35,9 +35,10 @@ using namespace engine;
 namespace {
 
 // Debug-only: a translucent box over an area of the ground, inactive.
-GameObject* AreaGizmo(GameObject& arena, const char* name, const Vector3Range& r, const Color& c) {
+GameObject* AreaGizmo(GameObject& arena, const char* name, const Vector3Range& r, const Color& c,
+                      float height) {
     GameObject* g = SceneParts::Child(
-        arena, name, Vec3((r.min.x + r.max.x) / 2, 0.03f, (r.min.z + r.max.z) / 2));
+        arena, name, Vec3((r.min.x + r.max.x) / 2, height, (r.min.z + r.max.z) / 2));
     auto m = SceneParts::Flat("Gizmo", c);
     m->transparent = true;
     SceneParts::Visual(*g, "Area", Mesh::Plane(), m, Vec3(0),
@@ -128,8 +129,10 @@ Arena BuildArena(const ArenaConfig& cfg,
             g.placementTries = cfg.gatePlacementTries;
         });
 
-    gizmos.push_back(AreaGizmo(*arena, "GizmoAITargets", cfg.ai.levelBorders, cfg.aiTargetsGizmo));
-    gizmos.push_back(AreaGizmo(*arena, "GizmoGateArea", cfg.gateArea, cfg.gateAreaGizmo));
+    gizmos.push_back(AreaGizmo(*arena, "GizmoAITargets", cfg.ai.levelBorders, cfg.aiTargetsGizmo,
+                               cfg.areaGizmoHeight));
+    gizmos.push_back(
+        AreaGizmo(*arena, "GizmoGateArea", cfg.gateArea, cfg.gateAreaGizmo, cfg.areaGizmoHeight));
     out.gizmos = gizmos;
 
     // Confetti over the player's half, played on a win.

@@ -64,13 +64,33 @@ void ReadBox(AssetReader& r, const char* key, Vector3Range& out) {
     r.Box(key, out);
 }
 
+// An ease curve over normalised time: at least two keys, times rising
+// within [0, 1]; a key's tangents default to 0 (flat).
+void ReadCurve(AssetReader& r, const char* key, engine::AnimationCurve& out) {
+    std::vector<engine::Keyframe> keys;
+    for (AssetReader k : r.List(key)) {
+        Fields(k, {"time", "value", Optional("inTangent"), Optional("outTangent")});
+        engine::Keyframe f;
+        k.Float("time", f.time, 0.0f, 1.0f);
+        k.Float("value", f.value, -10.0f, 10.0f);
+        k.Float("inTangent", f.inTangent, -100.0f, 100.0f);
+        k.Float("outTangent", f.outTangent, -100.0f, 100.0f);
+        if (k.ok() && !keys.empty() && f.time <= keys.back().time)
+            k.Fail("time", "expected a time after the previous key's");
+        keys.push_back(f);
+    }
+    if (r.ok() && keys.size() < 2) return r.Fail(key, "expected at least two keys");
+    if (r.ok()) out = engine::AnimationCurve(std::move(keys));
+}
+
 void ReadBurst(AssetReader b, BurstSettings& s) {
     Fields(b, {"color", "count", "speed", "particleLifetime", "size", "gravity", "shape",
-               Optional("angle"), Optional("radius"), "lifeTime"});
-    // The two optional fields fall back to the documented defaults, not to
+               Optional("angle"), Optional("radius"), "lifeTime", Optional("emitterDuration")});
+    // The optional fields fall back to the documented defaults, not to
     // whatever the burst's built-in settings hold.
     s.angle = BurstSettings{}.angle;
     s.radius = BurstSettings{}.radius;
+    s.emitterDuration = BurstSettings{}.emitterDuration;
     b.Color("color", s.color);
     b.Int("count", s.count, 0, 1000);
     b.Float("speed", s.speed, 0.0f, 100.0f);
@@ -89,6 +109,7 @@ void ReadBurst(AssetReader b, BurstSettings& s) {
     b.Float("angle", s.angle, 0.0f, 90.0f);
     b.Float("radius", s.radius, 0.0f, 10.0f);
     b.FloatAbove("lifeTime", s.lifeTime, 0.0f, 60.0f);
+    b.FloatAbove("emitterDuration", s.emitterDuration, 0.0f, 60.0f);
 }
 
 void ReadRect(AssetReader w, UiRect& out) {
@@ -134,7 +155,8 @@ void ReadSide(AssetReader r, SideConfig& s, bool computer) {
 
 void ReadArena(AssetReader a, ArenaConfig& cfg) {
     Fields(a, {"width", "depth", "groundColor", "neutralColor", "neutralEmission", "apronColor",
-               "apronMargin", "borderColor", "borderMargin", "midLineColor", "midLineWidth"});
+               "apronMargin", "borderColor", "borderMargin", "midLineColor", "midLineWidth",
+               "floorHeight", "borderHeight", "apronHeight", "midLineHeight"});
     a.Float("width", cfg.width, 2.0f, 100.0f);
     a.Float("depth", cfg.depth, 2.0f, 100.0f);
     a.Color("groundColor", cfg.groundColor);
@@ -149,6 +171,10 @@ void ReadArena(AssetReader a, ArenaConfig& cfg) {
     a.Float("borderMargin", f.borderMargin, 0.0f, 10.0f);
     a.Color("midLineColor", f.midLineColor);
     a.Float("midLineWidth", f.midLineWidth, 0.0f, 10.0f);
+    a.Float("floorHeight", f.floorHeight, -1.0f, 1.0f);
+    a.Float("borderHeight", f.borderHeight, -1.0f, 1.0f);
+    a.Float("apronHeight", f.apronHeight, -1.0f, 1.0f);
+    a.Float("midLineHeight", f.midLineHeight, -1.0f, 1.0f);
 }
 
 void ReadCamera(AssetReader c, ArenaConfig& cfg) {
@@ -201,15 +227,37 @@ void ReadHazards(AssetReader& r, ArenaConfig& cfg) {
 
 void ReadBase(AssetReader b, ArenaConfig& cfg) {
     BaseLayout& l = cfg.base;
-    Fields(b,
-           {"colliderSize",        "colliderCenter",   "platformPosition",    "platformScale",
-            "rimPosition",         "rimScale",         "commanderPosition",   "launchPoint",
-            "cannonPosition",      "mountSize",        "barrelPosition",      "barrelScale",
-            "indicatorHeight",     "indicatorSize",    "lineWidth",           "lineAlpha",
-            "groundLineWidth",     "groundLineAlpha",  "waitingBallSize",     "waitingBallEmission",
-            "cooldownBarPosition", "cooldownBarScale", "cooldownBarEmission", "sideEmission",
-            "darkShade",           "darkLift",         "stickmanEmission",    "stickmanGlow",
-            "gizmoAlpha",          "baseHit"});
+    Fields(b, {"colliderSize",
+               "colliderCenter",
+               "platformPosition",
+               "platformScale",
+               "rimPosition",
+               "rimScale",
+               "commanderPosition",
+               "launchPoint",
+               "cannonPosition",
+               "mountSize",
+               "barrelPosition",
+               "barrelScale",
+               "indicatorHeight",
+               "indicatorSize",
+               "lineWidth",
+               "lineAlpha",
+               "groundLineWidth",
+               "groundLineAlpha",
+               "waitingBallSize",
+               "waitingBallEmission",
+               "cooldownBarPosition",
+               "cooldownBarScale",
+               "cooldownBarEmission",
+               "sideEmission",
+               "darkShade",
+               "darkLift",
+               "stickmanEmission",
+               "stickmanGlow",
+               "gizmoAlpha",
+               "gizmoHeight",
+               "baseHit"});
     PositiveVec3(b, "colliderSize", l.colliderSize);
     b.Vec3("colliderCenter", l.colliderCenter);
     b.Vec3("platformPosition", l.platformPosition);
@@ -239,6 +287,7 @@ void ReadBase(AssetReader b, ArenaConfig& cfg) {
     b.Float("stickmanEmission", l.stickmanEmission, 0.0f, 4.0f);
     b.Float("stickmanGlow", l.stickmanGlow, 0.0f, 4.0f);
     b.Float("gizmoAlpha", l.gizmoAlpha, 0.0f, 1.0f);
+    b.Float("gizmoHeight", l.gizmoHeight, 0.0f, 1.0f);
     ReadBurst(b.Child("baseHit"), cfg.baseHit);
 }
 
@@ -303,13 +352,14 @@ void ReadBall(AssetReader b, BallTemplateSettings& t) {
 
 void ReadPaint(AssetReader p, PaintBlockTemplateSettings& t) {
     Fields(p, {"radius", "randomRadius", "positionFindRadius", "jumpDuration", "jumpPower",
-               "rotation", "splatVariants", "splatScale", "splatColliderRadius", "splatColor",
-               "splatEmission", "splashBall"});
+               "jumpEase", "rotation", "splatVariants", "splatScale", "splatColliderRadius",
+               "splatColor", "splatEmission", "splashBall"});
     p.Float("radius", t.radius, 0.0f, 10.0f);
     p.Float("randomRadius", t.randomRadius, 0.0f, 10.0f);
     p.FloatAbove("positionFindRadius", t.positionFindRadius, 0.0f, 10.0f);
     p.Range("jumpDuration", t.jumpDuration, 0.01f);
     p.Float("jumpPower", t.jumpPower, 0.0f, 20.0f);
+    ReadCurve(p, "jumpEase", t.jumpEase);
     p.Range("rotation", t.rotation);
     p.Int("splatVariants", t.splatVariants, 1, 4);
     p.Float("splatScale", t.splatScale, 0.05f, 10.0f);
@@ -473,9 +523,10 @@ bool LoadArenaConfig(const std::string& path, ArenaConfig& out, std::string& err
     ReadPaint(Section(r, "paint"), cfg.paint);
     {
         AssetReader g = Section(r, "gizmos");
-        Fields(g, {"aiTargets", "gateArea"});
+        Fields(g, {"aiTargets", "gateArea", "height"});
         g.Color("aiTargets", cfg.aiTargetsGizmo);
         g.Color("gateArea", cfg.gateAreaGizmo);
+        g.Float("height", cfg.areaGizmoHeight, 0.0f, 1.0f);
     }
     ReadConfetti(Section(r, "confetti"), cfg.confetti);
     ReadPanels(Section(r, "ui"), cfg.panels);

@@ -54,6 +54,11 @@ struct FloorLook {
     float borderMargin = 0.5f;  // added to width and depth, units
     engine::Color midLineColor{0.86f, 0.84f, 0.8f, 1.0f};
     float midLineWidth = 0.1f;  // units
+    // Heights of the drawn planes, units: a little apart so that no two fight.
+    float floorHeight = -0.002f;
+    float borderHeight = -0.01f;
+    float apronHeight = -0.02f;
+    float midLineHeight = 0.0f;
 };
 
 // One confetti emitter: where it stands and the colour it throws.
@@ -125,6 +130,7 @@ struct ArenaConfig {
     // Debug-only boxes over the computer's target area and the gate area.
     engine::Color aiTargetsGizmo{1.0f, 0.3f, 0.3f, 0.22f};
     engine::Color gateAreaGizmo{0.3f, 1.0f, 0.4f, 0.22f};
+    float areaGizmoHeight = 0.03f;  // above the ground, units
     ConfettiSettings confetti;
     PanelLayout panels;
     PauseLayout pause;

@@ -93,18 +93,19 @@ void BuildHazards(GameObject& arena, const ArenaConfig& cfg) {
 
 void BuildFloor(GameObject& arena, const ArenaConfig& cfg) {
     const FloorLook& f = cfg.floor;
-    // Drawn a little apart in height so that no two planes fight.
     SceneParts::Visual(arena, "Floor", Mesh::Plane(), SceneParts::Flat("Floor", cfg.groundColor),
-                       Vec3(0, -0.002f, 0), SceneParts::PlaneScale(cfg.width, cfg.depth));
+                       Vec3(0, f.floorHeight, 0), SceneParts::PlaneScale(cfg.width, cfg.depth));
     SceneParts::Visual(
-        arena, "Apron", Mesh::Plane(), SceneParts::Flat("Apron", f.apronColor), Vec3(0, -0.02f, 0),
+        arena, "Apron", Mesh::Plane(), SceneParts::Flat("Apron", f.apronColor),
+        Vec3(0, f.apronHeight, 0),
         SceneParts::PlaneScale(cfg.width + f.apronMargin.x, cfg.depth + f.apronMargin.y));
     SceneParts::Visual(
         arena, "Border", Mesh::Plane(), SceneParts::Flat("Border", f.borderColor),
-        Vec3(0, -0.01f, 0),
+        Vec3(0, f.borderHeight, 0),
         SceneParts::PlaneScale(cfg.width + f.borderMargin, cfg.depth + f.borderMargin));
     SceneParts::Visual(arena, "MidLine", Mesh::Plane(), SceneParts::Flat("MidLine", f.midLineColor),
-                       Vec3(0, 0.0f, 0), SceneParts::PlaneScale(cfg.width, f.midLineWidth));
+                       Vec3(0, f.midLineHeight, 0),
+                       SceneParts::PlaneScale(cfg.width, f.midLineWidth));
     BuildGround(arena, cfg);
     BuildHazards(arena, cfg);
 }

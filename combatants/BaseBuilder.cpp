@@ -173,7 +173,7 @@ U* BuildBase(GameObject& arena, const SideConfig& side, const BaseLayout& l, con
     // Debug-only: the aim limits as a translucent band.
     GameObject* limits =
         SceneParts::Child(arena, computer ? "GizmoAILimits" : "GizmoPlayerLimits",
-                          Vec3(0, 0.02f, (side.zLimits.min + side.zLimits.max) / 2));
+                          Vec3(0, l.gizmoHeight, (side.zLimits.min + side.zLimits.max) / 2));
     SceneParts::Visual(*limits, "Band", Mesh::Plane(),
                        SceneParts::Flat("Gizmo", Color(Vec3(c), l.gizmoAlpha)), Vec3(0),
                        SceneParts::PlaneScale(arenaWidth, side.zLimits.max - side.zLimits.min))

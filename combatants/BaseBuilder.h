@@ -65,6 +65,7 @@ struct BaseLayout {
     float stickmanEmission = 0.2f;  // the side's stickman material
     float stickmanGlow = 0.15f;     // User::stickmanEmissionColor = colour * glow
     float gizmoAlpha = 0.25f;       // debug band of the aim limits
+    float gizmoHeight = 0.02f;      // its height above the ground, units
 };
 
 // The templates and effects a base hands to its combatant.

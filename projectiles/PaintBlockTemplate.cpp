@@ -47,7 +47,7 @@ Template PaintBlockTemplate(const PaintBlockTemplateSettings& s) {
             p.radius = s.radius;
             p.randomRadius = s.randomRadius;
             p.rotationRandomizer = s.rotation;
-            p.jumpEase = AnimationCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
+            p.jumpEase = s.jumpEase;
             p.jumpDuration = s.jumpDuration;
             p.jumpPower = s.jumpPower;
         });

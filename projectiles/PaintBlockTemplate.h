@@ -5,6 +5,7 @@
 #include "core/FloatRange.h"
 #include "engine/render/Color.h"
 #include "engine/runtime/Template.h"
+#include "engine/tween/AnimationCurve.h"
 #include "projectiles/SplashBallTemplate.h"
 
 struct PaintBlockTemplateSettings {
@@ -13,7 +14,9 @@ struct PaintBlockTemplateSettings {
     float positionFindRadius = 0.2f;  // ground search around a splat, units
     FloatRange jumpDuration{{0.3f, 0.45f}};  // seconds of a splash ball's hop
     float jumpPower = 1.25f;                 // height of the hop, units
-    FloatRange rotation{{0.0f, 360.0f}};     // a splat's turn about the up axis, degrees
+    // The hop's progress (0 to 1) over its normalised time.
+    engine::AnimationCurve jumpEase = engine::AnimationCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
+    FloatRange rotation{{0.0f, 360.0f}};  // a splat's turn about the up axis, degrees
     // Splats: one template per blob mesh variant.
     int splatVariants = 3;
     float splatScale = 1.2f;                           // blob size, multiple of the mesh

@@ -44,9 +44,7 @@ Template SceneParts::Burst(const std::string& name, const BurstSettings& s) {
     return Template(name, [s](GameObject& root) {
         root.SetLayer(GameLayer::Effect);
         root.AddComponent<ParticleSystem>([&](ParticleSystem& ps) {
-            // All particles leave in the first frame; the emitter's own
-            // duration only has to outlast that.
-            ps.main().duration = 0.2f;
+            ps.main().duration = s.emitterDuration;
             ps.main().loop = false;
             ps.main().playOnAwake = false;
             ps.main().startLifetime = s.particleLifetime;

@@ -33,6 +33,9 @@ struct BurstSettings {
     float angle = 35.0f;    // cone half-angle, degrees (cones only)
     float radius = 0.15f;   // emitter radius, units
     float lifeTime = 1.0f;  // seconds (scaled time) before a spawned copy is removed
+    // Seconds the emitter runs: every particle leaves in its first frame, so
+    // this only has to outlast that.
+    float emitterDuration = 0.2f;
 };
 
 class SceneParts {

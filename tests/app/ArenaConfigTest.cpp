@@ -15,12 +15,12 @@ using nlohmann::json;
 
 namespace {
 
-// The fields a file may leave out (a burst's cone angle and emitter
-// radius); docs/assets.md gives their defaults.
+// The fields a file may leave out (a burst's cone angle, emitter radius and
+// emitter duration); docs/assets.md gives their defaults.
 bool HasDefault(const std::string& path) {
     for (const char* burst : {"base.baseHit", "stickman.contact", "stickman.spark", "ball.landing",
                               "paint.splashBall.splash"})
-        for (const char* key : {".angle", ".radius"})
+        for (const char* key : {".angle", ".radius", ".emitterDuration"})
             if (path == std::string(burst) + key) return true;
     return false;
 }
@@ -101,11 +101,32 @@ TEST_F(ArenaConfigTest, DefaultedBurstFieldsTakeTheirDocumentedValues) {
     json doc = shipped;
     doc["ball"]["landing"].erase("angle");
     doc["ball"]["landing"].erase("radius");
+    doc["ball"]["landing"]["emitterDuration"] = 3.0;
+    doc["stickman"]["spark"].erase("emitterDuration");
     ArenaConfig cfg;
     std::string error;
     ASSERT_TRUE(Load(doc, cfg, error)) << error;
     EXPECT_FLOAT_EQ(cfg.ball.landing.angle, 35.0f);
     EXPECT_FLOAT_EQ(cfg.ball.landing.radius, 0.15f);
+    EXPECT_FLOAT_EQ(cfg.ball.landing.emitterDuration, 3.0f);
+    EXPECT_FLOAT_EQ(cfg.stickman.spark.emitterDuration, 0.2f);
+}
+
+TEST_F(ArenaConfigTest, CurveKeysTakeFlatTangentsUnlessGiven) {
+    json doc = shipped;
+    doc["paint"]["jumpEase"] = json::parse(
+        R"([{"time": 0, "value": 0, "outTangent": 2}, {"time": 0.5, "value": 0.8},
+            {"time": 1, "value": 1, "inTangent": -1}])");
+    ArenaConfig cfg;
+    std::string error;
+    ASSERT_TRUE(Load(doc, cfg, error)) << error;
+    const auto& keys = cfg.paint.jumpEase.keys();
+    ASSERT_EQ(keys.size(), 3u);
+    EXPECT_FLOAT_EQ(keys[0].outTangent, 2.0f);
+    EXPECT_FLOAT_EQ(keys[1].value, 0.8f);
+    EXPECT_FLOAT_EQ(keys[1].inTangent, 0.0f);
+    EXPECT_FLOAT_EQ(keys[1].outTangent, 0.0f);
+    EXPECT_FLOAT_EQ(keys[2].inTangent, -1.0f);
 }
 
 TEST_F(ArenaConfigTest, WrongValuesAreRefusedWithTheirPath) {
@@ -125,6 +146,12 @@ TEST_F(ArenaConfigTest, WrongValuesAreRefusedWithTheirPath) {
         {"/confetti/emitters/1/color", "pink", "confetti.emitters[1].color: expected a colour"},
         {"/camera/lookAt", {0.0, 18.0, -15.2}, "camera.lookAt: expected a point away"},
         {"/hazardLook/coilWidth", 1.5, "hazardLook.coilWidth"},
+        {"/paint/jumpEase", json::array({{{"time", 0.0}, {"value", 0.0}}}),
+         "paint.jumpEase: expected at least two keys"},
+        {"/paint/jumpEase/1/time", 0.0,
+         "paint.jumpEase[1].time: expected a time after the previous key's"},
+        {"/paint/jumpEase/1/time", 1.5, "paint.jumpEase[1].time"},
+        {"/paint/jumpEase/0/slope", 1.0, "paint.jumpEase[0].slope: unknown field"},
     };
     for (const Case& c : cases) {
         json doc = shipped;
