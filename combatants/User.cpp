@@ -5,7 +5,7 @@
 
 #include "combatants/Trajectory.h"
 #include "engine/physics/Collider.h"
-#include "engine/runtime/Log.h"
+#include "engine/runtime/Check.h"
 #include "engine/runtime/Scene.h"
 #include "engine/runtime/Time.h"
 #include "engine/tween/Tween.h"
@@ -57,7 +57,7 @@ void User::SendBall() {
         ballSpawnPosition ? ballSpawnPosition->transform().position() : transform().position();
     engine::GameObject* copy = engine::Instantiate(ballTemplate, spawn, engine::Quat(1, 0, 0, 0));
     Ball* ball = copy ? copy->GetComponent<Ball>() : nullptr;
-    if (copy && !ball) engine::Log::Error("User.ballTemplate: the copy has no Ball", this);
+    if (copy) (void)PD_CHECK_DATA_IN(this, ball, "User.ballTemplate: the copy has no Ball");
     if (ball && trajectory) ball->Launch(trajectory->CalculateTrajectoryData(), this);
     DuelEvents::OnShotFired.Send(this);
 
@@ -145,10 +145,8 @@ void User::PlacePaintBlock(const Vec3& position, int power, bool remove) {
                             engine::Euler(90.0f, 0.0f, 0.0f));
     if (!copy) return;
     PaintBlock* block = copy->GetComponent<PaintBlock>();
-    if (!block) {
-        engine::Log::Error("User.paintBlockTemplate: the copy has no PaintBlock", this);
+    if (!PD_CHECK_DATA_IN(this, block, "User.paintBlockTemplate: the copy has no PaintBlock"))
         return;
-    }
     if (remove) block->RemoveFirstPaint();
     block->Init(this, power);
 }

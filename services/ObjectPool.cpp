@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/runtime/Check.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Scene.h"
 #include "engine/runtime/Time.h"
@@ -21,15 +22,11 @@ bool Alive(const std::shared_ptr<PoolableObject>& obj) {
 
 ObjectPool::ObjectPool(std::string id, const engine::Template& tmpl, int minSize, int maxSize,
                        bool autoShrink, float autoReleaseDelay, engine::Transform* parent) {
-    if (!tmpl) {
-        engine::Log::Error("You want to create an object pool for an object that is null!!");
+    if (!PD_CHECK_DATA(tmpl, "You want to create an object pool for an object that is null!!"))
         return;
-    }
-    if (minSize < 0) {
-        engine::Log::Error("Object pool " + id + ": minSize " + std::to_string(minSize) +
-                           " is negative; using 0");
+    if (!PD_CHECK_DATA(minSize >= 0, "Object pool {}: minSize {} is negative; using 0", id,
+                       minSize))
         minSize = 0;
-    }
     recipe_ = tmpl;
     parent_ = parent;
     id_ = std::move(id);
@@ -82,11 +79,9 @@ std::shared_ptr<PoolableObject> ObjectPool::TakeObject() {
             inUseObjects_.push_back(MakeObject());
             return inUseObjects_.back();
         }
-        if (inUseObjects_.empty()) {
-            engine::Log::Error("Object pool " + id_ +
-                               " has a maximum size of 0 and nothing to hand out");
+        if (!PD_CHECK_DATA(!inUseObjects_.empty(),
+                           "Object pool {} has a maximum size of 0 and nothing to hand out", id_))
             return nullptr;
-        }
         // Exhausted: the longest-held object goes out again, without a release.
         std::shared_ptr<PoolableObject> obj = inUseObjects_.front();
         if (!Alive(obj)) {
@@ -102,10 +97,7 @@ std::shared_ptr<PoolableObject> ObjectPool::TakeObject() {
 
 std::shared_ptr<PoolableObject> ObjectPool::GetObject() {
     // The template copy goes with the parent, and the pool's objects with it.
-    if (!initialized_ || !template_) {
-        engine::Log::Error(kUnusable);
-        return nullptr;
-    }
+    if (!PD_CHECK_DATA(initialized_ && template_, "{}", kUnusable)) return nullptr;
     std::shared_ptr<PoolableObject> obj = TakeObject();
     if (!obj) return nullptr;
     lastObjectGetTime_ = engine::Time::time();
@@ -117,20 +109,11 @@ std::shared_ptr<PoolableObject> ObjectPool::GetObject() {
 }
 
 bool ObjectPool::TryPoolObject(const std::shared_ptr<PoolableObject>& obj) {
-    if (!initialized_ || !template_) {
-        engine::Log::Error(kUnusable);
-        return false;
-    }
-    if (!obj) {
-        engine::Log::Error("The object you want to pool is null!!");
-        return false;
-    }
+    if (!PD_CHECK_DATA(initialized_ && template_, "{}", kUnusable)) return false;
+    if (!PD_CHECK_DATA(obj, "The object you want to pool is null!!")) return false;
     constexpr const char* kForeign =
         "You want to put an object back in this pool, but it doesn't belong here!!";
-    if (obj->PoolId() != id_) {
-        engine::Log::Error(kForeign);
-        return false;
-    }
+    if (!PD_CHECK_DATA(obj->PoolId() == id_, "{}", kForeign)) return false;
     const auto inUse = std::find(inUseObjects_.begin(), inUseObjects_.end(), obj);
     if (inUse == inUseObjects_.end()) {
         // A second release (say, a queued one after one by hand) must not put
@@ -145,8 +128,7 @@ bool ObjectPool::TryPoolObject(const std::shared_ptr<PoolableObject>& obj) {
             engine::Log::Info("Object pool " + id_ + ": the object no longer exists");
             return false;
         }
-        engine::Log::Error(kForeign);
-        return false;
+        return PD_CHECK_DATA(false, "{}", kForeign);
     }
     inUseObjects_.erase(inUse);
     if (!Alive(obj)) {

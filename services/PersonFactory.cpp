@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "engine/runtime/Check.h"
 #include "engine/runtime/JsonReader.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Paths.h"
@@ -56,11 +57,10 @@ bool LoadFileLines(const std::filesystem::path& path, std::vector<std::string>& 
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return false;
     std::string text, error;
-    if (!engine::ReadBoundedFile(path, path.string(), PersonFactory::MaxNameListBytes, text,
-                                 error)) {
-        engine::Log::Error(error);
+    if (!PD_CHECK_DATA(engine::ReadBoundedFile(path, path.string(), PersonFactory::MaxNameListBytes,
+                                               text, error),
+                       "{}", error))
         return false;
-    }
     AppendFileLines(WithoutByteOrderMark(text), out);
     return true;
 }
@@ -71,7 +71,7 @@ std::optional<std::string> LoadNameResource(std::string_view name) {
     std::string error;
     std::optional<std::string> text =
         engine::Resources::LoadText(name, PersonFactory::MaxNameListBytes, error);
-    if (!text && !error.empty()) engine::Log::Error(error);
+    if (!text) (void)PD_CHECK_DATA(error.empty(), "{}", error);
     return text;
 }
 
@@ -82,11 +82,10 @@ void PersonFactory::Initialize(const std::filesystem::path& femaleNamePath,
     isInitialized = false;
     maleNames.clear();
     femaleNames.clear();
-    if (!LoadFileLines(maleNamePath, maleNames))
-        engine::Log::Error(maleNamePath.string() + " is Empty. Male name Initialization Failed.");
-    if (!LoadFileLines(femaleNamePath, femaleNames))
-        engine::Log::Error(femaleNamePath.string() +
-                           " is Empty. Female name Initialization Failed.");
+    (void)PD_CHECK_DATA(LoadFileLines(maleNamePath, maleNames),
+                        "{} is Empty. Male name Initialization Failed.", maleNamePath.string());
+    (void)PD_CHECK_DATA(LoadFileLines(femaleNamePath, femaleNames),
+                        "{} is Empty. Female name Initialization Failed.", femaleNamePath.string());
     isInitialized = true;
 }
 
@@ -97,16 +96,10 @@ void PersonFactory::InitializeWithResources(std::string_view femaleNamePath,
     femaleNames.clear();
     const std::optional<std::string> female = LoadNameResource(femaleNamePath);
     const std::optional<std::string> male = LoadNameResource(maleNamePath);
-    if (male)
+    if (PD_CHECK_DATA(male, "{} is Empty. Male name Initialization Failed.", maleNamePath))
         AppendLineFeedPieces(WithoutByteOrderMark(*male), maleNames);
-    else
-        engine::Log::Error(std::string(maleNamePath) +
-                           " is Empty. Male name Initialization Failed.");
-    if (female)
+    if (PD_CHECK_DATA(female, "{} is Empty. Female name Initialization Failed.", femaleNamePath))
         AppendLineFeedPieces(WithoutByteOrderMark(*female), femaleNames);
-    else
-        engine::Log::Error(std::string(femaleNamePath) +
-                           " is Empty. Female name Initialization Failed.");
     isInitialized = true;
 }
 
@@ -145,12 +138,10 @@ std::optional<std::string> PersonFactory::GetNameByGender(Gender gender) {
     if (!CheckInitialized()) return std::nullopt;
     const bool male = gender == Gender::Male;
     const std::vector<std::string>& names = male ? maleNames : femaleNames;
-    if (names.empty()) {
-        // Drawing from [0, 0) has no valid index; refuse rather than read past the list.
-        engine::Log::Error(std::string("PersonFactory: the ") + (male ? "male" : "female") +
-                           " name list is empty; no name to draw");
+    // Drawing from [0, 0) has no valid index; refuse rather than read past the list.
+    if (!PD_CHECK_DATA(!names.empty(), "PersonFactory: the {} name list is empty; no name to draw",
+                       male ? "male" : "female"))
         return std::nullopt;
-    }
     const int index = engine::Random::Range(0, static_cast<int>(names.size()));
     return names[static_cast<std::size_t>(index)];
 }

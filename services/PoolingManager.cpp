@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/runtime/Check.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Random.h"
@@ -18,10 +19,8 @@ std::string PoolingManager::PoolIdOf(const engine::Template& tmpl) {
 
 ObjectPool* PoolingManager::CreatePool(const engine::Template& tmpl, int minSize, int maxSize,
                                        bool autoShrink, float autoReleaseDelay) {
-    if (!tmpl) {
-        engine::Log::Error("You want to create an object pool for an object that is null!!");
+    if (!PD_CHECK_DATA(tmpl, "You want to create an object pool for an object that is null!!"))
         return nullptr;
-    }
     std::string id = PoolIdOf(tmpl);
     if (ObjectPool* existing = Pool(id)) return existing;
     auto pool = std::make_unique<ObjectPool>(id, tmpl, minSize, maxSize, autoShrink,
@@ -91,10 +90,9 @@ bool PoolingManager::ReleaseObject(const std::shared_ptr<PoolableObject>& obj) {
 
 void PoolingManager::QueueObjectRelease(const std::shared_ptr<PoolableObject>& obj, float delay) {
     if (!obj) return;
-    if (std::isnan(delay)) {
-        engine::Log::Error("QueueObjectRelease: the delay is not a number; release not queued");
+    if (!PD_CHECK_DATA(!std::isnan(delay),
+                       "QueueObjectRelease: the delay is not a number; release not queued"))
         return;
-    }
     float time = engine::Time::time() + delay;
     if (objectsToRelease_.count(time) != 0) {
         time += engine::Random::Range(ReleaseNudgeMin, ReleaseNudgeMax);
