@@ -7,6 +7,7 @@
 #include "combatants/AI.h"
 #include "combatants/Player.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/render/Camera.h"
 #include "engine/runtime/Scene.h"
 #include "stickmen/Side.h"
 
@@ -202,7 +203,12 @@ void DuelSounds::OnButton() {
 }
 
 DuelSounds* AddDuelSounds(const Arena& arena) {
-    engine::AudioSystem::Ensure(engine::Scene::Current());
+    // Sounds pan by where they are on the screen of the main camera.
+    engine::AudioSystem::Ensure(engine::Scene::Current(), []() -> std::optional<engine::Mat4> {
+        if (const engine::Camera* camera = engine::Camera::main())
+            return camera->viewProjectionMatrix();
+        return std::nullopt;
+    });
     DuelSounds* sounds =
         engine::CreateObject("DuelSounds")->AddComponent<DuelSounds>([&](DuelSounds& d) {
             d.player = arena.player;

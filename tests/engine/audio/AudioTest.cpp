@@ -258,7 +258,10 @@ TEST_F(AudioTest, PlayingAllocatesNothing) {
 
 TEST_F(AudioTest, SoundSourceLoopsFollowTheObjectAndStopWithIt) {
     Scene scene;
-    AudioSystem::Ensure(scene);
+    AudioSystem::Ensure(scene, []() -> std::optional<Mat4> {
+        if (const Camera* camera = Camera::main()) return camera->viewProjectionMatrix();
+        return std::nullopt;
+    });
     GameObject* cam = CreateObject("Camera");
     cam->transform().SetPosition(Vec3(0, 0, -10));
     cam->AddComponent<Camera>([](Camera& c) { c.SetAspect(1.0f); });
