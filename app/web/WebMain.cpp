@@ -2,12 +2,21 @@
 // line (?seed=7&autoplay=1&levels=3 becomes --seed 7 --autoplay --levels 3),
 // the assets are the preloaded /assets folder and the data folder is /data
 // on the browser's storage. The game then runs in the page's frame loop.
+//
+// One option is the page's own: ?steps=N (--steps-per-frame N) puts the game
+// on the headless runner's virtual clock, N frames of 1/60 s per picture
+// shown whatever the real time, only the last one drawn. A slow (software)
+// renderer then still plays a seeded autoplay run as the headless runner
+// does, frame for frame, which is what the browser test needs.
 
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "app/ArenaConfig.h"
@@ -24,6 +33,7 @@
 #include "engine/platform/AnalyticsSink.h"
 #include "engine/platform/Window.h"
 #include "engine/platform/web/WebFrameLoop.h"
+#include "engine/platform/web/WebWindow.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Paths.h"
@@ -35,6 +45,10 @@
 
 namespace {
 
+constexpr float kVirtualFrame = 1.0f / 60.0f;
+// A picture at least every second of game time.
+constexpr int kMaxStepsPerFrame = 60;
+
 // Lives as long as the page: the frame loop never returns to main.
 struct WebGame {
     Options options;
@@ -42,6 +56,9 @@ struct WebGame {
     std::unique_ptr<engine::Scene> scene;
     GameWorld world;
     std::unique_ptr<AutoplayBot> bot;
+    // Game frames per picture on the virtual clock; 0: one frame of the
+    // real time elapsed.
+    int stepsPerFrame = 0;
     std::size_t printed = 0;
     int frames = 0;
     // Frames per second of real time, over the last whole second.
@@ -51,8 +68,12 @@ struct WebGame {
     bool done = false;
 
     bool Frame(float dt) {
-        if (options.autoplay) bot->BeforeFrame(world.arena);
-        scene->Frame(dt);
+        if (stepsPerFrame > 0) {
+            for (int i = 0; i < stepsPerFrame && !done; ++i)
+                Step(kVirtualFrame, i + 1 == stepsPerFrame);
+        } else {
+            Step(dt, true);
+        }
         ++frames;
         fpsClock += dt;
         ++fpsFrames;
@@ -61,14 +82,20 @@ struct WebGame {
             fpsClock = 0.0f;
             fpsFrames = 0;
         }
+        // A finished run keeps its last picture and its state for the page.
+        return !done;
+    }
+
+    // One game frame; sound follows the drawn frames only.
+    void Step(float dt, bool draw) {
+        if (options.autoplay) bot->BeforeFrame(world.arena);
+        scene->Frame(dt, draw);
         for (; printed < world.report->results().size(); ++printed)
             std::printf("%s\n", world.report->results()[printed].Line().c_str());
         if (options.levels > 0 &&
             static_cast<int>(world.report->results().size()) >= options.levels)
             done = true;
         if (options.maxSeconds > 0.0f && engine::Time::time() >= options.maxSeconds) done = true;
-        // A finished run keeps its last picture and its state for the page.
-        return !done;
     }
 
     std::string State() const {
@@ -85,9 +112,11 @@ struct WebGame {
         const glm::ivec2 px = window->pixelSize();
         return json{{"time", engine::Time::time()},
                     {"frames", frames},
+                    {"stepsPerFrame", stepsPerFrame},
                     {"fps", fps},
                     {"done", done},
                     {"pixels", {px.x, px.y}},
+                    {"softwareGl", static_cast<const engine::WebWindow&>(*window).softwareGl()},
                     {"storedLevel", engine::Settings::GetInt("Level", 0)},
                     {"playing", r.playing()},
                     {"shots", side(r.current().shots)},
@@ -104,6 +133,32 @@ int Fail(const std::string& message, int code) {
     return code;
 }
 
+// Takes the page's own --steps-per-frame N out of the command line (the
+// rest is the game's). False with a one-line message on a bad value.
+bool TakeStepsPerFrame(int& argc, char** argv, int& steps, std::string& error) {
+    int out = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--steps-per-frame") != 0) {
+            argv[out++] = argv[i];
+            continue;
+        }
+        const char* value = i + 1 < argc ? argv[++i] : "";
+        const char* end = value + std::strlen(value);
+        int n = 0;
+        const auto [ptr, ec] = std::from_chars(value, end, n);
+        if (ec != std::errc() || ptr != end || *value == '\0' || n < 1 || n > kMaxStepsPerFrame) {
+            error =
+                fmt::format("URL option steps: expected a whole number from 1 to {}, got \"{}\"",
+                            kMaxStepsPerFrame, value);
+            return false;
+        }
+        steps = n;
+    }
+    argc = out;
+    argv[out] = nullptr;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -111,6 +166,7 @@ int main(int argc, char** argv) {
     auto game = std::make_unique<WebGame>();
     Options& o = game->options;
     std::string error, help;
+    if (!TakeStepsPerFrame(argc, argv, game->stepsPerFrame, error)) return Fail(error, 2);
     if (!ParseOptions(argc, argv, o, error, help)) return Fail(error, 2);
     engine::Paths::SetAssetsDir(o.assetsDir.empty() ? "/assets" : o.assetsDir);
     engine::Paths::SetDataDir(o.dataDir.empty() ? "/data" : o.dataDir);

@@ -234,7 +234,7 @@ void Scene::RunFixedStep() {
     Time::EndFixedStep();
 }
 
-void Scene::Frame(float realDeltaSeconds) {
+void Scene::Frame(float realDeltaSeconds, bool render) {
     Time::BeginFrame(realDeltaSeconds);
     RunPendingStarts();
 
@@ -272,7 +272,8 @@ void Scene::Frame(float realDeltaSeconds) {
         if (c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
     }
 
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->Render();
+    if (render)
+        for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->Render();
 
     RemovePending(false);
 }

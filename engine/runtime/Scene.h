@@ -100,8 +100,10 @@ public:
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
     std::size_t objectCount() const { return objects_.size(); }
 
-    // Runs one whole frame with this much real time elapsed.
-    void Frame(float realDeltaSeconds);
+    // Runs one whole frame with this much real time elapsed. With `render`
+    // false the systems' Render phase (step 5) is left out, for a frame loop
+    // that runs several frames per picture it shows and draws only the last.
+    void Frame(float realDeltaSeconds, bool render = true);
     // Runs frames of `frameSeconds` until `seconds` of real (virtual) time
     // passed; used by tests and the headless runner.
     void Advance(float seconds, float frameSeconds = 1.0f / 60.0f);

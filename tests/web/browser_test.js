@@ -2,7 +2,10 @@
 // CSS pixels at scale 2, touch, mobile), on software WebGL. Serves build/web
 // itself on a free loopback port. The page's state comes from
 // paintduelState() (the duel report and the stored level counter as JSON);
-// the canvas is read through screenshots.
+// the canvas is read through screenshots. Runs that must get far in the
+// game use ?steps=N, the page's virtual clock (N game frames of 1/60 s per
+// picture, the last one drawn): software WebGL draws only a few pictures a
+// second, and on that clock a seeded autoplay run plays as it does headless.
 //
 //   node tests/web/browser_test.js [build/web]
 //
@@ -18,9 +21,14 @@ const zlib = require('node:zlib');
 const { chromium } = require('playwright-core');
 
 const root = path.resolve(process.argv[2] || path.join(__dirname, '..', '..', 'build', 'web'));
+const CHROMIUM = '/usr/bin/chromium';
 const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
-// Software WebGL draws a few frames a second; game time follows real time.
+// Software WebGL draws a few frames a second; game time follows real time
+// unless the page runs on its virtual clock.
 const LOAD_MS = 90000;
+// The whole run, whatever hangs (the browser, the page, a check).
+const TOTAL_MS = 15 * 60 * 1000;
+const STEPS_PER_FRAME = 12;
 
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                 '.data': 'application/octet-stream' };
@@ -47,9 +55,25 @@ async function open(context, url) {
   page.on('console', (m) => { if (m.type() === 'error') page.errors.push(m.text()); });
   page.on('pageerror', (e) => page.errors.push(e.message));
   await page.goto(url);
-  await page.waitForFunction(() => typeof window.paintduelState === 'function' &&
-                                   window.paintduelState().frames > 2, null, { timeout: LOAD_MS });
+  await running(page);
   return page;
+}
+
+// Waits until the game runs (a few frames drawn); fails at once on a page
+// error, with the page's own message.
+async function running(page) {
+  const end = Date.now() + LOAD_MS;
+  for (;;) {
+    const ready = await page.evaluate(() => typeof window.paintduelState === 'function' &&
+                                            window.paintduelState().frames > 2);
+    if (ready) return;
+    if (page.errors.length) assert.fail(`page failed to start: ${page.errors.join(' | ')}`);
+    if (Date.now() > end) {
+      const status = await page.evaluate(() => document.getElementById('status-text').textContent);
+      assert.fail(`game not running after ${LOAD_MS / 1000} s (page says "${status}")`);
+    }
+    await page.waitForTimeout(250);
+  }
 }
 
 const state = (page) => page.evaluate(() => window.paintduelState());
@@ -145,7 +169,9 @@ check('a fresh page loads without console errors and fills the phone screen', as
   const page = await open(context, `${base}/?seed=7`);
   const s = await state(page);
   assert.deepEqual(s.pixels, [780, 1688], 'canvas at the device pixel ratio');
+  assert.equal(s.softwareGl, true, 'SwiftShader seen as software WebGL (drawn without multisampling)');
   assert.equal(s.playing, false, 'waits for the start tap');
+  assert.equal(s.storedLevel, 0, 'empty storage starts at the first level');
   await page.waitForTimeout(1000);
   assert.deepEqual(page.errors, []);
   await page.close();
@@ -177,32 +203,57 @@ check('autoplay lowers a base\'s health within a few game seconds, with both sid
   await page.close();
 });
 
-check('a reload keeps the stored level counter', async (context, base) => {
-  // A won level moves the counter on when the bot presses Next.
-  const page = await open(context, `${base}/?autoplay=1&seed=7&levels=3`);
-  const won = await until(page, 'a level won and moved on', (t) => t.storedLevel >= 1, 240000);
+check('a won level moves the stored counter on, and a reload reads it back from storage', async (context, base) => {
+  // Two levels: the bot presses Next after the first win (the counter is
+  // stored) and the run stops at the end of the second, so the counter
+  // holds still while the page reloads.
+  const page = await open(context, `${base}/?autoplay=1&seed=7&levels=2&steps=${STEPS_PER_FRAME}`);
+  const won = await until(page, 'two levels played', (t) => t.done, 240000);
+  assert.equal(won.results.length, 2, 'levels played');
+  assert.equal(won.results[0].playerWon, true, `the bot won level 1 (${JSON.stringify(won.results[0])})`);
+  assert.ok(won.storedLevel >= 1, `stored counter moved on (${won.storedLevel})`);
   await page.waitForFunction(() => !window.paintduelSyncing(), null, { timeout: 10000 });
   await page.reload();
-  await page.waitForFunction(() => typeof window.paintduelState === 'function' &&
-                                   window.paintduelState().frames > 2, null, { timeout: LOAD_MS });
+  await running(page);
   const after = await state(page);
+  assert.equal(after.results.length, 0, 'a fresh game after the reload');
   assert.equal(after.storedLevel, won.storedLevel, 'counter after the reload');
   assert.deepEqual(page.errors, []);
   await page.close();
 });
 
 (async () => {
-  for (const f of ['index.html', 'paintduel.js', 'paintduel.wasm', 'paintduel.data'])
-    if (!fs.existsSync(path.join(root, f))) {
-      console.error(`browser test: ${path.join(root, f)} is missing (make web)`);
+  const watchdog = setTimeout(() => {
+    console.error(`browser test: stopped after ${TOTAL_MS / 60000} minutes (a hung browser or page)`);
+    process.exit(1);
+  }, TOTAL_MS);
+  const sizes = [];
+  for (const f of ['index.html', 'paintduel.js', 'paintduel.wasm', 'paintduel.data']) {
+    const file = path.join(root, f);
+    if (!fs.existsSync(file)) {
+      console.error(`browser test: ${file} is missing (make web)`);
       process.exit(1);
     }
+    if (f !== 'index.html') sizes.push(`${f} ${(fs.statSync(file).size / 1024).toFixed(0)} KiB`);
+  }
+  console.log(`  download: ${sizes.join(', ')}`);
+  if (!fs.existsSync(CHROMIUM)) {
+    console.error(`browser test: ${CHROMIUM} is missing (scripts/setup web installs chromium)`);
+    process.exit(1);
+  }
   const server = await serve();
   const base = `http://127.0.0.1:${server.address().port}`;
-  const browser = await chromium.launch({
-    executablePath: '/usr/bin/chromium',
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
-  });
+  let browser;
+  try {
+    browser = await chromium.launch({
+      executablePath: CHROMIUM,
+      args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+      timeout: 60000,
+    });
+  } catch (e) {
+    console.error(`browser test: ${CHROMIUM} did not start: ${e.message.split('\n')[0]}`);
+    process.exit(1);
+  }
   let failed = 0;
   try {
     for (const c of checks) {
@@ -222,5 +273,6 @@ check('a reload keeps the stored level counter', async (context, base) => {
     await browser.close();
     server.close();
   }
+  clearTimeout(watchdog);
   process.exit(failed ? 1 : 0);
 })();

@@ -13,6 +13,22 @@
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Paths.h"
 
+// 1 when the browser draws WebGL in software (no usable GPU: SwiftShader,
+// llvmpipe). Multisampling there costs about a third of the frame rate, so
+// such a canvas is drawn without it. Asked of a throwaway context, as the
+// page's own context cannot change its attributes once made.
+EM_JS(int, paintduel_software_webgl, (), {
+    var gl = document.createElement('canvas').getContext('webgl2');
+    if (!gl) return 0;
+    var soft = new RegExp('swiftshader|llvmpipe|software', 'i');
+    var name = String(gl.getParameter(gl.RENDERER));
+    var info = soft.test(name) ? null : gl.getExtension('WEBGL_debug_renderer_info');
+    if (info) name = String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL));
+    var lose = gl.getExtension('WEBGL_lose_context');
+    if (lose) lose.loseContext();
+    return soft.test(name) ? 1 : 0;
+});
+
 namespace engine {
 
 namespace {
@@ -118,7 +134,8 @@ std::unique_ptr<WebWindow> WebWindow::Open(const WindowDef& def) {
     attrs.alpha = EM_FALSE;
     attrs.depth = EM_TRUE;
     attrs.stencil = EM_FALSE;
-    attrs.antialias = EM_TRUE;
+    win->softwareGl_ = paintduel_software_webgl() != 0;
+    attrs.antialias = win->softwareGl_ ? EM_FALSE : EM_TRUE;
     attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ctx = emscripten_webgl_create_context(kCanvas, &attrs);
     if (ctx <= 0) {

@@ -2,10 +2,9 @@
 // The browser backend's Window: the page's canvas ("#canvas") with a WebGL2
 // context, fed by the html5 event callbacks of emscripten. The canvas is
 // kept at its CSS size times the device pixel ratio, the longer side capped
-// at kMaxPixels. Touches (the first finger is pointer 0, as on the desktop),
-// the mouse and keys go to engine::Input as they arrive; a page that is
-// hidden pauses the frame loop (see WebFrameLoop.h). Only
-// engine/platform/web/ sees emscripten.
+// at kMaxPixels, multisampled unless WebGL is drawn in software. Touches (the first finger is
+// pointer 0, as on the desktop), the mouse and keys go to engine::Input as they arrive; a page that
+// is hidden pauses the frame loop (see WebFrameLoop.h). Only engine/platform/web/ sees emscripten.
 
 #include "engine/platform/Window.h"
 
@@ -29,6 +28,9 @@ public:
     bool Fit();
     glm::vec2 ToPixels(double cssX, double cssY) const;
 
+    // The browser draws WebGL in software; the canvas has no multisampling.
+    bool softwareGl() const { return softwareGl_; }
+
     long primaryTouch = -1;
     bool mouseDown = false;
 
@@ -36,6 +38,7 @@ private:
     WebWindow() = default;
 
     int context_ = 0;
+    bool softwareGl_ = false;
     glm::ivec2 pixels_{1, 1};
     glm::ivec2 css_{1, 1};
 };

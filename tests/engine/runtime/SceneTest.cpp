@@ -350,4 +350,28 @@ TEST_F(SceneTest, TimeScaleZeroFreezesScaledTime) {
     EXPECT_NEAR(Time::time(), 2.0f, 1e-3f);
 }
 
+// A frame run without drawing leaves out only the Render phase: hooks,
+// physics steps, the other system phases and removal still happen.
+TEST_F(SceneTest, FrameWithoutRenderSkipsOnlyTheRenderPhase) {
+    struct Phases : SceneSystem {
+        std::string seen;
+        void FixedStep() override { seen += 'F'; }
+        void Input() override { seen += 'I'; }
+        void Update() override { seen += 'U'; }
+        void Render() override { seen += 'R'; }
+    };
+    auto& phases = scene.AddSystem<Phases>();
+    GameObject* go = scene.CreateObject("a");
+    go->AddComponent<Recorder>();
+    scene.Frame(0.02f, false);
+    EXPECT_EQ(phases.seen, "FIU");
+    scene.Destroy(go);
+    log.clear();
+    scene.Frame(0.02f, false);
+    EXPECT_EQ(
+        log, (std::vector<std::string>{"r.FixedUpdate", "r.Update", "r.OnDisable", "r.OnDestroy"}));
+    scene.Frame(0.02f);
+    EXPECT_EQ(phases.seen, "FIUFIUFIUR");
+}
+
 }  // namespace
