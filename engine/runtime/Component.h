@@ -103,13 +103,15 @@ private:
 
     GameObject* gameObject_ = nullptr;
     std::uint8_t hooks_ = kFixedUpdateHook | kUpdateHook | kLateUpdateHook;
-    std::int32_t typeSlot_ = -1;  // the scene's list of this concrete class
-    std::uint64_t sequence_ = 0;  // creation order in the scene
+    std::int32_t typeSlot_ = -1;   // the scene's list of this concrete class
+    std::uint64_t sequence_ = 0;   // creation order in the scene
+    std::uint64_t wakeOrder_ = 0;  // order of Awake in the scene
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
     bool removed_ = false;        // marked for removal
+    bool startQueued_ = false;    // in the scene's list of pending Start calls
     std::vector<std::shared_ptr<RoutineTask>> routines_;
 };
 

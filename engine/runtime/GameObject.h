@@ -131,6 +131,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;  // activeSelf_ here and on every parent
     bool pendingRemoval_ = false;
+    bool collectedDead_ = false;  // in the scene's removal pass under way
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };

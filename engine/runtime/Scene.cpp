@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <limits>
 
 #include "engine/runtime/Check.h"
 #include "engine/runtime/Log.h"
@@ -94,12 +95,15 @@ void Scene::RegisterComponent(Component* c) {
 void Scene::WakeComponent(Component* c) {
     if (c->awoken_) return;
     c->awoken_ = true;
-    pendingStart_.push_back(c);
+    c->wakeOrder_ = nextWakeOrder_++;
+    QueueStart(c);
     c->Awake();
 }
 
 void Scene::EnableComponent(Component* c) {
-    if (c->enabledCalled_ || c->removed_) return;
+    if (c->removed_) return;
+    if (c->awoken_ && !c->started_ && !c->startQueued_) QueueStart(c);
+    if (c->enabledCalled_) return;
     c->enabledCalled_ = true;
     c->OnEnable();
 }
@@ -156,6 +160,7 @@ void Scene::MarkPendingRemoval(GameObject& go) {
 
 void Scene::CollectDead(GameObject& go) {
     go.pendingRemoval_ = true;
+    go.collectedDead_ = true;
     dead_.push_back(&go);
     for (Transform* child : go.transform().children()) CollectDead(child->gameObject());
 }
@@ -163,14 +168,17 @@ void Scene::CollectDead(GameObject& go) {
 void Scene::Destroy(GameObject* object, float delaySeconds) {
     if (!object || !object->alive()) return;
     if (delaySeconds <= 0.0f) MarkPendingRemoval(*object);
-    pendingRemoval_.push_back(
-        {Ref<GameObject>(object), Ref<Component>(), Time::time() + std::max(delaySeconds, 0.0f)});
+    const auto at = Time::time() + std::max(delaySeconds, 0.0f);
+    earliestRemoval_ = pendingRemoval_.empty() ? at : std::min(earliestRemoval_, at);
+    pendingRemoval_.push_back({Ref<GameObject>(object), Ref<Component>(), at});
 }
 
 void Scene::Destroy(Component* component) {
     if (!component || !component->alive() || component->removed_) return;
     component->removed_ = true;
-    pendingRemoval_.push_back({Ref<GameObject>(), Ref<Component>(component), Time::time()});
+    const auto at = Time::time();
+    earliestRemoval_ = pendingRemoval_.empty() ? at : std::min(earliestRemoval_, at);
+    pendingRemoval_.push_back({Ref<GameObject>(), Ref<Component>(component), at});
 }
 
 GameObject* Scene::Instantiate(const Template& tmpl, const Vec3& position, const Quat& rotation,
@@ -197,24 +205,39 @@ GameObject* Scene::Instantiate(const Template& tmpl, const Vec3& position, const
     return root;
 }
 
+void Scene::QueueStart(Component* c) {
+    c->startQueued_ = true;
+    auto byWake = [](const Component* x, const Component* y) {
+        return x->wakeOrder_ < y->wakeOrder_;
+    };
+    // A pass under way starts everything woken before it that is enabled on
+    // an active object when its turn comes: one woken after the component
+    // being started joins the pass at its place, an earlier one the next pass.
+    if (startPassRunning_ && c->wakeOrder_ < startPassLimit_ &&
+        c->wakeOrder_ > startRunning_[startCursor_]->wakeOrder_) {
+        const auto first = startRunning_.begin() + static_cast<std::ptrdiff_t>(startCursor_ + 1);
+        startRunning_.insert(std::upper_bound(first, startRunning_.end(), c, byWake), c);
+        return;
+    }
+    pendingStart_.insert(std::upper_bound(pendingStart_.begin(), pendingStart_.end(), c, byWake),
+                         c);
+}
+
 void Scene::RunPendingStarts() {
-    if (pendingStart_.empty()) return;
+    if (pendingStart_.empty() || startPassRunning_) return;
     startRunning_.swap(pendingStart_);  // pendingStart_ is empty now
-    startKeep_.clear();
-    for (std::size_t i = 0; i < startRunning_.size(); ++i) {
-        Component* c = startRunning_[i];
+    startPassRunning_ = true;
+    startPassLimit_ = nextWakeOrder_;
+    for (startCursor_ = 0; startCursor_ < startRunning_.size(); ++startCursor_) {
+        Component* c = startRunning_[startCursor_];
         if (!c->alive() || c->removed_) continue;
-        if (!c->isActiveAndEnabled()) {
-            startKeep_.push_back(c);  // starts once it is enabled on an active object
-            continue;
-        }
+        c->startQueued_ = false;
+        if (!ActiveAndEnabled(c)) continue;  // queued again by its next OnEnable
         c->started_ = true;
         c->Start();
     }
     startRunning_.clear();
-    // Components woken during these Start calls were appended meanwhile.
-    startKeep_.insert(startKeep_.end(), pendingStart_.begin(), pendingStart_.end());
-    pendingStart_.swap(startKeep_);
+    startPassRunning_ = false;
 }
 
 void Scene::RunFixedStep() {
@@ -225,7 +248,7 @@ void Scene::RunFixedStep() {
     const std::size_t n = fixedUpdates_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = fixedUpdates_[i];
-        if (c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
+        if (c->started_ && ActiveAndEnabled(c)) c->FixedUpdate();
     }
     routines_.RunFixedStep();
     // By index: a system may be added while the systems run (the first
@@ -262,14 +285,14 @@ void Scene::Frame(float realDeltaSeconds, bool render) {
     std::size_t n = updates_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = updates_[i];
-        if (c->started_ && c->isActiveAndEnabled()) c->Update();
+        if (c->started_ && ActiveAndEnabled(c)) c->Update();
     }
     routines_.RunFrame();
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->Update();
     n = lateUpdates_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = lateUpdates_[i];
-        if (c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
+        if (c->started_ && ActiveAndEnabled(c)) c->LateUpdate();
     }
 
     if (render)
@@ -292,11 +315,10 @@ void Scene::DestroyComponentNow(Component* c) {
 void Scene::RemovePending(bool force) {
     // Removal hooks may mark more objects; those go in the same pass.
     for (int guard = 0; guard < 16 && !pendingRemoval_.empty(); ++guard) {
-        // Delayed removals wait here for many frames: look before copying.
+        // Delayed removals wait here for many frames: nothing to do before
+        // the earliest is due.
         const float now = Time::time();
-        if (!force && std::none_of(pendingRemoval_.begin(), pendingRemoval_.end(),
-                                   [now](const PendingRemoval& p) { return p.atTime <= now; }))
-            return;
+        if (!force && now < earliestRemoval_) return;
         // The due ones leave the list in their order; the rest stay in theirs.
         due_.clear();
         std::size_t keep = 0;
@@ -308,13 +330,16 @@ void Scene::RemovePending(bool force) {
                 pendingRemoval_[keep - 1] = std::move(p);
         }
         pendingRemoval_.resize(keep);
+        earliestRemoval_ = std::numeric_limits<decltype(earliestRemoval_)>::max();
+        for (const PendingRemoval& p : pendingRemoval_)
+            earliestRemoval_ = std::min(earliestRemoval_, p.atTime);
         if (due_.empty()) return;
 
         dead_.clear();
         deadComponents_.clear();
         for (auto& p : due_) {
             if (GameObject* go = p.object.get()) {
-                if (std::find(dead_.begin(), dead_.end(), go) != dead_.end()) continue;
+                if (go->collectedDead_) continue;  // in dead_ already
                 CollectDead(*go);
             } else if (Component* c = p.component.get()) {
                 deadComponents_.push_back(c);

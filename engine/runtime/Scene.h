@@ -151,6 +151,10 @@ private:
     }
     static constexpr int kMaxMergedTypes = 16;
 
+    // isActiveAndEnabled, inline for the per-frame walks.
+    static bool ActiveAndEnabled(const Component* c) {
+        return c->enabled_ && !c->removed_ && c->gameObject_->activeInHierarchy_;
+    }
     void RegisterComponent(Component* c);
     void WakeComponent(Component* c);
     void EnableComponent(Component* c);
@@ -159,6 +163,11 @@ private:
     // Appends the object and its descendants that follow it into the new
     // state (depth first, parents first) to activationObjects_.
     void CollectActivation(GameObject& go);
+    // Start runs once a woken component is enabled on an active object. The
+    // pending list holds only components that were so when they were queued,
+    // in wake order; one found idle leaves it and is queued again by its
+    // next OnEnable, at its wake-order place.
+    void QueueStart(Component* c);
     void RunPendingStarts();
     void RunFixedStep();
     void RemovePending(bool force);
@@ -177,8 +186,11 @@ private:
     std::uint64_t nextSequence_ = 0;
     // Reused buffers, so that steady frames allocate nothing; the stacks
     // hold the work of nested (de)activations one above the other.
-    std::vector<Component*> startRunning_;
-    std::vector<Component*> startKeep_;
+    std::vector<Component*> startRunning_;  // the pass under way, in wake order
+    std::size_t startCursor_ = 0;           // its component being started
+    std::uint64_t startPassLimit_ = 0;      // wake order of the first woken during it
+    bool startPassRunning_ = false;
+    std::uint64_t nextWakeOrder_ = 0;
     std::vector<GameObject*> activationObjects_;
     std::vector<Component*> activationComponents_;
     std::vector<Component*> pendingStart_;
@@ -190,6 +202,7 @@ private:
         float atTime;
     };
     std::vector<PendingRemoval> pendingRemoval_;
+    decltype(PendingRemoval::atTime) earliestRemoval_{};  // no entry is due before
     std::vector<PendingRemoval> due_;
     std::vector<GameObject*> dead_;
     std::vector<Component*> deadComponents_;

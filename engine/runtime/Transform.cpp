@@ -10,6 +10,8 @@ namespace engine {
 void Transform::MarkDirty() const {
     if (dirty_) return;  // children of a dirty transform are dirty already
     dirty_ = true;
+    inverseValid_ = false;
+    rotationValid_ = false;
     for (Transform* c : children_) c->MarkDirty();
 }
 
@@ -40,8 +42,12 @@ const Mat4& Transform::localToWorldMatrix() const {
     return world_;
 }
 
-Mat4 Transform::worldToLocalMatrix() const {
-    return glm::inverse(localToWorldMatrix());
+const Mat4& Transform::worldToLocalMatrix() const {
+    if (dirty_ || !inverseValid_) {
+        worldInverse_ = glm::inverse(localToWorldMatrix());
+        inverseValid_ = true;
+    }
+    return worldInverse_;
 }
 
 Vec3 Transform::position() const {
@@ -49,9 +55,14 @@ Vec3 Transform::position() const {
 }
 
 Quat Transform::rotation() const {
+    // Kept only while clean: a change above a dirty transform does not walk
+    // down to it again.
+    if (!dirty_ && rotationValid_) return worldRotation_;
     Quat q = localRotation_;
     for (const Transform* p = parent_; p; p = p->parent_) q = p->localRotation_ * q;
-    return glm::normalize(q);
+    q = glm::normalize(q);
+    if (!dirty_) worldRotation_ = q, rotationValid_ = true;
+    return q;
 }
 
 Vec3 Transform::lossyScale() const {

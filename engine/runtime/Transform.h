@@ -45,7 +45,7 @@ public:
     Vec3 up() const;       // world +Y
 
     const Mat4& localToWorldMatrix() const;
-    Mat4 worldToLocalMatrix() const;
+    const Mat4& worldToLocalMatrix() const;
     Vec3 TransformPoint(const Vec3& local) const;
     Vec3 InverseTransformPoint(const Vec3& world) const;
     Vec3 TransformDirection(const Vec3& local) const;  // rotation only
@@ -83,8 +83,14 @@ private:
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale_{1.0f};
+    // World values derived on first use after a change: the matrix, its
+    // inverse and the world rotation (the last two kept while clean).
     mutable Mat4 world_{1.0f};
+    mutable Mat4 worldInverse_{1.0f};
+    mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable bool dirty_ = true;
+    mutable bool inverseValid_ = false;
+    mutable bool rotationValid_ = false;
 };
 
 }  // namespace engine

@@ -79,4 +79,39 @@ TEST(MathTest, ReparentingKeepsWorldPoseOrLocalValues) {
     ExpectVec(b->transform().position(), Vec3(0, 0, -2));
 }
 
+// The world rotation and inverse are kept between reads: a change anywhere
+// above, including above a child that is already out of date, must show.
+TEST(MathTest, WorldValuesFollowChangesAboveAfterBeingRead) {
+    Scene scene;
+    GameObject* root = scene.CreateObject("root");
+    GameObject* mid = scene.CreateObject("mid", &root->transform());
+    GameObject* leaf = scene.CreateObject("leaf", &mid->transform());
+    Transform& t = leaf->transform();
+    t.SetLocalPosition(Vec3(1, 0, 0));
+    auto expectFresh = [&](const char* step) {
+        SCOPED_TRACE(step);
+        Quat q = t.localRotation();
+        for (const Transform* p = t.parent(); p; p = p->parent()) q = p->localRotation() * q;
+        const Vec3 probe(0.3f, -2.0f, 4.0f);
+        ExpectVec(t.rotation() * Vec3(0, 0, 1), glm::normalize(q) * Vec3(0, 0, 1));
+        ExpectVec(t.InverseTransformPoint(t.TransformPoint(probe)), probe);
+        ExpectVec(t.InverseTransformPoint(Vec3(t.localToWorldMatrix() * Vec4(probe, 1.0f))), probe);
+    };
+    expectFresh("first read");
+    root->transform().SetRotation(Euler(0, 90, 0));
+    expectFresh("root turned");
+    // The leaf is out of date and not read; a second change above must not
+    // leave an older rotation or inverse in place.
+    t.SetLocalPosition(Vec3(0, 1, 0));
+    mid->transform().SetLocalRotation(Euler(30, 0, 0));
+    root->transform().SetLocalScale(Vec3(2));
+    expectFresh("leaf moved, then mid turned and root scaled");
+    t.SetLocalPosition(Vec3(0, 0, 1));
+    (void)t.rotation();  // read while the leaf's matrix is out of date
+    root->transform().SetLocalRotation(Euler(0, 0, 45));
+    expectFresh("root turned after a rotation read");
+    leaf->transform().SetParent(&root->transform(), true);
+    expectFresh("re-parented");
+}
+
 }  // namespace

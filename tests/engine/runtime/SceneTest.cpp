@@ -125,6 +125,24 @@ TEST_F(SceneTest, DestroyRemovesChildrenAndAfterDelay) {
     EXPECT_FALSE(childRef);
 }
 
+TEST_F(SceneTest, DelayedRemovalsGoEachAtItsOwnTime) {
+    // Added latest first, so the earliest due is not the first in the list.
+    Ref<GameObject> late(scene.CreateObject("late"));
+    Ref<GameObject> early(scene.CreateObject("early"));
+    Ref<GameObject> middle(scene.CreateObject("middle"));
+    scene.Destroy(late.get(), 0.6f);
+    scene.Destroy(early.get(), 0.1f);
+    scene.Destroy(middle.get(), 0.3f);
+    scene.Advance(0.2f);
+    EXPECT_TRUE(late && middle);
+    EXPECT_FALSE(early);
+    scene.Advance(0.2f);
+    EXPECT_TRUE(late);
+    EXPECT_FALSE(middle);
+    scene.Advance(0.3f);
+    EXPECT_FALSE(late);
+}
+
 TEST_F(SceneTest, DestroyOneComponentKeepsTheObject) {
     GameObject* go = scene.CreateObject("a");
     auto* r = go->AddComponent<Recorder>();
@@ -302,6 +320,51 @@ TEST_F(SceneTest, ComponentAddedDuringUpdateStartsNextFrame) {
     log.clear();
     scene.Frame(0.001f);
     EXPECT_EQ(log, (std::vector<std::string>{"late.Start", "late.Update"}));
+}
+
+// Start runs once a woken component is enabled on an active object, in the
+// order the components woke; one enabled by an earlier Start joins the same
+// pass when it woke after that component, else the next pass.
+TEST_F(SceneTest, StartWaitsForActivationInWakeOrder) {
+    struct Activator : Recorder {
+        std::vector<GameObject*> toActivate;
+        void Start() override {
+            Recorder::Start();
+            for (GameObject* go : toActivate) go->SetActive(true);
+        }
+    };
+    auto add = [&](const char* name) {
+        GameObject* go = scene.CreateObject(name);
+        go->AddComponent<Recorder>([&](Recorder& r) { r.label = name; });
+        return go;
+    };
+    // Wake order: before, idle, starter, after, late; all go idle at once.
+    GameObject* before = add("before");
+    GameObject* idle = add("idle");
+    GameObject* starter = scene.CreateObject("starter");
+    auto* activator = starter->AddComponent<Activator>([](Activator& a) { a.label = "starter"; });
+    GameObject* after = add("after");
+    GameObject* late = add("late");
+    for (GameObject* go : {before, idle, starter, after, late}) go->SetActive(false);
+    activator->toActivate = {before, after};
+    auto starts = [&] {
+        std::vector<std::string> out;
+        for (const std::string& line : log)
+            if (line.ends_with(".Start")) out.push_back(line.substr(0, line.size() - 6));
+        log.clear();
+        return out;
+    };
+    scene.Frame(0.001f);
+    EXPECT_TRUE(starts().empty());
+    late->SetActive(true);
+    starter->SetActive(true);
+    scene.Frame(0.001f);
+    EXPECT_EQ(starts(), (std::vector<std::string>{"starter", "after", "late", "before"}));
+    idle->SetActive(true);
+    late->GetComponent<Recorder>()->SetEnabled(false);
+    late->GetComponent<Recorder>()->SetEnabled(true);
+    scene.Frame(0.001f);
+    EXPECT_EQ(starts(), (std::vector<std::string>{"idle"}));
 }
 
 TEST_F(SceneTest, SceneTeardownDisablesAndDestroysEverything) {
