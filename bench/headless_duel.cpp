@@ -4,8 +4,10 @@
 // at level 1 and plays the same duel. Reported: game seconds per wall-clock
 // second and per second of this thread's CPU time, over all iterations and
 // for the fastest one (the machine is shared: load only ever slows a run
-// down, so the best iteration is the closest to what the code costs).
-// Goal: at least 200.
+// down, so the best iteration is the closest to what the code costs). The
+// wall-clock figures include the waits for the disk when progress is saved
+// (each save is flushed to storage); the CPU figure leaves them out.
+// Goal: at least 1000 times real time on one core.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -89,6 +91,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("goal: x_realtime >= 200 (game seconds per wall-clock second, one thread)\n");
+    std::printf(
+        "goal: x_realtime >= 1000 (game seconds per wall-clock second, one thread; "
+        "x_realtime_cpu per second of its CPU time, without the waits for saves to reach the "
+        "disk)\n");
     return 0;
 }

@@ -90,36 +90,63 @@ void BroadphaseGrid::ChooseWindow(const std::vector<Item>& items) {
     fit(minZ, maxZ, scratch_, originZ_, depth_);
 }
 
-void BroadphaseGrid::Bin(const std::vector<Span>& spans, const std::vector<std::int32_t>& ids,
-                         Cells& grid) {
+template <class MakeEntry>
+void BroadphaseGrid::Bin(const std::vector<Span>& spans, MakeEntry&& entry, Cells& grid) {
     // Counting sort: count the entries per cell, turn the counts into
     // starts, then place every entry (in item order within each cell).
     const std::size_t cells = std::size_t(width_) * std::size_t(depth_);
     grid.start.assign(cells + 1, 0);
-    for (const Span& s : spans) {
-        const int x0 = std::clamp(s.x0 - originX_, 0, width_ - 1);
-        const int x1 = std::clamp(s.x1 - originX_, 0, width_ - 1);
-        const int z0 = std::clamp(s.z0 - originZ_, 0, depth_ - 1);
-        const int z1 = std::clamp(s.z1 - originZ_, 0, depth_ - 1);
-        for (int z = z0; z <= z1; ++z)
-            for (int x = x0; x <= x1; ++x) ++grid.start[std::size_t(z * width_ + x) + 1];
-    }
+    for (const Span& s : spans) ForEachCell(s, [&](std::size_t cell) { ++grid.start[cell + 1]; });
     for (std::size_t c = 0; c < cells; ++c) grid.start[c + 1] += grid.start[c];
     grid.entries.resize(grid.start[cells]);
     // The starts double as cursors, each ending at the next cell's start;
     // shifted back below.
     for (std::size_t k = 0; k < spans.size(); ++k) {
         const Span& s = spans[k];
-        const int x0 = std::clamp(s.x0 - originX_, 0, width_ - 1);
-        const int x1 = std::clamp(s.x1 - originX_, 0, width_ - 1);
-        const int z0 = std::clamp(s.z0 - originZ_, 0, depth_ - 1);
-        const int z1 = std::clamp(s.z1 - originZ_, 0, depth_ - 1);
-        for (int z = z0; z <= z1; ++z)
-            for (int x = x0; x <= x1; ++x)
-                grid.entries[grid.start[std::size_t(z * width_ + x)]++] = ids[k];
+        const Entry e = entry(k);
+        ForEachCell(s, [&](std::size_t cell) { grid.entries[grid.start[cell]++] = e; });
     }
     for (std::size_t c = cells; c > 0; --c) grid.start[c] = grid.start[c - 1];
     grid.start[0] = 0;
+}
+
+void BroadphaseGrid::BinMoving(const std::vector<Item>& items) {
+    movingEntries_.clear();
+    movingRuns_.clear();
+    auto entryOf = [&](std::size_t k) {
+        const std::int32_t id = moving_[k];
+        const Item& it = items[std::size_t(id)];
+        return Entry{it.bounds, id, std::uint32_t(it.layer & 31)};
+    };
+    const std::size_t cells = std::size_t(width_) * std::size_t(depth_);
+    std::size_t count = 0;
+    for (const Span& s : movingSpans_) ForEachCell(s, [&](std::size_t) { ++count; });
+    if (count * 8 >= cells) {
+        // Dense: a counting sort over the whole window, then its occupied cells.
+        Bin(movingSpans_, entryOf, dynamicCells_);
+        const std::vector<std::uint32_t>& start = dynamicCells_.start;
+        for (std::size_t c = 0; c < cells; ++c)
+            if (start[c] != start[c + 1])
+                movingRuns_.push_back({std::uint32_t(c), start[c], start[c + 1]});
+        movingEntries_.swap(dynamicCells_.entries);
+        return;
+    }
+    // Sparse (a few movers on a large window): sorting (cell, item) keys
+    // costs less than walking every cell, and gives the same order.
+    cellKeys_.clear();
+    for (std::size_t k = 0; k < movingSpans_.size(); ++k) {
+        ForEachCell(movingSpans_[k],
+                    [&](std::size_t cell) { cellKeys_.push_back(std::uint64_t(cell) << 32 | k); });
+    }
+    std::sort(cellKeys_.begin(), cellKeys_.end());
+    for (const std::uint64_t key : cellKeys_) {
+        const auto cell = std::uint32_t(key >> 32);
+        const auto at = std::uint32_t(movingEntries_.size());
+        if (movingRuns_.empty() || movingRuns_.back().cell != cell)
+            movingRuns_.push_back({cell, at, at});
+        movingEntries_.push_back(entryOf(std::size_t(key & 0xffffffffu)));
+        ++movingRuns_.back().end;
+    }
 }
 
 void BroadphaseGrid::FindPairs(const std::vector<Item>& items, const LayerMask* masks,
@@ -164,52 +191,51 @@ void BroadphaseGrid::FindPairs(const std::vector<Item>& items, const LayerMask* 
                                             staticKeys_.size() * sizeof(StaticKey)) == 0);
     if (!sameStatics || originX_ != binnedOriginX_ || originZ_ != binnedOriginZ_ ||
         width_ != binnedWidth_ || depth_ != binnedDepth_) {
-        staticOrdinals_.resize(staticItems_.size());
-        for (std::size_t k = 0; k < staticOrdinals_.size(); ++k)
-            staticOrdinals_[k] = static_cast<std::int32_t>(k);
-        Bin(staticSpans_, staticOrdinals_, staticCells_);
+        Bin(
+            staticSpans_,
+            [&](std::size_t k) {
+                return Entry{staticKeysNow_[k].bounds, std::int32_t(k),
+                             staticKeysNow_[k].layer & 31};
+            },
+            staticCells_);
         staticKeys_.swap(staticKeysNow_);
         binnedOriginX_ = originX_, binnedOriginZ_ = originZ_;
         binnedWidth_ = width_, binnedDepth_ = depth_;
         ++staticRebuilds_;
     }
-    Bin(movingSpans_, moving_, dynamicCells_);
+    BinMoving(items);
 
-    // 3. Per cell: moving against moving, then moving against static.
+    // 3. Per occupied cell: moving against moving, then moving against static.
     auto reportHere = [&](std::size_t cell, const Aabb& a, const Aabb& b) {
         const int x = CellX(std::max(a.min.x, b.min.x));
         const int z = CellZ(std::max(a.min.z, b.min.z));
         return std::size_t(z * width_ + x) == cell;
     };
-    const std::size_t cells = std::size_t(width_) * std::size_t(depth_);
-    const std::vector<std::uint32_t>& dStart = dynamicCells_.start;
-    const std::vector<std::int32_t>& dEntries = dynamicCells_.entries;
     const std::vector<std::uint32_t>& sStart = staticCells_.start;
-    const std::vector<std::int32_t>& sEntries = staticCells_.entries;
-    for (std::size_t c = 0; c < cells; ++c) {
-        const std::uint32_t d0 = dStart[c], d1 = dStart[c + 1];
-        if (d0 == d1) continue;
+    const Entry* sEntries = staticCells_.entries.data();
+    const Entry* mEntries = movingEntries_.data();
+    for (const Run& run : movingRuns_) {
+        const std::size_t c = run.cell;
         const std::uint32_t s0 = sStart[c], s1 = sStart[c + 1];
-        for (std::uint32_t a = d0; a < d1; ++a) {
-            const std::int32_t ia = dEntries[a];
-            const Item& A = items[std::size_t(ia)];
-            for (std::uint32_t b = a + 1; b < d1; ++b) {
-                const std::int32_t ib = dEntries[b];  // ib > ia: filled in item order
-                const Item& B = items[std::size_t(ib)];
-                if (!Collides(masks, A, B) || !A.bounds.Overlaps(B.bounds) ||
+        for (std::uint32_t a = run.begin; a < run.end; ++a) {
+            const Entry& A = mEntries[a];
+            const LayerMask maskA = masks[A.layer];
+            for (std::uint32_t b = a + 1; b < run.end; ++b) {
+                const Entry& B = mEntries[b];  // B.id > A.id: entries in item order
+                if (!((maskA >> B.layer) & 1u) || !A.bounds.Overlaps(B.bounds) ||
                     !reportHere(c, A.bounds, B.bounds))
                     continue;
-                out.emplace_back(ia, ib);
+                out.emplace_back(A.id, B.id);
             }
             for (std::uint32_t b = s0; b < s1; ++b) {
-                const std::int32_t ib = staticItems_[std::size_t(sEntries[b])];
-                const Item& B = items[std::size_t(ib)];
-                const Item& lo = ia < ib ? A : B;
-                const Item& hi = ia < ib ? B : A;
-                if (!Collides(masks, lo, hi) || !A.bounds.Overlaps(B.bounds) ||
-                    !reportHere(c, A.bounds, B.bounds))
+                const Entry& B = sEntries[b];
+                const std::int32_t ib = staticItems_[std::size_t(B.id)];
+                // The mask of the pair's lower item, as for every other pair.
+                const bool hit =
+                    A.id < ib ? (maskA >> B.layer) & 1u : (masks[B.layer] >> A.layer) & 1u;
+                if (!hit || !A.bounds.Overlaps(B.bounds) || !reportHere(c, A.bounds, B.bounds))
                     continue;
-                out.emplace_back(std::min(ia, ib), std::max(ia, ib));
+                out.emplace_back(std::min(A.id, ib), std::max(A.id, ib));
             }
         }
     }

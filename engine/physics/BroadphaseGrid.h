@@ -16,6 +16,7 @@
 // against every item directly. All buffers keep their capacity, so a steady
 // scene allocates nothing per step.
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -56,10 +57,22 @@ private:
     struct Span {
         std::int32_t x0, x1, z0, z1;
     };
-    // One grid: per cell the entries [start[c], start[c + 1]) of `entries`.
+    // A grid entry with what the pair test reads, so that the walk over a
+    // cell reads one array in order.
+    struct Entry {
+        Aabb bounds;
+        std::int32_t id;      // item index (dynamic) or static ordinal
+        std::uint32_t layer;  // 0..31
+    };
+    // The statics' grid: per cell the entries [start[c], start[c + 1]).
     struct Cells {
         std::vector<std::uint32_t> start;
-        std::vector<std::int32_t> entries;  // item index (dynamic) or static ordinal
+        std::vector<Entry> entries;
+    };
+    // The moving items' grid: only the occupied cells, in cell order, each
+    // with its entries [begin, end) in item order.
+    struct Run {
+        std::uint32_t cell, begin, end;
     };
     // A static item as it was binned: what must match to reuse the bins.
     struct StaticKey {
@@ -67,9 +80,22 @@ private:
         std::uint32_t layer;
     };
 
+    // Calls visit(cell) for every window cell of the span, row by row.
+    template <class Visit>
+    void ForEachCell(const Span& s, Visit&& visit) const {
+        const int x0 = std::clamp(s.x0 - originX_, 0, width_ - 1);
+        const int x1 = std::clamp(s.x1 - originX_, 0, width_ - 1);
+        const int z0 = std::clamp(s.z0 - originZ_, 0, depth_ - 1);
+        const int z1 = std::clamp(s.z1 - originZ_, 0, depth_ - 1);
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x) visit(std::size_t(z * width_ + x));
+    }
     int CellX(float x) const;
     int CellZ(float z) const;
-    void Bin(const std::vector<Span>& spans, const std::vector<std::int32_t>& ids, Cells& grid);
+    // Counting sort of the spans' cells; `entry(k)` makes the entry of span k.
+    template <class MakeEntry>
+    void Bin(const std::vector<Span>& spans, MakeEntry&& entry, Cells& grid);
+    void BinMoving(const std::vector<Item>& items);
     void ChooseWindow(const std::vector<Item>& items);
 
     float cellSize_ = 1.0f;
@@ -82,13 +108,15 @@ private:
     std::vector<std::int32_t> large_;   // items checked against everything
     std::vector<std::int32_t> moving_;  // dynamic items in the grids
     std::vector<Span> movingSpans_;
-    Cells dynamicCells_;
+    Cells dynamicCells_;                   // dense scenes: counting sort
+    std::vector<std::uint64_t> cellKeys_;  // sparse scenes: (cell, item) sorted
+    std::vector<Entry> movingEntries_;
+    std::vector<Run> movingRuns_;
 
     std::vector<std::int32_t> staticItems_;  // static ordinal -> item index, this step
     std::vector<StaticKey> staticKeys_;      // as binned
     std::vector<StaticKey> staticKeysNow_;
     std::vector<Span> staticSpans_;
-    std::vector<std::int32_t> staticOrdinals_;
     Cells staticCells_;
     int binnedOriginX_ = 0, binnedOriginZ_ = 0, binnedWidth_ = -1, binnedDepth_ = -1;
     std::uint64_t staticRebuilds_ = 0;

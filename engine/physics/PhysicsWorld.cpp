@@ -93,30 +93,39 @@ void PhysicsWorld::Step(float dt) {
         masks[static_cast<std::size_t>(l)] = Physics::collisionMask(l);
     grid_.FindPairs(items_, masks.data(), candidates_);
 
-    // 3. Narrowphase; contacts are worked out for new touches only.
+    // 3. Narrowphase; contacts are worked out for new touches only. The
+    // touching pairs in key order, walked beside last step's, tell the new
+    // ones, and give the events in delivery order.
+    touchingNow_.clear();
+    for (std::size_t k = 0; k < candidates_.size(); ++k) {
+        const Proxy* pa = &proxies_[static_cast<std::size_t>(candidates_[k].first)];
+        const Proxy* pb = &proxies_[static_cast<std::size_t>(candidates_[k].second)];
+        if (pb->serial < pa->serial) std::swap(pa, pb);  // the earlier enabled first
+        if (!Narrowphase::Collide(pa->shape, pb->shape)) continue;
+        touchingNow_.emplace_back(PairKey(pa->serial, pb->serial), static_cast<std::uint32_t>(k));
+    }
+    std::sort(touchingNow_.begin(), touchingNow_.end());
     nowTouching_.clear();
     events_.clear();
-    for (const auto& [i, j] : candidates_) {
-        const Proxy* pa = &proxies_[static_cast<std::size_t>(i)];
-        const Proxy* pb = &proxies_[static_cast<std::size_t>(j)];
-        if (pb->serial < pa->serial) std::swap(pa, pb);
-        if (!Narrowphase::Collide(pa->shape, pb->shape)) continue;
-        const std::uint64_t key = PairKey(pa->serial, pb->serial);
+    auto before = touching_.begin();
+    for (const auto& [key, k] : touchingNow_) {
         nowTouching_.push_back(key);
-        if (std::binary_search(touching_.begin(), touching_.end(), key)) continue;
+        while (before != touching_.end() && *before < key) ++before;
+        if (before != touching_.end() && *before == key) continue;
+        const Proxy* pa = &proxies_[static_cast<std::size_t>(candidates_[k].first)];
+        const Proxy* pb = &proxies_[static_cast<std::size_t>(candidates_[k].second)];
+        if (pb->serial < pa->serial) std::swap(pa, pb);
         Event e{
             key, Ref<Collider>(pa->collider), Ref<Collider>(pb->collider), pa->serial, pb->serial,
             {},  pa->trigger || pb->trigger};
         if (!e.trigger) Narrowphase::Collide(pa->shape, pb->shape, &e.contact);
         events_.push_back(std::move(e));
     }
-    std::sort(nowTouching_.begin(), nowTouching_.end());
     touching_.swap(nowTouching_);
 
-    // 4. Callbacks, after the pass. A callback cannot start another step, but
-    // keep the batch apart from the member buffer all the same.
-    std::sort(events_.begin(), events_.end(),
-              [](const Event& x, const Event& y) { return x.key < y.key; });
+    // 4. Callbacks, after the pass, in key order. A callback cannot start
+    // another step, but keep the batch apart from the member buffer all the
+    // same.
     std::vector<Event> batch;
     batch.swap(events_);
     for (const Event& e : batch) Deliver(e);

@@ -106,6 +106,7 @@ private:
     std::vector<std::pair<std::int32_t, std::int32_t>> candidates_;
     std::vector<std::uint64_t> touching_;  // sorted pair keys of the last step
     std::vector<std::uint64_t> nowTouching_;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> touchingNow_;  // key, candidate
     std::vector<Event> events_;
 };
 

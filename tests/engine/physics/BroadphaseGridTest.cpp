@@ -26,7 +26,8 @@ Pairs AllPairs(const std::vector<BroadphaseGrid::Item>& items, const LayerMask* 
 }
 
 // The grid against the obvious all-pairs loop, on crowds with large items,
-// bounds crossing cell borders and far-away outliers, for several cell sizes.
+// bounds crossing cell borders and far-away outliers, for several cell sizes
+// and both ways of binning the movers.
 TEST(BroadphaseGrid, FindsExactlyThePairsOfTheAllPairsLoopOnceEach) {
     std::mt19937 rng(42);
     std::uniform_real_distribution<float> pos(-8.0f, 8.0f), size(0.05f, 1.2f), unit(0.0f, 1.0f);
@@ -48,9 +49,14 @@ TEST(BroadphaseGrid, FindsExactlyThePairsOfTheAllPairsLoopOnceEach) {
             }
             items[7].bounds = {Vec3(-20, -1, -20), Vec3(20, 0, 20)};  // ground
             items[8].bounds = {Vec3(-9, -1, 0), Vec3(9, 2, 0.3f)};    // long wall
-            items[9].bounds = {Vec3(1e6f, 0, 1e6f), Vec3(1e6f + 1, 1, 1e6f + 1)};
-            items[10].bounds = items[9].bounds;
-            items[10].dynamic = true;
+            // With the far outliers the window is at its largest and the
+            // movers are few for it (binned by sorting); without, the window
+            // is tight and crowded (binned by counting).
+            if (round % 2 == 0) {
+                items[9].bounds = {Vec3(1e6f, 0, 1e6f), Vec3(1e6f + 1, 1, 1e6f + 1)};
+                items[10].bounds = items[9].bounds;
+                items[10].dynamic = true;
+            }
 
             const Pairs expected = AllPairs(items, masks);
             BroadphaseGrid grid(cell);
