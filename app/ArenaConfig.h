@@ -2,6 +2,12 @@
 // The authored values of the arena scene, read from assets/arena.json (see
 // docs/assets.md for every field). The builders of each part take their own
 // settings struct; this gathers them with the arena's own layout.
+//
+// The numbers the settings structs start with are not the game's: the file
+// must give every field, except the few with a default documented in
+// docs/assets.md (a burst's angle, radius and emitterDuration, a curve key's
+// tangents), and only those are taken from the structs. Tests build their
+// worlds from the shipped file too (tests/support/ShippedArena.h).
 
 #include <string>
 #include <vector>

@@ -49,6 +49,9 @@ bool ReadRecord(const std::string& file, const json& root, LevelObject& out, std
         ReadEaser(e, easer);
         level.aimAnimations.push_back(easer);
     }
+    // Without a glide the computer could never aim: a level needs one.
+    if (r.ok() && level.aimAnimations.empty())
+        r.Fail(AnimationsField, "expected at least one easer (the computer aims with them)");
     if (!r.ok()) {
         error = r.error();
         return false;

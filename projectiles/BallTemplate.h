@@ -8,7 +8,7 @@
 
 struct BallTemplateSettings {
     float radius = 0.6f;           // Ball::radius: units searched around the landing point
-    int generationPower = 8;       // Ball::generationPower: splats of a plain landing
+    int generationPower = 4;       // Ball::generationPower: splats of a plain landing
     float colliderRadius = 0.22f;  // the sphere that meets ground and hazards, units
     float visualSize = 0.44f;      // diameter of the drawn sphere, units
     engine::Color color = engine::Colors::White;

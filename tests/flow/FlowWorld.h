@@ -1,7 +1,7 @@
 #pragma once
 // A small game-flow world for the flow tests: the game's own panels (one of
 // every type, the fade image on top and the two result texts, all built by
-// BuildPanels with the built-in layout; the panels start hidden), the game
+// BuildPanels with the shipped layout; the panels start hidden), the game
 // and level managers on one object, and an optional level manager with
 // numbered levels. Settings live in memory and the static level state is
 // cleared on entry and exit.
@@ -27,6 +27,7 @@
 #include "flow/PanelBuilder.h"
 #include "flow/SharedVariables.h"
 #include "flow/UIManager.h"
+#include "support/ShippedArena.h"
 
 namespace flowtest {
 
@@ -57,8 +58,9 @@ public:
         engine::Input::SetScreenSize({768, 1024});
         scene = std::make_unique<engine::Scene>();
 
-        const Panels built = BuildPanels(PanelLayout{}, engine::Color(0.2f, 0.5f, 1.0f, 1.0f),
-                                         engine::Color(1.0f, 0.55f, 0.1f, 1.0f));
+        const Panels built =
+            BuildPanels(ShippedArena().panels, engine::Color(0.2f, 0.5f, 1.0f, 1.0f),
+                        engine::Color(1.0f, 0.55f, 0.1f, 1.0f));
         canvas = built.canvas;
         ui = built.manager;
         panels = ui->panels;

@@ -26,10 +26,11 @@ TEST(LevelLoaderTest, ReadsBothFieldsAndDefaultsTheMissingOnes) {
     EXPECT_EQ(level.aimAnimations[1].easeType, EaseType::SineEaseIn);
     EXPECT_EQ(level.aimAnimations[2].easeType, Easer{}.easeType);
 
-    LevelObject empty;
-    ASSERT_TRUE(LevelLoader::Parse("{}", File, empty, error)) << error;
-    EXPECT_FLOAT_EQ(empty.aiMultiplierChance, 50.0f);
-    EXPECT_TRUE(empty.aimAnimations.empty());
+    LevelObject sparse;
+    ASSERT_TRUE(LevelLoader::Parse(R"({"aimAnimations": [{}]})", File, sparse, error)) << error;
+    EXPECT_FLOAT_EQ(sparse.aiMultiplierChance, 50.0f);
+    ASSERT_EQ(sparse.aimAnimations.size(), 1u);
+    EXPECT_FLOAT_EQ(sparse.aimAnimations[0].duration, Easer{}.duration);
 }
 
 TEST(LevelLoaderTest, BrokenRecordsNameTheFileFieldAndExpectation) {
@@ -66,6 +67,12 @@ TEST(LevelLoaderTest, BrokenRecordsNameTheFileFieldAndExpectation) {
          "null"},
         {R"({"aiChance": 20})",
          R"(assets/levels/03.json: aiChance: unknown field (expected "aiMultiplierChance" or "aimAnimations"))"},
+        {"{}",
+         "assets/levels/03.json: aimAnimations: expected at least one easer (the computer aims "
+         "with them)"},
+        {R"({"aiMultiplierChance": 20, "aimAnimations": []})",
+         "assets/levels/03.json: aimAnimations: expected at least one easer (the computer aims "
+         "with them)"},
         {"[1, 2]", "assets/levels/03.json: expected a JSON object at the top level"},
         {"[[[[[[[[[[1]]]]]]]]]]", "assets/levels/03.json: nested deeper than 8 levels"},
     };
@@ -114,9 +121,9 @@ protected:
 };
 
 TEST_F(LevelFolderTest, LoadsLevelsInNumberOrderIgnoringOtherFiles) {
-    Write("10.json", R"({"aiMultiplierChance": 10})");
-    Write("02.json", R"({"aiMultiplierChance": 2})");
-    Write("1.json", R"({"aiMultiplierChance": 1})");
+    Write("10.json", R"({"aiMultiplierChance": 10, "aimAnimations": [{}]})");
+    Write("02.json", R"({"aiMultiplierChance": 2, "aimAnimations": [{}]})");
+    Write("1.json", R"({"aiMultiplierChance": 1, "aimAnimations": [{}]})");
     Write("README.md", "not a level");
     const auto result = LevelLoader::LoadDirectory(dir);
     ASSERT_TRUE(result.ok()) << result.error;
@@ -127,7 +134,7 @@ TEST_F(LevelFolderTest, LoadsLevelsInNumberOrderIgnoringOtherFiles) {
 }
 
 TEST_F(LevelFolderTest, FolderProblemsAreErrorsAndLoadNothing) {
-    Write("01.json", "{}");
+    Write("01.json", R"({"aimAnimations": [{}]})");
     auto one = LevelLoader::LoadDirectory(dir);
     EXPECT_TRUE(one.levels.empty());
     EXPECT_EQ(one.error, dir.lexically_normal().generic_string() +
@@ -158,7 +165,7 @@ TEST_F(LevelFolderTest, FolderProblemsAreErrorsAndLoadNothing) {
 }
 
 TEST_F(LevelFolderTest, OversizedFileIsRefusedUnread) {
-    Write("01.json", "{}");
+    Write("01.json", R"({"aimAnimations": [{}]})");
     Write("02.json", std::string(LevelLoader::MaxFileBytes + 1, ' ') + "{}");
     const auto result = LevelLoader::LoadDirectory(dir);
     EXPECT_EQ(result.error.rfind(Name("02.json") + ": ", 0), 0u) << result.error;

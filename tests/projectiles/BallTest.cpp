@@ -58,16 +58,19 @@ struct LandingCase {
 };
 
 TEST_F(BallTest, LandingsProduceWhatLiesInTheSphereDecides) {
+    // The shipped ball's power: a plain landing lays this many splats.
+    const int p = ShippedArena().ball.generationPower;
+    const std::size_t n = static_cast<std::size_t>(p);
     const std::vector<LandingCase> cases = {
-        {"nothing", false, 0, 0, 0, {}, 8, 2, 0, 0},
-        {"one x2 gate", false, 0, 0, 0, {2}, 16, 2, 0, 0},
-        {"two gates use the first only", false, 0, 0, 0, {2, 3}, 16, 2, 0, 0},
-        {"one x3 gate", false, 0, 0, 0, {3}, 24, 2, 0, 0},
-        {"neutral and gate", false, 1, 0, 0, {2}, -1, 0, 16, 1},
-        {"enemies only", false, 0, 2, 0, {}, 7, 1, 0, 0},
-        {"own only", false, 0, 0, 1, {}, -1, 0, 9, 1},
-        {"own only, computer's ball", true, 0, 0, 1, {}, -1, 0, 9, 0},
-        {"enemy and neutral", false, 1, 1, 0, {}, 7, 1, 1, 0},
+        {"nothing", false, 0, 0, 0, {}, p, 2, 0, 0},
+        {"one x2 gate", false, 0, 0, 0, {2}, 2 * p, 2, 0, 0},
+        {"two gates use the first only", false, 0, 0, 0, {2, 3}, 2 * p, 2, 0, 0},
+        {"one x3 gate", false, 0, 0, 0, {3}, 3 * p, 2, 0, 0},
+        {"neutral and gate", false, 1, 0, 0, {2}, -1, 0, 2 * n, 1},
+        {"enemies only", false, 0, 2, 0, {}, p - 1, 1, 0, 0},
+        {"own only", false, 0, 0, 1, {}, -1, 0, n + 1, 1},
+        {"own only, computer's ball", true, 0, 0, 1, {}, -1, 0, n + 1, 0},
+        {"enemy and neutral", false, 1, 1, 0, {}, p - 1, 1, 1, 0},
     };
     for (const LandingCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -124,7 +127,8 @@ TEST_F(BallTest, StickmenSpawnAroundTheBallOrTheConvertedStickman) {
     world.Stickman(Vec3(0.3f, 0.0f, 0.0f), player);
     engine::Ref<Ball> ball = world.DropBall(Vec3(-0.1f, 0.6f, 0.0f), player);
     ASSERT_TRUE(Land(ball));
-    ASSERT_EQ(player->humanoids.size(), 9u);
+    ASSERT_EQ(player->humanoids.size(),
+              static_cast<std::size_t>(ShippedArena().ball.generationPower) + 1);
     for (std::size_t i = 1; i < player->humanoids.size(); ++i) {
         const Vec3 p = player->humanoids[i]->transform().position();
         EXPECT_NEAR(p.x, -0.1f, 0.05f);
@@ -143,7 +147,8 @@ TEST_F(BallTest, GateListedBeforeANeutralStillMultipliesAndTheRingCentresOnTheCo
     ASSERT_TRUE(neutral);
     EXPECT_TRUE(neutral->owner.Is(player));
     EXPECT_TRUE(gate->isUsed());
-    ASSERT_EQ(player->humanoids.size(), 16u);
+    ASSERT_EQ(player->humanoids.size(),
+              2 * static_cast<std::size_t>(ShippedArena().ball.generationPower));
     EXPECT_TRUE(player->humanoids.front().Is(neutral.get()));
     for (std::size_t i = 1; i < player->humanoids.size(); ++i) {
         const Vec3 p = player->humanoids[i]->transform().position();

@@ -279,7 +279,7 @@ TEST_F(HumanoidTest, ElectrocutionWaitsAThirdOfTheClipThenDies) {
     ASSERT_EQ(sparks.size(), 1u);
     EXPECT_NEAR(glm::length(sparks[0]->transform().position() - (at + Vec3(0.0f, 1.0f, 0.0f))),
                 0.0f, 1e-4f);
-    EXPECT_EQ(sparks[0]->main().startColor, StickmanTemplateSettings{}.spark.color)
+    EXPECT_EQ(sparks[0]->main().startColor, ShippedArena().stickman.spark.color)
         << "not tinted by the owner";
 
     // "Electrocut" is 1 s long; with electrocutAnimSpeed 3 the wait is 1/3 s.

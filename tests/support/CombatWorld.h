@@ -3,8 +3,8 @@
 // and collision matrix, a camera looking down the arena, the shared tuning
 // values, a ground box with its top at y = 0, and builders for aims,
 // combatants, stickmen, gates, balls and paint blocks. Stickmen, gates,
-// balls and paint blocks are the game's own templates (with their built-in
-// settings, which tests may change). The static level state, settings,
+// balls and paint blocks are the game's own templates, built from the
+// shipped arena values (which tests may change). The static level state, settings,
 // input, haptics and analytics are cleared on entry, and the random source
 // is seeded.
 
@@ -54,6 +54,7 @@
 #include "stickmen/Humanoid.h"
 #include "stickmen/StickmanFactory.h"
 #include "stickmen/StickmanTemplate.h"
+#include "support/ShippedArena.h"
 #include "utility/InputPanel.h"
 #include "utility/UiBuilder.h"
 
@@ -154,14 +155,15 @@ public:
     // Layers searched by a landing ball.
     static engine::LayerMask CastMask() { return GameLayer::BallCastMask; }
 
-    static engine::Template BallTemplate(const BallTemplateSettings& settings = {}) {
+    static engine::Template BallTemplate(
+        const BallTemplateSettings& settings = ShippedArena().ball) {
         return ::BallTemplate(settings);
     }
 
     // The game's paint block with one splat variant, a fixed hop time and
     // the given splat jitter, so that a test can tell where splats go.
     static PaintBlockTemplateSettings PaintBlockSettings(float randomRadius = 0.5f) {
-        PaintBlockTemplateSettings s;
+        PaintBlockTemplateSettings s = ShippedArena().paint;
         s.splatVariants = 1;
         s.randomRadius = randomRadius;
         s.jumpDuration = FloatRange{0.3f, 0.3f};
@@ -182,12 +184,12 @@ public:
     static engine::Template HumanoidTemplate() {
         static const engine::MaterialPtr neutral =
             engine::Material::Create("Neutral", engine::Color(0.7f, 0.7f, 0.7f, 1.0f));
-        return ::StickmanTemplate(StickmanTemplateSettings{}, neutral);
+        return ::StickmanTemplate(ShippedArena().stickman, neutral);
     }
 
     static engine::Template GateTemplate(int amount) {
         return ::GateTemplate(GateKind{amount, engine::Color(0.3f, 0.8f, 0.4f, 1.0f)},
-                              GateLayout{});
+                              ShippedArena().gate);
     }
 
     static engine::AnimatorControllerPtr CommanderController() {
