@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/ArenaFloor.h"
+#include "app/CameraFit.h"
 #include "combatants/AI.h"
 #include "combatants/BaseBuilder.h"
 #include "combatants/Player.h"
@@ -69,6 +70,23 @@ ParticleSystem* Confetti(GameObject& arena, const ConfettiSettings& s, std::size
 
 }  // namespace
 
+std::vector<Vec3> ArenaFitPoints(const ArenaConfig& cfg) {
+    std::vector<Vec3> out;
+    // The floor's rim corners.
+    const float hx = (cfg.width + cfg.floor.borderMargin) / 2;
+    const float hz = (cfg.depth + cfg.floor.borderMargin) / 2;
+    for (float x : {-hx, hx})
+        for (float z : {-hz, hz}) out.emplace_back(x, 0.0f, z);
+    // Each base's block, up to the top of what runners reach.
+    for (const Vec3& base : {cfg.player.base, cfg.ai.base}) {
+        const Vec3 c = base + cfg.base.colliderCenter, h = cfg.base.colliderSize / 2.0f;
+        for (float sx : {-1.0f, 1.0f})
+            for (float sy : {-1.0f, 1.0f})
+                for (float sz : {-1.0f, 1.0f}) out.push_back(c + h * Vec3(sx, sy, sz));
+    }
+    return out;
+}
+
 Arena BuildArena(const ArenaConfig& cfg,
                  const std::vector<std::shared_ptr<const LevelObject>>& levels) {
     Arena out;
@@ -82,6 +100,11 @@ Arena BuildArena(const ArenaConfig& cfg,
     out.camera = camGo->AddComponent<Camera>([&](Camera& c) {
         c.fieldOfView = cfg.fieldOfView;
         c.backgroundColor = cfg.background;
+    });
+    camGo->AddComponent<CameraFit>([&](CameraFit& f) {
+        f.fieldOfView = cfg.fieldOfView;
+        f.margin = cfg.cameraFitMargin;
+        f.points = ArenaFitPoints(cfg);
     });
     GameObject* lightGo = CreateObject("Light");
     lightGo->transform().SetRotation(

@@ -34,6 +34,10 @@ struct Arena {
     std::vector<engine::GameObject*> gizmos;
 };
 
+// The world points the camera keeps on screen on every screen shape: the
+// corners of the floor's rim and of each base's block.
+std::vector<engine::Vec3> ArenaFitPoints(const ArenaConfig& config);
+
 // Builds everything into the current scene. `levels` must hold at least two
 // records (the loader guarantees it).
 Arena BuildArena(const ArenaConfig& config,

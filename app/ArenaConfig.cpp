@@ -112,14 +112,25 @@ void ReadBurst(AssetReader b, BurstSettings& s) {
     b.FloatAbove("emitterDuration", s.emitterDuration, 0.0f, 60.0f);
 }
 
+// A fraction of the parent's rect on each axis.
+void Anchor(AssetReader& r, engine::Vec2& out) {
+    engine::Vec2 v = out;
+    if (!r.Vec2("anchor", v)) return;
+    if (!(v.x >= 0.0f && v.x <= 1.0f && v.y >= 0.0f && v.y <= 1.0f))
+        return r.Fail("anchor", "expected each component within [0, 1]");
+    out = v;
+}
+
 void ReadRect(AssetReader w, UiRect& out) {
-    Fields(w, {"position", "size"});
+    Fields(w, {"anchor", "position", "size"});
+    Anchor(w, out.anchor);
     w.Vec2("position", out.position);
     PositiveVec2(w, "size", out.size);
 }
 
 void ReadLabel(AssetReader w, UiLabel& out) {
-    Fields(w, {"position", "size", "fontSize", "text"});
+    Fields(w, {"anchor", "position", "size", "fontSize", "text"});
+    Anchor(w, out.anchor);
     w.Vec2("position", out.position);
     PositiveVec2(w, "size", out.size);
     w.FloatAbove("fontSize", out.fontSize, 0.0f, 1000.0f);
@@ -178,12 +189,13 @@ void ReadArena(AssetReader a, ArenaConfig& cfg) {
 }
 
 void ReadCamera(AssetReader c, ArenaConfig& cfg) {
-    Fields(c, {"position", "lookAt", "fieldOfView", "background", "lightAngles"});
+    Fields(c, {"position", "lookAt", "fieldOfView", "fitMargin", "background", "lightAngles"});
     c.Vec3("position", cfg.cameraPosition);
     c.Vec3("lookAt", cfg.cameraLookAt);
     if (c.ok() && engine::Distance(cfg.cameraLookAt, cfg.cameraPosition) < 1e-3f)
         c.Fail("lookAt", "expected a point away from the camera position");
     c.Float("fieldOfView", cfg.fieldOfView, 10.0f, 120.0f);
+    c.Float("fitMargin", cfg.cameraFitMargin, 0.0f, 0.4f);
     c.Color("background", cfg.background);
     c.Vec3("lightAngles", cfg.lightAngles);
 }
@@ -397,8 +409,18 @@ void ReadConfetti(AssetReader c, ConfettiSettings& s) {
     c.Float("angle", s.angle, 0.0f, 90.0f);
 }
 
+void ReadCanvas(AssetReader c, CanvasLayout& l) {
+    Fields(c, {"referenceResolution", "referenceAspect", "minimumReferenceWidth",
+               "matchWidthOrHeight"});
+    PositiveVec2(c, "referenceResolution", l.referenceResolution);
+    c.FloatAbove("referenceAspect", l.referenceAspect, 0.0f, 10.0f);
+    c.Float("minimumReferenceWidth", l.minimumReferenceWidth, 0.0f, 100000.0f);
+    c.Float("matchWidthOrHeight", l.matchWidthOrHeight, 0.0f, 1.0f);
+}
+
 void ReadPanels(AssetReader u, PanelLayout& l) {
-    Fields(u, {"ink",
+    Fields(u, {"canvas",
+               "ink",
                "aiHealthDistance",
                "playerHealthDistance",
                "healthBackSize",
@@ -431,6 +453,7 @@ void ReadPanels(AssetReader u, PanelLayout& l) {
                "winButtonText",
                "loseButtonText",
                "fadeColor"});
+    ReadCanvas(u.Child("canvas"), l.canvas);
     u.Color("ink", l.ink);
     u.Float("aiHealthDistance", l.aiHealthDistance, 0.0f, 2048.0f);
     u.Float("playerHealthDistance", l.playerHealthDistance, 0.0f, 2048.0f);

@@ -109,6 +109,9 @@ struct ArenaConfig {
     engine::Vec3 cameraPosition{0.0f, 15.0f, -15.5f};
     engine::Vec3 cameraLookAt{0.0f, 0.0f, 0.8f};
     float fieldOfView = 50.0f;
+    // The view widens on screens where the floor's corners and the bases
+    // would come closer to an edge than this fraction of the half screen.
+    float cameraFitMargin = 0.03f;
     engine::Color background{0.52f, 0.74f, 0.93f, 1.0f};
     engine::Vec3 lightAngles{52.0f, -28.0f, 0.0f};  // Euler angles of the light, degrees
     // Shared tuning.

@@ -45,7 +45,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr glm::ivec2 kDefaultScreen{768, 1024};
 
 fs::path ProgramFolder() {
     std::error_code ec;
@@ -311,8 +310,8 @@ HeadlessOutcome RunHeadless(const Options& o) {
     }
     out.dataDir = engine::Paths::DataDir();
     engine::Input::Reset();
-    glm::ivec2 screen =
-        s.replay ? glm::ivec2(s.replay->screenWidth, s.replay->screenHeight) : kDefaultScreen;
+    glm::ivec2 screen = s.replay ? glm::ivec2(s.replay->screenWidth, s.replay->screenHeight)
+                                 : glm::ivec2(o.width, o.height);
     engine::Input::SetScreenSize(screen);
 
     InputRecording recording;
@@ -414,6 +413,8 @@ int RunWindowed(const Options& o, const Setup& s) {
     engine::WindowDef def;
     def.offscreen = screenshot;
     def.vsync = !screenshot;
+    def.width = o.width;
+    def.height = o.height;
     auto window = engine::Window::Create(def);
     if (!window) return Fail("no window could be shown (see the error above)", kExitNoWindow);
     std::string error;

@@ -22,16 +22,18 @@
 #include "engine/ui/RectTransform.h"
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
+#include "flow/PanelBuilder.h"
 #include "projectiles/MultiplierGenerator.h"
 
 namespace {
 
 // The debug tools on a canvas of their own above the game's UI: the menu
 // (corner button or the backtick key) and the FPS counter.
-DebugManager* AddDebugTools(const Arena& arena, bool watchValues) {
+DebugManager* AddDebugTools(const Arena& arena, const CanvasLayout& canvas, bool watchValues) {
     engine::GameObject* dc = engine::CreateObject("DebugCanvas");
     dc->AddComponent<engine::RectTransform>();
     dc->AddComponent<engine::CanvasScaler>();
+    AddCanvasFit(*dc, canvas);
     dc->AddComponent<engine::Canvas>([](engine::Canvas& c) { c.sortingOrder = 100; });
     DebugPanelOptions o;
     o.gizmoObjects.assign(arena.gizmos.begin(), arena.gizmos.end());
@@ -66,7 +68,7 @@ GameWorld PopulateGame(engine::Scene& scene, const ArenaConfig& config,
     engine::InputSystem::Ensure(scene);
     GameWorld w;
     w.arena = BuildArena(config, levels);
-    w.debug = AddDebugTools(w.arena, watchValues);
+    w.debug = AddDebugTools(w.arena, config.panels.canvas, watchValues);
     if (!developerTools) w.debug->transform().root()->gameObject().SetActive(false);
     AddDuelSounds(w.arena);
     // The settings panel lies above the pause panel, which opens it.

@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include <cstdio>
 #include <filesystem>
 
 #include <CLI/CLI.hpp>
@@ -18,7 +19,7 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error, std::
         "= the level number the game shows, who won, the level's length in game seconds, shots "
         "fired, "
         "stickmen spawned for each side, and each base's health left.");
-    std::string seedText;
+    std::string seedText, sizeText;
     app.add_flag("--headless", out.headless, "Run on a virtual clock without a window or GL");
     app.add_flag("--autoplay", out.autoplay, "Let a bot play the human side");
     app.add_flag("--debug", out.debug,
@@ -40,6 +41,8 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error, std::
     app.add_option("--debug-view", out.debugScreenshotPanel,
                    "Open a view for the screenshot: menu or gui (debug views), or pause (the "
                    "pause panel)");
+    app.add_option("--size", sizeText,
+                   "Window and screenshot size in pixels, WIDTHxHEIGHT (default 768x1024)");
     app.add_option("--audio-out", out.audioOut,
                    "Render the game's sound to this WAV file on the game clock (headless too)");
     try {
@@ -65,6 +68,19 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error, std::
             return false;
         }
         out.seed = static_cast<std::uint32_t>(seed);
+    }
+    if (app.count("--size")) {
+        int w = 0, h = 0;
+        char x = 0, rest = 0;
+        // Up to a large phone's longer side, twice over.
+        if (std::sscanf(sizeText.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x' ||
+            w < 16 || h < 16 || w > 8192 || h > 8192) {
+            error = "--size: expected WIDTHxHEIGHT in pixels, each 16 to 8192, got \"" + sizeText +
+                    "\"";
+            return false;
+        }
+        out.width = w;
+        out.height = h;
     }
     if (app.count("--levels") && out.levels < 1) {
         error = "--levels: expected at least 1, got " + std::to_string(out.levels);

@@ -8,8 +8,8 @@
 #include "flow/PanelBuilder.h"
 
 struct PauseLayout {
-    // The button on the gameplay panel, from its top left corner.
-    UiRect button{{110.0f, -110.0f}, {130.0f, 130.0f}};
+    // The button on the gameplay panel, anchored at its top left corner.
+    UiRect button{{110.0f, -110.0f}, {130.0f, 130.0f}, {0.0f, 1.0f}};
     engine::Color buttonColor{0.0f, 0.0f, 0.0f, 0.35f};
     // The panel: a veil over the screen that takes every press, a card with
     // the title and the four buttons in a column from `firstButton` down.

@@ -89,7 +89,7 @@ PausePanel* BuildPausePanel(const Arena& arena, const PauseLayout& l, SettingsPa
     if (!gameplay) return nullptr;
 
     // The pause button: two white bars on a dark disc in the top left corner.
-    engine::Image* disc = UiBuilder::Image(gameplay->gameObject(), "PauseButton", Vec2(0.0f, 1.0f),
+    engine::Image* disc = UiBuilder::Image(gameplay->gameObject(), "PauseButton", l.button.anchor,
                                            l.button.position, l.button.size, l.buttonColor, true);
     disc->sprite = engine::Texture::Disc();
     const Vec2 bar(l.button.size.x * 0.13f, l.button.size.y * 0.44f);
@@ -103,14 +103,15 @@ PausePanel* BuildPausePanel(const Arena& arena, const PauseLayout& l, SettingsPa
     engine::GameObject* root = UiBuilder::Panel(*arena.canvas, "Pause");
     engine::GameObject* panel = UiBuilder::Panel(*root, "PausePanel");
     UiBuilder::FullScreen(*panel, "Dim", l.dim, true);
-    UiBuilder::Image(*panel, "Card", Vec2(0.5f), l.card.position, l.card.size, l.cardColor, false);
-    UiBuilder::Text(*panel, "Title", Vec2(0.5f), l.title.position, l.title.size, l.title.text,
+    UiBuilder::Image(*panel, "Card", l.card.anchor, l.card.position, l.card.size, l.cardColor,
+                     false);
+    UiBuilder::Text(*panel, "Title", l.title.anchor, l.title.position, l.title.size, l.title.text,
                     l.title.fontSize, engine::Color(0.12f, 0.13f, 0.17f, 1.0f));
     int row = 0;
     auto button = [&](const char* name, const std::string& text, const engine::Color& color) {
         const Vec2 at = l.firstButton.position - Vec2(0.0f, l.buttonSpacing * row++);
-        return UiBuilder::Button(*panel, name, Vec2(0.5f), at, l.firstButton.size, color, text,
-                                 l.buttonFontSize);
+        return UiBuilder::Button(*panel, name, l.firstButton.anchor, at, l.firstButton.size, color,
+                                 text, l.buttonFontSize);
     };
 
     PausePanel* pause = root->AddComponent<PausePanel>();

@@ -13,6 +13,7 @@
 #include "flow/PanelType.h"
 #include "flow/TutorialHint.h"
 #include "flow/UIManager.h"
+#include "utility/CanvasReferenceScaler.h"
 #include "utility/InputPanel.h"
 #include "utility/UiBuilder.h"
 
@@ -20,21 +21,33 @@ using namespace engine;
 
 namespace {
 
-Text* Label(GameObject& panel, const std::string& name, Vec2 anchor, const UiLabel& l,
-            const Color& color) {
-    return UiBuilder::Text(panel, name, anchor, l.position, l.size, l.text, l.fontSize, color);
+Text* Label(GameObject& panel, const std::string& name, const UiLabel& l, const Color& color) {
+    return UiBuilder::Text(panel, name, l.anchor, l.position, l.size, l.text, l.fontSize, color);
+}
+
+engine::Image* Box(GameObject& panel, const std::string& name, const ::UiRect& r,
+                   const Color& color) {
+    return UiBuilder::Image(panel, name, r.anchor, r.position, r.size, color, false);
 }
 
 }  // namespace
 
+void AddCanvasFit(GameObject& canvas, const CanvasLayout& l) {
+    canvas.AddComponent<CanvasReferenceScaler>([&](CanvasReferenceScaler& r) {
+        r.mainReferenceResolution = l.referenceResolution;
+        r.referenceAspect = l.referenceAspect;
+        r.minimumReferenceWidth = l.minimumReferenceWidth;
+        r.matchWidthOrHeight = l.matchWidthOrHeight;
+        r.uiScaleMode = UiScaleMode::ScaleWithScreenSize;
+        r.followScreenSize = true;
+    });
+}
+
 Panels BuildPanels(const PanelLayout& l, const Color& playerColor, const Color& aiColor) {
     Panels out;
     GameObject* canvas = CreateObject("Canvas");
-    canvas->AddComponent<CanvasScaler>([](CanvasScaler& s) {
-        s.uiScaleMode = UiScaleMode::ScaleWithScreenSize;
-        s.referenceResolution = Vec2(1536, 2048);
-        s.matchWidthOrHeight = 0.0f;
-    });
+    canvas->AddComponent<CanvasScaler>();
+    AddCanvasFit(*canvas, l.canvas);
     canvas->AddComponent<Canvas>();
     out.canvas = canvas;
 
@@ -61,9 +74,9 @@ Panels BuildPanels(const PanelLayout& l, const Color& playerColor, const Color& 
               out.aiHealthText);
     healthBar(playerColor, Vec2(0.5f, 0.0f), l.playerHealthDistance, "PlayerHealth",
               out.playerHealthFill, out.playerHealthText);
-    out.levelLabel = Label(*gameplay, "LevelLabel", Vec2(0.5f, 1.0f), l.levelLabel, l.ink);
+    out.levelLabel = Label(*gameplay, "LevelLabel", l.levelLabel, l.ink);
 
-    Text* hazardLine = Label(*gameplay, "HazardHint", Vec2(0.5f, 1.0f), l.hazardHint, l.ink);
+    Text* hazardLine = Label(*gameplay, "HazardHint", l.hazardHint, l.ink);
     gameplay->AddComponent<HazardHints>([&](HazardHints& h) {
         h.line = hazardLine;
         h.waterText = l.hazardWaterText;
@@ -73,21 +86,18 @@ Panels BuildPanels(const PanelLayout& l, const Color& playerColor, const Color& 
     });
 
     GameObject* tutorial = UiBuilder::Panel(*canvas, "TutorialPanel");
-    const Vec2 top(0.5f, 1.0f);
-    UiBuilder::Image(*tutorial, "Backdrop", top, l.tutorialBackdrop.position,
-                     l.tutorialBackdrop.size, l.tutorialBackdropColor, false);
-    Label(*tutorial, "Hint", top, l.tutorialHint, l.ink);
-    Label(*tutorial, "Hint2", top, l.tutorialHint2, l.ink);
-    Image* hand = UiBuilder::Image(*tutorial, "Arrow", Vec2(0.5f), l.tutorialArrow.position,
-                                   l.tutorialArrow.size, playerColor, false);
+    Box(*tutorial, "Backdrop", l.tutorialBackdrop, l.tutorialBackdropColor);
+    Label(*tutorial, "Hint", l.tutorialHint, l.ink);
+    Label(*tutorial, "Hint2", l.tutorialHint2, l.ink);
+    Image* hand = Box(*tutorial, "Arrow", l.tutorialArrow, playerColor);
     hand->sprite = Texture::Arrow();
     out.tutorialHint = tutorial->AddComponent<TutorialHint>(
         [&](TutorialHint& h) { h.dimmedAlpha = l.tutorialDimmedAlpha; });
 
     GameObject* tap = UiBuilder::Panel(*canvas, "TapToPlayPanel");
     Image* tapImage = UiBuilder::FullScreen(*tap, "TapArea", l.tapDim, true);
-    Label(*tap, "Title", Vec2(0.5f), l.tapTitle, Colors::White);
-    Label(*tap, "Tap", Vec2(0.5f), l.tapHint, Colors::White);
+    Label(*tap, "Title", l.tapTitle, Colors::White);
+    Label(*tap, "Tap", l.tapHint, Colors::White);
     out.tapToPlay =
         tapImage->gameObject().AddComponent<Button>([&](Button& b) { b.targetGraphic = tapImage; });
 
@@ -95,11 +105,10 @@ Panels BuildPanels(const PanelLayout& l, const Color& playerColor, const Color& 
                            Button*& buttonOut, Text*& titleOut) {
         GameObject* p = UiBuilder::Panel(*canvas, name);
         UiBuilder::FullScreen(*p, "Dim", l.resultDim, true);
-        UiBuilder::Image(*p, "Card", Vec2(0.5f), l.resultCard.position, l.resultCard.size,
-                         l.resultCardColor, false);
-        titleOut = UiBuilder::Text(*p, "Title", Vec2(0.5f), l.resultTitle.position,
+        Box(*p, "Card", l.resultCard, l.resultCardColor);
+        titleOut = UiBuilder::Text(*p, "Title", l.resultTitle.anchor, l.resultTitle.position,
                                    l.resultTitle.size, "", l.resultTitleFontSize, l.ink);
-        buttonOut = UiBuilder::Button(*p, "Button", Vec2(0.5f), l.resultButton.position,
+        buttonOut = UiBuilder::Button(*p, "Button", l.resultButton.anchor, l.resultButton.position,
                                       l.resultButton.size, accent, button, l.resultButtonFontSize);
         return p;
     };

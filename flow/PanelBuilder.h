@@ -18,11 +18,13 @@ class Text;
 }  // namespace engine
 class TutorialHint;
 
-// A widget's place on its panel, anchored at the panel's centre unless said
-// otherwise: offset and size in canvas reference units.
+// A widget's place on its panel: the anchor is a fraction of the panel's
+// rect ((0.5, 1) the middle of its top edge), the offset from it and the
+// size are in canvas reference units.
 struct UiRect {
     engine::Vec2 position{0.0f, 0.0f};
     engine::Vec2 size{100.0f, 100.0f};
+    engine::Vec2 anchor{0.5f, 0.5f};
 };
 
 // A line of text on a panel.
@@ -31,9 +33,22 @@ struct UiLabel {
     engine::Vec2 size{100.0f, 100.0f};
     float fontSize = 64.0f;  // points on the reference canvas
     std::string text;
+    engine::Vec2 anchor{0.5f, 0.5f};
+};
+
+// How the overlay's canvas follows the screen (see CanvasReferenceScaler).
+// With these values the whole reference resolution is on screen at every
+// aspect: a screen narrower than 3:4 matches its width to 1536 units, a
+// wider one its height to 2048.
+struct CanvasLayout {
+    engine::Vec2 referenceResolution{1536.0f, 2048.0f};
+    float referenceAspect = 0.75f;  // width / height on which the reference applies
+    float minimumReferenceWidth = 1536.0f;
+    float matchWidthOrHeight = 0.0f;
 };
 
 struct PanelLayout {
+    CanvasLayout canvas;
     engine::Color ink{0.12f, 0.13f, 0.17f, 1.0f};  // dark text on light cards
     // Gameplay: the computer's health bar hangs from the top edge, the
     // player's stands on the bottom edge, both this far from their edge.
@@ -44,19 +59,20 @@ struct PanelLayout {
     engine::Vec2 healthFillSize{880.0f, 52.0f};
     engine::Vec2 healthTextSize{880.0f, 60.0f};
     float healthFontSize = 52.0f;
-    UiLabel levelLabel{{0.0f, -60.0f}, {900.0f, 80.0f}, 64.0f, "Level 1"};  // from the top edge
+    UiLabel levelLabel{{0.0f, -60.0f}, {900.0f, 80.0f}, 64.0f, "Level 1", {0.5f, 1.0f}};
     // Tutorial: the card and its two lines hang from the top edge, between
     // the computer's bar and the field, so that they hide nothing the player
     // aims at; the arrow stands over the player's base (from the centre).
-    UiRect tutorialBackdrop{{0.0f, -232.0f}, {1150.0f, 180.0f}};
+    UiRect tutorialBackdrop{{0.0f, -232.0f}, {1150.0f, 180.0f}, {0.5f, 1.0f}};
     engine::Color tutorialBackdropColor{1.0f, 1.0f, 1.0f, 0.7f};
-    UiLabel tutorialHint{{0.0f, -240.0f}, {1100.0f, 80.0f}, 64.0f, "Drag to aim"};
-    UiLabel tutorialHint2{{0.0f, -334.0f}, {1100.0f, 60.0f}, 46.0f, "lift your finger to shoot"};
+    UiLabel tutorialHint{{0.0f, -240.0f}, {1100.0f, 80.0f}, 64.0f, "Drag to aim", {0.5f, 1.0f}};
+    UiLabel tutorialHint2{
+        {0.0f, -334.0f}, {1100.0f, 60.0f}, 46.0f, "lift your finger to shoot", {0.5f, 1.0f}};
     UiRect tutorialArrow{{0.0f, -420.0f}, {120.0f, 120.0f}};
     // Tint alpha of the whole hint once the player has fired a shot.
     float tutorialDimmedAlpha = 0.35f;
     // The line explaining a hazard the first time it is met, from the top edge.
-    UiLabel hazardHint{{0.0f, -420.0f}, {1400.0f, 80.0f}, 56.0f, ""};
+    UiLabel hazardHint{{0.0f, -420.0f}, {1400.0f, 80.0f}, 56.0f, "", {0.5f, 1.0f}};
     std::string hazardWaterText = "Water swallows balls";
     std::string hazardLavaText = "Lava burns runners";
     std::string hazardElectricText = "Electric posts stop runners";
@@ -95,6 +111,10 @@ struct Panels {
     // `player` is for the caller to set.
     TutorialHint* tutorialHint = nullptr;
 };
+
+// Adds the reference scaler that makes the canvas on `canvas` (which carries
+// a CanvasScaler) follow the screen as `layout` says, resizes included.
+void AddCanvasFit(engine::GameObject& canvas, const CanvasLayout& layout);
 
 // `playerColor` tints the player's bar, the tutorial arrow and the win
 // button; `aiColor` the computer's bar and the lose button.

@@ -1,5 +1,7 @@
 #include "utility/CanvasReferenceScaler.h"
 
+#include <algorithm>
+
 #include "engine/platform/Input.h"
 #include "engine/runtime/GameObject.h"
 
@@ -8,13 +10,18 @@ void CanvasReferenceScaler::Awake() {
     UpdateScaler();
 }
 
+void CanvasReferenceScaler::Update() {
+    if (followScreenSize && engine::Input::screenSize() != screen_) UpdateScaler();
+}
+
 void CanvasReferenceScaler::UpdateScaler() {
     if (!canvasScaler) return;
     canvasScaler->uiScaleMode = uiScaleMode;
     canvasScaler->matchWidthOrHeight = matchWidthOrHeight;
-    const glm::ivec2 screen = engine::Input::screenSize();
-    const float aspect = static_cast<float>(screen.x) / static_cast<float>(screen.y);
+    screen_ = engine::Input::screenSize();
+    const float aspect = static_cast<float>(screen_.x) / static_cast<float>(screen_.y);
     // Multiply first, then divide: the order fixes the float rounding.
-    const float width = mainReferenceResolution.x * aspect / ReferenceAspect;
+    const float width =
+        std::max(mainReferenceResolution.x * aspect / referenceAspect, minimumReferenceWidth);
     canvasScaler->referenceResolution = engine::Vec2(width, mainReferenceResolution.y);
 }

@@ -33,6 +33,10 @@ TEST(OptionsTest, GoodLinesParse) {
         EXPECT_TRUE(Parse({"--screenshot", name, "--at", "1"}, j, error)) << name << ": " << error;
     }
     EXPECT_FLOAT_EQ(s.at, 2.5f);
+    Options z;
+    ASSERT_TRUE(Parse({"--size", "1080x600"}, z, error)) << error;
+    EXPECT_EQ(z.width, 1080);
+    EXPECT_EQ(z.height, 600);
 }
 
 TEST(OptionsTest, BadValuesGiveOneLineNamingTheOption) {
@@ -56,6 +60,11 @@ TEST(OptionsTest, BadValuesGiveOneLineNamingTheOption) {
         {{"--max-seconds", "0"}, "--max-seconds"},
         {{"--debug-view", "console"}, "--debug-view"},
         {{"--audio-out", "/no/such/folder/duel.wav"}, "--audio-out"},
+        {{"--size", "1080"}, "--size"},
+        {{"--size", "1080x"}, "--size"},
+        {{"--size", "1080x600x2"}, "--size"},
+        {{"--size", "0x600"}, "--size"},
+        {{"--size", "1080x99999"}, "--size"},
         {{"--frobnicate"}, "frobnicate"},
     };
     for (const Case& c : cases) {

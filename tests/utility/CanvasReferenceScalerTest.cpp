@@ -66,6 +66,37 @@ TEST_F(CanvasReferenceScalerTest, AuthoredModeAndMatchAreCopiedOnceAtCreation) {
     EXPECT_NEAR(scaler->referenceResolution.x, 1000.0f * 0.5625f / 0.4618f, 1e-3f);
 }
 
+// With a floor at the authored width and the authored resolution's own
+// aspect, the canvas holds the whole resolution on every screen: a narrow
+// screen matches its width, a wide one its height. Following the screen, a
+// resize re-applies the rule in the next frame.
+TEST_F(CanvasReferenceScalerTest, FloorAndFollowKeepTheWholeReferenceOnScreen) {
+    engine::Input::SetScreenSize({768, 1024});
+    engine::GameObject* go = scene.CreateObject("Canvas");
+    auto* scaler = go->AddComponent<engine::CanvasScaler>();
+    go->AddComponent<CanvasReferenceScaler>([](CanvasReferenceScaler& r) {
+        r.referenceAspect = 0.75f;
+        r.minimumReferenceWidth = 1536.0f;
+        r.followScreenSize = true;
+    });
+    EXPECT_EQ(scaler->ComputeScaleFactor(Vec2(768, 1024), 96.0f), 0.5f);
+    struct Case {
+        glm::ivec2 screen;
+        bool matchesWidth;
+    };
+    const Case cases[] = {{{360, 640}, true},   {{1440, 3200}, true}, {{768, 1024}, true},
+                          {{1024, 768}, false}, {{1280, 720}, false}, {{1080, 600}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen.x);
+        engine::Input::SetScreenSize(c.screen);
+        scene.Frame(1.0f / 60.0f);
+        const Vec2 canvas = Vec2(c.screen) / scaler->ComputeScaleFactor(Vec2(c.screen), 96.0f);
+        EXPECT_GE(canvas.x, 1536.0f - 0.1f);
+        EXPECT_GE(canvas.y, 2048.0f - 0.1f);
+        EXPECT_NEAR(c.matchesWidth ? canvas.x : canvas.y, c.matchesWidth ? 1536.0f : 2048.0f, 0.1f);
+    }
+}
+
 TEST_F(CanvasReferenceScalerTest, WithoutAScalerItIsInertAndSilent) {
     engine::LogCapture log;
     auto* ref = scene.CreateObject("Plain")->AddComponent<CanvasReferenceScaler>();
