@@ -42,14 +42,6 @@ void BroadphaseGrid::SetCellSize(float size) {
     binnedWidth_ = -1;  // the statics' bins are in the old cells
 }
 
-int BroadphaseGrid::CellX(float x) const {
-    return std::clamp(CellCoord(x, inverseCellSize_) - originX_, 0, width_ - 1);
-}
-
-int BroadphaseGrid::CellZ(float z) const {
-    return std::clamp(CellCoord(z, inverseCellSize_) - originZ_, 0, depth_ - 1);
-}
-
 void BroadphaseGrid::ChooseWindow(const std::vector<Item>& items) {
     // The cells the binned items cover.
     int minX = kCellRange, maxX = -kCellRange, minZ = kCellRange, maxZ = -kCellRange;
@@ -90,8 +82,15 @@ void BroadphaseGrid::ChooseWindow(const std::vector<Item>& items) {
     fit(minZ, maxZ, scratch_, originZ_, depth_);
 }
 
-template <class MakeEntry>
-void BroadphaseGrid::Bin(const std::vector<Span>& spans, MakeEntry&& entry, Cells& grid) {
+BroadphaseGrid::Entry BroadphaseGrid::MakeEntry(const Aabb& bounds, std::int32_t id,
+                                                const Span& span, std::uint32_t layer) const {
+    return Entry{bounds, id, std::uint16_t(std::clamp(span.x0 - originX_, 0, width_ - 1)),
+                 std::uint16_t(std::clamp(span.z0 - originZ_, 0, depth_ - 1)),
+                 std::uint8_t(layer & 31)};
+}
+
+template <class Make>
+void BroadphaseGrid::Bin(const std::vector<Span>& spans, Make&& entry, Cells& grid) {
     // Counting sort: count the entries per cell, turn the counts into
     // starts, then place every entry (in item order within each cell).
     const std::size_t cells = std::size_t(width_) * std::size_t(depth_);
@@ -115,8 +114,8 @@ void BroadphaseGrid::BinMoving(const std::vector<Item>& items) {
     movingRuns_.clear();
     auto entryOf = [&](std::size_t k) {
         const std::int32_t id = moving_[k];
-        const Item& it = items[std::size_t(id)];
-        return Entry{it.bounds, id, std::uint32_t(it.layer & 31)};
+        return MakeEntry(items[std::size_t(id)].bounds, id, movingSpans_[k],
+                         items[std::size_t(id)].layer);
     };
     const std::size_t cells = std::size_t(width_) * std::size_t(depth_);
     std::size_t count = 0;
@@ -194,8 +193,8 @@ void BroadphaseGrid::FindPairs(const std::vector<Item>& items, const LayerMask* 
         Bin(
             staticSpans_,
             [&](std::size_t k) {
-                return Entry{staticKeysNow_[k].bounds, std::int32_t(k),
-                             staticKeysNow_[k].layer & 31};
+                return MakeEntry(staticKeysNow_[k].bounds, std::int32_t(k), staticSpans_[k],
+                                 staticKeysNow_[k].layer);
             },
             staticCells_);
         staticKeys_.swap(staticKeysNow_);
@@ -206,35 +205,49 @@ void BroadphaseGrid::FindPairs(const std::vector<Item>& items, const LayerMask* 
     BinMoving(items);
 
     // 3. Per occupied cell: moving against moving, then moving against static.
-    auto reportHere = [&](std::size_t cell, const Aabb& a, const Aabb& b) {
-        const int x = CellX(std::max(a.min.x, b.min.x));
-        const int z = CellZ(std::max(a.min.z, b.min.z));
-        return std::size_t(z * width_ + x) == cell;
+    // A pair overlapping in several cells is reported by the one holding the
+    // lower corner of the overlap, whose cell is the larger of the two
+    // boxes' lower-corner cells (floor is monotonic). The tests are combined
+    // without branches: few of them pass.
+    auto overlaps = [](const Aabb& a, const Aabb& b) {
+        return (a.min.x <= b.max.x) & (b.min.x <= a.max.x) & (a.min.y <= b.max.y) &
+               (b.min.y <= a.max.y) & (a.min.z <= b.max.z) & (b.min.z <= a.max.z);
     };
+    // With a symmetric matrix (the physics layer matrix always is) either
+    // item's mask decides; otherwise the lower item's, as for every pair.
+    bool symmetric = true;
+    for (int a = 0; a < kLayerCount; ++a)
+        for (int b = 0; b < kLayerCount; ++b)
+            symmetric = symmetric && ((masks[a] >> b) & 1u) == ((masks[b] >> a) & 1u);
     const std::vector<std::uint32_t>& sStart = staticCells_.start;
     const Entry* sEntries = staticCells_.entries.data();
     const Entry* mEntries = movingEntries_.data();
     for (const Run& run : movingRuns_) {
         const std::size_t c = run.cell;
+        const auto cx = static_cast<std::uint16_t>(c % std::size_t(width_));
+        const auto cz = static_cast<std::uint16_t>(c / std::size_t(width_));
+        auto reportHere = [cx, cz](const Entry& a, const Entry& b) {
+            return std::max(a.x0, b.x0) == cx && std::max(a.z0, b.z0) == cz;
+        };
         const std::uint32_t s0 = sStart[c], s1 = sStart[c + 1];
         for (std::uint32_t a = run.begin; a < run.end; ++a) {
             const Entry& A = mEntries[a];
             const LayerMask maskA = masks[A.layer];
             for (std::uint32_t b = a + 1; b < run.end; ++b) {
                 const Entry& B = mEntries[b];  // B.id > A.id: entries in item order
-                if (!((maskA >> B.layer) & 1u) || !A.bounds.Overlaps(B.bounds) ||
-                    !reportHere(c, A.bounds, B.bounds))
+                if (!(((maskA >> B.layer) & 1u) & overlaps(A.bounds, B.bounds)) ||
+                    !reportHere(A, B))
                     continue;
                 out.emplace_back(A.id, B.id);
             }
             for (std::uint32_t b = s0; b < s1; ++b) {
                 const Entry& B = sEntries[b];
-                const std::int32_t ib = staticItems_[std::size_t(B.id)];
-                // The mask of the pair's lower item, as for every other pair.
-                const bool hit =
-                    A.id < ib ? (maskA >> B.layer) & 1u : (masks[B.layer] >> A.layer) & 1u;
-                if (!hit || !A.bounds.Overlaps(B.bounds) || !reportHere(c, A.bounds, B.bounds))
+                const LayerMask pairMask = symmetric || A.id < staticItems_[std::size_t(B.id)]
+                                               ? maskA >> B.layer
+                                               : masks[B.layer] >> A.layer;
+                if (!((pairMask & 1u) & overlaps(A.bounds, B.bounds)) || !reportHere(A, B))
                     continue;
+                const std::int32_t ib = staticItems_[std::size_t(B.id)];
                 out.emplace_back(std::min(A.id, ib), std::max(A.id, ib));
             }
         }

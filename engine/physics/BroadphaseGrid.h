@@ -61,8 +61,9 @@ private:
     // cell reads one array in order.
     struct Entry {
         Aabb bounds;
-        std::int32_t id;      // item index (dynamic) or static ordinal
-        std::uint32_t layer;  // 0..31
+        std::int32_t id;         // item index (dynamic) or static ordinal
+        std::uint16_t x0, z0;    // window cell of the bounds' lower corner
+        std::uint8_t layer = 0;  // 0..31
     };
     // The statics' grid: per cell the entries [start[c], start[c + 1]).
     struct Cells {
@@ -90,11 +91,11 @@ private:
         for (int z = z0; z <= z1; ++z)
             for (int x = x0; x <= x1; ++x) visit(std::size_t(z * width_ + x));
     }
-    int CellX(float x) const;
-    int CellZ(float z) const;
+    Entry MakeEntry(const Aabb& bounds, std::int32_t id, const Span& span,
+                    std::uint32_t layer) const;
     // Counting sort of the spans' cells; `entry(k)` makes the entry of span k.
-    template <class MakeEntry>
-    void Bin(const std::vector<Span>& spans, MakeEntry&& entry, Cells& grid);
+    template <class Make>
+    void Bin(const std::vector<Span>& spans, Make&& entry, Cells& grid);
     void BinMoving(const std::vector<Item>& items);
     void ChooseWindow(const std::vector<Item>& items);
 

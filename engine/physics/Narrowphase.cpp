@@ -145,6 +145,16 @@ bool CapsuleBox(const Shape& a, const Shape& b, ContactResult* out) {
     const Vec3 p0 = toLocal * (a.segmentA() - b.center);
     const Vec3 p1 = toLocal * (a.segmentB() - b.center);
     const Vec3 h = b.halfExtents;
+    if (!out) {
+        // Yes or no only: an end of the core within the radius settles it.
+        // The ends are computed as the closest-point search below computes
+        // them, so the answer is the same.
+        const float r2 = a.radius * a.radius;
+        for (const Vec3& end : {p0, p0 + (p1 - p0)}) {
+            const Vec3 e = end - glm::clamp(end, -h, h);
+            if (glm::dot(e, e) <= r2) return true;
+        }
+    }
     float t = 0.0f;
     Vec3 q(0.0f);
     const float dist2 = SegmentBoxClosest(p0, p1, h, t, q);
