@@ -157,61 +157,63 @@ bool AutoplayBot::PlanShot(const Arena& arena) {
     return true;
 }
 
+namespace {
+
 // The profiles the balance simulator compares. How casual was set is written
-// down in docs/balance.md; novice and expert bracket it.
+// down in docs/balance.md; novice and expert bracket it. Fields left out keep
+// the default skill's values.
+const BotSkill kProfiles[] = {
+    {.name = "novice",
+     .reactionFramesMin = 24,  // 0.4 .. 0.7 s from the look to the press
+     .reactionFramesMax = 42,
+     .restFramesMin = 90.0f,
+     .restFramesMax = 210.0f,
+     .dragFramesMin = 24,  // held 0.43 .. 0.63 s
+     .dragFramesMax = 36,
+     .aimNoise = 2.4f,
+     .scoreJitter = 3.0f,
+     .leadFactor = 0.0f,
+     .threatWeight = 0.0f,
+     .gateScore = 1.0f},
+    {.name = "casual",
+     .reactionFramesMin = 18,  // 0.3 .. 0.5 s
+     .reactionFramesMax = 30,
+     .restFramesMin = 60.0f,  // 1 .. 2.5 s
+     .restFramesMax = 150.0f,
+     .dragFramesMin = 16,  // held 0.3 .. 0.5 s
+     .dragFramesMax = 28,
+     .aimNoise = 1.6f,
+     .scoreJitter = 1.2f,
+     .leadFactor = 0.5f,
+     .threatRange = 7.0f,
+     .threatWeight = 0.7f},
+    {.name = "expert",
+     .reactionFramesMin = 8,  // 0.13 .. 0.23 s
+     .reactionFramesMax = 14,
+     .restFramesMin = 20.0f,
+     .restFramesMax = 45.0f,
+     .dragFramesMin = 6,
+     .dragFramesMax = 8,
+     .aimNoise = 0.5f,
+     .scoreJitter = 0.3f,
+     .threatWeight = 1.2f},
+};
+
+}  // namespace
+
 BotSkill BotSkill::Novice() {
-    BotSkill s;
-    s.name = "novice";
-    s.reactionFramesMin = 24;  // 0.4 .. 0.7 s from the look to the press
-    s.reactionFramesMax = 42;
-    s.restFramesMin = 90.0f;
-    s.restFramesMax = 210.0f;
-    s.dragFramesMin = 24;  // held 0.43 .. 0.63 s
-    s.dragFramesMax = 36;
-    s.aimNoise = 2.4f;
-    s.scoreJitter = 3.0f;
-    s.leadFactor = 0.0f;
-    s.threatWeight = 0.0f;
-    s.gateScore = 1.0f;
-    return s;
+    return kProfiles[0];
 }
-
 BotSkill BotSkill::Casual() {
-    BotSkill s;
-    s.name = "casual";
-    s.reactionFramesMin = 18;  // 0.3 .. 0.5 s
-    s.reactionFramesMax = 30;
-    s.restFramesMin = 60.0f;  // 1 .. 2.5 s
-    s.restFramesMax = 150.0f;
-    s.dragFramesMin = 16;  // held 0.3 .. 0.5 s
-    s.dragFramesMax = 28;
-    s.aimNoise = 1.6f;
-    s.scoreJitter = 1.2f;
-    s.leadFactor = 0.5f;
-    s.threatRange = 7.0f;
-    s.threatWeight = 0.7f;
-    return s;
+    return kProfiles[1];
 }
-
 BotSkill BotSkill::Expert() {
-    BotSkill s;
-    s.name = "expert";
-    s.reactionFramesMin = 8;  // 0.13 .. 0.23 s
-    s.reactionFramesMax = 14;
-    s.restFramesMin = 20.0f;
-    s.restFramesMax = 45.0f;
-    s.dragFramesMin = 6;
-    s.dragFramesMax = 8;
-    s.aimNoise = 0.5f;
-    s.scoreJitter = 0.3f;
-    s.threatWeight = 1.2f;
-    return s;
+    return kProfiles[2];
 }
 
 std::optional<BotSkill> BotSkill::Named(std::string_view name) {
     if (name == "default") return Default();
-    if (name == "novice") return Novice();
-    if (name == "casual") return Casual();
-    if (name == "expert") return Expert();
+    for (const BotSkill& s : kProfiles)
+        if (s.name == name) return s;
     return std::nullopt;
 }

@@ -65,6 +65,59 @@ Rgb SkillColour(const std::string& skill, std::size_t order) {
     return others[order % 3];
 }
 
+// One chart panel: the viewport's bottom and top (fractions of the page), the
+// y range and its tick spacing (0: chosen by PLplot; grid lines at half of it)
+// with `ySub` minor ticks, the labels, and for each row its value and the span
+// drawn around it.
+struct Panel {
+    PLFLT bottom, top;
+    PLFLT yMax, yTick;
+    PLINT ySub;
+    const char* xLabel;
+    const char* yLabel;
+    const char* title;
+    struct Point {
+        PLFLT value, low, high;
+    };
+    Point (*point)(const BalanceRow&);
+};
+
+// Draws `panel` over levels [x0, x1]: a grid, the axes, and per skill (in
+// colour slot 3 + its index, nudged sideways by `offset`) a line through the
+// values with the spans as error bars.
+template <class Offset>
+void DrawPanel(const Panel& panel, double x0, double x1, const std::vector<BalanceRow>& rows,
+               const std::vector<std::string>& skills, const Offset& offset) {
+    plcol0(1);
+    plwidth(1.0);
+    plvpor(0.12, 0.95, panel.bottom, panel.top);
+    plwind(x0, x1, 0.0, panel.yMax);
+    plcol0(2);
+    plwidth(0.5);
+    plbox("g", 1.0, 0, "g", panel.yTick / 2, 0);
+    plcol0(1);
+    plwidth(1.0);
+    plbox("bcnt", 1.0, 0, "bcnstv", panel.yTick, panel.ySub);
+    pllab(panel.xLabel, panel.yLabel, panel.title);
+    for (std::size_t s = 0; s < skills.size(); ++s) {
+        std::vector<PLFLT> x, y, lo, hi;
+        for (const BalanceRow& r : rows) {
+            if (r.skill != skills[s]) continue;
+            const Panel::Point p = panel.point(r);
+            x.push_back(r.level + offset(s));
+            y.push_back(p.value);
+            lo.push_back(p.low);
+            hi.push_back(p.high);
+        }
+        plcol0(static_cast<PLINT>(3 + s));
+        plwidth(2.5);
+        plline(static_cast<PLINT>(x.size()), x.data(), y.data());
+        plwidth(1.5);
+        plerry(static_cast<PLINT>(x.size()), x.data(), lo.data(), hi.data());
+        plpoin(static_cast<PLINT>(x.size()), x.data(), y.data(), 17);
+    }
+}
+
 }  // namespace
 
 bool WriteBalanceChart(const std::string& path, const std::vector<BalanceRow>& rows,
@@ -117,31 +170,19 @@ bool WriteBalanceChart(const std::string& path, const std::vector<BalanceRow>& r
     };
 
     // Top: win rate with the 95% interval.
-    plvpor(0.12, 0.95, 0.5, 0.92);
-    plwind(x0, x1, 0.0, 104.0);
-    plcol0(2);
-    plwidth(0.5);
-    plbox("g", 1.0, 0, "g", 10.0, 0);
-    plcol0(1);
-    plwidth(1.0);
-    plbox("bcnt", 1.0, 0, "bcnstv", 20.0, 2);
-    pllab("", "bot wins (%)", "Bot win rate per level (95% Wilson interval)");
-    for (std::size_t s = 0; s < skills.size(); ++s) {
-        std::vector<PLFLT> x, y, lo, hi;
-        for (const BalanceRow& r : rows) {
-            if (r.skill != skills[s]) continue;
-            x.push_back(r.level + offset(s));
-            y.push_back(100.0 * r.winRate);
-            lo.push_back(100.0 * r.interval.low);
-            hi.push_back(100.0 * r.interval.high);
-        }
-        plcol0(static_cast<PLINT>(3 + s));
-        plwidth(2.5);
-        plline(static_cast<PLINT>(x.size()), x.data(), y.data());
-        plwidth(1.5);
-        plerry(static_cast<PLINT>(x.size()), x.data(), lo.data(), hi.data());
-        plpoin(static_cast<PLINT>(x.size()), x.data(), y.data(), 17);
-    }
+    const Panel winRate{
+        0.5,
+        0.92,
+        104.0,
+        20.0,
+        2,
+        "",
+        "bot wins (%)",
+        "Bot win rate per level (95% Wilson interval)",
+        [](const BalanceRow& r) {
+            return Panel::Point{100.0 * r.winRate, 100.0 * r.interval.low, 100.0 * r.interval.high};
+        }};
+    DrawPanel(winRate, x0, x1, rows, skills, offset);
 
     // The legend, one entry per skill.
     {
@@ -162,33 +203,18 @@ bool WriteBalanceChart(const std::string& path, const std::vector<BalanceRow>& r
     }
 
     // Bottom: duel length, median with the 10th to 90th percentile span.
-    plcol0(1);
-    plwidth(1.0);
-    plvpor(0.12, 0.95, 0.07, 0.34);
-    plwind(x0, x1, 0.0, maxLength);
-    plcol0(2);
-    plwidth(0.5);
-    plbox("g", 1.0, 0, "g", 0.0, 0);
-    plcol0(1);
-    plwidth(1.0);
-    plbox("bcnt", 1.0, 0, "bcnstv", 0.0, 0);
-    pllab("level", "seconds", "Duel length (median, 10th to 90th percentile)");
-    for (std::size_t s = 0; s < skills.size(); ++s) {
-        std::vector<PLFLT> x, y, lo, hi;
-        for (const BalanceRow& r : rows) {
-            if (r.skill != skills[s]) continue;
-            x.push_back(r.level + offset(s));
-            y.push_back(r.lengthMedian);
-            lo.push_back(r.lengthP10);
-            hi.push_back(r.lengthP90);
-        }
-        plcol0(static_cast<PLINT>(3 + s));
-        plwidth(2.5);
-        plline(static_cast<PLINT>(x.size()), x.data(), y.data());
-        plwidth(1.5);
-        plerry(static_cast<PLINT>(x.size()), x.data(), lo.data(), hi.data());
-        plpoin(static_cast<PLINT>(x.size()), x.data(), y.data(), 17);
-    }
+    const Panel length{0.07,
+                       0.34,
+                       maxLength,
+                       0.0,
+                       0,
+                       "level",
+                       "seconds",
+                       "Duel length (median, 10th to 90th percentile)",
+                       [](const BalanceRow& r) {
+                           return Panel::Point{r.lengthMedian, r.lengthP10, r.lengthP90};
+                       }};
+    DrawPanel(length, x0, x1, rows, skills, offset);
     plend1();
 
     std::error_code ec;

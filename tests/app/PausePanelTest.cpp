@@ -16,69 +16,40 @@
 #include "combatants/Player.h"
 #include "engine/platform/Input.h"
 #include "engine/runtime/GameObject.h"
-#include "engine/runtime/Log.h"
 #include "engine/runtime/Scene.h"
 #include "engine/runtime/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "flow/GameManager.h"
 #include "projectiles/Ball.h"
+#include "support/ArenaSessionTest.h"
 
 using engine::Vec2;
 
 namespace {
 
-class PausePanelTest : public ::testing::Test {
+class PausePanelTest : public ArenaSessionTest {
 protected:
     void SetUp() override {
-        engine::Log::SetTerminalEnabled(false);
-        ArenaSessionDef def;
-        def.assetsDir = std::string(PAINTDUEL_SOURCE_DIR) + "/assets";
-        std::string error;
-        session = ArenaSession::Create(def, error);
-        ASSERT_TRUE(session) << error;
+        ArenaSessionTest::SetUp();
+        if (HasFatalFailure()) return;
         pause = session->scene().FindObjectOfType<PausePanel>(true);
         ASSERT_NE(pause, nullptr);
         ASSERT_NE(pause->settings.get(), nullptr) << "the settings panel is wired";
-        engine::Button* tap = session->arena().tapToPlay.get();
-        for (int i = 0; i < 300 && !tap->gameObject().activeInHierarchy(); ++i) Frame();
-        ASSERT_TRUE(tap->gameObject().activeInHierarchy()) << "tap-to-play shown";
+        WaitForTapToPlay();
+        if (HasFatalFailure()) return;
         EXPECT_FALSE(pause->pauseButton->gameObject().activeInHierarchy())
             << "no pause button before the level starts";
         Escape();
         EXPECT_FALSE(pause->isOpen()) << "Escape on the tap-to-play screen";
-        Tap(*tap);
-        ASSERT_TRUE(GameManager::Instance().didLevelStart());
-        player = session->arena().player;
-        for (int i = 0; i < 600 && !player->canShoot; ++i) Frame();
-        ASSERT_TRUE(player->canShoot);
-    }
-    void TearDown() override {
-        session.reset();
-        engine::Input::Reset();
-        engine::Log::SetTerminalEnabled(true);
-    }
-    void Frame() { session->scene().Frame(1.0f / 60.0f); }
-    void Tap(Vec2 p) {
-        engine::Input::PushPointerDown(p);
-        Frame();
-        engine::Input::PushPointerUp(p);
-        Frame();
-    }
-    void Tap(const engine::Component& c) {
-        ASSERT_TRUE(c.gameObject().activeInHierarchy()) << c.gameObject().name() << " shown";
-        Tap(c.GetComponent<engine::RectTransform>()->screenRect().center());
+        StartLevel();
     }
     void Escape() {
         engine::Input::PushKeyDown(engine::Input::kKeyEscape);
         Frame();
     }
-    Vec2 Middle() const { return Vec2(engine::Input::screenSize()) * 0.5f; }
-    size_t Balls() { return session->scene().FindObjectsOfType<Ball>().size(); }
 
-    std::unique_ptr<ArenaSession> session;
     PausePanel* pause = nullptr;
-    Player* player = nullptr;
 };
 
 TEST_F(PausePanelTest, PauseButtonStopsTimeAndNoPressOnThePanelFires) {

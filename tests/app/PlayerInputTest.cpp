@@ -7,67 +7,31 @@
 
 #include <string>
 
-#include "app/ArenaConfig.h"
-#include "app/ArenaSession.h"
 #include "combatants/Player.h"
 #include "combatants/Trajectory.h"
 #include "engine/platform/Input.h"
-#include "engine/runtime/GameObject.h"
-#include "engine/runtime/Log.h"
-#include "engine/runtime/Scene.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/RectTransform.h"
-#include "flow/GameManager.h"
-#include "projectiles/Ball.h"
+#include "support/ArenaSessionTest.h"
+#include "support/ShippedArena.h"
 
 using engine::Vec2;
 
 namespace {
 
-class PlayerInputTest : public ::testing::Test {
+class PlayerInputTest : public ArenaSessionTest {
 protected:
     void SetUp() override {
-        engine::Log::SetTerminalEnabled(false);
-        ArenaSessionDef def;
-        def.assetsDir = std::string(PAINTDUEL_SOURCE_DIR) + "/assets";
-        std::string error;
-        session = ArenaSession::Create(def, error);
-        ASSERT_TRUE(session) << error;
-        engine::Button* tap = session->arena().tapToPlay.get();
-        ASSERT_NE(tap, nullptr);
-        for (int i = 0; i < 300 && !tap->gameObject().activeInHierarchy(); ++i) Frame();
-        ASSERT_TRUE(tap->gameObject().activeInHierarchy()) << "tap-to-play shown";
-        Tap(*tap);
-        ASSERT_TRUE(GameManager::Instance().didLevelStart());
-        player = session->arena().player;
-        // Past the first cooldown, so any press on the arena would fire.
-        for (int i = 0; i < 600 && !player->canShoot; ++i) Frame();
-        ASSERT_TRUE(player->canShoot);
-    }
-    void TearDown() override {
-        session.reset();
-        engine::Input::Reset();
-        engine::Log::SetTerminalEnabled(true);
-    }
-    void Frame() { session->scene().Frame(1.0f / 60.0f); }
-    void Tap(Vec2 p) {
-        engine::Input::PushPointerDown(p);
-        Frame();
-        engine::Input::PushPointerUp(p);
-        Frame();
-    }
-    void Tap(const engine::Component& c) {
-        Tap(c.GetComponent<engine::RectTransform>()->screenRect().center());
+        ArenaSessionTest::SetUp();
+        if (HasFatalFailure()) return;
+        WaitForTapToPlay();
+        if (HasFatalFailure()) return;
+        StartLevel();
     }
     engine::Button* ButtonNamed(const std::string& name) {
         for (engine::Button* b : session->scene().FindObjectsOfType<engine::Button>(true))
             if (b->gameObject().name() == name) return b;
         return nullptr;
     }
-    size_t Balls() { return session->scene().FindObjectsOfType<Ball>().size(); }
-
-    std::unique_ptr<ArenaSession> session;
-    Player* player = nullptr;
 };
 
 TEST_F(PlayerInputTest, DebugControlsTakeTheirPressesAndTheArenaStillFires) {
@@ -83,16 +47,12 @@ TEST_F(PlayerInputTest, DebugControlsTakeTheirPressesAndTheArenaStillFires) {
     }
     // The menu is closed again; a press on the open arena is the player's.
     EXPECT_FALSE(ButtonNamed("ResetTimeScale")->gameObject().activeInHierarchy());
-    Tap(Vec2(engine::Input::screenSize()) * 0.5f);
+    Tap(Middle());
     EXPECT_EQ(Balls(), 1u);
 }
 
 TEST_F(PlayerInputTest, DragsToTheFarCornersKeepTheAimOnTheFloor) {
-    ArenaConfig config;
-    std::string error;
-    ASSERT_TRUE(
-        LoadArenaConfig(std::string(PAINTDUEL_SOURCE_DIR) + "/assets/arena.json", config, error))
-        << error;
+    const ArenaConfig& config = ShippedArena();
     const Vec2 screen(engine::Input::screenSize());
     for (float side : {-1.0f, 1.0f}) {
         const Vec2 from = screen * 0.5f;
