@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/AutoplayBot.h"
+#include "app/CommandLine.h"
 
 namespace fs = std::filesystem;
 
@@ -76,15 +77,7 @@ bool ParseBalanceOptions(int argc, char** argv, BalanceOptions& out, std::string
     app.add_option("--assets", out.assetsDir, "Folder holding arena.json and levels/");
     app.add_option("--max-seconds", out.maxSeconds,
                    "Game seconds after which a duel stops unfinished (default 600)");
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        help = app.help();
-        return false;
-    } catch (const CLI::ParseError& e) {
-        error = e.what();
-        return false;
-    }
+    if (!ParseArguments(app, argc, argv, error, help)) return false;
     if (app.count("--levels") && !ParseLevelList(levelsText, out.levels, error)) return false;
     if (duels < 1 || duels > 1000000) {
         error = "--duels: expected 1 to 1000000, got " + std::to_string(duels);
@@ -108,14 +101,7 @@ bool ParseBalanceOptions(int argc, char** argv, BalanceOptions& out, std::string
                 out.skills.emplace_back(name);
         }
     }
-    if (app.count("--seed")) {
-        long long seed = -1;
-        if (!ParseNumber(seedText, seed) || seed < 0 || seed > 4294967295LL) {
-            error = "--seed: expected a number from 0 to 4294967295, got \"" + seedText + "\"";
-            return false;
-        }
-        out.seed = static_cast<std::uint32_t>(seed);
-    }
+    if (app.count("--seed") && !ParseSeed(seedText, out.seed, error)) return false;
     if (!(out.maxSeconds > 0.0f) || out.maxSeconds > 3600.0f) {
         error = "--max-seconds: expected more than 0 and at most 3600 game seconds";
         return false;
