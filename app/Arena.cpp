@@ -165,6 +165,7 @@ Arena BuildArena(const ArenaConfig& cfg,
 
     const Panels panels = BuildPanels(cfg.panels, player->stickmanColor, ai->stickmanColor);
     out.canvas = panels.canvas;
+    out.panels = panels;
     out.tapToPlay = panels.tapToPlay;
     out.nextButton = panels.next;
     out.retryButton = panels.retry;

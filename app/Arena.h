@@ -30,6 +30,8 @@ struct Arena {
     engine::Ref<engine::Button> nextButton;
     engine::Ref<engine::Button> retryButton;
     engine::Ref<engine::Text> levelLabel;
+    // Every widget the panel builder made (health bars, result panels).
+    Panels panels;
     // Debug-only objects: aim limits, the computer's target box, the gate box.
     std::vector<engine::GameObject*> gizmos;
 };

@@ -510,6 +510,92 @@ void ReadPause(AssetReader p, PauseLayout& l) {
     p.String("quitText", l.quitText);
 }
 
+void ReadFeel(AssetReader f, FeelSettings& s) {
+    Fields(f, {"shadows", "squash", "baseHit", "healthBar", "banner", "result"});
+    {
+        AssetReader r = f.Child("shadows");
+        ShadowLook& l = s.shadows;
+        Fields(r, {"color", "stickmanSize", "ballSize", "commanderSize", "fadeHeight", "farScale",
+                   "farAlpha", "lift", "maxShadows"});
+        r.Color("color", l.color);
+        r.FloatAbove("stickmanSize", l.stickmanSize, 0.0f, 10.0f);
+        r.FloatAbove("ballSize", l.ballSize, 0.0f, 10.0f);
+        r.FloatAbove("commanderSize", l.commanderSize, 0.0f, 10.0f);
+        r.FloatAbove("fadeHeight", l.fadeHeight, 0.0f, 100.0f);
+        r.Float("farScale", l.farScale, 0.0f, 1.0f);
+        r.Float("farAlpha", l.farAlpha, 0.0f, 1.0f);
+        r.Float("lift", l.lift, 0.0f, 1.0f);
+        r.Int("maxShadows", l.maxShadows, 0, 4096);
+    }
+    {
+        AssetReader r = f.Child("squash");
+        Fields(r, {"amount", "duration", "wobbles"});
+        r.Float("amount", s.squash.amount, 0.0f, 0.9f);
+        r.FloatAbove("duration", s.squash.duration, 0.0f, 5.0f);
+        r.Float("wobbles", s.squash.wobbles, 0.0f, 10.0f);
+    }
+    {
+        AssetReader r = f.Child("baseHit");
+        BaseHitLook& l = s.baseHit;
+        Fields(r, {"shakeAmplitude", "shakeDuration", "shakeFrequency", "flashColor",
+                   "flashDuration"});
+        r.Float("shakeAmplitude", l.shakeAmplitude, 0.0f, 2.0f);
+        r.FloatAbove("shakeDuration", l.shakeDuration, 0.0f, 5.0f);
+        r.Float("shakeFrequency", l.shakeFrequency, 0.0f, 100.0f);
+        r.Color("flashColor", l.flashColor);
+        r.FloatAbove("flashDuration", l.flashDuration, 0.0f, 5.0f);
+    }
+    {
+        AssetReader r = f.Child("healthBar");
+        HealthBarLook& l = s.healthBar;
+        Fields(r, {"easeDuration", "trailDelay", "trailDuration", "trailColor"});
+        r.FloatAbove("easeDuration", l.easeDuration, 0.0f, 5.0f);
+        r.Float("trailDelay", l.trailDelay, 0.0f, 5.0f);
+        r.FloatAbove("trailDuration", l.trailDuration, 0.0f, 5.0f);
+        r.Color("trailColor", l.trailColor);
+    }
+    {
+        AssetReader r = f.Child("banner");
+        BannerLook& l = s.banner;
+        Fields(r, {"label", "color", "startScale", "popDuration", "holdDuration", "fadeDuration"});
+        ReadLabel(r.Child("label"), l.label);
+        r.Color("color", l.color);
+        r.FloatAbove("startScale", l.startScale, 0.0f, 10.0f);
+        r.Float("popDuration", l.popDuration, 0.0f, 5.0f);
+        r.Float("holdDuration", l.holdDuration, 0.0f, 10.0f);
+        r.FloatAbove("fadeDuration", l.fadeDuration, 0.0f, 5.0f);
+    }
+    {
+        AssetReader r = f.Child("result");
+        ResultFallLook& l = s.result;
+        Fields(r, {"confettiCount", "confettiColors", "confettiSize", "confettiSpeed",
+                   "confettiSway", "confettiSpin", "confettiSpread", "flakeCount", "flakeColor",
+                   "flakeSize", "flakeSpeed", "flakeSway", "lossDim", "lossDimDuration", "seed"});
+        r.Int("confettiCount", l.confettiCount, 0, 1000);
+        std::vector<engine::Color> colors;
+        for (AssetReader c : r.List("confettiColors")) {
+            Fields(c, {"color"});
+            c.Color("color", colors.emplace_back());
+        }
+        if (r.ok() && colors.empty()) r.Fail("confettiColors", "expected at least one colour");
+        l.confettiColors = colors;
+        PositiveVec2(r, "confettiSize", l.confettiSize);
+        r.Range("confettiSpeed", l.confettiSpeed, 0.0f);
+        r.Float("confettiSway", l.confettiSway, 0.0f, 2048.0f);
+        r.Float("confettiSpin", l.confettiSpin, 0.0f, 100.0f);
+        r.Float("confettiSpread", l.confettiSpread, 0.0f, 60.0f);
+        r.Int("flakeCount", l.flakeCount, 0, 1000);
+        r.Color("flakeColor", l.flakeColor);
+        PositiveVec2(r, "flakeSize", l.flakeSize);
+        r.Range("flakeSpeed", l.flakeSpeed, 0.0f);
+        r.Float("flakeSway", l.flakeSway, 0.0f, 2048.0f);
+        r.Color("lossDim", l.lossDim);
+        r.Float("lossDimDuration", l.lossDimDuration, 0.0f, 60.0f);
+        int seed = 1;
+        if (r.Int("seed", seed, 1, 2147483647)) l.seed = static_cast<std::uint32_t>(seed);
+    }
+}
+
 }  // namespace
 
 bool LoadArenaConfig(const std::string& path, ArenaConfig& out, std::string& error) {
@@ -521,7 +607,7 @@ bool LoadArenaConfig(const std::string& path, ArenaConfig& out, std::string& err
     AssetReader r(path, doc);
     r.OnlyKeys({"arena", "camera", "hazards", "hazardLook", "player", "ai", "base", "shared",
                 "factory", "stickman", "gates", "ball", "paint", "gizmos", "confetti", "ui",
-                "pause"});
+                "pause", "feel"});
     ReadArena(Section(r, "arena"), cfg);
     ReadCamera(Section(r, "camera"), cfg);
     ReadHazards(r, cfg);
@@ -554,6 +640,7 @@ bool LoadArenaConfig(const std::string& path, ArenaConfig& out, std::string& err
     ReadConfetti(Section(r, "confetti"), cfg.confetti);
     ReadPanels(Section(r, "ui"), cfg.panels);
     ReadPause(Section(r, "pause"), cfg.pause);
+    ReadFeel(Section(r, "feel"), cfg.feel);
     if (!r.ok()) {
         error = r.error();
         return false;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/FeelSettings.h"
 #include "app/PauseLayout.h"
 #include "combatants/BaseBuilder.h"
 #include "core/FloatRange.h"
@@ -143,6 +144,7 @@ struct ArenaConfig {
     ConfettiSettings confetti;
     PanelLayout panels;
     PauseLayout pause;
+    FeelSettings feel;
 };
 
 // Reads the file; on a broken value returns false with the one-line message

@@ -5,6 +5,7 @@
 #include "app/ArenaConfig.h"
 #include "app/DuelReport.h"
 #include "app/DuelSounds.h"
+#include "app/Feel.h"
 #include "app/LevelLabel.h"
 #include "app/PausePanel.h"
 #include "app/SettingsPanel.h"
@@ -14,6 +15,7 @@
 #include "debug/DebugPanelBuilder.h"
 #include "debug/GUIDebugger.h"
 #include "engine/platform/InputSystem.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/runtime/Scene.h"
 #include "engine/runtime/Settings.h"
 #include "engine/runtime/Time.h"
@@ -83,6 +85,8 @@ GameWorld PopulateGame(engine::Scene& scene, const ArenaConfig& config,
     engine::CreateObject("LevelLabel")->AddComponent<LevelLabel>([&](LevelLabel& l) {
         l.label = w.arena.levelLabel;
     });
+    // Only a drawn game has the visual touches.
+    if (scene.GetSystem<engine::RenderSystem>()) AddFeel(scene, w.arena, config);
     return w;
 }
 

@@ -12,6 +12,7 @@
 #include "flow/DuelEvents.h"
 #include "flow/GameManager.h"
 #include "flow/SharedVariables.h"
+#include "flow/TrailingBar.h"
 #include "projectiles/Ball.h"
 #include "projectiles/PaintBlock.h"
 #include "stickmen/Humanoid.h"
@@ -131,6 +132,8 @@ void User::OnHealthChange(int health) {
     const float fill = fillAmountRange.Get(static_cast<float>(health) * 0.1f);
     for (const auto& image : healthBarImages)
         if (image) image->SetFillAmount(fill);
+    for (const auto& bar : healthBars)
+        if (bar) bar->SetTarget(fill);
     if (commanderAnimator) commanderAnimator->Play("GetHit");
     if (health <= 0) OnDeath();
 }

@@ -33,6 +33,7 @@
 
 class Humanoid;
 class Trajectory;
+class TrailingBar;
 
 class User : public Side {
 public:
@@ -48,6 +49,8 @@ public:
     // get fill = fillAmountRange.Get(health x 0.1).
     engine::Ref<engine::Text> healthText;
     std::vector<engine::Ref<engine::Image>> healthBarImages;
+    // Drawn bars that ease to the same fill instead of jumping to it.
+    std::vector<engine::Ref<TrailingBar>> healthBars;
     FloatRange fillAmountRange;
     // Authored: the commander character at the base.
     engine::Ref<engine::Animator> commanderAnimator;

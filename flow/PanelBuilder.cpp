@@ -58,9 +58,16 @@ Panels BuildPanels(const PanelLayout& l, const Color& playerColor, const Color& 
     // Gameplay: the computer's bar at the top, the player's at the bottom.
     GameObject* gameplay = UiBuilder::Panel(*canvas, "GameplayPanel");
     auto healthBar = [&](const Color& color, Vec2 anchor, float dy, const std::string& name,
-                         Image*& fillOut, Text*& textOut) {
+                         Image*& fillOut, Image*& trailOut, Text*& textOut) {
         UiBuilder::Image(*gameplay, name + "Back", anchor, Vec2(0, dy), l.healthBackSize,
                          l.healthBackColor, false);
+        // Clear until a trailing bar colours it.
+        Image* trail = UiBuilder::Image(*gameplay, name + "Trail", anchor, Vec2(0, dy),
+                                        l.healthFillSize, Color(1, 1, 1, 0), false);
+        trail->sprite = Texture::White();
+        trail->type = ImageType::Filled;
+        trail->fillMethod = FillMethod::Horizontal;
+        trailOut = trail;
         Image* fill = UiBuilder::Image(*gameplay, name + "Fill", anchor, Vec2(0, dy),
                                        l.healthFillSize, color, false);
         fill->sprite = Texture::White();
@@ -71,9 +78,9 @@ Panels BuildPanels(const PanelLayout& l, const Color& playerColor, const Color& 
                                   "10", l.healthFontSize, Colors::White);
     };
     healthBar(aiColor, Vec2(0.5f, 1.0f), -l.aiHealthDistance, "AIHealth", out.aiHealthFill,
-              out.aiHealthText);
+              out.aiHealthTrail, out.aiHealthText);
     healthBar(playerColor, Vec2(0.5f, 0.0f), l.playerHealthDistance, "PlayerHealth",
-              out.playerHealthFill, out.playerHealthText);
+              out.playerHealthFill, out.playerHealthTrail, out.playerHealthText);
     out.levelLabel = Label(*gameplay, "LevelLabel", l.levelLabel, l.ink);
 
     Text* hazardLine = Label(*gameplay, "HazardHint", l.hazardHint, l.ink);
@@ -116,6 +123,8 @@ Panels BuildPanels(const PanelLayout& l, const Color& playerColor, const Color& 
     Text* loseText = nullptr;
     GameObject* win = resultPanel("WinPanel", l.winButtonText, playerColor, out.next, winText);
     GameObject* lose = resultPanel("LosePanel", l.loseButtonText, aiColor, out.retry, loseText);
+    out.win = win;
+    out.lose = lose;
 
     Image* fade = UiBuilder::FullScreen(*canvas, "Fade", l.fadeColor, true);
 

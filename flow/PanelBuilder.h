@@ -102,11 +102,17 @@ struct Panels {
     engine::Button* next = nullptr;
     engine::Button* retry = nullptr;
     engine::Text* levelLabel = nullptr;
-    // Health displays: the bar's fill and the number on it.
+    // Health displays: the bar's fill, the trail behind it (clear as built)
+    // and the number on it.
     engine::Image* playerHealthFill = nullptr;
+    engine::Image* playerHealthTrail = nullptr;
     engine::Text* playerHealthText = nullptr;
     engine::Image* aiHealthFill = nullptr;
+    engine::Image* aiHealthTrail = nullptr;
     engine::Text* aiHealthText = nullptr;
+    // The result panels (inactive as built).
+    engine::GameObject* win = nullptr;
+    engine::GameObject* lose = nullptr;
     // Dims the first level's hint after the player's first shot; its
     // `player` is for the caller to set.
     TutorialHint* tutorialHint = nullptr;

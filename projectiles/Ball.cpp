@@ -87,6 +87,7 @@ void Ball::OnCollisionEnter(const engine::Collision& collision) {
 
     if (rigidbody) rigidbody->SetKinematic(true);
     StopRoutine("MoveRoutine");
+    landedAt = engine::Time::time();
     const Vec3 contact =
         collision.contacts.empty() ? transform().position() : collision.contacts.front().point;
 

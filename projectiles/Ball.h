@@ -43,6 +43,11 @@ public:
     ParticleData ballHitGroundParticle;
     // Set once the ball has landed; later contacts are ignored.
     bool isDead = false;
+    // Game time (scaled seconds) of the ground landing; below 0 before it.
+    float landedAt = -1.0f;
+    // Authored: the drawn sphere, a child that only looks (squashed on
+    // landing by the feel effects).
+    engine::Ref<engine::GameObject> visual;
 
     // Colours the ball in the launcher's colours and starts its flight
     // ("MoveRoutine") along `trajectoryData`. Called once, right after the

@@ -15,10 +15,11 @@ Template BallTemplate(const BallTemplateSettings& s) {
         root.SetLayer(GameLayer::Ball);
         root.AddComponent<Rigidbody>([](Rigidbody& b) { b.SetUseGravity(false); });
         root.AddComponent<SphereCollider>([&](SphereCollider& c) { c.radius = s.colliderRadius; });
-        SceneParts::Visual(root, "Sphere", Mesh::Sphere(),
-                           SceneParts::Flat("Ball", s.color, s.emission), Vec3(0),
-                           Vec3(s.visualSize));
+        GameObject* sphere = SceneParts::Visual(root, "Sphere", Mesh::Sphere(),
+                                                SceneParts::Flat("Ball", s.color, s.emission),
+                                                Vec3(0), Vec3(s.visualSize));
         root.AddComponent<Ball>([&](Ball& b) {
+            b.visual = sphere;
             b.radius = s.radius;
             b.generationPower = s.generationPower;
             b.castMask = GameLayer::BallCastMask;

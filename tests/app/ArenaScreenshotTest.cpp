@@ -29,6 +29,7 @@
 #include "engine/runtime/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "flow/TrailingBar.h"
 
 namespace {
 
@@ -77,6 +78,8 @@ struct Capture {
     engine::Vec3 playerBase{0.0f}, aiBase{0.0f};  // screen points
     engine::UiRect playerBar, aiBar;
     int playerHealth = 0, aiHealth = 0;
+    // The bars' drawn fill (it eases to a new value) and the value it heads for.
+    float playerFill = 0.0f, aiFill = 0.0f, playerTarget = 0.0f, aiTarget = 0.0f;
     std::vector<engine::Vec3> floorPoints, grassPoints;
     ArenaConfig config;
 };
@@ -161,9 +164,16 @@ void CaptureDuel(std::uint32_t seed, Capture& c) {
     c.aimColor = line->startColor;
     c.playerBase = Screen(arena.player->transform().position());
     c.aiBase = Screen(arena.ai->transform().position());
-    c.playerBar =
-        arena.player->healthBarImages.at(0)->GetComponent<engine::RectTransform>()->screenRect();
-    c.aiBar = arena.ai->healthBarImages.at(0)->GetComponent<engine::RectTransform>()->screenRect();
+    const engine::Image* playerFill = arena.panels.playerHealthFill;
+    const engine::Image* aiFill = arena.panels.aiHealthFill;
+    c.playerBar = playerFill->GetComponent<engine::RectTransform>()->screenRect();
+    c.aiBar = aiFill->GetComponent<engine::RectTransform>()->screenRect();
+    c.playerFill = playerFill->fillAmount();
+    c.aiFill = aiFill->fillAmount();
+    const auto* playerTrail = playerFill->GetComponent<TrailingBar>();
+    const auto* aiTrail = aiFill->GetComponent<TrailingBar>();
+    c.playerTarget = playerTrail ? playerTrail->target() : c.playerFill;
+    c.aiTarget = aiTrail ? aiTrail->target() : c.aiFill;
     c.playerHealth = arena.player->Health.Get();
     c.aiHealth = arena.ai->Health.Get();
     for (const engine::Vec3& p : FloorSamples(c.config)) c.floorPoints.push_back(Screen(p));
@@ -216,14 +226,16 @@ TEST_F(ArenaScreenshotTest, EachBaseShowsItsSideColour) {
     EXPECT_GT(aiOrange, 4 * aiBlue);
 }
 
-// A bar's middle row: the side's exact colour (UI is unlit) up to the fill
-// the health gives, the bar's backing after it.
-void CheckBar(const Picture& p, const engine::UiRect& bar, int health, const engine::Color& color,
-              const char* who) {
+// A bar's middle row: the side's exact colour (UI is unlit) up to its drawn
+// fill, the bar's backing (or its lighter trail) after it; the fill heads for
+// the health left.
+void CheckBar(const Picture& p, const engine::UiRect& bar, int health, float fill, float target,
+              const engine::Color& color, const char* who) {
     SCOPED_TRACE(who);
     ASSERT_GT(bar.width(), 50.0f);
+    EXPECT_FLOAT_EQ(target, static_cast<float>(health) / 10.0f);
     const Rgb want{color.r, color.g, color.b};
-    const float fillEnd = bar.min.x + bar.width() * static_cast<float>(health) / 10.0f;
+    const float fillEnd = bar.min.x + bar.width() * fill;
     // Off the middle, below the digits' centre line, still inside the bar.
     const int y = static_cast<int>(bar.min.y + bar.height() * 0.2f);
     int filled = 0, filledMatch = 0, empty = 0, emptyMatch = 0;
@@ -247,8 +259,10 @@ TEST_F(ArenaScreenshotTest, HealthBarsFillInTheSideColoursToTheHealthLeft) {
     ASSERT_GT(c().playerHealth, 0);
     ASSERT_GT(c().aiHealth, 0);
     EXPECT_GT(c().aiBar.min.y, c().playerBar.max.y);
-    CheckBar(c().frame, c().playerBar, c().playerHealth, c().config.player.color, "player");
-    CheckBar(c().frame, c().aiBar, c().aiHealth, c().config.ai.color, "computer");
+    CheckBar(c().frame, c().playerBar, c().playerHealth, c().playerFill, c().playerTarget,
+             c().config.player.color, "player");
+    CheckBar(c().frame, c().aiBar, c().aiHealth, c().aiFill, c().aiTarget, c().config.ai.color,
+             "computer");
 }
 
 bool GroundColoured(const Rgb& p, const engine::Color& ground) {

@@ -1,0 +1,82 @@
+#include "app/Feel.h"
+
+#include "app/Arena.h"
+#include "app/ArenaConfig.h"
+#include "app/BallSquash.h"
+#include "app/BaseHitFeedback.h"
+#include "app/BlobShadows.h"
+#include "app/LevelBanner.h"
+#include "app/ResultFall.h"
+#include "combatants/AI.h"
+#include "combatants/Player.h"
+#include "engine/render/Camera.h"
+#include "engine/runtime/Scene.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "flow/TrailingBar.h"
+#include "utility/UiBuilder.h"
+
+namespace {
+
+// The user's bar eases instead of jumping: its fill leaves the user's
+// immediate list for a trailing bar over it and the trail image.
+void AddTrailingBar(User& user, engine::Image* fill, engine::Image* trail,
+                    const HealthBarLook& look) {
+    if (!fill || !trail) return;
+    std::erase_if(user.healthBarImages, [&](const auto& image) { return image.Is(fill); });
+    trail->SetColor(look.trailColor);
+    TrailingBar* bar = fill->gameObject().AddComponent<TrailingBar>([&](TrailingBar& b) {
+        b.front = fill;
+        b.trail = trail;
+        b.easeDuration = look.easeDuration;
+        b.trailDelay = look.trailDelay;
+        b.trailDuration = look.trailDuration;
+    });
+    bar->Snap(fill->fillAmount());
+    user.healthBars.emplace_back(bar);
+}
+
+}  // namespace
+
+void AddFeel(engine::Scene& scene, const Arena& arena, const ArenaConfig& config) {
+    const FeelSettings& feel = config.feel;
+    engine::GameObject* root = engine::CreateObject("Feel");
+    root->AddComponent<BlobShadows>([&](BlobShadows& s) {
+        s.look = feel.shadows;
+        s.ballRadius = config.ball.visualSize * 0.5f;
+    });
+    root->AddComponent<BallSquash>([&](BallSquash& s) {
+        s.look = feel.squash;
+        s.visualSize = config.ball.visualSize;
+    });
+
+    const Panels& panels = arena.panels;
+    if (arena.player)
+        AddTrailingBar(*arena.player, panels.playerHealthFill, panels.playerHealthTrail,
+                       feel.healthBar);
+    if (arena.ai)
+        AddTrailingBar(*arena.ai, panels.aiHealthFill, panels.aiHealthTrail, feel.healthBar);
+
+    if (arena.canvas) {
+        const UiLabel& l = feel.banner.label;
+        engine::Text* line = UiBuilder::Text(*arena.canvas, "LevelBanner", l.anchor, l.position,
+                                             l.size, "", l.fontSize, feel.banner.color);
+        line->gameObject().AddComponent<LevelBanner>([&](LevelBanner& b) {
+            b.look = feel.banner;
+            b.text = line;
+        });
+    }
+    if (panels.win) ResultFall::Add(*panels.win, ResultFall::Kind::Confetti, feel.result);
+    if (panels.lose) ResultFall::Add(*panels.lose, ResultFall::Kind::Flakes, feel.result);
+
+    // Over everything, the last thing on the canvas.
+    engine::Image* flash = arena.canvas ? UiBuilder::FullScreen(*arena.canvas, "HitFlash",
+                                                                feel.baseHit.flashColor, false)
+                                        : nullptr;
+    BaseHitFeedback* hit = root->AddComponent<BaseHitFeedback>([&](BaseHitFeedback& h) {
+        h.look = feel.baseHit;
+        h.camera = arena.camera;
+        h.flash = flash;
+    });
+    BaseHitFeedback::AddRestoreSystem(scene, *hit);
+}

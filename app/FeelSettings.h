@@ -1,0 +1,96 @@
+#pragma once
+// The authored values of the duel's visual touches (arena.json's "feel"
+// section, see docs/assets.md): blob shadows, the ball's landing squash, the
+// base-hit shake and flash, the trailing health bars, the level banner and
+// the result panels' confetti and muted fall. None of them changes the duel.
+
+#include <cstdint>
+#include <vector>
+
+#include "core/FloatRange.h"
+#include "engine/render/Color.h"
+#include "engine/runtime/Math.h"
+#include "flow/PanelBuilder.h"
+
+// Soft dark discs on the surface under stickmen, balls and commanders. A
+// disc shrinks and fades linearly with its caster's height above the
+// surface, down to the far factors at fadeHeight and above.
+struct ShadowLook {
+    engine::Color color{0.0f, 0.0f, 0.0f, 0.32f};
+    float stickmanSize = 0.8f;   // disc diameter under a grounded stickman, units
+    float ballSize = 0.75f;      // under a ball touching the floor, units
+    float commanderSize = 1.1f;  // under a commander, units
+    float fadeHeight = 6.0f;     // units
+    float farScale = 0.45f;      // size factor at fadeHeight
+    float farAlpha = 0.3f;       // alpha factor at fadeHeight
+    float lift = 0.025f;         // above the surface, units (over the paint)
+    int maxShadows = 400;        // discs made up front; casters beyond get none
+};
+
+// The ball's landing: it squashes flat, rebounds tall and settles.
+struct SquashLook {
+    float amount = 0.4f;     // peak flattening, fraction of the height
+    float duration = 0.24f;  // seconds of scaled time
+    float wobbles = 1.5f;    // squash-stretch half cycles over the duration
+};
+
+// A base losing health: the camera shakes and the screen flashes.
+struct BaseHitLook {
+    float shakeAmplitude = 0.12f;                       // units at the start of a shake
+    float shakeDuration = 0.28f;                        // seconds of scaled time
+    float shakeFrequency = 19.0f;                       // oscillations per second
+    engine::Color flashColor{1.0f, 1.0f, 1.0f, 0.22f};  // alpha at the start of a flash
+    float flashDuration = 0.2f;                         // seconds of scaled time
+};
+
+// The health bars ease to a new value; a lighter bar behind them keeps the
+// old value for trailDelay and then follows.
+struct HealthBarLook {
+    float easeDuration = 0.22f;   // seconds
+    float trailDelay = 0.35f;     // seconds
+    float trailDuration = 0.45f;  // seconds
+    engine::Color trailColor{1.0f, 1.0f, 1.0f, 0.65f};
+};
+
+// "Level N" over the field when a level starts: it pops in from startScale,
+// holds, and fades out.
+struct BannerLook {
+    UiLabel label{{0.0f, 180.0f}, {1400.0f, 260.0f}, 190.0f, "Level", {0.5f, 0.5f}};
+    engine::Color color{1.0f, 1.0f, 1.0f, 1.0f};
+    float startScale = 1.4f;
+    float popDuration = 0.25f;   // seconds
+    float holdDuration = 0.9f;   // seconds
+    float fadeDuration = 0.45f;  // seconds
+};
+
+// Pieces falling over the result panels: bright confetti on a win, slow
+// grey flakes and a dimming on a loss. Sizes and speeds in canvas units.
+struct ResultFallLook {
+    int confettiCount = 70;
+    std::vector<engine::Color> confettiColors{{1.0f, 0.85f, 0.2f, 1.0f},
+                                              {0.3f, 0.8f, 1.0f, 1.0f},
+                                              {1.0f, 0.4f, 0.7f, 1.0f},
+                                              {0.45f, 0.9f, 0.45f, 1.0f}};
+    engine::Vec2 confettiSize{26.0f, 40.0f};
+    FloatRange confettiSpeed{{500.0f, 900.0f}};  // fall speeds, units per second
+    float confettiSway = 60.0f;                  // side swing, units
+    float confettiSpin = 6.0f;                   // flips per second
+    float confettiSpread = 1.2f;                 // seconds over which the pieces enter
+    int flakeCount = 36;
+    engine::Color flakeColor{0.72f, 0.74f, 0.78f, 0.5f};
+    engine::Vec2 flakeSize{18.0f, 18.0f};
+    FloatRange flakeSpeed{{90.0f, 170.0f}};          // units per second
+    float flakeSway = 30.0f;                         // units
+    engine::Color lossDim{0.1f, 0.1f, 0.14f, 0.3f};  // laid over the field, faded in
+    float lossDimDuration = 1.2f;                    // seconds
+    std::uint32_t seed = 20261223u;                  // the pieces' own generator
+};
+
+struct FeelSettings {
+    ShadowLook shadows;
+    SquashLook squash;
+    BaseHitLook baseHit;
+    HealthBarLook healthBar;
+    BannerLook banner;
+    ResultFallLook result;
+};

@@ -1,0 +1,185 @@
+// The visual touches in a real game world: a seeded duel with them plays
+// exactly as one without, and each shows at its moment only.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/ArenaConfig.h"
+#include "app/ArenaSession.h"
+#include "app/BallSquash.h"
+#include "app/BlobShadows.h"
+#include "app/DuelReport.h"
+#include "app/Feel.h"
+#include "app/LevelBanner.h"
+#include "app/ResultFall.h"
+#include "combatants/AI.h"
+#include "combatants/Player.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Scene.h"
+#include "engine/runtime/Time.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "flow/DuelEvents.h"
+#include "flow/GameManager.h"
+#include "projectiles/Ball.h"
+#include "stickmen/Humanoid.h"
+
+namespace {
+
+const std::string kAssets = std::string(PAINTDUEL_SOURCE_DIR) + "/assets";
+
+struct Landed {
+    static void On(Side*, engine::Vec3, int) { ++count; }
+    static inline int count = 0;
+};
+
+class FeelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Log::SetTerminalLevel(engine::LogLevel::Warning);
+        std::string error;
+        ASSERT_TRUE(LoadArenaConfig(kAssets + "/arena.json", config, error)) << error;
+    }
+    void TearDown() override { engine::Log::SetTerminalLevel(engine::LogLevel::Info); }
+
+    std::unique_ptr<ArenaSession> Session(bool feel, std::uint32_t seed = 11) {
+        ArenaSessionDef def;
+        def.seed = seed;
+        def.assetsDir = kAssets;
+        std::string error;
+        auto s = ArenaSession::Create(def, error);
+        EXPECT_TRUE(s) << error;
+        if (s && feel) AddFeel(s->scene(), s->arena(), config);
+        return s;
+    }
+    template <class T>
+    static T* Find(engine::Scene& scene) {
+        return scene.FindObjectOfType<T>();
+    }
+    static ResultFall* Fall(engine::GameObject* panel) {
+        return panel->GetComponentInChildren<ResultFall>(true);
+    }
+
+    ArenaConfig config;
+};
+
+// The effects only read the game: the state hash of every game second is the
+// same with them as without.
+TEST_F(FeelTest, DuelPlaysTheSameWithTheEffects) {
+    std::vector<std::uint64_t> plain, felt;
+    for (bool feel : {false, true}) {
+        auto s = Session(feel);
+        ASSERT_TRUE(s);
+        s->PlayUntil(45.0f);
+        (feel ? felt : plain) = s->report().hashes();
+    }
+    ASSERT_GT(plain.size(), 30u);
+    EXPECT_EQ(plain, felt);
+}
+
+TEST_F(FeelTest, ShadowsFollowTheCastersAndBallsSquashOnLanding) {
+    auto s = Session(true);
+    ASSERT_TRUE(s);
+    engine::Scene& scene = s->scene();
+    auto* shadows = Find<BlobShadows>(scene);
+    ASSERT_NE(shadows, nullptr);
+
+    // Frames until a ball has landed, counting casters on the way.
+    Landed::count = 0;
+    DuelEvents::OnBallLanded.AddListener(Listener<Side*, engine::Vec3, int>::Of(&Landed::On));
+    bool sawFlying = false;
+    while (Landed::count == 0 && engine::Time::time() < 30.0f) {
+        s->Step();
+        int casters = 2;  // the commanders
+        scene.ForEachObjectOfType<Humanoid>([&](Humanoid* h) {
+            casters += h->transform().position().y >= -0.05f;
+            return true;
+        });
+        scene.ForEachObjectOfType<Ball>([&](Ball* b) {
+            sawFlying |= !b->isDead && b->transform().position().y > 2.0f;
+            ++casters;
+            return true;
+        });
+        ASSERT_EQ(shadows->shown(), std::min(casters, config.feel.shadows.maxShadows));
+    }
+    DuelEvents::OnBallLanded.RemoveListener(Listener<Side*, engine::Vec3, int>::Of(&Landed::On));
+    ASSERT_GT(Landed::count, 0);
+    EXPECT_TRUE(sawFlying);
+
+    // The landed ball's drawn sphere is flat the next frame, its collider not.
+    s->Step();
+    Ball* landed = nullptr;
+    scene.ForEachObjectOfType<Ball>([&](Ball* b) {
+        if (b->landedAt >= 0.0f) landed = b;
+        return landed == nullptr;
+    });
+    ASSERT_NE(landed, nullptr);
+    const engine::Vec3 scale = landed->visual->transform().localScale();
+    EXPECT_LT(scale.y, config.ball.visualSize * 0.8f);
+    EXPECT_GT(scale.x, config.ball.visualSize);
+}
+
+TEST_F(FeelTest, BannerShowsTheLevelAtItsStartAndHides) {
+    auto s = Session(true);
+    ASSERT_TRUE(s);
+    auto* banner = Find<LevelBanner>(s->scene());
+    ASSERT_NE(banner, nullptr);
+    EXPECT_FALSE(banner->showing());
+    EXPECT_FALSE(banner->text->enabled());
+    // The bot taps to play within the first second.
+    while (!GameManager::Instance().didLevelStart() && engine::Time::time() < 5.0f) s->Step();
+    ASSERT_TRUE(GameManager::Instance().didLevelStart());
+    EXPECT_TRUE(banner->showing());
+    EXPECT_TRUE(banner->text->enabled());
+    EXPECT_EQ(banner->text->text, "Level 1");
+    const BannerLook& b = config.feel.banner;
+    const float shownFor = b.popDuration + b.holdDuration + b.fadeDuration;
+    const float started = engine::Time::time();
+    s->PlayUntil(started + b.popDuration + b.holdDuration * 0.5f);
+    EXPECT_TRUE(banner->showing());
+    EXPECT_FLOAT_EQ(banner->text->color().a, b.color.a);
+    s->PlayUntil(started + shownFor + 0.1f);
+    EXPECT_FALSE(banner->showing());
+    EXPECT_FALSE(banner->text->enabled());
+}
+
+// Confetti only over the win panel, the muted fall only under the lose one.
+TEST_F(FeelTest, ConfettiOnAWinAndTheMutedFallOnALoss) {
+    auto s = Session(true);
+    ASSERT_TRUE(s);
+    const Panels& p = s->arena().panels;
+    ResultFall* confetti = Fall(p.win);
+    ResultFall* flakes = Fall(p.lose);
+    ASSERT_NE(confetti, nullptr);
+    ASSERT_NE(flakes, nullptr);
+    EXPECT_EQ(confetti->kind, ResultFall::Kind::Confetti);
+    EXPECT_EQ(flakes->kind, ResultFall::Kind::Flakes);
+    s->PlayUntil(2.0f);
+    EXPECT_FALSE(confetti->isActiveAndEnabled());
+    EXPECT_FALSE(flakes->isActiveAndEnabled());
+
+    // Without the bot from here, which would tap the result buttons.
+    auto idle = [&](float seconds) { s->scene().Advance(seconds); };
+    GameManager::Instance().OnLevelWin();
+    idle(0.8f);
+    EXPECT_GT(confetti->visiblePieces(), config.feel.result.confettiCount / 4);
+    EXPECT_FALSE(flakes->isActiveAndEnabled());
+    // It falls once: after every piece passed the screen none is left.
+    idle(config.feel.result.confettiSpread + 5.0f);
+    EXPECT_EQ(confetti->visiblePieces(), 0);
+
+    GameManager::Instance().OnLevelLose();
+    idle(0.3f);
+    EXPECT_FALSE(confetti->isActiveAndEnabled());
+    EXPECT_GT(flakes->visiblePieces(), config.feel.result.flakeCount / 2);
+    const float dimEarly = flakes->dim()->color().a;
+    idle(config.feel.result.lossDimDuration + 3.0f);
+    // The flakes keep drifting while the panel shows; the dim reached its alpha.
+    EXPECT_GT(flakes->visiblePieces(), config.feel.result.flakeCount / 2);
+    EXPECT_LT(dimEarly, config.feel.result.lossDim.a);
+    EXPECT_FLOAT_EQ(flakes->dim()->color().a, config.feel.result.lossDim.a);
+}
+
+}  // namespace
