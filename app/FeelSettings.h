@@ -78,7 +78,7 @@ struct ResultFallLook {
     float confettiSpread = 1.2f;                 // seconds over which the pieces enter
     int flakeCount = 36;
     engine::Color flakeColor{0.72f, 0.74f, 0.78f, 0.5f};
-    engine::Vec2 flakeSize{18.0f, 18.0f};
+    engine::Vec2 flakeSize{22.0f, 22.0f};
     FloatRange flakeSpeed{{90.0f, 170.0f}};          // units per second
     float flakeSway = 30.0f;                         // units
     engine::Color lossDim{0.1f, 0.1f, 0.14f, 0.3f};  // laid over the field, faded in

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/Texture.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Time.h"
 #include "engine/ui/Image.h"
@@ -28,6 +29,8 @@ ResultFall* ResultFall::Add(engine::GameObject& panel, Kind kind, const ResultFa
         Piece& p = pieces[static_cast<std::size_t>(i)];
         p.image = UiBuilder::Image(*layer, "Piece", engine::Vec2(0.5f, 1.0f), engine::Vec2(0.0f),
                                    size, color, false);
+        // Flakes are round; confetti is cut paper.
+        if (!confetti) p.image->sprite = engine::Texture::Disc();
         p.image->SetEnabled(false);
     }
     return layer->AddComponent<ResultFall>([&](ResultFall& f) {
