@@ -88,21 +88,24 @@ void ResultFall::Update() {
     const bool confetti = kind == Kind::Confetti;
     const engine::Vec2 size = confetti ? look.confettiSize : look.flakeSize;
     const float sway = confetti ? look.confettiSway : look.flakeSway;
-    const float height = GetComponent<engine::RectTransform>()->size().y;
-    const float span = height + 2.0f * size.y;
+    // Pieces stay wholly on the panel: they appear at its top edge and go
+    // at its bottom one.
+    const engine::Vec2 area = GetComponent<engine::RectTransform>()->size() - size;
     for (Piece& p : pieces_) {
         float fallen = (t - p.delay) * p.speed;
-        if (fallen < 0.0f || (confetti && fallen > span)) {
+        if (!confetti && fallen >= 0.0f) fallen = std::fmod(fallen, area.y + size.y);
+        if (fallen < 0.0f || fallen > area.y) {
             p.image->SetEnabled(false);
             continue;
         }
-        if (!confetti) fallen = std::fmod(fallen, span);
         const float swing = std::sin(p.phase + t * (confetti ? 3.0f : 1.2f));
-        auto* rect = p.image->GetComponent<engine::RectTransform>();
+        const float x = std::clamp(p.u * area.x + sway * swing, 0.0f, std::max(area.x, 0.0f));
         engine::Vec2 drawn = size;
         // A confetti piece flips about its vertical axis as it falls.
         if (confetti) drawn.x *= std::abs(std::cos(p.phase + t * 3.14159265f * look.confettiSpin));
-        rect->Place(engine::Vec2(p.u, 1.0f), engine::Vec2(sway * swing, size.y - fallen), drawn);
+        // Anchored at the panel's top left corner, by the piece's own.
+        p.image->GetComponent<engine::RectTransform>()->Place(
+            engine::Vec2(0.0f, 1.0f), engine::Vec2(x + (size.x - drawn.x) * 0.5f, -fallen), drawn);
         p.image->SetEnabled(true);
     }
     if (dim_) {
