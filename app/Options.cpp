@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/CommandLine.h"
 #include "engine/render/Screenshot.h"
 
 namespace fs = std::filesystem;
@@ -45,29 +46,12 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error, std::
                    "Window and screenshot size in pixels, WIDTHxHEIGHT (default 768x1024)");
     app.add_option("--audio-out", out.audioOut,
                    "Render the game's sound to this WAV file on the game clock (headless too)");
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        help = app.help();
-        return false;
-    } catch (const CLI::ParseError& e) {
-        error = e.what();
-        return false;
-    }
+    if (!ParseArguments(app, argc, argv, error, help)) return false;
 
     if (app.count("--seed")) {
-        std::size_t used = 0;
-        long long seed = -1;
-        try {
-            seed = std::stoll(seedText, &used);
-        } catch (...) {
-            used = 0;
-        }
-        if (used != seedText.size() || seedText.empty() || seed < 0 || seed > 4294967295LL) {
-            error = "--seed: expected a number from 0 to 4294967295, got \"" + seedText + "\"";
-            return false;
-        }
-        out.seed = static_cast<std::uint32_t>(seed);
+        std::uint32_t seed = 0;
+        if (!ParseSeed(seedText, seed, error)) return false;
+        out.seed = seed;
     }
     if (app.count("--size")) {
         int w = 0, h = 0;

@@ -49,6 +49,8 @@ TEST(OptionsTest, BadValuesGiveOneLineNamingTheOption) {
         {{"--levels", "three"}, "--levels"},
         {{"--seed", "-1"}, "--seed"},
         {{"--seed", "99999999999"}, "--seed"},
+        {{"--seed", "7x"}, "--seed"},
+        {{"--seed", "+7"}, "--seed"},
         {{"--screenshot", "/tmp/x.png"}, "--at"},
         {{"--at", "3"}, "--screenshot"},
         {{"--screenshot", "/no/such/folder/x.png", "--at", "1"}, "--screenshot"},
