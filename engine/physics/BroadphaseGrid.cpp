@@ -90,60 +90,82 @@ BroadphaseGrid::Entry BroadphaseGrid::MakeEntry(const Aabb& bounds, std::int32_t
 }
 
 template <class Make>
-void BroadphaseGrid::Bin(const std::vector<Span>& spans, Make&& entry, Cells& grid) {
-    // Counting sort: count the entries per cell, turn the counts into
-    // starts, then place every entry (in item order within each cell).
-    const std::size_t cells = std::size_t(width_) * std::size_t(depth_);
-    grid.start.assign(cells + 1, 0);
-    for (const Span& s : spans) ForEachCell(s, [&](std::size_t cell) { ++grid.start[cell + 1]; });
-    for (std::size_t c = 0; c < cells; ++c) grid.start[c + 1] += grid.start[c];
-    grid.entries.resize(grid.start[cells]);
-    // The starts double as cursors, each ending at the next cell's start;
+void BroadphaseGrid::Bin(const std::vector<Span>& spans, Make&& entry, std::size_t slots,
+                         Cells& grid) {
+    // Counting sort: count the entries per slot, turn the counts into
+    // starts, then place every entry (in item order within each slot).
+    const std::size_t keys = std::size_t(width_) * std::size_t(depth_) * slots;
+    grid.start.assign(keys + 1, 0);
+    for (std::size_t k = 0; k < spans.size(); ++k) {
+        const std::size_t slot = entry(k).second;
+        ForEachCell(spans[k], [&](std::size_t cell) { ++grid.start[cell * slots + slot + 1]; });
+    }
+    for (std::size_t c = 0; c < keys; ++c) grid.start[c + 1] += grid.start[c];
+    grid.entries.resize(grid.start[keys]);
+    // The starts double as cursors, each ending at the next slot's start;
     // shifted back below.
     for (std::size_t k = 0; k < spans.size(); ++k) {
-        const Span& s = spans[k];
-        const Entry e = entry(k);
-        ForEachCell(s, [&](std::size_t cell) { grid.entries[grid.start[cell]++] = e; });
+        const auto [e, slot] = entry(k);
+        ForEachCell(spans[k],
+                    [&](std::size_t cell) { grid.entries[grid.start[cell * slots + slot]++] = e; });
     }
-    for (std::size_t c = cells; c > 0; --c) grid.start[c] = grid.start[c - 1];
+    for (std::size_t c = keys; c > 0; --c) grid.start[c] = grid.start[c - 1];
     grid.start[0] = 0;
 }
 
 void BroadphaseGrid::BinMoving(const std::vector<Item>& items) {
     movingEntries_.clear();
     movingRuns_.clear();
+    // Within a cell the movers are grouped by layer (in item order within
+    // each), so that the pair walk skips whole groups the layer matrix
+    // keeps apart: the layers present are numbered in order.
+    std::uint32_t present = 0;
+    for (const std::int32_t id : moving_) present |= 1u << (items[std::size_t(id)].layer & 31);
+    std::uint8_t rank[kLayerCount] = {};
+    std::uint8_t layerOfRank[kLayerCount] = {};
+    std::size_t layers = 0;
+    for (int l = 0; l < kLayerCount; ++l)
+        if ((present >> l) & 1u)
+            rank[l] = std::uint8_t(layers), layerOfRank[layers++] = std::uint8_t(l);
     auto entryOf = [&](std::size_t k) {
         const std::int32_t id = moving_[k];
-        return MakeEntry(items[std::size_t(id)].bounds, id, movingSpans_[k],
-                         items[std::size_t(id)].layer);
+        const Item& it = items[std::size_t(id)];
+        return std::pair{MakeEntry(it.bounds, id, movingSpans_[k], it.layer),
+                         std::size_t(rank[it.layer & 31])};
     };
     const std::size_t cells = std::size_t(width_) * std::size_t(depth_);
     std::size_t count = 0;
     for (const Span& s : movingSpans_) ForEachCell(s, [&](std::size_t) { ++count; });
     if (count * 8 >= cells) {
-        // Dense: a counting sort over the whole window, then its occupied cells.
-        Bin(movingSpans_, entryOf, dynamicCells_);
+        // Dense: a counting sort over the whole window, then its occupied
+        // (cell, layer) slots.
+        Bin(movingSpans_, entryOf, layers, dynamicCells_);
         const std::vector<std::uint32_t>& start = dynamicCells_.start;
-        for (std::size_t c = 0; c < cells; ++c)
-            if (start[c] != start[c + 1])
-                movingRuns_.push_back({std::uint32_t(c), start[c], start[c + 1]});
+        for (std::size_t key = 0; key < cells * layers; ++key)
+            if (start[key] != start[key + 1])
+                movingRuns_.push_back({std::uint32_t(key / layers), layerOfRank[key % layers],
+                                       start[key], start[key + 1]});
         movingEntries_.swap(dynamicCells_.entries);
         return;
     }
-    // Sparse (a few movers on a large window): sorting (cell, item) keys
-    // costs less than walking every cell, and gives the same order.
+    // Sparse (a few movers on a large window): sorting (cell, layer, item)
+    // keys costs less than walking every cell, and gives the same order.
     cellKeys_.clear();
     for (std::size_t k = 0; k < movingSpans_.size(); ++k) {
-        ForEachCell(movingSpans_[k],
-                    [&](std::size_t cell) { cellKeys_.push_back(std::uint64_t(cell) << 32 | k); });
+        const std::uint64_t layer = items[std::size_t(moving_[k])].layer & 31;
+        ForEachCell(movingSpans_[k], [&](std::size_t cell) {
+            cellKeys_.push_back(std::uint64_t(cell) << 37 | layer << 32 | k);
+        });
     }
     std::sort(cellKeys_.begin(), cellKeys_.end());
     for (const std::uint64_t key : cellKeys_) {
-        const auto cell = std::uint32_t(key >> 32);
+        const auto cell = std::uint32_t(key >> 37);
+        const auto layer = std::uint32_t(key >> 32 & 31);
         const auto at = std::uint32_t(movingEntries_.size());
-        if (movingRuns_.empty() || movingRuns_.back().cell != cell)
-            movingRuns_.push_back({cell, at, at});
-        movingEntries_.push_back(entryOf(std::size_t(key & 0xffffffffu)));
+        if (movingRuns_.empty() || movingRuns_.back().cell != cell ||
+            movingRuns_.back().layer != layer)
+            movingRuns_.push_back({cell, layer, at, at});
+        movingEntries_.push_back(entryOf(std::size_t(key & 0xffffffffu)).first);
         ++movingRuns_.back().end;
     }
 }
@@ -193,10 +215,11 @@ void BroadphaseGrid::FindPairs(const std::vector<Item>& items, const LayerMask* 
         Bin(
             staticSpans_,
             [&](std::size_t k) {
-                return MakeEntry(staticKeysNow_[k].bounds, std::int32_t(k), staticSpans_[k],
-                                 staticKeysNow_[k].layer);
+                return std::pair{MakeEntry(staticKeysNow_[k].bounds, std::int32_t(k),
+                                           staticSpans_[k], staticKeysNow_[k].layer),
+                                 std::size_t(0)};
             },
-            staticCells_);
+            1, staticCells_);
         staticKeys_.swap(staticKeysNow_);
         binnedOriginX_ = originX_, binnedOriginZ_ = originZ_;
         binnedWidth_ = width_, binnedDepth_ = depth_;
@@ -222,35 +245,57 @@ void BroadphaseGrid::FindPairs(const std::vector<Item>& items, const LayerMask* 
     const std::vector<std::uint32_t>& sStart = staticCells_.start;
     const Entry* sEntries = staticCells_.entries.data();
     const Entry* mEntries = movingEntries_.data();
-    for (const Run& run : movingRuns_) {
-        const std::size_t c = run.cell;
+    for (std::size_t r = 0; r < movingRuns_.size();) {
+        // The layer groups [r, last) of one cell.
+        const std::size_t c = movingRuns_[r].cell;
+        std::size_t last = r + 1;
+        while (last < movingRuns_.size() && movingRuns_[last].cell == c) ++last;
         const auto cx = static_cast<std::uint16_t>(c % std::size_t(width_));
         const auto cz = static_cast<std::uint16_t>(c / std::size_t(width_));
         auto reportHere = [cx, cz](const Entry& a, const Entry& b) {
             return std::max(a.x0, b.x0) == cx && std::max(a.z0, b.z0) == cz;
         };
         const std::uint32_t s0 = sStart[c], s1 = sStart[c + 1];
-        for (std::uint32_t a = run.begin; a < run.end; ++a) {
-            const Entry& A = mEntries[a];
-            const LayerMask maskA = masks[A.layer];
-            for (std::uint32_t b = a + 1; b < run.end; ++b) {
-                const Entry& B = mEntries[b];  // B.id > A.id: entries in item order
-                if (!(((maskA >> B.layer) & 1u) & overlaps(A.bounds, B.bounds)) ||
-                    !reportHere(A, B))
-                    continue;
-                out.emplace_back(A.id, B.id);
-            }
-            for (std::uint32_t b = s0; b < s1; ++b) {
-                const Entry& B = sEntries[b];
-                const LayerMask pairMask = symmetric || A.id < staticItems_[std::size_t(B.id)]
-                                               ? maskA >> B.layer
-                                               : masks[B.layer] >> A.layer;
-                if (!((pairMask & 1u) & overlaps(A.bounds, B.bounds)) || !reportHere(A, B))
-                    continue;
-                const std::int32_t ib = staticItems_[std::size_t(B.id)];
-                out.emplace_back(std::min(A.id, ib), std::max(A.id, ib));
+        for (std::size_t g = r; g < last; ++g) {
+            const Run& group = movingRuns_[g];
+            for (std::uint32_t a = group.begin; a < group.end; ++a) {
+                const Entry& A = mEntries[a];
+                const LayerMask maskA = masks[A.layer];
+                // Its own group: B.id > A.id, the entries being in item order.
+                if (!symmetric || ((maskA >> group.layer) & 1u))
+                    for (std::uint32_t b = a + 1; b < group.end; ++b) {
+                        const Entry& B = mEntries[b];
+                        if (!(((maskA >> B.layer) & 1u) & overlaps(A.bounds, B.bounds)) ||
+                            !reportHere(A, B))
+                            continue;
+                        out.emplace_back(A.id, B.id);
+                    }
+                // The cell's later groups.
+                for (std::size_t h = g + 1; h < last; ++h) {
+                    const Run& other = movingRuns_[h];
+                    if (symmetric && !((maskA >> other.layer) & 1u)) continue;
+                    for (std::uint32_t b = other.begin; b < other.end; ++b) {
+                        const Entry& B = mEntries[b];
+                        const LayerMask pairMask =
+                            symmetric || A.id < B.id ? maskA >> B.layer : masks[B.layer] >> A.layer;
+                        if (!((pairMask & 1u) & overlaps(A.bounds, B.bounds)) || !reportHere(A, B))
+                            continue;
+                        out.emplace_back(std::min(A.id, B.id), std::max(A.id, B.id));
+                    }
+                }
+                for (std::uint32_t b = s0; b < s1; ++b) {
+                    const Entry& B = sEntries[b];
+                    const LayerMask pairMask = symmetric || A.id < staticItems_[std::size_t(B.id)]
+                                                   ? maskA >> B.layer
+                                                   : masks[B.layer] >> A.layer;
+                    if (!((pairMask & 1u) & overlaps(A.bounds, B.bounds)) || !reportHere(A, B))
+                        continue;
+                    const std::int32_t ib = staticItems_[std::size_t(B.id)];
+                    out.emplace_back(std::min(A.id, ib), std::max(A.id, ib));
+                }
             }
         }
+        r = last;
     }
 
     // 4. Large items against everything (each large pair once).

@@ -3,15 +3,17 @@
 // over the ground plane (x, z). The grid is a plain cell array over the
 // window the items occupy (at most kMaxSide cells a side; anything beyond
 // lands in the border cells, which costs time, never pairs), filled by a
-// counting sort, so binning is linear in the entries.
+// counting sort, so binning is linear in the entries; a few movers on a large
+// window are sorted by cell instead, which does not walk every cell.
 //
 // Items without a body (static ones: ground tiles, obstacles, splats) sit in
 // a grid of their own, binned again only when one of them changed (bounds,
 // layer, count or order) or the window moved; a crowd walking over a still
 // scene re-bins only the moving items. Static pairs are never looked at.
-// Within a cell the layer matrix is checked before the bounds; a pair
-// spanning several cells is reported only by the cell holding the lower
-// corner of the two boxes' overlap. Items spanning more than
+// Within a cell the movers are grouped by layer, so that groups the layer
+// matrix keeps apart are skipped whole, and the matrix is checked before the
+// bounds; a pair spanning several cells is reported only by the cell holding
+// the lower corner of the two boxes' overlap. Items spanning more than
 // kMaxCellsPerItem cells (the ground, long walls) are kept aside and checked
 // against every item directly. All buffers keep their capacity, so a steady
 // scene allocates nothing per step.
@@ -71,9 +73,10 @@ private:
         std::vector<Entry> entries;
     };
     // The moving items' grid: only the occupied cells, in cell order, each
-    // with its entries [begin, end) in item order.
+    // as one group per layer (in layer order) with its entries [begin, end)
+    // in item order.
     struct Run {
-        std::uint32_t cell, begin, end;
+        std::uint32_t cell, layer, begin, end;
     };
     // A static item as it was binned: what must match to reuse the bins.
     struct StaticKey {
@@ -93,9 +96,10 @@ private:
     }
     Entry MakeEntry(const Aabb& bounds, std::int32_t id, const Span& span,
                     std::uint32_t layer) const;
-    // Counting sort of the spans' cells; `entry(k)` makes the entry of span k.
+    // Counting sort of the spans' cells, each cell split into `slots`;
+    // `entry(k)` gives span k's entry and slot.
     template <class Make>
-    void Bin(const std::vector<Span>& spans, Make&& entry, Cells& grid);
+    void Bin(const std::vector<Span>& spans, Make&& entry, std::size_t slots, Cells& grid);
     void BinMoving(const std::vector<Item>& items);
     void ChooseWindow(const std::vector<Item>& items);
 

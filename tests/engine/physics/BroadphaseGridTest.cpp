@@ -26,17 +26,19 @@ Pairs AllPairs(const std::vector<BroadphaseGrid::Item>& items, const LayerMask* 
 }
 
 // The grid against the obvious all-pairs loop, on crowds with large items,
-// bounds crossing cell borders and far-away outliers, for several cell sizes
-// and both ways of binning the movers.
+// bounds crossing cell borders and far-away outliers, for several cell sizes,
+// both ways of binning the movers and layer matrices symmetric or not.
 TEST(BroadphaseGrid, FindsExactlyThePairsOfTheAllPairsLoopOnceEach) {
     std::mt19937 rng(42);
     std::uniform_real_distribution<float> pos(-8.0f, 8.0f), size(0.05f, 1.2f), unit(0.0f, 1.0f);
-    LayerMask masks[kLayerCount];
-    for (auto& m : masks) m = kAllLayers;
-    masks[1] &= ~(LayerMask(1) << 1);  // one side's own pairs are not tested
-    masks[1] &= ~(LayerMask(1) << 3), masks[3] &= ~(LayerMask(1) << 1);
     for (float cell : {0.5f, 1.0f, 3.0f}) {
         for (int round = 0; round < 5; ++round) {
+            LayerMask masks[kLayerCount];
+            for (auto& m : masks) m = kAllLayers;
+            masks[1] &= ~(LayerMask(1) << 1);  // one side's own pairs are not tested
+            masks[1] &= ~(LayerMask(1) << 3), masks[3] &= ~(LayerMask(1) << 1);
+            // A matrix that is not symmetric: the lower item's mask decides.
+            if (round >= 3) masks[2] &= ~(LayerMask(1) << 0);
             std::vector<BroadphaseGrid::Item> items;
             for (int i = 0; i < 600; ++i) {
                 BroadphaseGrid::Item it;
