@@ -145,6 +145,15 @@ bool CapsuleBox(const Shape& a, const Shape& b, ContactResult* out) {
     const Vec3 p0 = toLocal * (a.segmentA() - b.center);
     const Vec3 p1 = toLocal * (a.segmentB() - b.center);
     const Vec3 h = b.halfExtents;
+    {
+        // The gaps between the box and the core's bounds, per box axis, give
+        // a lower bound of the distance: far beyond the radius settles it.
+        // The margin covers the rounding of the search below, so that a
+        // grazing pair is left to it.
+        const Vec3 lo = glm::min(p0, p1), hi = glm::max(p0, p1);
+        const Vec3 gap = glm::max(glm::max(lo - h, -h - hi), Vec3(0.0f));
+        if (glm::dot(gap, gap) > a.radius * a.radius * 1.001f + 1e-9f) return false;
+    }
     if (!out) {
         // Yes or no only: an end of the core within the radius settles it.
         // The ends are computed as the closest-point search below computes

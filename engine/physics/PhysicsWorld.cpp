@@ -65,6 +65,26 @@ void PhysicsWorld::Unregister(Rigidbody& b) {
     b.slot_ = -1;
 }
 
+void PhysicsWorld::SortByKey(std::vector<std::pair<std::uint64_t, std::uint32_t>>& v,
+                             std::vector<std::pair<std::uint64_t, std::uint32_t>>& scratch) {
+    // Least significant byte first, over the bytes in which the keys differ
+    // (the serials are small, so a few of the eight): linear in the pairs,
+    // where a comparison sort of thousands of pairs is several times slower.
+    // Keys are unique, so the order is the same as any sort's.
+    std::uint64_t any = 0, all = ~std::uint64_t(0);
+    for (const auto& e : v) any |= e.first, all &= e.first;
+    const std::uint64_t varying = any & ~all;
+    scratch.resize(v.size());
+    for (int shift = 0; shift < 64; shift += 8) {
+        if (((varying >> shift) & 0xffu) == 0) continue;
+        std::size_t count[257] = {};
+        for (const auto& e : v) ++count[((e.first >> shift) & 0xffu) + 1];
+        for (int d = 0; d < 256; ++d) count[d + 1] += count[d];
+        for (const auto& e : v) scratch[count[(e.first >> shift) & 0xffu]++] = e;
+        v.swap(scratch);
+    }
+}
+
 void PhysicsWorld::FixedStep() {
     Step(Time::fixedDeltaTime());
 }
@@ -104,7 +124,7 @@ void PhysicsWorld::Step(float dt) {
         if (!Narrowphase::Collide(pa->shape, pb->shape)) continue;
         touchingNow_.emplace_back(PairKey(pa->serial, pb->serial), static_cast<std::uint32_t>(k));
     }
-    std::sort(touchingNow_.begin(), touchingNow_.end());
+    SortByKey(touchingNow_, sortScratch_);
     nowTouching_.clear();
     events_.clear();
     auto before = touching_.begin();

@@ -95,6 +95,9 @@ private:
         return a < b ? (std::uint64_t(a) << 32) | b : (std::uint64_t(b) << 32) | a;
     }
     void Deliver(const Event& e);
+    // Sorts by the first member (unique keys), using `scratch` as buffer.
+    static void SortByKey(std::vector<std::pair<std::uint64_t, std::uint32_t>>& v,
+                          std::vector<std::pair<std::uint64_t, std::uint32_t>>& scratch);
 
     [[maybe_unused]] Scene& scene_;
     std::vector<Collider*> colliders_;
@@ -107,6 +110,7 @@ private:
     std::vector<std::uint64_t> touching_;  // sorted pair keys of the last step
     std::vector<std::uint64_t> nowTouching_;
     std::vector<std::pair<std::uint64_t, std::uint32_t>> touchingNow_;  // key, candidate
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> sortScratch_;
     std::vector<Event> events_;
 };
 
