@@ -404,7 +404,7 @@ HeadlessOutcome RunHeadless(const Options& o) {
 namespace {
 
 int Fail(const std::string& error, int code) {
-    std::fprintf(stderr, "paintduel: %s\n", error.c_str());
+    std::fprintf(stderr, "paintduel: %s\n", engine::OneLine(error).c_str());
     return code;
 }
 

@@ -2,15 +2,19 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <system_error>
 
 #include <CLI/CLI.hpp>
 
 #include "app/CommandLine.h"
 #include "engine/render/Screenshot.h"
+#include "engine/runtime/Log.h"
 
 namespace fs = std::filesystem;
 
-bool ParseOptions(int argc, char** argv, Options& out, std::string& error, std::string& help) {
+namespace {
+
+bool Parse(int argc, char** argv, Options& out, std::string& error, std::string& help) {
     CLI::App app{"paintduel: a portrait paint-ball duel"};
     app.set_help_flag("-h,--help", "Show this help and exit");
     app.footer(
@@ -48,6 +52,9 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error, std::
                    "Render the game's sound to this WAV file on the game clock (headless too)");
     if (!ParseArguments(app, argc, argv, error, help)) return false;
 
+    // Paths are only looked at: one the system refuses (a name too long, a
+    // folder that cannot be searched) counts as not there.
+    std::error_code ec;
     if (app.count("--seed")) {
         std::uint32_t seed = 0;
         if (!ParseSeed(seedText, seed, error)) return false;
@@ -88,7 +95,7 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error, std::
             return false;
         }
         fs::path parent = fs::path(out.screenshot).parent_path();
-        if (!parent.empty() && !fs::is_directory(parent)) {
+        if (!parent.empty() && !fs::is_directory(parent, ec)) {
             error = "--screenshot: folder " + parent.string() + " does not exist";
             return false;
         }
@@ -99,7 +106,7 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error, std::
     }
     if (!out.audioOut.empty()) {
         fs::path parent = fs::path(out.audioOut).parent_path();
-        if (!parent.empty() && !fs::is_directory(parent)) {
+        if (!parent.empty() && !fs::is_directory(parent, ec)) {
             error = "--audio-out: folder " + parent.string() + " does not exist";
             return false;
         }
@@ -108,7 +115,7 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error, std::
         error = "--record and --replay cannot be used together";
         return false;
     }
-    if (!out.replay.empty() && !fs::is_regular_file(out.replay)) {
+    if (!out.replay.empty() && !fs::is_regular_file(out.replay, ec)) {
         error = "--replay: " + out.replay + " is not a readable file";
         return false;
     }
@@ -116,11 +123,11 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error, std::
         error = "--replay plays recorded input, so it cannot be combined with --autoplay";
         return false;
     }
-    if (!out.assetsDir.empty() && !fs::is_directory(out.assetsDir)) {
+    if (!out.assetsDir.empty() && !fs::is_directory(out.assetsDir, ec)) {
         error = "--assets: " + out.assetsDir + " is not a folder";
         return false;
     }
-    if (!out.dataDir.empty() && fs::exists(out.dataDir) && !fs::is_directory(out.dataDir)) {
+    if (!out.dataDir.empty() && fs::exists(out.dataDir, ec) && !fs::is_directory(out.dataDir, ec)) {
         error = "--data-dir: " + out.dataDir + " exists and is not a folder";
         return false;
     }
@@ -137,6 +144,16 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error, std::
     }
     error = ConflictingOptions(out);
     return error.empty();
+}
+
+}  // namespace
+
+bool ParseOptions(int argc, char** argv, Options& out, std::string& error, std::string& help) {
+    const bool ok = Parse(argc, argv, out, error, help);
+    // The messages quote the arguments as given; an argument holding a
+    // newline must not break the error in two.
+    error = engine::OneLine(error);
+    return ok;
 }
 
 std::string ConflictingOptions(const Options& o) {

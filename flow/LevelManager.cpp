@@ -15,8 +15,13 @@
 int LevelManager::StoredLevel() {
     const int stored = engine::Settings::GetInt(PrefsLevelKey, 0);
     if (stored < 0) {
-        engine::Log::Warning(
-            fmt::format("stored setting \"{}\" is {}; read as 0", PrefsLevelKey, stored));
+        // The counter is read by every level label, report and spawner: one
+        // warning per stored value, not one per read.
+        static int warned = 0;
+        if (stored != warned)
+            engine::Log::Warning(
+                fmt::format("stored setting \"{}\" is {}; read as 0", PrefsLevelKey, stored));
+        warned = stored;
         return 0;
     }
     return stored;

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "engine/runtime/Log.h"
 #include "engine/runtime/Paths.h"
 
 namespace {
@@ -70,8 +71,9 @@ bool RecordFile::Remove(const std::filesystem::path& path) {
 std::string RecordFile::Describe(const std::exception& failure, const std::filesystem::path& path) {
     const std::string message = failure.what();
     const std::string name = path.string();
-    if (message.compare(0, name.size(), name) == 0) return message;
-    return name + ": " + message;
+    // Field names are quoted as stored: keep the message one line.
+    if (message.compare(0, name.size(), name) == 0) return engine::OneLine(message);
+    return engine::OneLine(name + ": " + message);
 }
 
 std::string RecordFile::Frame(std::string_view payload) {

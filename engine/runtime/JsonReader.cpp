@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/runtime/Log.h"
+
 namespace engine {
 
 using nlohmann::json;
@@ -99,7 +101,9 @@ private:
     }
 
     bool Refuse(const std::string& what) {
-        if (error_.empty()) error_ = name_ + ": " + what;
+        // Keys are quoted as written; a control character in one must not
+        // break the message.
+        if (error_.empty()) error_ = OneLine(name_ + ": " + what);
         return false;
     }
 
@@ -267,8 +271,8 @@ std::string JsonReader::Where(std::string_view key) const {
 void JsonReader::Fail(std::string_view key, std::string_view what) {
     if (!error_->empty()) return;
     const std::string where = Where(key);
-    *error_ = where.empty() ? fmt::format("{}: {}", file_, what)
-                            : fmt::format("{}: {}: {}", file_, where, what);
+    *error_ = OneLine(where.empty() ? fmt::format("{}: {}", file_, what)
+                                    : fmt::format("{}: {}: {}", file_, where, what));
 }
 
 void JsonReader::Refuse(std::string_view key, const json& value, std::string_view expected,

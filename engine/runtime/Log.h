@@ -52,6 +52,11 @@ public:
     static bool AddFileSink(const std::string& path);
 };
 
+// `text` with its control characters written as escapes (\n, \t, \x1b), so
+// that a message quoting a key, a name or an argument from outside stays one
+// line.
+std::string OneLine(std::string_view text);
+
 // Records every entry written while it lives; used by tests.
 class LogCapture {
 public:

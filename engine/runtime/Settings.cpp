@@ -114,7 +114,7 @@ bool Parse(const std::string& text, const std::string& name, Store& out, std::st
     }
     for (auto it = doc.begin(); it != doc.end(); ++it)
         if (it.key() != "ints" && it.key() != "floats" && it.key() != "strings")
-            Log::Warning(fmt::format("{}: {}: unknown table; ignored", name, it.key()));
+            Log::Warning(OneLine(fmt::format("{}: {}: unknown table; ignored", name, it.key())));
     auto table = [&](const char* tableName, auto&& take) {
         if (!doc.contains(tableName)) return;
         const json& t = doc[tableName];

@@ -1,18 +1,31 @@
 // Hostile values and files handed to the program, one row each: the command
 // line (with a file's bytes where one is given) and what the program must do
 // with it: the exit code and one line on stderr (or the line stdout ends with
-// when the run goes ahead).
+// when the run goes ahead, and the one warning it may give).
+//
+// The data savers (JSON and binary records) are not reached from the command
+// line: no game data is kept through them yet. Their rows hand the bytes to
+// the saver's reader as a program would, and a refusal counts as the exit
+// code the program gives bad input.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <cereal/types/vector.hpp>
+
 #include "app/GameRunner.h"
 #include "engine/runtime/Log.h"
+#include "engine/runtime/Paths.h"
+#include "services/DataController.h"
 
 namespace fs = std::filesystem;
 
@@ -24,19 +37,97 @@ struct Outcome {
     std::string err;
 };
 
-Outcome RunProgram(std::vector<std::string> args) {
-    args.insert(args.begin(), "paintduel");
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
+template <class Run>
+Outcome Captured(Run run) {
     Outcome r;
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    r.code = RunCommandLine(static_cast<int>(argv.size()), argv.data());
+    r.code = run();
     std::fflush(stdout);
     std::fflush(stderr);
     r.out = testing::internal::GetCapturedStdout();
     r.err = testing::internal::GetCapturedStderr();
     return r;
+}
+
+Outcome RunProgram(std::vector<std::string> args) {
+    args.insert(args.begin(), "paintduel");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    return Captured([&] { return RunCommandLine(static_cast<int>(argv.size()), argv.data()); });
+}
+
+// A record with the field kinds whose conversions the savers check: an int,
+// a wide unsigned, a bool, a list and a map (JSON only).
+struct Saved : IData {
+    int level = 0;
+    std::uint64_t big = 0;
+    bool flag = false;
+    std::vector<int> scores;
+    std::map<std::string, int> counts;
+
+    void Init() override {}
+    template <class Archive>
+    void serialize(Archive& ar) {
+        ar(level, big, flag, scores);
+    }
+};
+void to_json(nlohmann::json& j, const Saved& r) {
+    j = {{"level", r.level},
+         {"big", r.big},
+         {"flag", r.flag},
+         {"scores", r.scores},
+         {"counts", r.counts}};
+}
+void from_json(const nlohmann::json& j, Saved& r) {
+    ReadJsonField(j, "level", r.level);
+    ReadJsonField(j, "big", r.big);
+    ReadJsonField(j, "flag", r.flag);
+    ReadJsonField(j, "scores", r.scores);
+    ReadJsonField(j, "counts", r.counts);
+}
+
+// Loads the record kept in `folder` by the saver of `kind`, as a program
+// would: exit code 2 when it is refused; the saver's log line is on stderr.
+Outcome LoadRecord(const fs::path& folder, SaveType kind) {
+    engine::Paths::SetDataDir(folder);
+    DataController<Saved>::Instance().ForceInitialize(kind);
+    return Captured([] {
+        try {
+            DataController<Saved>::Instance().Load();
+            return kExitDone;
+        } catch (const std::runtime_error&) {
+            return kExitBadInput;
+        }
+    });
+}
+
+std::string ReadBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A saved binary record of Saved (level 3, big 5, flag, scores {7, 8}) with
+// one payload byte (after the 16-byte header) set to `value`, or eight bytes
+// from `at` set to the little-endian `value`.
+std::string DamagedBinaryRecord(const fs::path& folder, std::size_t at, std::uint64_t value,
+                                bool eightBytes) {
+    engine::Paths::SetDataDir(folder);
+    fs::create_directories(folder);
+    DataController<Saved>::Instance().ForceInitialize(SaveType::Binary);
+    Saved good;
+    good.level = 3;
+    good.big = 5;
+    good.flag = true;
+    good.scores = {7, 8};
+    DataController<Saved>::Instance().Save(good);
+    std::string bytes = ReadBytes(folder / "data.bin");
+    fs::remove(folder / "data.bin");
+    // Header, then endianness 1, level 4, big 8, flag 1, count 8, scores 8.
+    EXPECT_EQ(bytes.size(), 16u + 30u);
+    const std::size_t n = eightBytes ? 8 : 1;
+    for (std::size_t i = 0; i < n; ++i) bytes.at(16 + at + i) = static_cast<char>(value >> (8 * i));
+    return bytes;
 }
 
 class HostileInputTest : public ::testing::Test {
@@ -52,11 +143,16 @@ protected:
         fs::remove_all(dir);
         engine::Log::SetTerminalLevel(engine::LogLevel::Info);
     }
-    // Replaces "FILE" in the arguments by a file holding `bytes` and "DIR"
-    // by this test's folder.
-    std::vector<std::string> Args(std::vector<std::string> args, const std::string& bytes) {
-        const fs::path file = dir / "input.json";
-        if (!bytes.empty()) std::ofstream(file, std::ios::binary) << bytes;
+    // Writes `bytes` (when not empty) to `file` under this test's folder,
+    // and replaces "FILE" in the arguments by that file and "DIR" by the
+    // folder.
+    std::vector<std::string> Args(std::vector<std::string> args, const std::string& bytes,
+                                  const std::string& name = "input.json") {
+        const fs::path file = dir / name;
+        if (!bytes.empty()) {
+            fs::create_directories(file.parent_path());
+            std::ofstream(file, std::ios::binary) << bytes;
+        }
         for (auto& a : args) {
             if (a == "FILE") a = file.string();
             if (a.rfind("DIR", 0) == 0) a = dir.string() + a.substr(3);
@@ -74,18 +170,47 @@ std::string Replay(const std::string& fields) {
            fields + "}";
 }
 
+// What reads a row's bytes: the program, or one of the data savers.
+enum class Via { Program, JsonRecord, BinaryRecord };
+
 struct Case {
     const char* fault;
     std::vector<std::string> args;
     std::string bytes;  // written to FILE when not empty
     int code;
-    std::string line;  // stderr's one line (code != 0), or the end of stdout (code 0)
+    std::string line;          // stderr's one line (code != 0), or the end of stdout (code 0)
+    std::string warning = {};  // code 0: the one line stderr holds, if any
+    std::string file = "input.json";  // FILE, under the test's folder
+    Via via = Via::Program;
 };
 
 TEST_F(HostileInputTest, EachRowGivesItsExitCodeAndOneLine) {
     const std::vector<std::string> replay = {"--headless", "--replay", "FILE"};
     const std::string frames = R"(, "frames": [])";
+    // A level played on the stored settings in DIR/data.
+    const std::vector<std::string> level = {"--headless", "--autoplay", "--levels",   "1",
+                                            "--seed",     "1",          "--data-dir", "DIR/data"};
+    const std::string settings = "data/settings.json";
+    const auto stored = [](const std::string& ints, const std::string& floats = "") {
+        return R"({"ints": {)" + ints + R"(}, "floats": {)" + floats + R"(}, "strings": {}})";
+    };
+    const fs::path records = dir / "records";
+    const Via json = Via::JsonRecord, binary = Via::BinaryRecord;
     const Case cases[] = {
+        // The command line: a value quoted in an error never breaks it in two.
+        {"cmdline", {"\n"}, "", 2, "argument was not expected: \\n"},
+        {"cmdline", {"--levels", "1\n2"}, "", 2, "1\\n2"},
+        {"cmdline",
+         {"--headless", "--autoplay", "--data-dir", "/nonexistent/a\x1b[2Jb/c"},
+         "",
+         2,
+         "/nonexistent/a\\x1b[2Jb/c"},
+        // A name longer than the system allows is a file that is not there.
+        {"cmdline",
+         {"--headless", "--replay", std::string(300, 'r')},
+         "",
+         2,
+         "--replay: " + std::string(300, 'r') + " is not a readable file"},
         // Replay files: every field's kind, finite numbers, bounded size and depth.
         {"1", replay, R"({"format":1})", 2, "input.json: format: expected a text"},
         {"1", replay, "[1, 2]", 2, "input.json: expected a JSON object at the top level"},
@@ -124,6 +249,69 @@ TEST_F(HostileInputTest, EachRowGivesItsExitCodeAndOneLine) {
          R"({"format": "paintduel-input", "version": 2, "seed": 3, "level": 0, "hashes": ["zz"], "frames": []})",
          2, "input.json: hashes[0]: expected 16 lower-case hex digits, got \"zz\""},
         {"1", {"--headless", "--replay", "DIR/missing.json"}, "", 2, "--replay: "},
+        // The stored level counter: shown by one rule at both ends of the range.
+        {"2", level, stored(R"("Level": 2147483647)"), 0, "level 2147483648: winner ", "",
+         settings},
+        {"2", level, stored(R"("Level": -4)"), 0, "level 1: winner ",
+         R"(warning: stored setting "Level" is -4; read as 0)", settings},
+        // Settings: a value beyond a float drops that key alone and keeps the
+        // level progress (it used to come back as null and the whole file was
+        // moved aside on the next start).
+        {"3", level, stored(R"("Level": 4)", R"("a": 1e39)"), 0, "level 5: winner ",
+         "data/settings.json: floats.a: expected a finite number; key ignored, the rest is kept",
+         settings},
+        {"3", level, R"({"ints": {}, "floats": {}, "strings": {}, "x\ny": 1})", 0,
+         "level 1: winner ", "data/settings.json: x\\ny: unknown table; ignored", settings},
+        // The JSON saver: numbers are checked against the field they go into.
+        {"4",
+         {},
+         R"({"level": 1e10})",
+         2,
+         R"(field "level": expected a whole number from -2147483648 to 2147483647, got 10000000000.0)",
+         "",
+         "records/data.json",
+         json},
+        {"4",
+         {},
+         R"({"big": 5e38})",
+         2,
+         R"(field "big": expected a whole number from 0 to 18446744073709551615, got 5e+38)",
+         "",
+         "records/data.json",
+         json},
+        {"4",
+         {},
+         R"({"counts": {"a\nb": "x"}})",
+         2,
+         R"(field "counts.a\nb": expected a whole number from -2147483648 to 2147483647, got "x")",
+         "",
+         "records/data.json",
+         json},
+        {"4",
+         {},
+         std::string(20000, '[') + std::string(20000, ']'),
+         2,
+         "nested deeper than",
+         "",
+         "records/data.json",
+         json},
+        // The binary saver: bools are 0 or 1, a stored count fits the bytes left.
+        {"5",
+         {},
+         DamagedBinaryRecord(records, 13, 2, false),
+         2,
+         "payload: stored bool byte 2 at offset 13 is neither 0 nor 1",
+         "",
+         "records/data.bin",
+         binary},
+        {"5",
+         {},
+         DamagedBinaryRecord(records, 14, std::uint64_t{1} << 40, true),
+         2,
+         "payload: stored count 1099511627776 at offset 14 needs at least 4 bytes each",
+         "",
+         "records/data.bin",
+         binary},
         // Screenshot times: finite and within the hour.
         {"8", {"--screenshot", "DIR/x.png", "--at", "inf"}, "", 2, "--at: expected 0 to 3600"},
         {"8", {"--screenshot", "DIR/x.png", "--at", "nan"}, "", 2, "--at"},
@@ -176,21 +364,35 @@ TEST_F(HostileInputTest, EachRowGivesItsExitCodeAndOneLine) {
          "data folder /proc/paintduel-data cannot be written"},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> args = Args(c.args, c.bytes);
+        std::vector<std::string> args = Args(c.args, c.bytes, c.file);
         std::string shown;
         for (const auto& a : c.args) shown += a + " ";
-        SCOPED_TRACE("fault " + std::string(c.fault) + ": " + shown + c.bytes.substr(0, 80));
-        Outcome r = RunProgram(args);
+        SCOPED_TRACE(engine::OneLine("fault " + std::string(c.fault) + ": " + shown +
+                                     c.bytes.substr(0, 80)));
+        Outcome r = c.via == Via::Program
+                        ? RunProgram(args)
+                        : LoadRecord(records, c.via == json ? SaveType::Json : SaveType::Binary);
         EXPECT_EQ(r.code, c.code) << r.err;
         if (c.code != 0) {
             EXPECT_EQ(r.err.rfind("paintduel: ", 0), 0u) << r.err;
             EXPECT_NE(r.err.find(c.line), std::string::npos) << r.err;
             EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+            // Refused input is left as it was.
+            if (!c.bytes.empty()) {
+                EXPECT_EQ(ReadBytes(dir / c.file), c.bytes);
+            }
         } else {
             EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
-            EXPECT_EQ(r.err, "");
+            if (c.warning.empty()) {
+                EXPECT_EQ(r.err, "");
+            } else {
+                EXPECT_NE(r.err.find(c.warning), std::string::npos) << r.err;
+                EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+            }
         }
         fs::remove_all(dir / "d");
+        fs::remove_all(dir / "data");
+        fs::remove_all(records);
     }
 }
 
@@ -205,27 +407,6 @@ TEST_F(HostileInputTest, OversizedReplayIsRefusedBeforeReading) {
     EXPECT_NE(r.err.find("huge.json: 33554433 bytes, more than the 33554432 allowed"),
               std::string::npos)
         << r.err;
-}
-
-// A stored counter at either end of the int range shows by the one rule.
-TEST_F(HostileInputTest, StoredLevelCounterAtTheEndsOfTheRange) {
-    const struct {
-        const char* stored;
-        const char* line;
-    } cases[] = {{"2147483647", "level 2147483648: winner "}, {"-4", "level 1: winner "}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.stored);
-        const fs::path data = dir / "data";
-        fs::remove_all(data);
-        fs::create_directories(data);
-        std::ofstream(data / "settings.json")
-            << R"({"ints": {"Level": )" << c.stored << R"(}, "floats": {}, "strings": {}})";
-        Outcome r = RunProgram(Args({"--headless", "--autoplay", "--levels", "1", "--seed", "1",
-                                     "--data-dir", data.string()},
-                                    ""));
-        EXPECT_EQ(r.code, 0) << r.err;
-        EXPECT_EQ(r.out.rfind(c.line, 0), 0u) << r.out;
-    }
 }
 
 // --help says where the assets are looked for.

@@ -52,6 +52,8 @@ TEST(JsonReaderTest, HostileTextIsRefusedWithOneLineNamingTheFile) {
         {"a key given twice", R"({"a": {"b": 1, "b": 2}})", wide, "f.json: a.b: given twice"},
         {"a key given twice inside a list", R"({"l": [{}, {"k": 1, "k": 1}]})", wide,
          "f.json: l[1].k: given twice"},
+        {"a key holding control characters", "{\"a\\nb\\u001b\": 1, \"a\\nb\\u001b\": 2}", wide,
+         "f.json: a\\nb\\x1b: given twice"},
     };
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(c.label);
@@ -127,6 +129,9 @@ TEST(JsonReaderTest, TypedFieldsCheckKindAndRangeAndNameThePath) {
              r.Child("a").OnlyKeys({"x", "y", "z"});
          },
          R"(f.json: a.zoom: unknown field (expected "x", "y" or "z"))"},
+        {"unknown field with a line break in its name", R"({"a": {"zo\nom": 1}})",
+         [&](JsonReader& r) { r.Child("a").OnlyKeys({"x"}); },
+         R"(f.json: a.zo\nom: unknown field (expected "x"))"},
         {"list element of the wrong kind", R"({"l": [{}, 3]})", [&](JsonReader& r) { r.List("l"); },
          "f.json: l[1]: expected an object"},
         {"nested object of the wrong kind", R"({"a": {"b": []}})",
