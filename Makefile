@@ -58,6 +58,7 @@ test: check-includes check-format build-dev build-asan build-clang build-tsan bu
 	@ctest --preset clang --no-tests=error
 	@ctest --preset tsan --no-tests=error
 	@ctest --preset fuzz --no-tests=error
+	@$(MAKE) --no-print-directory test-web
 
 # The browser build in build/web/, and a local server for it (HOST=0.0.0.0
 # serves it to other devices on the network, on purpose only).
@@ -65,11 +66,12 @@ HOST ?= 127.0.0.1
 PORT ?= 8000
 web:
 	@bash scripts/setup web
-	@JOBS=$(JOBS) bash scripts/build-web
+	@JOBS=$(JOBS) $(SUBMAKE_ENV) bash scripts/build-web
 
-# The browser test: the page in Debian's chromium with a phone's screen.
+# The browser test: the page in Debian's chromium with a phone's screen
+# (playwright-core from npm drives it; no browser is downloaded).
 test-web: web
-	@cd tests/web && npm ci --no-audit --no-fund --silent
+	@cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --silent
 	@node tests/web/browser_test.js build/web
 
 serve-web: web

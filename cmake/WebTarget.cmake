@@ -17,3 +17,16 @@ set_property(TARGET paintduel APPEND PROPERTY LINK_DEPENDS ${_assets})
 add_custom_command(TARGET paintduel POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/index.html
           ${PAINTDUEL_WEB_OUT}/index.html)
+
+# Parsing the standard library, fmt and nlohmann/json took about half of the
+# build's time: every library starts from one precompiled header of them.
+get_property(_pd_libraries GLOBAL PROPERTY PD_STATIC_LIBRARIES)
+list(APPEND _pd_libraries paintduel_app paintduel)
+list(POP_FRONT _pd_libraries _pch_owner)
+target_precompile_headers(${_pch_owner} PRIVATE
+  <algorithm> <array> <cmath> <cstdint> <filesystem> <functional> <map> <memory> <optional>
+  <string> <string_view> <unordered_map> <utility> <vector>
+  <fmt/format.h> <nlohmann/json.hpp> <glm/glm.hpp> <glm/gtc/matrix_transform.hpp>)
+foreach(lib IN LISTS _pd_libraries)
+  target_precompile_headers(${lib} REUSE_FROM ${_pch_owner})
+endforeach()

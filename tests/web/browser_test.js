@@ -187,18 +187,19 @@ check('a tap starts the level and a touch drag and release fires a shot', async 
   await drag(page, { x: 195, y: 650 }, { x: 230, y: 560 }, 4);
   const s = await until(page, 'player shot', (t) => t.shots[0] > before, 15000);
   assert.equal(s.shots[0], before + 1, 'one drag, one shot');
+  // One game frame per picture here, on the real clock: what a person sees.
+  console.log(`  software WebGL at ${s.pixels.join('x')}: ${s.fps.toFixed(1)} frames per second`);
   assert.deepEqual(page.errors, []);
   await page.close();
 });
 
 check('autoplay lowers a base\'s health within a few game seconds, with both sides on screen', async (context, base) => {
-  const page = await open(context, `${base}/?autoplay=1&seed=7`);
+  const page = await open(context, `${base}/?autoplay=1&seed=7&steps=${STEPS_PER_FRAME}`);
   const s = await until(page, 'a base hit', (t) => t.health[0] < 10 || t.health[1] < 10, 60000);
-  assert.ok(s.time < 25, `first hit after ${s.time} game seconds`);
+  assert.ok(s.time < 10, `first hit after ${s.time} game seconds`);
   const shares = sideShares(decodePng(await page.screenshot()));
   assert.ok(shares.blue > 0.01, `blue side shows (${(shares.blue * 100).toFixed(2)} % of pixels)`);
   assert.ok(shares.orange > 0.01, `orange side shows (${(shares.orange * 100).toFixed(2)} % of pixels)`);
-  console.log(`  software WebGL at 780x1688: ${s.fps.toFixed(1)} frames per second`);
   assert.deepEqual(page.errors, []);
   await page.close();
 });
