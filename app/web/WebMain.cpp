@@ -193,7 +193,10 @@ int main(int argc, char** argv) {
 
     game->scene = std::make_unique<engine::Scene>();
     game->scene->AddSystem<engine::RenderSystem>(*game->scene);
-    game->world = PopulateGame(*game->scene, config, levels.levels, false);
+    // As in the desktop's release build: the developer overlay only with
+    // ?debug=1 or the stored Developer setting.
+    game->world = PopulateGame(*game->scene, config, levels.levels, false,
+                               DeveloperToolsOn(false, o.debug, false));
     game->bot = std::make_unique<AutoplayBot>(seed ^ 0x9e3779b9u);
 
     WebGame* g = game.release();

@@ -149,16 +149,23 @@ function decodePng(buffer) {
   return { width, height, channels, pixels: out };
 }
 
-// Share of pixels close to a side's colour: a clearly blue or a clearly
-// orange pixel (hue bands, saturated, not dark).
+// Shares of the screen in each side's colour where the arena is drawn:
+// blue (the player, nearer the camera) in the lower half, orange in the
+// upper half. The HUD's bars at the top and bottom edges are in the side
+// colours too, so the outer 15 % of rows are left out, and the pale sky is
+// not a clear blue.
 function sideShares(png) {
   let blue = 0, orange = 0;
-  const n = png.width * png.height;
-  for (let i = 0; i < n; ++i) {
-    const r = png.pixels[i * png.channels], g = png.pixels[i * png.channels + 1], b = png.pixels[i * png.channels + 2];
-    if (b > 150 && b > r + 80 && b > g + 30) ++blue;
-    if (r > 180 && r > b + 100 && g > 80 && g < r - 40) ++orange;
+  const top = Math.round(png.height * 0.15), bottom = Math.round(png.height * 0.85), middle = png.height / 2;
+  for (let y = top; y < bottom; ++y) {
+    for (let x = 0; x < png.width; ++x) {
+      const i = (y * png.width + x) * png.channels;
+      const r = png.pixels[i], g = png.pixels[i + 1], b = png.pixels[i + 2];
+      if (y >= middle && b > 150 && b > r + 120 && b > g + 50) ++blue;
+      if (y < middle && r > 180 && r > b + 100 && g > 80 && g < r - 40) ++orange;
+    }
   }
+  const n = png.width * png.height;
   return { blue: blue / n, orange: orange / n };
 }
 
@@ -198,8 +205,8 @@ check('autoplay lowers a base\'s health within a few game seconds, with both sid
   const s = await until(page, 'a base hit', (t) => t.health[0] < 10 || t.health[1] < 10, 60000);
   assert.ok(s.time < 10, `first hit after ${s.time} game seconds`);
   const shares = sideShares(decodePng(await page.screenshot()));
-  assert.ok(shares.blue > 0.01, `blue side shows (${(shares.blue * 100).toFixed(2)} % of pixels)`);
-  assert.ok(shares.orange > 0.01, `orange side shows (${(shares.orange * 100).toFixed(2)} % of pixels)`);
+  assert.ok(shares.blue > 0.002, `blue side shows in the lower half (${(shares.blue * 100).toFixed(2)} % of pixels)`);
+  assert.ok(shares.orange > 0.002, `orange side shows in the upper half (${(shares.orange * 100).toFixed(2)} % of pixels)`);
   assert.deepEqual(page.errors, []);
   await page.close();
 });
