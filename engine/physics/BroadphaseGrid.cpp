@@ -105,9 +105,12 @@ void BroadphaseGrid::Bin(const std::vector<Span>& spans, Make&& entry, std::size
     // The starts double as cursors, each ending at the next slot's start;
     // shifted back below.
     for (std::size_t k = 0; k < spans.size(); ++k) {
-        const auto [e, slot] = entry(k);
-        ForEachCell(spans[k],
-                    [&](std::size_t cell) { grid.entries[grid.start[cell * slots + slot]++] = e; });
+        // No structured binding: clang 14 lambdas cannot capture one.
+        const auto placed = entry(k);
+        const std::size_t slot = placed.second;
+        ForEachCell(spans[k], [&](std::size_t cell) {
+            grid.entries[grid.start[cell * slots + slot]++] = placed.first;
+        });
     }
     for (std::size_t c = keys; c > 0; --c) grid.start[c] = grid.start[c - 1];
     grid.start[0] = 0;
