@@ -48,16 +48,26 @@ Vec3 Gl(const btVector3& v) {
 struct RandomShapes {
     std::mt19937 rng{20240611u};
     float Uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); }
+    // Several draws are sequenced one by one: the order in which a call's
+    // arguments are evaluated differs between compilers, and so would the
+    // shapes. Drawn last component first, as the sample was first made.
+    Vec3 UniformVec3(const Vec3& lo, const Vec3& hi) {
+        const float z = Uniform(lo.z, hi.z), y = Uniform(lo.y, hi.y);
+        return Vec3(Uniform(lo.x, hi.x), y, z);
+    }
+    Vec3 Normal3(std::normal_distribution<float>& g) {
+        const float z = g(rng), y = g(rng);
+        return Vec3(g(rng), y, z);
+    }
     Quat RandomRotation() {
         // Uniform rotation from a normalised 4D Gaussian.
         std::normal_distribution<float> g;
-        Quat q(g(rng), g(rng), g(rng), g(rng));
-        return glm::normalize(q);
+        const float z = g(rng), y = g(rng), x = g(rng), w = g(rng);
+        return glm::normalize(Quat(w, x, y, z));
     }
     Vec3 RandomDirection() {
         std::normal_distribution<float> g;
-        Vec3 v(g(rng), g(rng), g(rng));
-        return glm::normalize(v);
+        return glm::normalize(Normal3(g));
     }
     // A shape of the kind at `center`, with its rotation kept in `rotation`.
     Shape Make(ShapeKind kind, const Vec3& center, Quat& rotation) {
@@ -65,12 +75,12 @@ struct RandomShapes {
         switch (kind) {
             case ShapeKind::Sphere:
                 return Shape::Sphere(center, Uniform(0.1f, 1.0f));
-            case ShapeKind::Capsule:
-                return Shape::Capsule(center, rotation, Uniform(0.0f, 1.0f), Uniform(0.1f, 0.8f));
+            case ShapeKind::Capsule: {
+                const float radius = Uniform(0.1f, 0.8f);
+                return Shape::Capsule(center, rotation, Uniform(0.0f, 1.0f), radius);
+            }
             case ShapeKind::Box:
-                return Shape::Box(
-                    center, rotation,
-                    Vec3(Uniform(0.1f, 1.2f), Uniform(0.1f, 1.2f), Uniform(0.1f, 1.2f)));
+                return Shape::Box(center, rotation, UniformVec3(Vec3(0.1f), Vec3(1.2f)));
         }
         return {};
     }
@@ -192,8 +202,7 @@ TEST_P(NarrowphaseOracle, AgreesWithReferenceOnOverlapDepthNormalAndPoint) {
     int mismatches = 0;
     for (int iter = 0; iter < 3000 && mismatches < 10; ++iter) {
         Quat ra, rb;
-        const Shape a =
-            gen.Make(kindA, Vec3(gen.Uniform(-3, 3), gen.Uniform(-1, 1), gen.Uniform(-3, 3)), ra);
+        const Shape a = gen.Make(kindA, gen.UniformVec3(Vec3(-3, -1, -3), Vec3(3, 1, 3)), ra);
         Shape b = gen.Make(kindB, a.center, rb);
         // Find where B, moved away along u, stops touching A, then place it
         // around that distance.
@@ -302,8 +311,7 @@ TEST_P(SphereCastOracle, AgreesWithReferenceSweepOnHitAndDistance) {
     Reference ref;
     for (int iter = 0; iter < 2000 && failures < 10; ++iter) {
         Quat rot;
-        const Shape target =
-            gen.Make(kind, Vec3(gen.Uniform(-1, 1), gen.Uniform(-1, 1), gen.Uniform(-1, 1)), rot);
+        const Shape target = gen.Make(kind, gen.UniformVec3(Vec3(-1), Vec3(1)), rot);
         const float radius = iter % 10 == 0 ? 0.0f : gen.Uniform(0.05f, 0.6f);
         const Vec3 origin = target.center + gen.RandomDirection() * gen.Uniform(2.5f, 5.0f);
         // Aim near the target so that about half the casts hit.
