@@ -184,6 +184,21 @@ check('a fresh page loads without console errors and fills the phone screen', as
   await page.close();
 });
 
+check('a bad URL option stops the page with a one-line message naming it', async (context, base) => {
+  for (const [option, shown] of [['steps=0', '"0"'], ['steps=12x', '"12x"']]) {
+    const page = await context.newPage();
+    const errors = [];
+    page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+    await page.goto(`${base}/?${option}`);
+    await page.waitForSelector('#status.error', { timeout: LOAD_MS });
+    const text = await page.textContent('#status-text');
+    assert.match(text, /^paintduel: URL option steps: expected a whole number from 1 to 60/, option);
+    assert.ok(text.includes(shown), `${option}: the value is quoted (${text})`);
+    assert.deepEqual(errors, [text], `${option}: the same line on the console`);
+    await page.close();
+  }
+});
+
 check('a tap starts the level and a touch drag and release fires a shot', async (context, base) => {
   const page = await open(context, `${base}/?seed=7`);
   // The start button takes a moment to come up, as a person sees.
