@@ -108,11 +108,11 @@ void PrintSites() {
     if (gSiteCount == 0) return;
     std::map<std::vector<void*>, int> counts;
     for (std::size_t i = 0; i < gSiteCount; ++i)
-        ++counts[std::vector<void*>(gSites[i].frames + 2, gSites[i].frames + gSites[i].depth)];
+        ++counts[std::vector<void*>(gSites[i].frames + 1, gSites[i].frames + gSites[i].depth)];
     std::vector<std::pair<int, std::vector<void*>>> sorted;
     for (auto& [frames, n] : counts) sorted.emplace_back(n, frames);
     std::sort(sorted.begin(), sorted.end(), [](auto& a, auto& b) { return a.first > b.first; });
-    for (std::size_t k = 0; k < std::min<std::size_t>(sorted.size(), 25); ++k) {
+    for (std::size_t k = 0; k < std::min<std::size_t>(sorted.size(), 40); ++k) {
         std::printf("%d allocations from:\n", sorted[k].first);
         char** names =
             backtrace_symbols(sorted[k].second.data(), static_cast<int>(sorted[k].second.size()));

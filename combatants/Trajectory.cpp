@@ -1,7 +1,7 @@
 #include "combatants/Trajectory.h"
 
+#include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "engine/physics/Physics.h"
 #include "flow/SharedVariables.h"
@@ -43,27 +43,28 @@ void Trajectory::DrawPath() {
     const float g = engine::Physics::gravity().y;
     const engine::Transform& self = transform();
 
-    std::vector<Vec3> points;
-    points.reserve(static_cast<std::size_t>(resolution > 0 ? resolution + 1 : 1));
-    points.emplace_back(0.0f);
-    for (int i = 1; i <= resolution; ++i) {
+    // Written in place into the renderers' point lists, which keep their
+    // size from one aim move to the next: redrawing allocates nothing.
+    const int count = std::max(resolution, 0) + 1;
+    engine::LineRenderer& arc = *lineRenderer;
+    arc.SetPositionCount(count);
+    arc.SetPosition(0, Vec3(0.0f));
+    for (int i = 1; i < count; ++i) {
         const float t =
             data.timeToTarget * (static_cast<float>(i) / static_cast<float>(resolution));
         const Vec3 p = origin + data.initialVelocity * t + kUp * (0.5f * g * t * t);
-        points.push_back(self.InverseTransformPoint(Vector3Extensions::GetNaNSafeVector3(p)));
+        arc.SetPosition(i, self.InverseTransformPoint(Vector3Extensions::GetNaNSafeVector3(p)));
     }
     if (groundRenderer) {
         const float floor = end->transform().position().y + groundLift;
-        std::vector<Vec3> track;
-        track.reserve(points.size());
-        for (const Vec3& local : points) {
-            Vec3 w = self.TransformPoint(local);
+        engine::LineRenderer& track = *groundRenderer;
+        track.SetPositionCount(count);
+        for (int i = 0; i < count; ++i) {
+            Vec3 w = self.TransformPoint(arc.GetPosition(i));
             w.y = floor;
-            track.push_back(self.InverseTransformPoint(w));
+            track.SetPosition(i, self.InverseTransformPoint(w));
         }
-        groundRenderer->SetPositions(std::move(track));
     }
-    lineRenderer->SetPositions(std::move(points));
 }
 
 void Trajectory::MoveEndPoint(const engine::Vec2& drag) {

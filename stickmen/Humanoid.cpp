@@ -64,8 +64,15 @@ void Humanoid::Initialize(Side* newOwner, bool rescale, bool startMove) {
     go.SetTag(newOwner->stickmanTag);
     int layer = engine::Layers::NameToLayer(newOwner->stickmanTag);
     if (layer >= 0) go.SetLayer(layer);
-    for (engine::Renderer* r : GetComponentsInChildren<engine::Renderer>(true))
-        RendererExtensions::ChangeMaterial(*r, newOwner->stickmanMaterial, 0);
+    // Walked in place rather than collected into a list: joining a side
+    // happens mid-duel, where frames allocate nothing.
+    const engine::MaterialPtr& material = newOwner->stickmanMaterial;
+    go.VisitTree(true, [&material](const engine::GameObject& part) {
+        for (const auto& c : part.components())
+            if (auto* r = dynamic_cast<engine::Renderer*>(c.get()); r && !r->pendingRemoval())
+                RendererExtensions::ChangeMaterial(*r, material, 0);
+        return true;
+    });
     if (rigidbody) {
         rigidbody->SetVelocity(Vec3(0.0f));
         rigidbody->SetAngularVelocity(Vec3(0.0f));

@@ -47,13 +47,9 @@ void RendererExtensions::SetColor(engine::Material& material, int shaderProp,
 
 void RendererExtensions::ChangeMaterial(engine::Renderer& renderer, engine::MaterialPtr material,
                                         int materialIndex) {
-    std::vector<engine::MaterialPtr> materials = renderer.materials();
-    if (materialIndex >= 0 && materialIndex < static_cast<int>(materials.size()))
-        materials[static_cast<std::size_t>(materialIndex)] = std::move(material);
-    else
+    if (!renderer.SetMaterial(materialIndex, std::move(material)))
         engine::Log::Error(fmt::format("Renderer doesn't have a material at {}", materialIndex),
                            &renderer);
-    renderer.SetMaterials(std::move(materials));
 }
 
 void RendererExtensions::GetBlendShapeIndex(const engine::SkinnedMeshRenderer* skinnedMeshRenderer,

@@ -192,21 +192,32 @@ void PhysicsWorld::Deliver(const Event& e) {
         NotifyReceivers(*b, [&](Component& c) { c.OnTriggerEnter(*a); });
         return;
     }
+    // The two reports reuse their contact lists from one delivery to the
+    // next (contacts are delivered mid-duel, where frames allocate nothing);
+    // a delivery nested inside a callback takes fresh ones.
+    static thread_local Collision spareA, spareB;
+    static thread_local bool spareInUse = false;
+    const bool nested = spareInUse;
+    Collision freshA, freshB;
+    Collision& forA = nested ? freshA : spareA;
+    Collision& forB = nested ? freshB : spareB;
+    spareInUse = true;
     const Vec3 relative = BodyVelocity(*a) - BodyVelocity(*b);
-    Collision forA;
     forA.collider = b;
     forA.gameObject = &b->gameObject();
     forA.rigidbody = b->attachedRigidbody();
+    forA.contacts.clear();
     forA.contacts.push_back({e.contact.pointOnB, e.contact.normal, e.contact.separation, a, b});
     forA.relativeVelocity = relative;
-    Collision forB;
     forB.collider = a;
     forB.gameObject = &a->gameObject();
     forB.rigidbody = a->attachedRigidbody();
+    forB.contacts.clear();
     forB.contacts.push_back({e.contact.pointOnA(), -e.contact.normal, e.contact.separation, b, a});
     forB.relativeVelocity = -relative;
     NotifyReceivers(*a, [&](Component& c) { c.OnCollisionEnter(forA); });
     NotifyReceivers(*b, [&](Component& c) { c.OnCollisionEnter(forB); });
+    if (!nested) spareInUse = false;
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float radius,

@@ -35,39 +35,77 @@ float ParticleSystem::NextRandom() {
     return static_cast<float>(rng_ >> 8) / 16777216.0f;
 }
 
-std::vector<ParticleSystem*> ParticleSystem::Family(bool withChildren) {
-    if (!withChildren) return {this};
-    return gameObject().GetComponentsInChildren<ParticleSystem>(true);
+namespace {
+
+template <class PS, class F>
+void VisitEffects(const GameObject& go, F& fn) {
+    for (const auto& c : go.components())
+        if (!c->pendingRemoval())
+            if (auto* ps = dynamic_cast<PS*>(c.get())) fn(*ps);
+    for (const Transform* child : go.transform().children())
+        VisitEffects<PS>(child->gameObject(), fn);
+}
+
+}  // namespace
+
+template <class F>
+void ParticleSystem::ForFamily(bool withChildren, F&& fn) {
+    if (!withChildren) {
+        fn(*this);
+        return;
+    }
+    VisitEffects<ParticleSystem>(gameObject(), fn);
+}
+
+template <class F>
+void ParticleSystem::ForFamily(bool withChildren, F&& fn) const {
+    if (!withChildren) {
+        fn(*this);
+        return;
+    }
+    VisitEffects<const ParticleSystem>(gameObject(), fn);
+}
+
+void ParticleSystem::ReserveForLiveParticles() {
+    // A particle lives startLifetime seconds, so at most the bursts and the
+    // rate of that many seconds (plus one cycle's worth for rounding) are
+    // alive at once; looping cycles add one burst per cycle started.
+    const float lifetime = std::max(1e-3f, main_.startLifetime);
+    const float duration = std::max(1e-3f, main_.duration);
+    const float cycles = main_.loop ? std::ceil(lifetime / duration) + 1.0f : 1.0f;
+    const float bound = static_cast<float>(std::max(emission_.burstCount, 0)) * cycles +
+                        std::max(emission_.rateOverTime, 0.0f) * (lifetime + duration) + 2.0f;
+    const int cap = std::max(0, main_.maxParticles);
+    particles_.reserve(static_cast<std::size_t>(std::min(static_cast<float>(cap), bound)));
 }
 
 void ParticleSystem::Play(bool withChildren) {
-    for (ParticleSystem* ps : Family(withChildren)) {
-        if (ps->emitting_) continue;
-        ps->emitting_ = true;
-        ps->cycleTime_ = 0.0f;
-        ps->rateCarry_ = 0.0f;
-        ps->burstDone_ = false;
-        ps->delayLeft_ = std::max(0.0f, ps->main_.startDelay);
-    }
+    ForFamily(withChildren, [](ParticleSystem& ps) {
+        if (ps.emitting_) return;
+        ps.emitting_ = true;
+        ps.cycleTime_ = 0.0f;
+        ps.rateCarry_ = 0.0f;
+        ps.burstDone_ = false;
+        ps.delayLeft_ = std::max(0.0f, ps.main_.startDelay);
+        ps.ReserveForLiveParticles();
+    });
 }
 
 void ParticleSystem::Stop(bool withChildren, StopBehavior behavior) {
-    for (ParticleSystem* ps : Family(withChildren)) {
-        ps->emitting_ = false;
-        if (behavior == StopBehavior::StopEmittingAndClear) ps->particles_.clear();
-    }
+    ForFamily(withChildren, [&](ParticleSystem& ps) {
+        ps.emitting_ = false;
+        if (behavior == StopBehavior::StopEmittingAndClear) ps.particles_.clear();
+    });
 }
 
 void ParticleSystem::Clear(bool withChildren) {
-    for (ParticleSystem* ps : Family(withChildren)) ps->particles_.clear();
+    ForFamily(withChildren, [](ParticleSystem& ps) { ps.particles_.clear(); });
 }
 
 bool ParticleSystem::IsAlive(bool withChildren) const {
-    if (isPlaying()) return true;
-    if (!withChildren) return false;
-    for (const ParticleSystem* ps : gameObject().GetComponentsInChildren<ParticleSystem>(true))
-        if (ps->isPlaying()) return true;
-    return false;
+    bool alive = false;
+    ForFamily(withChildren, [&](const ParticleSystem& ps) { alive = alive || ps.isPlaying(); });
+    return alive;
 }
 
 void ParticleSystem::Emit(int count) {

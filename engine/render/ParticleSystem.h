@@ -118,7 +118,15 @@ public:
     void Awake() override;
 
 private:
-    std::vector<ParticleSystem*> Family(bool withChildren);
+    // Calls fn on this effect and, with children, on every effect below it
+    // (inactive ones too), walking the hierarchy without a list.
+    template <class F>
+    void ForFamily(bool withChildren, F&& fn);
+    template <class F>
+    void ForFamily(bool withChildren, F&& fn) const;
+    // Room for every particle the effect can hold at once, so emitting
+    // never grows the list while it plays.
+    void ReserveForLiveParticles();
     float NextRandom();  // uniform in [0, 1)
     void EmitFor(float seconds);
 

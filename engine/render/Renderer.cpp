@@ -18,6 +18,12 @@ void Renderer::SetSharedMaterial(MaterialPtr material) {
         materials_.front() = std::move(material);
 }
 
+bool Renderer::SetMaterial(int index, MaterialPtr material) {
+    if (index < 0 || index >= materialCount()) return false;
+    materials_[static_cast<std::size_t>(index)] = std::move(material);
+    return true;
+}
+
 Color Renderer::effectiveColor() const {
     Vec4 v;
     if (block_.TryGet(Shader::ColorId(), v)) return v;

@@ -26,6 +26,9 @@ public:
     MaterialPtr sharedMaterial() const { return materials_.empty() ? nullptr : materials_.front(); }
     // Puts `material` into slot 0 (adding the slot when the list is empty).
     void SetSharedMaterial(MaterialPtr material);
+    // Puts `material` into slot `index`, in place; false (nothing changed)
+    // when there is no such slot.
+    bool SetMaterial(int index, MaterialPtr material);
 
     // Copies the block's values; they override the materials' values when
     // drawing. An empty block removes the override.

@@ -55,29 +55,26 @@ RoutineHandle Component::StartRoutine(std::string name, Routine routine) {
         std::remove_if(routines_.begin(), routines_.end(),
                        [](const std::shared_ptr<RoutineTask>& t) { return t->finished(); }),
         routines_.end());
-    auto task = std::make_shared<RoutineTask>(this, std::move(name), routine.Release());
+    auto task = RoutineTask::Make(this, std::move(name), routine.Release());
     routines_.push_back(task);
     gameObject_->scene().routines().Launch(task);
     return RoutineHandle(task);
 }
 
-void Component::StopRoutine(std::string_view name) {
-    // Copy: stopping may run code that starts routines on this component.
-    auto tasks = routines_;
-    for (auto& t : tasks)
-        if (t->name() == name) t->Stop();
-}
+namespace {
 
-void Component::StopAllRoutines() {
-    // Copy the running ones first: stopping may run code that starts
-    // routines on this component. A few fit on the stack (finished tasks
-    // need no stop), so deactivating an object allocates nothing.
+// Stops the unfinished tasks that `match` picks. They are copied first:
+// stopping may run code that starts routines on the same component. A few
+// fit on the stack, so stopping (and restarting a routine by name, or
+// deactivating an object) allocates nothing.
+template <class List, class Match>
+void StopMatching(const List& routines, Match match) {
     constexpr std::size_t kFew = 8;
     std::shared_ptr<RoutineTask> few[kFew];
     std::vector<std::shared_ptr<RoutineTask>> more;
     std::size_t count = 0;
-    for (const auto& t : routines_) {
-        if (t->finished()) continue;
+    for (const auto& t : routines) {
+        if (t->finished() || !match(*t)) continue;
         if (count < kFew)
             few[count] = t;
         else
@@ -86,6 +83,16 @@ void Component::StopAllRoutines() {
     }
     for (std::size_t i = 0; i < std::min(count, kFew); ++i) few[i]->Stop();
     for (auto& t : more) t->Stop();
+}
+
+}  // namespace
+
+void Component::StopRoutine(std::string_view name) {
+    StopMatching(routines_, [&](const RoutineTask& t) { return t.name() == name; });
+}
+
+void Component::StopAllRoutines() {
+    StopMatching(routines_, [](const RoutineTask&) { return true; });
 }
 
 bool Component::IsRoutineRunning(std::string_view name) const {

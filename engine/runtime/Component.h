@@ -112,7 +112,10 @@ private:
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
     bool removed_ = false;        // marked for removal
     bool startQueued_ = false;    // in the scene's list of pending Start calls
-    std::vector<std::shared_ptr<RoutineTask>> routines_;
+    // Pooled: the first routine of a component that never ran one takes a
+    // returned list instead of the heap.
+    std::vector<std::shared_ptr<RoutineTask>, BlockPool::Allocator<std::shared_ptr<RoutineTask>>>
+        routines_;
 };
 
 // A class inherits a hook from Component unless it, or a base between, declares

@@ -110,6 +110,12 @@ RoutineTask::RoutineTask(Component* owner, std::string name,
     finished_ = stack_.empty();
 }
 
+std::shared_ptr<RoutineTask> RoutineTask::Make(Component* owner, std::string name,
+                                               std::coroutine_handle<Routine::promise_type> root) {
+    return std::allocate_shared<RoutineTask>(BlockPool::Allocator<RoutineTask>{}, owner,
+                                             std::move(name), root);
+}
+
 RoutineTask::~RoutineTask() {
     DestroyFrames();
 }

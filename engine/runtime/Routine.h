@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/runtime/BlockPool.h"
 #include "engine/runtime/WaitHandle.h"
 
 namespace engine {
@@ -39,6 +40,12 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception();
+        // Frames come from the block pool: starting a routine every frame
+        // reuses the frames of finished ones instead of the heap.
+        static void* operator new(std::size_t bytes) { return BlockPool::Allocate(bytes); }
+        static void operator delete(void* frame, std::size_t bytes) noexcept {
+            BlockPool::Free(frame, bytes);
+        }
     };
 
     Routine() = default;
@@ -141,6 +148,9 @@ public:
     RoutineTask(Component* owner, std::string name,
                 std::coroutine_handle<Routine::promise_type> root);
     ~RoutineTask();
+    // A shared task in storage from the block pool (see Routine frames).
+    static std::shared_ptr<RoutineTask> Make(Component* owner, std::string name,
+                                             std::coroutine_handle<Routine::promise_type> root);
 
     const std::string& name() const { return name_; }
     Component* owner() const { return owner_; }
@@ -169,7 +179,9 @@ private:
 
     Component* owner_;
     std::string name_;
-    std::vector<std::coroutine_handle<Routine::promise_type>> stack_;
+    std::vector<std::coroutine_handle<Routine::promise_type>,
+                BlockPool::Allocator<std::coroutine_handle<Routine::promise_type>>>
+        stack_;
     bool running_ = false;
     bool stopRequested_ = false;
     bool finished_ = false;

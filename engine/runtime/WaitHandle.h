@@ -3,12 +3,16 @@
 
 #include <memory>
 
+#include "engine/runtime/BlockPool.h"
+
 namespace engine {
 
 class WaitHandle {
 public:
     // A new, pending handle.
-    static WaitHandle Make() { return WaitHandle(std::make_shared<State>()); }
+    static WaitHandle Make() {
+        return WaitHandle(std::allocate_shared<State>(BlockPool::Allocator<State>{}));
+    }
     // A handle that is already complete.
     static WaitHandle Completed() {
         auto h = Make();

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/runtime/BlockPool.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Time.h"
@@ -102,7 +103,7 @@ std::shared_ptr<TweenState> Register(std::shared_ptr<TweenState> s) {
 
 std::shared_ptr<TweenState> MakeTransformTween(TweenState::Kind kind, Transform& t,
                                                float duration) {
-    auto s = std::make_shared<TweenState>();
+    auto s = std::allocate_shared<TweenState>(BlockPool::Allocator<TweenState>{});
     s->kind = kind;
     s->target = Ref<Object>(&t.gameObject());
     s->transform = &t;
@@ -333,7 +334,7 @@ Tween Tweens::Jump(Transform& t, const Vec3& target, float power, int numJumps, 
 
 Tween Tweens::Float(Object& target, float from, float to, float duration,
                     std::function<void(float)> setter) {
-    auto s = std::make_shared<TweenState>();
+    auto s = std::allocate_shared<TweenState>(BlockPool::Allocator<TweenState>{});
     s->kind = TweenState::Kind::Float;
     s->target = Ref<Object>(&target);
     s->fromValue = from;
@@ -345,7 +346,7 @@ Tween Tweens::Float(Object& target, float from, float to, float duration,
 
 Tween Tweens::Alpha(Object& target, std::function<float()> getter,
                     std::function<void(float)> setter, float to, float duration) {
-    auto s = std::make_shared<TweenState>();
+    auto s = std::allocate_shared<TweenState>(BlockPool::Allocator<TweenState>{});
     s->kind = TweenState::Kind::Alpha;
     s->target = Ref<Object>(&target);
     s->getter = std::move(getter);

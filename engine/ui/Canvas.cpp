@@ -49,13 +49,13 @@ bool Canvas::isRootCanvas() const {
 
 namespace {
 
-void Visit(GameObject& go, const UiLayout& layout,
-           const std::function<bool(GameObject&, const UiLayout&)>& visit) {
+void Visit(GameObject& go, const UiLayout& layout, const CanvasVisitor& visit) {
     if (!visit(go, layout)) return;
-    // Copy: a visitor may re-parent or add objects; those changes show next time.
-    const std::vector<Transform*> children = go.transform().children();
-    for (Transform* child : children) {
-        GameObject& c = child->gameObject();
+    // By index into the live list: a visitor that re-parents or adds objects
+    // cannot invalidate the walk, and no copy is made.
+    const std::vector<Transform*>& children = go.transform().children();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        GameObject& c = children[i]->gameObject();
         if (!c.activeSelf() || c.pendingRemoval()) continue;
         UiLayout childLayout = layout;
         if (const auto* rt = c.GetComponent<RectTransform>()) {
@@ -68,7 +68,7 @@ void Visit(GameObject& go, const UiLayout& layout,
 
 }  // namespace
 
-void Canvas::Traverse(const std::function<bool(GameObject&, const UiLayout&)>& visit) const {
+void Canvas::Traverse(CanvasVisitor visit) const {
     if (!isActiveAndEnabled()) return;
     UiLayout layout = RectTransform::ScreenLayout(Vec2(Input::screenSize()), scaleFactor());
     if (!isRootCanvas())
@@ -76,19 +76,30 @@ void Canvas::Traverse(const std::function<bool(GameObject&, const UiLayout&)>& v
     Visit(gameObject(), layout, visit);
 }
 
-std::vector<Canvas*> Canvas::RootCanvases(const Scene& scene) {
-    std::vector<Canvas*> out;
+void Canvas::RootCanvases(const Scene& scene, std::vector<Canvas*>& out) {
+    out.clear();
     for (const Ref<Canvas>& ref : Registry()) {
         Canvas* c = ref.get();
         if (!c || &c->gameObject().scene() != &scene || !c->isActiveAndEnabled() ||
             !c->isRootCanvas())
             continue;
-        out.push_back(c);
+        // Insertion keeps ties in enable order; std::stable_sort would take a
+        // buffer from the heap for what is a handful of canvases.
+        auto at = out.end();
+        while (at != out.begin()) {
+            const Canvas* before = *(at - 1);
+            if (before->sortingOrder < c->sortingOrder ||
+                (before->sortingOrder == c->sortingOrder && before->enableOrder_ < c->enableOrder_))
+                break;
+            --at;
+        }
+        out.insert(at, c);
     }
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
-        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
-        return a->enableOrder_ < b->enableOrder_;
-    });
+}
+
+std::vector<Canvas*> Canvas::RootCanvases(const Scene& scene) {
+    std::vector<Canvas*> out;
+    RootCanvases(scene, out);
     return out;
 }
 

@@ -16,9 +16,23 @@ namespace {
 template <class H>
 Component* FindHandler(GameObject* go) {
     for (Transform* t = go ? &go->transform() : nullptr; t; t = t->parent())
-        for (Component* c : t->gameObject().GetComponents<Component>())
-            if (c->isActiveAndEnabled() && dynamic_cast<H*>(c)) return c;
+        for (const auto& owned : t->gameObject().components()) {
+            Component* c = owned.get();
+            if (!c->pendingRemoval() && c->isActiveAndEnabled() && dynamic_cast<H*>(c)) return c;
+        }
     return nullptr;
+}
+
+// Calls `fn` on every live, active and enabled component of `go` that
+// implements H. By index: a handler may add components.
+template <class H, class F>
+void ForEachHandler(GameObject& go, F&& fn) {
+    const auto& components = go.components();
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        Component* c = components[i].get();
+        if (c->pendingRemoval() || !c->isActiveAndEnabled()) continue;
+        if (auto* h = dynamic_cast<H*>(c)) fn(*h);
+    }
 }
 
 // Calls `fn` on the receiver if it still exists, is active and enabled.
@@ -37,14 +51,17 @@ bool Contains(const std::vector<Ref<GameObject>>& chain, const Ref<GameObject>& 
 
 GameObject* EventSystem::Raycast(Vec2 position) const {
     GameObject* hit = nullptr;
-    for (Canvas* canvas : Canvas::RootCanvases(scene_)) {
+    Canvas::RootCanvases(scene_, roots_);
+    for (Canvas* canvas : roots_) {
         canvas->Traverse([&](GameObject& go, const UiLayout& layout) {
             if (!layout.rect.Contains(position)) return true;
-            for (Graphic* g : go.GetComponents<Graphic>())
-                if (g->enabled() && g->raycastTarget) {
+            for (const auto& owned : go.components()) {
+                const auto* g = dynamic_cast<const Graphic*>(owned.get());
+                if (g && !g->pendingRemoval() && g->enabled() && g->raycastTarget) {
                     hit = &go;  // later in draw order means on top
                     break;
                 }
+            }
             return true;
         });
     }
@@ -53,24 +70,33 @@ GameObject* EventSystem::Raycast(Vec2 position) const {
 
 void EventSystem::UpdateHover(PointerState& state, GameObject* target) {
     if (state.hoverTarget == Ref<GameObject>(target)) return;
-    std::vector<Ref<GameObject>> chain;
+    // The lists are the pointer's own, reused from one change to the next,
+    // so hovering allocates nothing once they have grown. The handlers run
+    // over local lists: one that moves the pointer again (re-entering here)
+    // finds the spare lists taken and simply uses new ones.
+    std::vector<Ref<GameObject>> chain = std::move(state.spareChain);
+    std::vector<Ref<GameObject>> old = std::move(state.spareOld);
+    chain.clear();
+    old.clear();
     for (Transform* t = target ? &target->transform() : nullptr; t; t = t->parent())
         chain.emplace_back(&t->gameObject());
-    const std::vector<Ref<GameObject>> old = std::move(state.hovered);
-    state.hovered = chain;
+    old.swap(state.hovered);
+    state.hovered.assign(chain.begin(), chain.end());
     state.hoverTarget = Ref<GameObject>(target);
     for (const Ref<GameObject>& go : old) {
         if (!go || Contains(chain, go)) continue;
-        for (Component* c : go->GetComponents<Component>())
-            if (c->isActiveAndEnabled())
-                if (auto* h = dynamic_cast<PointerExitHandler*>(c)) h->OnPointerExit(state.data);
+        ForEachHandler<PointerExitHandler>(
+            *go, [&](PointerExitHandler& h) { h.OnPointerExit(state.data); });
     }
     for (const Ref<GameObject>& go : chain) {
         if (!go || Contains(old, go)) continue;
-        for (Component* c : go->GetComponents<Component>())
-            if (c->isActiveAndEnabled())
-                if (auto* h = dynamic_cast<PointerEnterHandler*>(c)) h->OnPointerEnter(state.data);
+        ForEachHandler<PointerEnterHandler>(
+            *go, [&](PointerEnterHandler& h) { h.OnPointerEnter(state.data); });
     }
+    chain.clear();
+    old.clear();
+    state.spareChain = std::move(chain);
+    state.spareOld = std::move(old);
 }
 
 void EventSystem::Release(PointerState& state, bool allowClick) {

@@ -20,6 +20,7 @@
 
 namespace engine {
 
+class Canvas;
 class Component;
 class GameObject;
 class Scene;
@@ -51,6 +52,8 @@ private:
         Ref<Component> dragReceiver;
         Ref<GameObject> hoverTarget;
         std::vector<Ref<GameObject>> hovered;  // hoverTarget and its parents
+        // Storage kept for the next hover change (see UpdateHover).
+        std::vector<Ref<GameObject>> spareChain, spareOld;
         Vec2 lastDragPosition{0.0f};
     };
 
@@ -59,6 +62,8 @@ private:
 
     Scene& scene_;
     std::unordered_map<int, PointerState> pointers_;
+    // Root canvases of the current hit test, kept to reuse the storage.
+    mutable std::vector<Canvas*> roots_;
 };
 
 }  // namespace engine

@@ -1,9 +1,10 @@
 #pragma once
 // A multicast event for UI controls (a button's click, a slider's change) and
 // for components that republish pointer input. Listeners are called in the
-// order they were added. The list is copied on change, so a listener that
-// adds or removes listeners during a call does not change that call; the
-// change applies from the next Invoke.
+// order they were added. A listener that adds or removes listeners during a
+// call does not change that call; the change applies from the next Invoke
+// (the list is copied when it changes during a call, and changed in place,
+// reusing its storage, otherwise).
 //
 //   slider->onValueChanged.AddListener(this, &DebugMenu::OnValue);
 //   slider->onValueChanged.RemoveListener(this, &DebugMenu::OnValue);
@@ -41,6 +42,7 @@ public:
         if (!callback) return 0;
         Entry e;
         e.fn = std::move(callback);
+        e.call = [](const Entry& self, Args... args) { self.fn(args...); };
         e.id = NextId();
         Append(std::move(e));
         return entriesBack();
@@ -51,7 +53,14 @@ public:
     requires std::is_member_function_pointer_v<M> ListenerId AddListener(C* receiver, M method) {
         if (!receiver || !method) return 0;
         Entry e;
-        e.fn = [receiver, method](Args... args) { std::invoke(method, receiver, args...); };
+        // Called through the stored receiver and member pointer rather than
+        // a capturing std::function, which would not fit its inline storage.
+        e.call = [](const Entry& self, Args... args) {
+            M m;
+            std::memcpy(&m, self.methodBytes.data(), sizeof(M));
+            std::invoke(m, static_cast<C*>(self.object), args...);
+        };
+        e.object = const_cast<void*>(static_cast<const void*>(receiver));
         e.receiver = Identity(receiver);
         if constexpr (std::is_base_of_v<Object, C>) e.life = receiver->lifeToken();
         e.method = &typeid(M);
@@ -80,7 +89,12 @@ public:
                    e.methodBytes == bytes;
         });
     }
-    void RemoveAllListeners() { entries_.reset(); }
+    void RemoveAllListeners() {
+        if (entries_ && entries_.use_count() == 1)
+            entries_->clear();
+        else
+            entries_.reset();
+    }
     int listenerCount() const { return entries_ ? static_cast<int>(entries_->size()) : 0; }
 
     // Calls every listener registered when the call began.
@@ -89,13 +103,15 @@ public:
         if (!snapshot) return;
         for (const Entry& e : *snapshot) {
             if (e.life && !e.life->alive) continue;
-            e.fn(args...);
+            e.call(e, args...);
         }
     }
 
 private:
     struct Entry {
+        void (*call)(const Entry&, Args...) = nullptr;
         std::function<void(Args...)> fn;
+        void* object = nullptr;  // the member listener's receiver
         ListenerId id = 0;
         const void* receiver = nullptr;
         std::shared_ptr<LifeToken> life;
@@ -116,29 +132,30 @@ private:
             return static_cast<const void*>(receiver);
     }
     ListenerId entriesBack() const { return entries_->back().id; }
-    void Append(Entry e) {
-        auto next = entries_ ? std::make_shared<std::vector<Entry>>(*entries_)
-                             : std::make_shared<std::vector<Entry>>();
-        next->push_back(std::move(e));
-        entries_ = std::move(next);
+    // The list to change: the current one when no call holds it, else a copy
+    // (the running call keeps walking the list it started with).
+    std::vector<Entry>& Writable() {
+        if (!entries_)
+            entries_ = std::make_shared<std::vector<Entry>>();
+        else if (entries_.use_count() > 1)
+            entries_ = std::make_shared<std::vector<Entry>>(*entries_);
+        return *entries_;
     }
+    void Append(Entry e) { Writable().push_back(std::move(e)); }
     template <class Pred>
     bool RemoveWhere(Pred pred) {
         if (!entries_) return false;
         for (auto i = entries_->size(); i-- > 0;) {
             if (!pred((*entries_)[i])) continue;
-            auto next = std::make_shared<std::vector<Entry>>(*entries_);
-            next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
-            if (next->empty())
-                entries_.reset();
-            else
-                entries_ = std::move(next);
+            std::vector<Entry>& list = Writable();
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
             return true;
         }
         return false;
     }
 
-    std::shared_ptr<const std::vector<Entry>> entries_;
+    // Shared with the calls under way; see Writable.
+    std::shared_ptr<std::vector<Entry>> entries_;
 };
 
 }  // namespace engine

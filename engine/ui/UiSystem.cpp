@@ -39,10 +39,13 @@ void UiSystem::Input() {
 }
 
 void UiSystem::BuildDrawList(UiDrawList& out) const {
-    for (Canvas* canvas : Canvas::RootCanvases(scene_)) {
+    Canvas::RootCanvases(scene_, roots_);
+    for (Canvas* canvas : roots_) {
         canvas->Traverse([&](GameObject& go, const UiLayout& layout) {
-            for (Graphic* g : go.GetComponents<Graphic>())
-                if (g->enabled()) g->Populate(out, layout);
+            for (const auto& owned : go.components()) {
+                const auto* g = dynamic_cast<const Graphic*>(owned.get());
+                if (g && !g->pendingRemoval() && g->enabled()) g->Populate(out, layout);
+            }
             return true;
         });
     }

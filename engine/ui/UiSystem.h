@@ -13,6 +13,7 @@
 // the first canvas, or the 3D scene would be drawn over the UI.
 
 #include <memory>
+#include <vector>
 
 #include "engine/runtime/Scene.h"
 #include "engine/ui/EventSystem.h"
@@ -20,6 +21,7 @@
 
 namespace engine {
 
+class Canvas;
 class UiRenderer;
 
 class UiSystem : public SceneSystem {
@@ -43,6 +45,7 @@ private:
     Scene& scene_;
     EventSystem events_;
     UiDrawList drawList_;
+    mutable std::vector<Canvas*> roots_;  // storage reused by every frame
     std::unique_ptr<UiRenderer> renderer_;
     int lastBatches_ = 0;
 };

@@ -1,0 +1,58 @@
+#include "engine/runtime/BlockPool.h"
+
+namespace engine::BlockPool {
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+#else
+constexpr bool kPooled = true;
+#endif
+
+constexpr std::size_t kGranule = alignof(std::max_align_t);
+constexpr std::size_t kClasses = kMaxBlock / kGranule;
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+// Trivially destructible on purpose: objects freed while static objects are
+// destroyed at exit still find their lists.
+thread_local FreeBlock* tFree[kClasses];
+
+std::size_t ClassOf(std::size_t bytes) {
+    return bytes == 0 ? 0 : (bytes - 1) / kGranule;
+}
+
+}  // namespace
+
+void* Allocate(std::size_t bytes) {
+    if (!kPooled || bytes > kMaxBlock) return ::operator new(bytes);
+    const std::size_t c = ClassOf(bytes);
+    if (FreeBlock* b = tFree[c]) {
+        tFree[c] = b->next;
+        return b;
+    }
+    return ::operator new((c + 1) * kGranule);
+}
+
+void Free(void* block, std::size_t bytes) noexcept {
+    if (!block) return;
+    if (!kPooled || bytes > kMaxBlock) {
+        ::operator delete(block);
+        return;
+    }
+    auto* b = static_cast<FreeBlock*>(block);
+    const std::size_t c = ClassOf(bytes);
+    b->next = tFree[c];
+    tFree[c] = b;
+}
+
+}  // namespace engine::BlockPool
