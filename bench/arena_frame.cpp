@@ -3,7 +3,9 @@
 // the UI's rendering and everything else (physics, game logic, animation,
 // tweens, input). A seeded bot duel is played for some game seconds, then
 // both sides are topped up with stickmen before every timed frame (outside
-// the timing) so that about the target number stand on the field.
+// the timing) so that about the target number stand on the field. The bases
+// are kept at full health throughout, so no level ends: every frame is a
+// mid-duel frame.
 //
 // The split comes from marker systems around the RenderSystem in the frame's
 // render phase: each marker waits for the GL work so far (glFinish) and
@@ -27,6 +29,7 @@
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Scene.h"
+#include "engine/runtime/Time.h"
 #include "engine/ui/UiSystem.h"
 #include "flow/SharedVariables.h"
 #include "stickmen/Humanoid.h"
@@ -60,13 +63,17 @@ int LiveStickmen(const engine::Scene& scene) {
     return n;
 }
 
+// Both bases back to full health, so that the level goes on: every timed
+// frame is a frame of a duel under way.
+void KeepDuelGoing(ArenaSession& s) {
+    s.arena().player->Health.Set(User::MaxHealth);
+    s.arena().ai->Health.Set(User::MaxHealth);
+}
+
 // Rings of owned stickmen on each side's half, alternating, until `target`
-// stand; the bases' health is put back so that the level goes on. Returns
-// the number spawned.
+// stand. Returns the number spawned.
 int TopUp(ArenaSession& s, int target, std::mt19937& rng) {
     const Arena& a = s.arena();
-    a.player->Health.Set(User::MaxHealth);
-    a.ai->Health.Set(User::MaxHealth);
     std::uniform_real_distribution<float> x(-3.5f, 3.5f), z(1.5f, 5.0f);
     int spawned = 0;
     bool playerSide = true;
@@ -104,11 +111,15 @@ void BM_ArenaFrame(benchmark::State& state) {
     }
     // Last in the render phase: after the UI and the debug GUI.
     session->scene().AddSystem<PhaseMark>(frameEnd);
-    session->PlayUntil(kWarmUpSeconds);
+    while (engine::Time::time() < kWarmUpSeconds) {
+        KeepDuelGoing(*session);
+        session->Step();
+    }
     std::mt19937 rng(99);
 
     double total = 0.0, rendering = 0.0, ui = 0.0, stickmen = 0.0, spawned = 0.0;
     for (auto _ : state) {
+        KeepDuelGoing(*session);
         if (target > 0) spawned += TopUp(*session, target, rng);
         stickmen += LiveStickmen(session->scene());
         const Clock::time_point start = Clock::now();
@@ -134,7 +145,7 @@ void BM_ArenaFrame(benchmark::State& state) {
     state.counters["finished"] = SharedVariables::DidGameFinished ? 1 : 0;
 }
 
-// 0: the duel as the bot plays it, no top-up.
+// 0: the duel as the bot plays it, no stickmen added.
 BENCHMARK(BM_ArenaFrame)
     ->ArgName("stickmen")
     ->Arg(0)
@@ -154,5 +165,6 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     gWindow.reset();
+    std::printf("goal: ui_share <= 0.10 (the UI at most 10%% of a mid-duel frame)\n");
     return 0;
 }

@@ -3,6 +3,8 @@
 // pointer-hit flag, and a tint that controls (buttons, sliders) multiply in
 // without touching the authored colour.
 
+#include <cstdint>
+
 #include "engine/render/Color.h"
 #include "engine/runtime/Component.h"
 #include "engine/tween/Tween.h"
@@ -33,9 +35,30 @@ public:
     // Appends this graphic's triangles for the rectangle `layout`.
     virtual void Populate(UiDrawList& out, const UiLayout& layout) const = 0;
 
+    // This graphic's triangles for `layout`, kept from the last call and
+    // built again only when something they are made of changed: the layout,
+    // the draw colour, or a value of the graphic's own (SameContent).
+    const UiDrawList& Geometry(const UiLayout& layout) const;
+    // Changes whenever Geometry builds the triangles again; unique over all
+    // graphics, so equal generations mean the same triangles.
+    std::uint64_t geometryGeneration() const { return generation_; }
+
 protected:
+    // True when every value of the subclass that Populate reads is what it
+    // was at the last RememberContent. The base's answer (false) rebuilds
+    // every time.
+    virtual bool SameContent() const { return false; }
+    virtual void RememberContent() const {}
+
     Color color_{1.0f, 1.0f, 1.0f, 1.0f};
     Color tint_{1.0f, 1.0f, 1.0f, 1.0f};
+
+private:
+    mutable UiDrawList geometry_;
+    mutable bool built_ = false;
+    mutable UiLayout builtLayout_;
+    mutable Color builtColor_;
+    mutable std::uint64_t generation_ = 0;
 };
 
 }  // namespace engine

@@ -10,6 +10,18 @@ void Image::SetFillAmount(float amount) {
     fillAmount_ = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f);
 }
 
+Image::Content Image::CurrentContent() const {
+    return {sprite, type, fillMethod, fillOrigin, fillClockwise, fillAmount_};
+}
+
+bool Image::SameContent() const {
+    return CurrentContent() == built_;
+}
+
+void Image::RememberContent() const {
+    built_ = CurrentContent();
+}
+
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
@@ -45,6 +57,10 @@ void Image::Populate(UiDrawList& out, const UiLayout& layout) const {
     const UiRect r = layout.rect;
     if (r.width() <= 0.0f || r.height() <= 0.0f) return;
     const Color col = drawColor();
+    // Fully transparent: drawing would change no pixel (the blend keeps the
+    // colour and alpha beneath), so a hit surface or a faded-out cover costs
+    // no fill. Pointer hits do not depend on what is drawn.
+    if (col.a <= 0.0f) return;
     const std::shared_ptr<Texture>& tex = sprite;
     const float f = type == ImageType::Filled ? fillAmount_ : 1.0f;
     if (f <= 0.0f) return;

@@ -32,8 +32,25 @@ public:
 
     void Populate(UiDrawList& out, const UiLayout& layout) const override;
 
+protected:
+    bool SameContent() const override;
+    void RememberContent() const override;
+
 private:
+    // What the kept geometry was built from (see Graphic::Geometry).
+    struct Content {
+        std::shared_ptr<Texture> sprite;  // held: its address is not reused
+        ImageType type = ImageType::Simple;
+        FillMethod fillMethod = FillMethod::Horizontal;
+        FillOrigin fillOrigin = FillOrigin::Left;
+        bool fillClockwise = true;
+        float fillAmount = 1.0f;
+        bool operator==(const Content&) const = default;
+    };
+    Content CurrentContent() const;
+
     float fillAmount_ = 1.0f;
+    mutable Content built_;
 };
 
 }  // namespace engine

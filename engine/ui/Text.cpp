@@ -20,6 +20,22 @@ TextSettings Text::Settings(float pixelSize) const {
     return s;
 }
 
+bool Text::SameContent() const {
+    return text == builtText_ && fontSize == builtFontSize_ && alignment == builtAlignment_ &&
+           wrap == builtWrap_ && richText == builtRichText_ && lineSpacing == builtLineSpacing_ &&
+           font == builtFont_;
+}
+
+void Text::RememberContent() const {
+    builtText_ = text;
+    builtFontSize_ = fontSize;
+    builtAlignment_ = alignment;
+    builtWrap_ = wrap;
+    builtRichText_ = richText;
+    builtLineSpacing_ = lineSpacing;
+    builtFont_ = font;
+}
+
 Vec2 Text::preferredSize() const {
     TextSettings s = Settings(fontSize);
     s.wrap = false;

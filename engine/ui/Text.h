@@ -36,9 +36,22 @@ public:
     TextLayoutResult Layout(const UiLayout& layout) const;
     void Populate(UiDrawList& out, const UiLayout& layout) const override;
 
+protected:
+    bool SameContent() const override;
+    void RememberContent() const override;
+
 private:
     Font* ResolvedFont() const;
     TextSettings Settings(float pixelSize) const;
+
+    // What the kept geometry was built from (see Graphic::Geometry). The
+    // string is assigned into the kept one, reusing its storage.
+    mutable std::string builtText_;
+    mutable float builtFontSize_ = 0.0f;
+    mutable TextAnchor builtAlignment_ = TextAnchor::UpperLeft;
+    mutable bool builtWrap_ = true, builtRichText_ = true;
+    mutable float builtLineSpacing_ = 1.0f;
+    mutable std::shared_ptr<Font> builtFont_;  // held: its address is not reused
 };
 
 }  // namespace engine

@@ -31,6 +31,20 @@ void UiDrawList::AddQuad(const std::shared_ptr<Texture>& texture, const UiRect& 
     AddPolygon(texture, v, 4);
 }
 
+void UiDrawList::Append(const UiDrawList& other) {
+    const auto base = static_cast<std::uint32_t>(vertices_.size());
+    const auto firstIndex = static_cast<std::uint32_t>(indices_.size());
+    vertices_.insert(vertices_.end(), other.vertices_.begin(), other.vertices_.end());
+    for (std::uint32_t i : other.indices_) indices_.push_back(base + i);
+    for (const Batch& b : other.batches_) {
+        if (!batches_.empty() && batches_.back().texture == b.texture &&
+            batches_.back().firstIndex + batches_.back().indexCount == firstIndex + b.firstIndex)
+            batches_.back().indexCount += b.indexCount;
+        else
+            batches_.push_back({b.texture, firstIndex + b.firstIndex, b.indexCount});
+    }
+}
+
 void UiDrawList::Clear() {
     vertices_.clear();
     indices_.clear();

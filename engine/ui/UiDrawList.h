@@ -36,6 +36,8 @@ public:
     // An axis-aligned quad with texture coordinates uv.
     void AddQuad(const std::shared_ptr<Texture>& texture, const UiRect& rect, const UiRect& uv,
                  Color color);
+    // Appends all of `other`'s triangles after this list's, in order.
+    void Append(const UiDrawList& other);
     void Clear();
 
     const std::vector<UiVertex>& vertices() const { return vertices_; }

@@ -114,8 +114,11 @@ unsigned UiRenderer::TextureName(const std::shared_ptr<Texture>& texture) {
     return u.name;
 }
 
-void UiRenderer::Draw(const UiDrawList& list, glm::ivec2 size) {
-    if (!program_ || list.indices().empty() || size.x <= 0 || size.y <= 0) return;
+void UiRenderer::Draw(const UiDrawList& list, glm::ivec2 size, bool upload) {
+    if (!program_ || list.indices().empty() || size.x <= 0 || size.y <= 0) {
+        if (upload) uploaded_ = false;  // the buffers do not hold `list`
+        return;
+    }
     DropDeadTextures();
     glViewport(0, 0, size.x, size.y);
     glDisable(GL_DEPTH_TEST);
@@ -127,12 +130,15 @@ void UiRenderer::Draw(const UiDrawList& list, glm::ivec2 size) {
     glUniform2f(screenLocation_, static_cast<float>(size.x), static_cast<float>(size.y));
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(list.vertices().size() * sizeof(UiVertex)),
-                 list.vertices().data(), GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(list.indices().size() * sizeof(std::uint32_t)),
-                 list.indices().data(), GL_STREAM_DRAW);
+    if (upload || !uploaded_) {
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(list.vertices().size() * sizeof(UiVertex)),
+                     list.vertices().data(), GL_DYNAMIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(list.indices().size() * sizeof(std::uint32_t)),
+                     list.indices().data(), GL_DYNAMIC_DRAW);
+        uploaded_ = true;
+    }
     glActiveTexture(GL_TEXTURE0);
     for (const UiDrawList::Batch& b : list.batches()) {
         glBindTexture(GL_TEXTURE_2D, TextureName(b.texture));

@@ -23,9 +23,13 @@ public:
 
     // False (logged once) when the shader could not be built.
     bool ok() const { return program_ != 0; }
-    // Draws `list` over a framebuffer of `size` pixels. Leaves no program,
-    // vertex array, buffer or texture bound; blending stays on.
-    void Draw(const UiDrawList& list, glm::ivec2 size);
+    // Draws `list` over a framebuffer of `size` pixels. With `upload` false
+    // the vertices and indices of the last upload are drawn again (the
+    // caller knows `list` is unchanged since). Leaves no program, vertex
+    // array, buffer or texture bound; blending stays on.
+    void Draw(const UiDrawList& list, glm::ivec2 size, bool upload = true);
+    // True once a list has been uploaded (Draw with upload false may follow).
+    bool holdsUpload() const { return uploaded_; }
     // GL texture name for `texture`, uploading it when needed.
     unsigned TextureName(const std::shared_ptr<Texture>& texture);
 
@@ -40,6 +44,7 @@ private:
     unsigned program_ = 0;
     unsigned vao_ = 0, vbo_ = 0, ebo_ = 0;
     int screenLocation_ = -1;
+    bool uploaded_ = false;
     std::unordered_map<const Texture*, Uploaded> textures_;
 };
 

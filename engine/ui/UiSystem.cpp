@@ -38,17 +38,23 @@ void UiSystem::Input() {
     }
 }
 
-void UiSystem::BuildDrawList(UiDrawList& out) const {
+template <class F>
+void UiSystem::ForEachGraphic(F&& fn) const {
     Canvas::RootCanvases(scene_, roots_);
     for (Canvas* canvas : roots_) {
         canvas->Traverse([&](GameObject& go, const UiLayout& layout) {
             for (const auto& owned : go.components()) {
                 const auto* g = dynamic_cast<const Graphic*>(owned.get());
-                if (g && !g->pendingRemoval() && g->enabled()) g->Populate(out, layout);
+                if (g && !g->pendingRemoval() && g->enabled()) fn(*g, layout);
             }
             return true;
         });
     }
+}
+
+void UiSystem::BuildDrawList(UiDrawList& out) const {
+    ForEachGraphic(
+        [&](const Graphic& g, const UiLayout& layout) { out.Append(g.Geometry(layout)); });
 }
 
 void UiSystem::Render() {
@@ -60,9 +66,21 @@ void UiSystem::Render() {
             DebugGui::SetTextureResolver(
                 [r](const std::shared_ptr<Texture>& t) { return r->TextureName(t); });
         }
-        drawList_.Clear();
-        BuildDrawList(drawList_);
-        renderer_->Draw(drawList_, engine::Input::screenSize());
+        // The generations of this frame's graphics, in draw order, tell
+        // whether anything drawn differs from the last frame: a changed
+        // value, a graphic shown, hidden, added, removed or moved.
+        current_.clear();
+        ForEachGraphic([&](const Graphic& g, const UiLayout& layout) {
+            g.Geometry(layout);
+            current_.push_back(g.geometryGeneration());
+        });
+        lastRebuilt_ = current_ != drawn_ || !renderer_->holdsUpload();
+        if (lastRebuilt_) {
+            drawList_.Clear();
+            BuildDrawList(drawList_);
+            drawn_.swap(current_);
+        }
+        renderer_->Draw(drawList_, engine::Input::screenSize(), lastRebuilt_);
         lastBatches_ = static_cast<int>(drawList_.batches().size());
     }
     DebugGui::EndFrame(gl);

@@ -12,6 +12,7 @@
 // this frame's when the UI reads it). Add the RenderSystem before creating
 // the first canvas, or the 3D scene would be drawn over the UI.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -33,8 +34,15 @@ public:
     void Render() override;
 
     EventSystem& eventSystem() { return events_; }
-    // Geometry of every root canvas for the current screen, in draw order.
+    // Geometry of every root canvas for the current screen, in draw order,
+    // appended to `out`. Each graphic's triangles are kept by the graphic
+    // and built again only when it changed (Graphic::Geometry).
     void BuildDrawList(UiDrawList& out) const;
+    // The list drawn in the last frame, and whether it was built again in
+    // that frame (false: every graphic drawn was the same as the frame
+    // before, so the list and the GL buffers were left as they were).
+    const UiDrawList& drawList() const { return drawList_; }
+    bool lastFrameRebuilt() const { return lastRebuilt_; }
     // The scene's UiSystem, added when missing.
     static UiSystem& Ensure(Scene& scene);
 
@@ -44,7 +52,15 @@ public:
 private:
     Scene& scene_;
     EventSystem events_;
+    // Walks the root canvases and calls fn(graphic, layout) for every
+    // enabled graphic, in draw order.
+    template <class F>
+    void ForEachGraphic(F&& fn) const;
+
     UiDrawList drawList_;
+    // Geometry generation of every graphic in drawList_, in order.
+    std::vector<std::uint64_t> drawn_, current_;
+    bool lastRebuilt_ = false;
     mutable std::vector<Canvas*> roots_;  // storage reused by every frame
     std::unique_ptr<UiRenderer> renderer_;
     int lastBatches_ = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "engine/platform/Input.h"
 #include "engine/platform/Window.h"
@@ -202,6 +203,79 @@ TEST_F(UiRenderTest, SampleCanvasPixels) {
     EXPECT_EQ(WhitePixels(0, 0, 80, 1024), 0);        // the left margin
     Input::PushPointerUp({384, 166});
     scene.Frame(1.0f / 60.0f);
+}
+
+// The UI keeps each graphic's triangles and the uploaded list between
+// frames. Every kind of change must still reach the screen in the frame it
+// is made, and a frame without a change must draw the kept list unchanged.
+TEST_F(UiRenderTest, KeptGeometryShowsEveryChangeInItsFrame) {
+    // Panel at the centre: 1000 x 1000 units, pixels 134..634 x 262..762.
+    Image* panel =
+        Solid("Panel", canvas, Vec2(0.5f), Vec2(0), Vec2(1000, 1000), Color(0.1f, 0.3f, 0.6f, 1));
+    GameObject* p = &panel->gameObject();
+    // Bar across the panel's upper part: pixels 184..584 x 642..682.
+    Image* bar =
+        Solid("Bar", p, Vec2(0.5f), Vec2(0, 300), Vec2(800, 80), Color(0.9f, 0.2f, 0.2f, 1));
+    bar->type = ImageType::Filled;
+    bar->SetFillAmount(0.25f);
+    // Label in the panel's lower part: pixels 184..584 x 312..412.
+    Text* label = Label(Node("Score", p, Vec2(0.5f), Vec2(0, -300), Vec2(800, 200)), "1", 160,
+                        TextAnchor::MiddleCenter, Color(1));
+    UiSystem& ui = *scene.GetSystem<UiSystem>();
+    const Rgb clear{26, 26, 31};  // the scene's clear colour
+    const Rgb panelColour{26, 77, 153};
+    const Rgb red{230, 51, 51};
+
+    scene.Frame(1.0f / 60.0f);
+    ASSERT_TRUE(ui.lastFrameRebuilt());
+    const int oneDigit = WhitePixels(184, 312, 584, 412);
+    ASSERT_GT(oneDigit, 50);
+    ExpectNear(Pixel(484, 662), panelColour);  // 75 % along the bar: not filled yet
+
+    scene.Frame(1.0f / 60.0f);
+    EXPECT_FALSE(ui.lastFrameRebuilt()) << "nothing changed: the kept list is drawn";
+    EXPECT_EQ(WhitePixels(184, 312, 584, 412), oneDigit);
+    ExpectNear(Pixel(200, 662), red);
+
+    struct Case {
+        const char* change;
+        std::function<void()> make;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"text", [&] { label->text = "8888"; },
+         [&] { EXPECT_GT(WhitePixels(184, 312, 584, 412), 2 * oneDigit); }},
+        {"fill", [&] { bar->SetFillAmount(0.9f); }, [&] { ExpectNear(Pixel(484, 662), red); }},
+        {"colour", [&] { bar->SetColor(Color(0.2f, 0.9f, 0.2f, 1)); },
+         [&] {
+             ExpectNear(Pixel(200, 662), Rgb{51, 230, 51});
+         }},
+        {"layout", [&] { bar->GetComponent<RectTransform>()->anchoredPosition.y = 200; },
+         [&] {
+             ExpectNear(Pixel(200, 662), panelColour);
+             ExpectNear(Pixel(200, 612), Rgb{51, 230, 51});
+         }},
+        {"panel hidden", [&] { p->SetActive(false); },
+         [&] {
+             ExpectNear(Pixel(200, 612), clear);
+             EXPECT_EQ(WhitePixels(184, 312, 584, 412), 0);
+         }},
+        {"panel shown", [&] { p->SetActive(true); },
+         [&] {
+             ExpectNear(Pixel(200, 612), Rgb{51, 230, 51});
+             EXPECT_GT(WhitePixels(184, 312, 584, 412), 2 * oneDigit);
+         }},
+        {"graphic disabled", [&] { label->SetEnabled(false); },
+         [&] { EXPECT_EQ(WhitePixels(184, 312, 584, 412), 0); }},
+        {"graphic removed", [&] { scene.Destroy(&bar->gameObject()); },
+         [&] { ExpectNear(Pixel(200, 612), panelColour); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        c.make();
+        scene.Frame(1.0f / 60.0f);
+        c.check();
+    }
 }
 
 }  // namespace
