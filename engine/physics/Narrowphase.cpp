@@ -8,7 +8,7 @@ namespace engine {
 namespace {
 
 constexpr float kTiny = 1e-12f;
-// An edge-edge axis must beat the best axis so far by this much before it is
+// An edge-edge axis must beat the best face axis by this much before it is
 // chosen, so that near ties resolve to the face contact (whose points are
 // stable from step to step) without changing the depth noticeably.
 constexpr float kEdgeAxisMargin = 1e-4f;
@@ -314,7 +314,9 @@ bool BoxBox(const Shape& a, const Shape& b, ContactResult* out) {
             const float dist = glm::dot(T, L);
             const float overlap = ra + rb - std::fabs(dist);
             if (overlap < 0.0f) return false;
-            if (overlap + kEdgeAxisMargin < best) {
+            // The margin favours a face over an edge pair; between two edge
+            // pairs the shallower wins outright.
+            if (overlap < best && (bestCode >= 6 || overlap + kEdgeAxisMargin < best)) {
                 best = overlap;
                 bestCode = 6 + i * 3 + j;
                 bestNormal = dist < 0.0f ? -L : L;

@@ -458,6 +458,31 @@ TEST(Narrowphase, ConventionsOnHandCheckedCases) {
                                       Shape::Box({0, -1, 0}, id, {1, 1, 1})));
 }
 
+// Two boxes whose shallowest axis (A's third edge with B's third) comes after
+// another edge pair less than the face margin deeper: the shallower edge pair
+// gives the depth and normal (a pair found by the reference).
+TEST(Narrowphase, BoxPairTakesTheShallowerOfTwoNearlyTiedEdgeAxes) {
+    auto box = [](const Vec3& center, const Vec3& half, const Vec3& x, const Vec3& y,
+                  const Vec3& z) {
+        Shape s = Shape::Box(center, Quat(1, 0, 0, 0), half);
+        s.axes = glm::mat3(x, y, z);
+        return s;
+    };
+    const Shape a =
+        box({-0.9271758f, 0.9255562f, -2.5334878f}, {0.5551965f, 0.2325089f, 0.8660580f},
+            {0.2691979f, 0.1842183f, 0.9453021f}, {0.1632675f, -0.9760578f, 0.1437175f},
+            {0.9491449f, 0.1156487f, -0.2928295f});
+    const Shape b =
+        box({-1.1975549f, 0.6708947f, -3.1892481f}, {0.1561208f, 0.1719689f, 0.6035317f},
+            {0.2868096f, -0.7266083f, 0.6243242f}, {0.8104849f, 0.5314907f, 0.2462353f},
+            {-0.5107391f, 0.4353827f, 0.7413417f});
+    ContactResult r;
+    ASSERT_TRUE(Narrowphase::Collide(a, b, &r));
+    EXPECT_NEAR(r.separation, -0.350350f, 2e-5f);
+    const Vec3 edges = glm::normalize(glm::cross(a.axes[2], b.axes[2]));
+    EXPECT_GT(glm::dot(r.normal, edges), 1.0f - 1e-5f);
+}
+
 TEST(Narrowphase, SphereCastSkipsShapesOverlappingAtTheOrigin) {
     const Quat id(1, 0, 0, 0);
     const Shape ground = Shape::Box({0, -1, 0}, id, {10, 1, 10});
