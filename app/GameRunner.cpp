@@ -461,8 +461,14 @@ int RunWindowed(const Options& o, const Setup& s) {
         if (o.debugScreenshotPanel == "menu" && w.debug) w.debug->OpenDebugMenu();
         if (o.debugScreenshotPanel == "pause" && w.pause) w.pause->Open();
         if (o.debugScreenshotPanel == "gui") {
-            // The watcher opens from its toggle button in the top right corner.
+            // The watcher opens from its toggle button in the top right
+            // corner. The bot may be holding a press for its next shot: that
+            // press is dropped and released first, or the debug GUI would see
+            // the button already held and the click would be no click.
             glm::vec2 corner(window->pixelSize().x - 31.0f, window->pixelSize().y - 31.0f);
+            if (w.arena.player) w.arena.player->CancelAim();
+            engine::Input::PushPointerUp(corner);
+            scene.Frame(kFrame);
             engine::Input::PushPointerDown(corner);
             scene.Frame(kFrame);
             engine::Input::PushPointerUp(corner);

@@ -72,6 +72,12 @@ bool Parse(int argc, char** argv, Options& out, std::string& error, std::string&
         }
         out.width = w;
         out.height = h;
+        if (!out.replay.empty()) {
+            error =
+                "--replay plays at the recorded screen size, so it cannot be combined with "
+                "--size";
+            return false;
+        }
     }
     if (app.count("--levels") && out.levels < 1) {
         error = "--levels: expected at least 1, got " + std::to_string(out.levels);

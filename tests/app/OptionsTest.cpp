@@ -67,6 +67,7 @@ TEST(OptionsTest, BadValuesGiveOneLineNamingTheOption) {
         {{"--size", "1080x600x2"}, "--size"},
         {{"--size", "0x600"}, "--size"},
         {{"--size", "1080x99999"}, "--size"},
+        {{"--replay", "/tmp/r.json", "--size", "1080x600"}, "cannot be combined with --size"},
         {{"--frobnicate"}, "frobnicate"},
     };
     for (const Case& c : cases) {
