@@ -58,10 +58,10 @@ float ResultFall::Next() {
 }
 
 void ResultFall::OnEnable() {
-    Start();
+    Restart();
 }
 
-void ResultFall::Start() {
+void ResultFall::Restart() {
     elapsed_ = 0.0f;
     const bool confetti = kind == Kind::Confetti;
     const FloatRange& speed = confetti ? look.confettiSpeed : look.flakeSpeed;

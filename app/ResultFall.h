@@ -46,8 +46,8 @@ private:
         float speed = 0.0f;  // units per second
         float phase = 0.0f;  // radians
     };
-    float Next();  // uniform in [0, 1)
-    void Start();
+    float Next();    // uniform in [0, 1)
+    void Restart();  // rolls the pieces again for a fresh showing
 
     std::vector<Piece> pieces_;
     engine::Ref<engine::Image> dim_;
