@@ -241,10 +241,14 @@ void BroadphaseGrid::FindPairs(const std::vector<Item>& items, const LayerMask* 
     };
     // With a symmetric matrix (the physics layer matrix always is) either
     // item's mask decides; otherwise the lower item's, as for every pair.
-    bool symmetric = true;
-    for (int a = 0; a < kLayerCount; ++a)
-        for (int b = 0; b < kLayerCount; ++b)
-            symmetric = symmetric && ((masks[a] >> b) & 1u) == ((masks[b] >> a) & 1u);
+    if (std::memcmp(masks, seenMasks_, sizeof(seenMasks_)) != 0) {
+        std::memcpy(seenMasks_, masks, sizeof(seenMasks_));
+        seenSymmetric_ = true;
+        for (int a = 0; a < kLayerCount; ++a)
+            for (int b = 0; b < a; ++b)
+                if (((masks[a] >> b) & 1u) != ((masks[b] >> a) & 1u)) seenSymmetric_ = false;
+    }
+    const bool symmetric = seenSymmetric_;
     const std::vector<std::uint32_t>& sStart = staticCells_.start;
     const Entry* sEntries = staticCells_.entries.data();
     const Entry* mEntries = movingEntries_.data();

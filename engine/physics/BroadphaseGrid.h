@@ -127,6 +127,9 @@ private:
     std::uint64_t staticRebuilds_ = 0;
 
     std::vector<std::int32_t> scratch_;
+    // The last layer matrix seen, and whether it is symmetric.
+    LayerMask seenMasks_[kLayerCount] = {};
+    bool seenSymmetric_ = true;
 };
 
 }  // namespace engine

@@ -32,6 +32,7 @@ TEST(BroadphaseGrid, FindsExactlyThePairsOfTheAllPairsLoopOnceEach) {
     std::mt19937 rng(42);
     std::uniform_real_distribution<float> pos(-8.0f, 8.0f), size(0.05f, 1.2f), unit(0.0f, 1.0f);
     for (float cell : {0.5f, 1.0f, 3.0f}) {
+        BroadphaseGrid grid(cell);  // one grid for every round, as in a world
         for (int round = 0; round < 5; ++round) {
             LayerMask masks[kLayerCount];
             for (auto& m : masks) m = kAllLayers;
@@ -61,7 +62,6 @@ TEST(BroadphaseGrid, FindsExactlyThePairsOfTheAllPairsLoopOnceEach) {
             }
 
             const Pairs expected = AllPairs(items, masks);
-            BroadphaseGrid grid(cell);
             std::vector<std::pair<std::int32_t, std::int32_t>> found;
             grid.FindPairs(items, masks, found);
             const std::set<std::pair<int, int>> unique(found.begin(), found.end());
