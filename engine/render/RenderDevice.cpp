@@ -120,10 +120,13 @@ layout(location = 2) in vec2 aUv;
 layout(std140) uniform Figures {
     vec4 uFigures[FIGURE_VEC4S];
 };
+// The figure that instance 0 reads: 0 for a chunk drawn instanced, the
+// figure's own place when figures are drawn one at a time.
+uniform int uFirst;
 )";
 constexpr const char* kFigureVertexMain = R"(
 void main() {
-    int base = gl_InstanceID * 29;
+    int base = (uFirst + gl_InstanceID) * 29;
     int row = base + int(aUv.x + 0.5) * 3;
     Place(uFigures[row], uFigures[row + 1], uFigures[row + 2], uFigures[base + 27], uFigures[base + 28]);
 }
@@ -198,6 +201,7 @@ RenderDevice::RenderDevice() {
         uFigLightDir_ = glGetUniformLocation(figureProgram_, "uLightDir");
         uFigLightColor_ = glGetUniformLocation(figureProgram_, "uLightColor");
         uFigAmbient_ = glGetUniformLocation(figureProgram_, "uAmbient");
+        uFigFirst_ = glGetUniformLocation(figureProgram_, "uFirst");
         glUniformBlockBinding(figureProgram_, glGetUniformBlockIndex(figureProgram_, "Figures"), 0);
         glGenBuffers(1, &figureUbo_);
     } else {
@@ -429,42 +433,36 @@ void RenderDevice::DrawInstanced(const MeshPtr& mesh, const std::shared_ptr<Text
     CountDraw(g.indexCount / 3, count);
 }
 
-void RenderDevice::DrawRigs(const MeshPtr& mesh, const RigInstance* instances, int count) {
-    if (!rigProgram_ || !mesh || count <= 0 || mesh->indices.empty()) return;
+void RenderDevice::PointRigInstances(std::size_t offsetBytes) {
+    const auto istride = static_cast<GLsizei>(sizeof(RigInstance));
+    auto at = [&](std::size_t field) { return reinterpret_cast<void*>(offsetBytes + field); };
+    for (GLuint i = 0; i < 3; ++i)
+        glVertexAttribPointer(kInstanceLoc + i, 4, GL_FLOAT, GL_FALSE, istride,
+                              at(offsetof(RigInstance, rows) + i * sizeof(Vec4)));
+    glVertexAttribPointer(kInstanceLoc + 3, 4, GL_UNSIGNED_BYTE, GL_TRUE, istride,
+                          at(offsetof(RigInstance, color)));
+    glVertexAttribPointer(kInstanceLoc + 4, 4, GL_UNSIGNED_BYTE, GL_TRUE, istride,
+                          at(offsetof(RigInstance, emission)));
+}
+
+RenderDevice::GpuMesh& RenderDevice::UploadRigMesh(const MeshPtr& mesh) {
     GpuMesh& g = Upload(mesh);
     if (!g.rigVao) {
         glGenVertexArrays(1, &g.rigVao);
         glBindVertexArray(g.rigVao);
         MeshVertexAttributes(g.vbo, false);
         glBindBuffer(GL_ARRAY_BUFFER, rigInstanceVbo_);
-        const auto istride = static_cast<GLsizei>(sizeof(RigInstance));
-        for (GLuint i = 0; i < 3; ++i) {
+        for (GLuint i = 0; i < 5; ++i) {
             glEnableVertexAttribArray(kInstanceLoc + i);
-            glVertexAttribPointer(
-                kInstanceLoc + i, 4, GL_FLOAT, GL_FALSE, istride,
-                reinterpret_cast<void*>(offsetof(RigInstance, rows) + i * sizeof(Vec4)));
             glVertexAttribDivisor(kInstanceLoc + i, 1);
         }
-        glEnableVertexAttribArray(kInstanceLoc + 3);
-        glVertexAttribPointer(kInstanceLoc + 3, 4, GL_UNSIGNED_BYTE, GL_TRUE, istride,
-                              reinterpret_cast<void*>(offsetof(RigInstance, color)));
-        glVertexAttribDivisor(kInstanceLoc + 3, 1);
-        glEnableVertexAttribArray(kInstanceLoc + 4);
-        glVertexAttribPointer(kInstanceLoc + 4, 4, GL_UNSIGNED_BYTE, GL_TRUE, istride,
-                              reinterpret_cast<void*>(offsetof(RigInstance, emission)));
-        glVertexAttribDivisor(kInstanceLoc + 4, 1);
+        PointRigInstances(0);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
     }
-    SetBlend(false);
-    Use(rigProgram_);
-    StreamArray(rigInstanceVbo_, static_cast<std::size_t>(count) * sizeof(RigInstance), instances);
-    glBindVertexArray(g.rigVao);
-    glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, count);
-    CountDraw(g.indexCount / 3, count);
+    return g;
 }
 
-void RenderDevice::DrawRigFigures(const MeshPtr& mesh, const RigFigure* figures, int count) {
-    if (!figureProgram_ || !mesh || count <= 0 || mesh->indices.empty()) return;
+RenderDevice::GpuMesh& RenderDevice::UploadFigureMesh(const MeshPtr& mesh) {
     GpuMesh& g = Upload(mesh);
     if (!g.figureVao) {
         glGenVertexArrays(1, &g.figureVao);
@@ -472,9 +470,10 @@ void RenderDevice::DrawRigFigures(const MeshPtr& mesh, const RigFigure* figures,
         MeshVertexAttributes(g.vbo, true);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
     }
-    SetBlend(false);
-    Use(figureProgram_);
-    glBindVertexArray(g.figureVao);
+    return g;
+}
+
+int RenderDevice::UploadFigures(const RigFigure* figures, int count) {
     // One upload for all chunks; each chunk's call sees a block-sized range
     // (the block is declared at full size, so the last range is padded).
     // The buffer only grows: reallocating it per call would cost more than
@@ -491,13 +490,85 @@ void RenderDevice::DrawRigFigures(const MeshPtr& mesh, const RigFigure* figures,
     glBufferSubData(GL_UNIFORM_BUFFER, 0,
                     static_cast<GLsizeiptr>(static_cast<std::size_t>(count) * sizeof(RigFigure)),
                     figures);
+    return chunks;
+}
+
+void RenderDevice::BindFigureChunk(int chunk) {
+    const std::size_t chunkBytes = static_cast<std::size_t>(figuresPerCall_) * sizeof(RigFigure);
+    glBindBufferRange(GL_UNIFORM_BUFFER, 0, figureUbo_,
+                      static_cast<GLintptr>(chunkBytes * static_cast<std::size_t>(chunk)),
+                      static_cast<GLsizeiptr>(chunkBytes));
+}
+
+void RenderDevice::SetFirstFigure(int first) {
+    if (first == firstFigure_) return;
+    glUniform1i(uFigFirst_, first);
+    firstFigure_ = first;
+}
+
+void RenderDevice::DrawRigs(const MeshPtr& mesh, const RigInstance* instances, int count) {
+    if (!rigProgram_ || !mesh || count <= 0 || mesh->indices.empty()) return;
+    GpuMesh& g = UploadRigMesh(mesh);
+    SetBlend(false);
+    Use(rigProgram_);
+    StreamArray(rigInstanceVbo_, static_cast<std::size_t>(count) * sizeof(RigInstance), instances);
+    glBindVertexArray(g.rigVao);
+    glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, count);
+    CountDraw(g.indexCount / 3, count);
+}
+
+void RenderDevice::DrawRigFigures(const MeshPtr& mesh, const RigFigure* figures, int count) {
+    if (!figureProgram_ || !mesh || count <= 0 || mesh->indices.empty()) return;
+    GpuMesh& g = UploadFigureMesh(mesh);
+    SetBlend(false);
+    Use(figureProgram_);
+    SetFirstFigure(0);
+    glBindVertexArray(g.figureVao);
+    const int chunks = UploadFigures(figures, count);
     for (int c = 0; c < chunks; ++c) {
         const int n = std::min(figuresPerCall_, count - c * figuresPerCall_);
-        glBindBufferRange(GL_UNIFORM_BUFFER, 0, figureUbo_,
-                          static_cast<GLintptr>(chunkBytes * static_cast<std::size_t>(c)),
-                          static_cast<GLsizeiptr>(chunkBytes));
+        BindFigureChunk(c);
         glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, n);
         CountDraw(g.indexCount / 3, n);
+    }
+}
+
+void RenderDevice::DrawRigFiguresOneByOne(const MeshPtr& figureMesh, const RigFigure* figures,
+                                          const MeshPtr& headMesh, const RigInstance* heads,
+                                          int count) {
+    if (count <= 0) return;
+    GpuMesh* figure = figureProgram_ && figureMesh && !figureMesh->indices.empty()
+                          ? &UploadFigureMesh(figureMesh)
+                          : nullptr;
+    GpuMesh* head =
+        rigProgram_ && headMesh && !headMesh->indices.empty() ? &UploadRigMesh(headMesh) : nullptr;
+    SetBlend(false);
+    if (figure) UploadFigures(figures, count);
+    if (head)
+        StreamArray(rigInstanceVbo_, static_cast<std::size_t>(count) * sizeof(RigInstance), heads);
+    int boundChunk = -1;
+    for (int i = 0; i < count; ++i) {
+        if (figure) {
+            Use(figureProgram_);
+            glBindVertexArray(figure->figureVao);
+            const int chunk = i / figuresPerCall_;
+            if (chunk != boundChunk) BindFigureChunk(boundChunk = chunk);
+            SetFirstFigure(i - chunk * figuresPerCall_);
+            glDrawElementsInstanced(GL_TRIANGLES, figure->indexCount, GL_UNSIGNED_INT, nullptr, 1);
+            CountDraw(figure->indexCount / 3, 1);
+        }
+        if (head) {
+            Use(rigProgram_);
+            glBindVertexArray(head->rigVao);
+            // StreamArray left the instance buffer bound as the array buffer.
+            PointRigInstances(static_cast<std::size_t>(i) * sizeof(RigInstance));
+            glDrawElementsInstanced(GL_TRIANGLES, head->indexCount, GL_UNSIGNED_INT, nullptr, 1);
+            CountDraw(head->indexCount / 3, 1);
+        }
+    }
+    if (head) {
+        glBindVertexArray(head->rigVao);
+        PointRigInstances(0);
     }
 }
 

@@ -97,6 +97,12 @@ public:
     // Large counts go out in chunks of figuresPerCall().
     void DrawRigFigures(const MeshPtr& mesh, const RigFigure* figures, int count);
     int figuresPerCall() const { return figuresPerCall_; }
+    // The same stick figures and heads as DrawRigFigures and DrawRigs, but
+    // one figure at a time: figure i's limbs, then head i, two calls each.
+    // Both lists are uploaded once; each call reads its own figure's place
+    // in the uploaded data. Drawing per object, to compare with instancing.
+    void DrawRigFiguresOneByOne(const MeshPtr& figureMesh, const RigFigure* figures,
+                                const MeshPtr& headMesh, const RigInstance* heads, int count);
     // Triangles with their own colours (lines), unlit and blended.
     void DrawTriangles(const std::vector<ColorVertex>& vertices,
                        const std::shared_ptr<Texture>& texture);
@@ -126,6 +132,18 @@ private:
         std::uint64_t version = 0;
     };
     GpuMesh& Upload(const MeshPtr& mesh);
+    // The mesh with its vertex array for DrawRigs / for DrawRigFigures.
+    GpuMesh& UploadRigMesh(const MeshPtr& mesh);
+    GpuMesh& UploadFigureMesh(const MeshPtr& mesh);
+    // Writes `count` figures to the figure buffer (grown when needed);
+    // returns the number of chunks of figuresPerCall() they fill.
+    int UploadFigures(const RigFigure* figures, int count);
+    void BindFigureChunk(int chunk);
+    // Points the bound vertex array's per-instance rig attributes at
+    // `offsetBytes` into the rig instance buffer (bound as the array buffer).
+    static void PointRigInstances(std::size_t offsetBytes);
+    // The first figure of the bound chunk that instance 0 of a figure call reads.
+    void SetFirstFigure(int first);
     unsigned Bind(const std::shared_ptr<Texture>& texture);
     void SetupVertexArray(unsigned vbo, bool colorVertices);
     static void MeshVertexAttributes(unsigned vbo, bool uv);
@@ -148,6 +166,8 @@ private:
     unsigned lineVao_ = 0, lineVbo_ = 0;
     int uRigViewProj_ = -1, uRigLightDir_ = -1, uRigLightColor_ = -1, uRigAmbient_ = -1;
     int uFigViewProj_ = -1, uFigLightDir_ = -1, uFigLightColor_ = -1, uFigAmbient_ = -1;
+    int uFigFirst_ = -1;
+    int firstFigure_ = 0;  // uFirst's value in the figure program
     int uViewProj_ = -1, uLightDir_ = -1, uLightColor_ = -1, uAmbient_ = -1, uLit_ = -1, uTex_ = -1;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<const Texture*, GpuTexture> textures_;

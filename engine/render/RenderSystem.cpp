@@ -28,6 +28,14 @@ struct Batch {
     MeshPtr mesh;
     std::shared_ptr<Texture> texture;
     std::vector<InstanceData> instances;
+    int idleFrames = 0;  // frames in a row with no instance
+};
+
+// Lists reused by every line of every frame.
+struct LineScratch {
+    std::vector<Vec3> world;
+    std::vector<std::pair<Vec3, Vec3>> edges;  // left and right edge per point
+    std::vector<Color> colors;
 };
 
 using BatchKey = std::pair<const void*, const void*>;
@@ -57,18 +65,20 @@ Mat4 Billboard(const Vec3& position, const Quat& cameraRotation, const Vec2& siz
 }
 
 void AppendLine(const LineRenderer& line, const Vec3& cameraPos, const Color& tint,
-                std::vector<ColorVertex>& out) {
+                std::vector<ColorVertex>& out, LineScratch& scratch) {
     const auto& pts = line.positions();
     const int n = static_cast<int>(pts.size());
     if (n < 2) return;
     const Transform& t = line.transform();
-    std::vector<Vec3> world(pts.size());
+    std::vector<Vec3>& world = scratch.world;
+    world.resize(pts.size());
     for (int i = 0; i < n; ++i)
         world[static_cast<std::size_t>(i)] = t.TransformPoint(pts[static_cast<std::size_t>(i)]);
     Vec3 lastSide(1.0f, 0.0f, 0.0f);
-    std::vector<std::pair<Vec3, Vec3>> edges;  // left and right edge per point
-    std::vector<Color> colors;
-    edges.reserve(pts.size());
+    auto& edges = scratch.edges;
+    auto& colors = scratch.colors;
+    edges.clear();
+    colors.clear();
     for (int i = 0; i < n; ++i) {
         const Vec3& p = world[static_cast<std::size_t>(i)];
         const Vec3 tangent = world[static_cast<std::size_t>(std::min(i + 1, n - 1))] -
@@ -99,9 +109,9 @@ void AppendLine(const LineRenderer& line, const Vec3& cameraPos, const Color& ti
     }
 }
 
-// The mesh with its weighted blend shapes applied.
-std::vector<Vertex> Blend(const SkinnedMeshRenderer& r) {
-    std::vector<Vertex> v = r.sharedMesh()->vertices;
+// The mesh with its weighted blend shapes applied, written to `v`.
+void Blend(const SkinnedMeshRenderer& r, std::vector<Vertex>& v) {
+    v = r.sharedMesh()->vertices;
     const auto& shapes = r.sharedMesh()->blendShapes();
     for (int s = 0; s < r.blendShapeCount(); ++s) {
         const float w = r.GetBlendShapeWeight(s) / 100.0f;
@@ -109,7 +119,25 @@ std::vector<Vertex> Blend(const SkinnedMeshRenderer& r) {
         const auto& d = shapes[static_cast<std::size_t>(s)].deltas;
         for (std::size_t i = 0; i < v.size() && i < d.size(); ++i) v[i].position += d[i] * w;
     }
-    return v;
+}
+
+// Drops the mesh and texture of batches that had no instance this frame (so
+// they are not kept alive), and the batches themselves once idle for a
+// while; a batch that comes back within that time reuses its storage.
+template <class Map>
+void RetireIdle(Map& batches) {
+    constexpr int kKeepIdleFrames = 600;
+    for (auto it = batches.begin(); it != batches.end();) {
+        Batch& b = it->second;
+        if (!b.instances.empty()) {
+            b.idleFrames = 0;
+            ++it;
+            continue;
+        }
+        b.mesh.reset();
+        b.texture.reset();
+        it = ++b.idleFrames > kKeepIdleFrames ? batches.erase(it) : std::next(it);
+    }
 }
 
 }  // namespace
@@ -126,6 +154,8 @@ struct RenderSystem::Frame {
     std::vector<std::pair<const LineRenderer*, Color>> lines;
     std::vector<const SkinnedMeshRenderer*> skinned;
     std::vector<ColorVertex> lineVertices;
+    LineScratch lineScratch;
+    std::vector<Vertex> blendedVertices;
 };
 
 RenderSystem::RenderSystem(Scene& scene) : scene_(scene), frame_(std::make_unique<Frame>()) {}
@@ -268,15 +298,14 @@ void RenderSystem::Render() {
                          static_cast<int>(heads.size()));
         } else {
             // One rig at a time: its limbs, then its head.
-            for (std::size_t i = 0; i < heads.size(); ++i) {
-                dev.DrawRigFigures(StickmanRig::FigureMesh(detail), limbs.data() + i, 1);
-                dev.DrawRigs(StickmanRig::HeadMesh(detail), heads.data() + i, 1);
-            }
+            dev.DrawRigFiguresOneByOne(StickmanRig::FigureMesh(detail), limbs.data(),
+                                       StickmanRig::HeadMesh(detail), heads.data(),
+                                       static_cast<int>(heads.size()));
         }
     }
     for (const SkinnedMeshRenderer* sk : f.skinned) {
-        const std::vector<Vertex> v = Blend(*sk);
-        dev.DrawDynamic(v, sk->sharedMesh()->indices,
+        Blend(*sk, f.blendedVertices);
+        dev.DrawDynamic(f.blendedVertices, sk->sharedMesh()->indices,
                         Instance(*sk, sk->transform().localToWorldMatrix()), TextureOf(*sk), true,
                         IsTransparent(*sk));
     }
@@ -288,7 +317,7 @@ void RenderSystem::Render() {
                           static_cast<int>(b.instances.size()), false, true);
     for (const auto& [line, tint] : f.lines) {
         f.lineVertices.clear();
-        AppendLine(*line, cameraPos, tint, f.lineVertices);
+        AppendLine(*line, cameraPos, tint, f.lineVertices, f.lineScratch);
         dev.DrawTriangles(f.lineVertices, TextureOf(*line));
     }
     for (auto& [k, b] : f.particles)
@@ -297,11 +326,10 @@ void RenderSystem::Render() {
     dev.EndFrame();
     stats_ = RenderStats{dev.drawCalls(), dev.instances(), dev.triangles()};
 
-    // Batches nobody used this frame would keep their mesh and texture alive.
-    std::erase_if(f.opaque, [](const auto& kv) { return kv.second.instances.empty(); });
-    std::erase_if(f.blended, [](const auto& kv) { return kv.second.instances.empty(); });
-    std::erase_if(f.sprites, [](const auto& kv) { return kv.second.instances.empty(); });
-    std::erase_if(f.particles, [](const auto& kv) { return kv.second.instances.empty(); });
+    RetireIdle(f.opaque);
+    RetireIdle(f.blended);
+    RetireIdle(f.sprites);
+    RetireIdle(f.particles);
 }
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/PlusOneLabel.h"
+#include "engine/render/RenderDevice.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Shader.h"
@@ -254,6 +255,39 @@ TEST_F(RenderSceneTest, NoCameraClearsToTheFallbackColour) {
     const Rgb p = PixelAtScreen(10, 10);
     EXPECT_EQ(p.r, 255);
     EXPECT_EQ(p.g, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// More figures than one uniform block holds: drawn one at a time they come
+// from one upload of each list, every call at its own figure's place, and
+// across the block boundary the picture is still the instanced one.
+TEST_F(RenderSceneTest, FiguresDrawnOneAtATimeMatchInstancingAcrossBlocks) {
+    scene.Frame(1.0f / 60.0f);  // the device is made with the first frame
+    ASSERT_NE(render->device(), nullptr);
+    ASSERT_GT(render->device()->figuresPerCall(), 0);
+    const int count = render->device()->figuresPerCall() + 40;
+    for (int i = 0; i < count; ++i) {
+        GameObject* go = scene.CreateObject("Stickman");
+        go->transform().SetPosition(
+            Vec3(static_cast<float>(i % 20) * 0.4f - 4.0f, 0, static_cast<float>(i / 20) * 0.5f));
+        StickmanRig* rig = StickmanRig::Setup(*go, RigKind::Stickman);
+        MaterialPropertyBlock block;
+        block.SetColor("_Color", Color(0.2f + 0.6f * static_cast<float>(i % 7) / 6.0f, 0.4f,
+                                       0.9f - 0.6f * static_cast<float>(i % 5) / 4.0f, 1));
+        rig->GetComponent<SkinnedMeshRenderer>()->SetPropertyBlock(block);
+        rig->GetComponent<Animator>()->Play(i % 2 ? "Running" : "Idle");
+    }
+    scene.Frame(1.0f / 60.0f);
+    const glm::ivec2 size = render->framebufferSize();
+    const std::vector<std::uint8_t> instanced = Screenshot::ReadFramebuffer(size.x, size.y);
+    render->instancing = false;
+    render->Render();
+    EXPECT_GE(render->lastStats().drawCalls, 2 * count);
+    EXPECT_EQ(Screenshot::ReadFramebuffer(size.x, size.y), instanced);
+    render->instancing = true;
 }
 
 }  // namespace
