@@ -48,16 +48,25 @@ float Text::preferredHeight(float width) const {
 }
 
 TextLayoutResult Text::Layout(const UiLayout& layout) const {
+    TextLayoutResult r;
+    LayoutInto(layout, r);
+    return r;
+}
+
+void Text::LayoutInto(const UiLayout& layout, TextLayoutResult& out) const {
     // Glyphs are baked at whole pixel sizes; laying out at the same size keeps
     // the metrics and the bitmaps in step.
     const float px = std::max(1.0f, std::round(fontSize * layout.pixelsPerUnit.y));
-    return LayoutText(ResolvedFont(), text, Settings(px), layout.rect);
+    LayoutText(ResolvedFont(), text, Settings(px), layout.rect, out);
 }
 
 void Text::Populate(UiDrawList& out, const UiLayout& layout) const {
     Font* f = ResolvedFont();
     if (!f || text.empty()) return;
-    const TextLayoutResult r = Layout(layout);
+    // Kept between calls: rebuilding a changed label allocates nothing once
+    // the lists have grown.
+    thread_local TextLayoutResult r;
+    LayoutInto(layout, r);
     if (r.glyphs.empty()) return;
     const int px = static_cast<int>(std::max(1.0f, std::round(fontSize * layout.pixelsPerUnit.y)));
     const Font::Atlas& atlas = f->AtlasFor(px);

@@ -34,6 +34,8 @@ public:
 
     // The layout in screen pixels for this label laid out as `layout`.
     TextLayoutResult Layout(const UiLayout& layout) const;
+    // The same, written to `out` (its lists reused).
+    void LayoutInto(const UiLayout& layout, TextLayoutResult& out) const;
     void Populate(UiDrawList& out, const UiLayout& layout) const override;
 
 protected:

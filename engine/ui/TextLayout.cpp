@@ -7,8 +7,10 @@
 
 namespace engine {
 
-std::u32string DecodeUtf8(std::string_view s) {
-    std::u32string out;
+namespace {
+
+void DecodeUtf8Into(std::string_view s, std::u32string& out) {
+    out.clear();
     out.reserve(s.size());
     std::size_t i = 0;
     while (i < s.size()) {
@@ -33,6 +35,13 @@ std::u32string DecodeUtf8(std::string_view s) {
         out.push_back(cp);
         i += static_cast<std::size_t>(len);
     }
+}
+
+}  // namespace
+
+std::u32string DecodeUtf8(std::string_view s) {
+    std::u32string out;
+    DecodeUtf8Into(s, out);
     return out;
 }
 
@@ -68,11 +77,12 @@ bool ParseHexColor(std::u32string_view v, Color& out) {
     return true;
 }
 
-std::vector<StyledChar> Style(const std::u32string& text, bool rich, Color base) {
-    std::vector<StyledChar> out;
+void Style(const std::u32string& text, bool rich, Color base, std::vector<StyledChar>& out,
+           std::vector<Color>& colors) {
+    out.clear();
     out.reserve(text.size());
     int bold = 0, italic = 0;
-    std::vector<Color> colors{base};
+    colors.assign(1, base);
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (rich && text[i] == U'<') {
             const std::size_t close = text.find(U'>', i);
@@ -102,8 +112,16 @@ std::vector<StyledChar> Style(const std::u32string& text, bool rich, Color base)
         }
         out.push_back({text[i], bold > 0, colors.back()});
     }
-    return out;
 }
+
+// Working lists of LayoutText, kept so that laying out allocates nothing
+// once they have grown.
+struct LayoutScratch {
+    std::u32string decoded;
+    std::vector<StyledChar> chars;
+    std::vector<Color> colors;
+    std::vector<std::pair<std::size_t, std::size_t>> lines;  // [begin, end) of chars, '\n' excluded
+};
 
 class Measurer {
 public:
@@ -132,13 +150,26 @@ private:
 TextLayoutResult LayoutText(const Font* font, std::string_view text, const TextSettings& s,
                             const UiRect& rect) {
     TextLayoutResult result;
-    if (!font || text.empty() || !(s.pixelSize > 0.0f)) return result;
-    const std::vector<StyledChar> chars = Style(DecodeUtf8(text), s.richText, s.color);
+    LayoutText(font, text, s, rect, result);
+    return result;
+}
+
+void LayoutText(const Font* font, std::string_view text, const TextSettings& s, const UiRect& rect,
+                TextLayoutResult& result) {
+    result.glyphs.clear();
+    result.lineWidths.clear();
+    result.size = Vec2(0.0f);
+    if (!font || text.empty() || !(s.pixelSize > 0.0f)) return;
+    thread_local LayoutScratch scratch;
+    DecodeUtf8Into(text, scratch.decoded);
+    Style(scratch.decoded, s.richText, s.color, scratch.chars, scratch.colors);
+    const std::vector<StyledChar>& chars = scratch.chars;
     const Measurer m(*font, s.pixelSize);
     const float maxWidth = rect.width();
 
     // Lines as [begin, end) ranges of chars, '\n' excluded.
-    std::vector<std::pair<std::size_t, std::size_t>> lines;
+    auto& lines = scratch.lines;
+    lines.clear();
     std::size_t paraStart = 0;
     while (paraStart <= chars.size()) {
         std::size_t paraEnd = paraStart;
@@ -206,7 +237,6 @@ TextLayoutResult LayoutText(const Font* font, std::string_view text, const TextS
         }
         baseline -= std::round(advanceY);
     }
-    return result;
 }
 
 }  // namespace engine

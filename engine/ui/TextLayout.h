@@ -62,5 +62,9 @@ float BoldOffset(float pixelSize);
 // Lays `text` out in `rect` (pixels). Empty result for a null font.
 TextLayoutResult LayoutText(const Font* font, std::string_view text, const TextSettings& settings,
                             const UiRect& rect);
+// The same, written to `out` (its lists reused): allocates nothing once they
+// and the layout's own working lists have grown to the text's size.
+void LayoutText(const Font* font, std::string_view text, const TextSettings& settings,
+                const UiRect& rect, TextLayoutResult& out);
 
 }  // namespace engine
