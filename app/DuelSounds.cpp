@@ -37,7 +37,7 @@ void DuelSounds::PlayButton() {
 void DuelSounds::Awake() {
     for (int i = 0; i < CueCount; ++i) {
         clips_[i] = engine::Audio::FindClip(kNames[static_cast<std::size_t>(i)]);
-        lastPlayed_[i] = -1e9f;
+        lastPlayed_[i] = -1e9;
     }
 }
 
@@ -104,7 +104,7 @@ void DuelSounds::Play(Cue cue, const engine::Vec3& at, float volume, float pitch
 }
 
 bool DuelSounds::Thinned(Cue cue, float interval) {
-    const float now = engine::Time::time();
+    const double now = engine::Time::preciseTime();
     if (now - lastPlayed_[cue] < interval) return true;
     lastPlayed_[cue] = now;
     return false;

@@ -92,7 +92,7 @@ private:
     void OnButton();
 
     const engine::AudioClip* clips_[CueCount] = {};
-    float lastPlayed_[CueCount] = {};
+    double lastPlayed_[CueCount] = {};  // game clock of each cue's last play
     std::uint32_t noise_ = 0x2545f491u;
 };
 

@@ -204,8 +204,7 @@ bool EndSession(std::string& error) {
 
 bool Done(const Options& o, const GameWorld& w) {
     if (o.levels > 0 && static_cast<int>(w.report->results().size()) >= o.levels) return true;
-    if (o.maxSeconds > 0.0f && static_cast<double>(engine::Time::time()) >= o.maxSeconds)
-        return true;
+    if (o.maxSeconds > 0.0f && engine::Time::preciseTime() >= o.maxSeconds) return true;
     return false;
 }
 
@@ -349,14 +348,14 @@ HeadlessOutcome RunHeadless(const Options& o) {
             }
             if (!s.replay && Done(limits, w)) break;
             // A safety stop for runs that would not end: an hour of game time.
-            if (!s.replay && static_cast<double>(engine::Time::time()) > o.safetyStopSeconds) {
+            if (!s.replay && engine::Time::preciseTime() > o.safetyStopSeconds) {
                 safetyStop = true;
                 break;
             }
         }
         out.levels = w.report->results();
         out.hashes = w.report->hashes();
-        out.gameSeconds = static_cast<double>(engine::Time::time());
+        out.gameSeconds = engine::Time::preciseTime();
     }
     if (std::string soundError; !engine::Audio::Close(soundError) && out.exitCode == kExitDone) {
         out.exitCode = kExitFailed;
@@ -450,10 +449,10 @@ int RunWindowed(const Options& o, const Setup& s) {
     if (screenshot) {
         // Virtual clock up to the moment, then one more frame is drawn and
         // read. A quit (window closed, Ctrl-C, SIGTERM) ends it at once.
-        while (static_cast<double>(engine::Time::time()) + kFrame * 0.5 < o.at) {
+        while (engine::Time::preciseTime() + kFrame * 0.5 < o.at) {
             if (!window->PumpEvents())
                 return Fail(fmt::format("stopped at {:.2f} game seconds before the screenshot",
-                                        static_cast<double>(engine::Time::time())),
+                                        engine::Time::preciseTime()),
                             kExitFailed);
             if (o.autoplay) bot.BeforeFrame(w.arena);
             scene.Frame(kFrame);
@@ -478,7 +477,7 @@ int RunWindowed(const Options& o, const Setup& s) {
         if (!engine::Screenshot::Capture(o.screenshot, *window))
             return Fail(o.screenshot + ": the screenshot could not be written", kExitFailed);
         std::printf("screenshot: %s at %.2f s\n", o.screenshot.c_str(),
-                    static_cast<double>(engine::Time::time()));
+                    engine::Time::preciseTime());
         return EndSession(error) ? kExitDone : Fail(error, kExitFailed);
     }
 
@@ -537,8 +536,7 @@ int RunWindowed(const Options& o, const Setup& s) {
             std::this_thread::sleep_until(frameEnd);
         }
     }
-    std::printf("%s; %s\n",
-                Played(w.report->results(), static_cast<double>(engine::Time::time())).c_str(),
+    std::printf("%s; %s\n", Played(w.report->results(), engine::Time::preciseTime()).c_str(),
                 why.c_str());
     if (code != kExitDone) return Fail(error, code);
     if (!o.record.empty()) {

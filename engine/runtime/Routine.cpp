@@ -82,13 +82,13 @@ void NextFixedStep::await_suspend(std::coroutine_handle<>) const {
 void WaitSeconds::await_suspend(std::coroutine_handle<>) const {
     auto& t = CurrentTask();
     t.waitKind = WaitKind::Seconds;
-    t.waitUntilTime = Time::time() + seconds;
+    t.waitUntilTime = Time::preciseTime() + seconds;
 }
 
 void WaitSecondsRealtime::await_suspend(std::coroutine_handle<>) const {
     auto& t = CurrentTask();
     t.waitKind = WaitKind::SecondsRealtime;
-    t.waitUntilTime = Time::unscaledTime() + seconds;
+    t.waitUntilTime = Time::preciseUnscaledTime() + seconds;
 }
 
 void WaitUntil::await_suspend(std::coroutine_handle<>) const {
@@ -177,9 +177,9 @@ bool RoutineTask::ReadyFrame() const {
         case WaitKind::NextFrame:
             return true;
         case WaitKind::Seconds:
-            return Time::time() >= waitUntilTime;
+            return Time::preciseTime() >= waitUntilTime;
         case WaitKind::SecondsRealtime:
-            return Time::unscaledTime() >= waitUntilTime;
+            return Time::preciseUnscaledTime() >= waitUntilTime;
         case WaitKind::Until:
             return !waitPredicate || waitPredicate();
         case WaitKind::Handle:

@@ -165,7 +165,7 @@ public:
 
     // Wait state, set by the awaitables of the running task.
     WaitKind waitKind = WaitKind::None;
-    float waitUntilTime = 0.0f;
+    double waitUntilTime = 0.0;  // on the clock of the wait (scaled or real)
     std::function<bool()> waitPredicate;
     WaitHandle waitHandle;
     std::weak_ptr<RoutineTask> waitTask;

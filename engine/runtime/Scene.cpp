@@ -168,7 +168,7 @@ void Scene::CollectDead(GameObject& go) {
 void Scene::Destroy(GameObject* object, float delaySeconds) {
     if (!object || !object->alive()) return;
     if (delaySeconds <= 0.0f) MarkPendingRemoval(*object);
-    const auto at = Time::time() + std::max(delaySeconds, 0.0f);
+    const auto at = Time::preciseTime() + std::max(delaySeconds, 0.0f);
     earliestRemoval_ = pendingRemoval_.empty() ? at : std::min(earliestRemoval_, at);
     pendingRemoval_.push_back({Ref<GameObject>(object), Ref<Component>(), at});
 }
@@ -176,7 +176,7 @@ void Scene::Destroy(GameObject* object, float delaySeconds) {
 void Scene::Destroy(Component* component) {
     if (!component || !component->alive() || component->removed_) return;
     component->removed_ = true;
-    const auto at = Time::time();
+    const auto at = Time::preciseTime();
     earliestRemoval_ = pendingRemoval_.empty() ? at : std::min(earliestRemoval_, at);
     pendingRemoval_.push_back({Ref<GameObject>(), Ref<Component>(component), at});
 }
@@ -317,7 +317,7 @@ void Scene::RemovePending(bool force) {
     for (int guard = 0; guard < 16 && !pendingRemoval_.empty(); ++guard) {
         // Delayed removals wait here for many frames: nothing to do before
         // the earliest is due.
-        const float now = Time::time();
+        const double now = Time::preciseTime();
         if (!force && now < earliestRemoval_) return;
         // The due ones leave the list in their order; the rest stay in theirs.
         due_.clear();

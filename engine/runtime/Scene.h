@@ -199,7 +199,7 @@ private:
     struct PendingRemoval {
         Ref<GameObject> object;
         Ref<Component> component;
-        float atTime;
+        double atTime;  // on the game clock
     };
     std::vector<PendingRemoval> pendingRemoval_;
     decltype(PendingRemoval::atTime) earliestRemoval_{};  // no entry is due before

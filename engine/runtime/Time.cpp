@@ -8,11 +8,13 @@ namespace {
 struct Clock {
     float deltaTime = 0.0f;
     float frameDelta = 0.0f;  // scaled delta of the frame, kept while a fixed step runs
-    float time = 0.0f;
-    float fixedTime = 0.0f;
+    // The clocks add up in double: a float sum stops moving once half its
+    // last bit outweighs a frame (near 2^19 s at 60 frames a second).
+    double time = 0.0;
+    double fixedTime = 0.0;
     float fixedDeltaTime = 0.02f;
     float unscaledDeltaTime = 0.0f;
-    float unscaledTime = 0.0f;
+    double unscaledTime = 0.0;
     float timeScale = 1.0f;
     float maximumDeltaTime = 1.0f / 3.0f;
     int targetFrameRate = -1;
@@ -31,9 +33,15 @@ float Time::deltaTime() {
     return C().deltaTime;
 }
 float Time::time() {
+    return static_cast<float>(C().time);
+}
+double Time::preciseTime() {
     return C().time;
 }
 float Time::fixedTime() {
+    return static_cast<float>(C().fixedTime);
+}
+double Time::preciseFixedTime() {
     return C().fixedTime;
 }
 float Time::fixedDeltaTime() {
@@ -46,6 +54,9 @@ float Time::unscaledDeltaTime() {
     return C().unscaledDeltaTime;
 }
 float Time::unscaledTime() {
+    return static_cast<float>(C().unscaledTime);
+}
+double Time::preciseUnscaledTime() {
     return C().unscaledTime;
 }
 float Time::timeScale() {

@@ -14,15 +14,22 @@ public:
     // fixed-step hooks run, as the physics step is the frame of that code).
     static float deltaTime();
     // Scaled seconds since the game began, as of the start of this frame.
+    // The clocks are kept in double; the float values are rounded from them
+    // and grow coarse in a long run (a step of 1/16 s from 2^19 s on), the
+    // precise ones keep advancing by every frame. Routine waits and delayed
+    // removals are timed on the precise clocks.
     static float time();
+    static double preciseTime();
     // Scaled seconds of physics simulated so far.
     static float fixedTime();
+    static double preciseFixedTime();
     // Scaled length of one physics step; 0.02 by default.
     static float fixedDeltaTime();
     static void SetFixedDeltaTime(float seconds);
     // Unscaled seconds of the current frame and since the game began.
     static float unscaledDeltaTime();
     static float unscaledTime();
+    static double preciseUnscaledTime();
     // Global time scale: 0 freezes scaled time and scaled waits.
     static float timeScale();
     static void SetTimeScale(float scale);

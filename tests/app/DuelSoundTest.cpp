@@ -83,12 +83,13 @@ protected:
     fs::path dir;
 };
 
-// Mean square of both channels over game seconds [from, to).
-double Energy(const engine::WavData& w, double from, double to) {
+// Mean square of one channel (0 left, 1 right) over game seconds [from, to).
+double Energy(const engine::WavData& w, int channel, double from, double to) {
     const auto a = static_cast<std::size_t>(std::max(0.0, from) * w.sampleRate);
     const auto b = std::min(w.frames(), static_cast<std::size_t>(to * w.sampleRate));
     double sum = 0;
-    for (std::size_t i = 2 * a; i < 2 * b; ++i) sum += std::pow(w.samples[i] / 32768.0, 2);
+    for (std::size_t i = a; i < b; ++i)
+        sum += std::pow(w.samples[2 * i + static_cast<std::size_t>(channel)] / 32768.0, 2);
     return b > a ? sum / static_cast<double>(b - a) : 0.0;
 }
 
@@ -106,16 +107,22 @@ TEST_F(DuelSoundTest, FileFollowsTheDuelAndIsTheSameForTheSameSeed) {
     EXPECT_NEAR(static_cast<double>(w.frames()) / w.sampleRate, first.gameSeconds, kFrame);
 
     // Every shot the report counts is heard: the sound of a frame's events
-    // starts with the stretch mixed for that frame.
+    // starts with the stretch mixed for that frame. Heard on the side it is
+    // panned to: in the other, or in both summed, a louder sound already
+    // ringing can hide it (the landing at 9.1 s, under a stickman's death
+    // and a plop).
     const LevelResult& level = first.levels[0];
     EXPECT_EQ(static_cast<int>(shots.size()), level.shots[0] + level.shots[1]);
     EXPECT_GE(landings.size(), shots.size() - 2) << "balls still flying at the end may not land";
     for (const auto* moments : {&shots, &landings}) {
         for (float t : *moments) {
-            const double before = Energy(w, t - 3 * kFrame, t - kFrame);
-            const double after = Energy(w, t - kFrame, t + kFrame);
-            EXPECT_GT(after, 1.1 * before + 1e-6)
-                << (moments == &shots ? "shot" : "landing") << " at " << t << " s";
+            bool rises = false;
+            for (int channel : {0, 1}) {
+                const double before = Energy(w, channel, t - 3 * kFrame, t - kFrame);
+                const double after = Energy(w, channel, t - kFrame, t + kFrame);
+                rises = rises || after > 1.1 * before + 1e-6;
+            }
+            EXPECT_TRUE(rises) << (moments == &shots ? "shot" : "landing") << " at " << t << " s";
         }
     }
 
