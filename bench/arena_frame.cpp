@@ -7,9 +7,11 @@
 // are kept at full health throughout, so no level ends: every frame is a
 // mid-duel frame.
 //
-// The split comes from marker systems around the RenderSystem in the frame's
-// render phase: each marker waits for the GL work so far (glFinish) and
-// notes the time, so the rasteriser's work is counted where it was issued.
+// The split comes from marker systems around the RenderSystem and the UI in
+// the frame's render phase: each marker waits for the GL work so far
+// (glFinish) and notes the time, so the rasteriser's work is counted where it
+// was issued. Sound is mixed in the render phase too, after the UI; it counts
+// as everything else.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -91,7 +93,7 @@ int TopUp(ArenaSession& s, int target, std::mt19937& rng) {
 
 void BM_ArenaFrame(benchmark::State& state) {
     const int target = static_cast<int>(state.range(0));
-    Clock::time_point beforeRender, afterRender, frameEnd;
+    Clock::time_point beforeRender, afterRender, afterUi, frameEnd;
     engine::RenderSystem* render = nullptr;
     ArenaSessionDef def;
     def.seed = 5;
@@ -102,6 +104,10 @@ void BM_ArenaFrame(benchmark::State& state) {
         scene.AddSystem<PhaseMark>(beforeRender);
         render = &scene.AddSystem<engine::RenderSystem>(scene);
         scene.AddSystem<PhaseMark>(afterRender);
+        // The UI (and the debug GUI it ends with) next, so that its share is
+        // its own: systems added later (sound) count as everything else.
+        engine::UiSystem::Ensure(scene);
+        scene.AddSystem<PhaseMark>(afterUi);
     };
     std::string error;
     std::unique_ptr<ArenaSession> session = ArenaSession::Create(def, error);
@@ -109,7 +115,7 @@ void BM_ArenaFrame(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    // Last in the render phase: after the UI and the debug GUI.
+    // Last in the render phase: after everything else that draws or mixes.
     session->scene().AddSystem<PhaseMark>(frameEnd);
     while (engine::Time::time() < kWarmUpSeconds) {
         KeepDuelGoing(*session);
@@ -128,7 +134,7 @@ void BM_ArenaFrame(benchmark::State& state) {
         state.SetIterationTime(frame);
         total += frame;
         rendering += std::chrono::duration<double>(afterRender - beforeRender).count();
-        ui += std::chrono::duration<double>(frameEnd - afterRender).count();
+        ui += std::chrono::duration<double>(afterUi - afterRender).count();
     }
     const double n = static_cast<double>(state.iterations());
     if (n == 0 || total <= 0.0) return;

@@ -49,6 +49,11 @@ protected:
     // every time.
     virtual bool SameContent() const { return false; }
     virtual void RememberContent() const {}
+    // Room in the kept geometry, taken when the graphic is made rather than
+    // when it is first drawn (a panel's first showing allocates nothing).
+    void ReserveGeometry(std::size_t vertices, std::size_t indices) {
+        geometry_.Reserve(vertices, indices);
+    }
 
     Color color_{1.0f, 1.0f, 1.0f, 1.0f};
     Color tint_{1.0f, 1.0f, 1.0f, 1.0f};

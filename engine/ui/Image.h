@@ -17,6 +17,10 @@ enum class FillOrigin { Left = 0, Right = 1, Bottom = 2, Top = 3 };
 
 class Image : public Graphic {
 public:
+    // Room for the largest shape an image draws: a radial wedge of up to 7
+    // vertices (a quad needs 4).
+    Image() { ReserveGeometry(7, 15); }
+
     // Drawn texture; null draws the plain colour.
     std::shared_ptr<Texture> sprite;
     ImageType type = ImageType::Simple;

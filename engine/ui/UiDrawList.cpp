@@ -31,6 +31,12 @@ void UiDrawList::AddQuad(const std::shared_ptr<Texture>& texture, const UiRect& 
     AddPolygon(texture, v, 4);
 }
 
+void UiDrawList::Reserve(std::size_t vertices, std::size_t indices) {
+    vertices_.reserve(vertices);
+    indices_.reserve(indices);
+    batches_.reserve(1);
+}
+
 void UiDrawList::Append(const UiDrawList& other) {
     const auto base = static_cast<std::uint32_t>(vertices_.size());
     const auto firstIndex = static_cast<std::uint32_t>(indices_.size());

@@ -36,6 +36,9 @@ public:
     // An axis-aligned quad with texture coordinates uv.
     void AddQuad(const std::shared_ptr<Texture>& texture, const UiRect& rect, const UiRect& uv,
                  Color color);
+    // Room for this many vertices and indices in one batch, so that filling
+    // the list up to them allocates nothing.
+    void Reserve(std::size_t vertices, std::size_t indices);
     // Appends all of `other`'s triangles after this list's, in order.
     void Append(const UiDrawList& other);
     void Clear();
