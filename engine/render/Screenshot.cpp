@@ -29,8 +29,11 @@ std::vector<std::uint8_t> Screenshot::ReadFramebuffer(int width, int height) {
     return out;
 }
 
-bool Screenshot::WritePng(const std::filesystem::path& path, int width, int height,
-                          const std::vector<std::uint8_t>& rgba) {
+namespace {
+
+// Checks that the pixels fill the image and makes the folder it goes into.
+bool PrepareWrite(const std::filesystem::path& path, int width, int height,
+                  const std::vector<std::uint8_t>& rgba) {
     if (width <= 0 || height <= 0 ||
         rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u) {
         Log::Error(fmt::format("{}: screenshot size {}x{} does not match {} bytes of pixels",
@@ -39,6 +42,14 @@ bool Screenshot::WritePng(const std::filesystem::path& path, int width, int heig
     }
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    return true;
+}
+
+}  // namespace
+
+bool Screenshot::WritePng(const std::filesystem::path& path, int width, int height,
+                          const std::vector<std::uint8_t>& rgba) {
+    if (!PrepareWrite(path, width, height, rgba)) return false;
     return PD_CHECK_DATA(
         stbi_write_png(path.string().c_str(), width, height, 4, rgba.data(), width * 4) != 0,
         "{}: cannot write the screenshot", path.string());
@@ -62,14 +73,7 @@ bool Screenshot::Write(const std::filesystem::path& path, int width, int height,
         return false;
     }
     if (std::string(format) == "png") return WritePng(path, width, height, rgba);
-    if (width <= 0 || height <= 0 ||
-        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u) {
-        Log::Error(fmt::format("{}: screenshot size {}x{} does not match {} bytes of pixels",
-                               path.string(), width, height, rgba.size()));
-        return false;
-    }
-    std::error_code ec;
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    if (!PrepareWrite(path, width, height, rgba)) return false;
     constexpr int kJpegQuality = 92;
     if (!stbi_write_jpg(path.string().c_str(), width, height, 4, rgba.data(), kJpegQuality)) {
         Log::Error(fmt::format("{}: cannot write the screenshot", path.string()));
