@@ -131,10 +131,18 @@ bool AutoplayBot::PlanShot(const Arena& arena) {
     }
     for (const auto& g : MultiplierGenerator::Instance().generated())
         if (g) consider(g->transform().position(), skill_.gateScore);
-    if (bestScore < 0.0f) consider(Vec3(Uniform(-3.0f, 3.0f), 0.0f, Uniform(-2.0f, 3.0f)), 0.0f);
+    // Each pair of draws below is taken second coordinate first, in
+    // statements of their own: the order of a call's arguments is left to
+    // the compiler, and a seeded run must play the same with any of them.
+    if (bestScore < 0.0f) {
+        const float z = Uniform(-2.0f, 3.0f);
+        const float x = Uniform(-3.0f, 3.0f);
+        consider(Vec3(x, 0.0f, z), 0.0f);
+    }
     // A hand is not exact.
-    best += Vec3(Uniform(-skill_.aimNoise, skill_.aimNoise), 0.0f,
-                 Uniform(-skill_.aimNoise, skill_.aimNoise));
+    const float noiseZ = Uniform(-skill_.aimNoise, skill_.aimNoise);
+    const float noiseX = Uniform(-skill_.aimNoise, skill_.aimNoise);
+    best += Vec3(noiseX, 0.0f, noiseZ);
 
     // Pixels of drag for the world offset: a drag moves the aim by
     // pixels * (reference width / screen width) * sensitivity.
@@ -142,7 +150,9 @@ bool AutoplayBot::PlanShot(const Arena& arena) {
     if (unitsPerPixel <= 0.0f) return false;
     glm::vec2 total((best.x - aimFrom.x) / unitsPerPixel, (best.z - aimFrom.z) / unitsPerPixel);
     glm::ivec2 screen = engine::Input::screenSize();
-    glm::vec2 p(screen.x * Uniform(0.35f, 0.65f), screen.y * Uniform(0.2f, 0.35f));
+    const float pressY = Uniform(0.2f, 0.35f);
+    const float pressX = Uniform(0.35f, 0.65f);
+    glm::vec2 p(screen.x * pressX, screen.y * pressY);
     for (int i = 0; i < reactionFrames; ++i)
         steps_.push_back({engine::PointerEventType::Move, p, true});
     steps_.push_back({engine::PointerEventType::Down, p});

@@ -441,7 +441,8 @@ Log RunCrowd(unsigned seed) {
     for (int i = 0; i < 200; ++i) {
         GameObject* go = scene.CreateObject("m" + std::to_string(i));
         go->SetLayer(8 + i % 2);
-        go->transform().SetPosition(Vec3(u(rng), 0.5f, u(rng)));
+        const float x = u(rng);  // one draw per statement: the same crowd with any compiler
+        go->transform().SetPosition(Vec3(x, 0.5f, u(rng)));
         go->AddComponent<Recorder>([&](Recorder& r) {
             r.log = &log;
             r.react = [&scene, go](Collider&) {
@@ -453,7 +454,8 @@ Log RunCrowd(unsigned seed) {
             c.height = 1.0f;
         });
         Rigidbody* b = go->AddComponent<Rigidbody>([](Rigidbody& r) { r.SetKinematic(true); });
-        runners.push_back({b, Vec3(u(rng), 0, u(rng)) * 0.01f});
+        const float dx = u(rng);
+        runners.push_back({b, Vec3(dx, 0, u(rng)) * 0.01f});
     }
     PhysicsWorld& world = PhysicsWorld::Of(scene);
     for (int s = 0; s < 60; ++s) {
