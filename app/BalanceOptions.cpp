@@ -8,6 +8,7 @@
 
 #include "app/AutoplayBot.h"
 #include "app/CommandLine.h"
+#include "engine/runtime/Log.h"
 
 namespace fs = std::filesystem;
 
@@ -58,8 +59,9 @@ bool ParseLevelList(std::string_view text, std::vector<int>& out, std::string& e
     return true;
 }
 
-bool ParseBalanceOptions(int argc, char** argv, BalanceOptions& out, std::string& error,
-                         std::string& help) {
+namespace {
+
+bool Parse(int argc, char** argv, BalanceOptions& out, std::string& error, std::string& help) {
     CLI::App app{
         "paintduel balance: seeded bot-versus-computer duels per level and bot skill, "
         "summarised as a table (and, with --out, a CSV file and a chart)"};
@@ -106,13 +108,23 @@ bool ParseBalanceOptions(int argc, char** argv, BalanceOptions& out, std::string
         error = "--max-seconds: expected more than 0 and at most 3600 game seconds";
         return false;
     }
-    if (!out.outDir.empty() && fs::exists(out.outDir) && !fs::is_directory(out.outDir)) {
+    std::error_code ec;  // the error_code forms: a name too long is an answer, not a throw
+    if (!out.outDir.empty() && fs::exists(out.outDir, ec) && !fs::is_directory(out.outDir, ec)) {
         error = "--out: " + out.outDir + " exists and is not a folder";
         return false;
     }
-    if (!out.assetsDir.empty() && !fs::is_directory(out.assetsDir)) {
+    if (!out.assetsDir.empty() && !fs::is_directory(out.assetsDir, ec)) {
         error = "--assets: " + out.assetsDir + " is not a folder";
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool ParseBalanceOptions(int argc, char** argv, BalanceOptions& out, std::string& error,
+                         std::string& help) {
+    if (Parse(argc, argv, out, error, help)) return true;
+    error = engine::OneLine(error);  // values from the command line, printed on one line
+    return false;
 }

@@ -1,6 +1,7 @@
 #include "app/BalanceRunner.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -264,6 +265,27 @@ bool RunDuels(const BalanceAssets& assets, const std::vector<DuelSpec>& plan,
     return !failed;
 }
 
+namespace {
+
+// The cores this process may run on (a taskset or a container's limit),
+// not every core the machine has.
+int UsableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) > 0)
+        return CPU_COUNT(&set);
+    return static_cast<int>(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
+}
+
+// Messages carry names and values from the command line and the files:
+// printed on one line, control characters escaped.
+int Fail(const std::string& message, int code) {
+    std::fprintf(stderr, "paintduel balance: %s\n", engine::OneLine(message).c_str());
+    return code;
+}
+
+}  // namespace
+
 int RunBalance(int argc, char** argv) {
     BalanceOptions o;
     std::string error, help;
@@ -272,25 +294,19 @@ int RunBalance(int argc, char** argv) {
             std::fputs(help.c_str(), stdout);
             return 0;
         }
-        std::fprintf(stderr, "paintduel balance: %s\n", error.c_str());
-        return 2;
+        return Fail(error, 2);
     }
     engine::Log::SetTerminalLevel(engine::LogLevel::Warning);
     BalanceAssets assets;
-    if (!LoadBalanceAssets(o.assetsDir, assets, error)) {
-        std::fprintf(stderr, "paintduel balance: %s\n", error.c_str());
-        return 2;
-    }
+    if (!LoadBalanceAssets(o.assetsDir, assets, error)) return Fail(error, 2);
     const int authored = static_cast<int>(assets.levels.size());
     if (o.levels.empty())
         for (int l = 1; l <= authored; ++l) o.levels.push_back(l);
-    if (o.levels.back() > authored) {
-        std::fprintf(stderr, "paintduel balance: --levels: level %d does not exist (%s holds %d)\n",
-                     o.levels.back(), (engine::Paths::AssetsDir() / "levels").string().c_str(),
-                     authored);
-        return 2;
-    }
-    if (o.jobs <= 0) o.jobs = static_cast<int>(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
+    if (o.levels.back() > authored)
+        return Fail(fmt::format("--levels: level {} does not exist ({} holds {})", o.levels.back(),
+                                (engine::Paths::AssetsDir() / "levels").string(), authored),
+                    2);
+    if (o.jobs <= 0) o.jobs = UsableCores();
     std::vector<BotSkill> skills;
     for (const std::string& name : o.skills) skills.push_back(*BotSkill::Named(name));
 
@@ -301,7 +317,7 @@ int RunBalance(int argc, char** argv) {
         assets, plan, skills, o.jobs, o.maxSeconds,
         [&](const DuelOutcome& d, std::size_t done) { progress.Done(d, done); }, duels, error);
     if (!ok) {
-        std::fprintf(stderr, "\npaintduel %s\n", error.c_str());
+        std::fprintf(stderr, "\npaintduel %s\n", engine::OneLine(error).c_str());
         return 1;
     }
     const double seconds = progress.Seconds();
@@ -311,12 +327,10 @@ int RunBalance(int argc, char** argv) {
     std::fprintf(stderr, "balance: %zu duels in %.1f s with %d jobs: %.1f duels/s\n", plan.size(),
                  seconds, o.jobs, seconds > 0.0 ? plan.size() / seconds : 0.0);
     if (!o.outDir.empty()) {
-        if (!WriteBalanceFiles(o.outDir, rows, duels, o.skills, error)) {
-            std::fprintf(stderr, "paintduel balance: %s\n", error.c_str());
-            return 1;
-        }
-        std::printf("\nwrote %s/balance.csv, %s/duels.csv and %s/balance.png\n", o.outDir.c_str(),
-                    o.outDir.c_str(), o.outDir.c_str());
+        if (!WriteBalanceFiles(o.outDir, rows, duels, o.skills, error)) return Fail(error, 1);
+        const std::string dir = engine::OneLine(o.outDir);
+        std::printf("\nwrote %s/balance.csv, %s/duels.csv and %s/balance.png\n", dir.c_str(),
+                    dir.c_str(), dir.c_str());
     }
     return 0;
 }

@@ -208,6 +208,9 @@ TEST(BalanceOptionsTest, CommandLineValuesAreCheckedWithOneLineErrors) {
         {{"--out", (dir / "file").string()}, "not a folder"},
         {{"--assets", (dir / "missing").string()}, "--assets"},
         {{"--frobnicate"}, "frobnicate"},
+        {{"--bot-skill", "a\nb"}, "\"a\\nb\""},
+        {{"--duels", "1\x1b[31m"}, "1\\x1b[31m"},
+        {{"--assets", std::string(300, 'a')}, "--assets"},
     };
     for (const Bad& b : bad) {
         BalanceOptions out;
