@@ -95,7 +95,8 @@ struct WebGame {
         if (options.levels > 0 &&
             static_cast<int>(world.report->results().size()) >= options.levels)
             done = true;
-        if (options.maxSeconds > 0.0f && engine::Time::preciseTime() >= options.maxSeconds) done = true;
+        if (options.maxSeconds > 0.0f && engine::Time::preciseTime() >= options.maxSeconds)
+            done = true;
     }
 
     std::string State() const {
