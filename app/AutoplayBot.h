@@ -20,6 +20,7 @@
 
 #include "app/Arena.h"
 #include "engine/platform/Input.h"
+#include "engine/runtime/Random.h"
 
 // Frames are game frames at 60 per second; distances are world units.
 struct BotSkill {
@@ -77,12 +78,10 @@ private:
     };
     void Tap(glm::vec2 position);
     bool PlanShot(const Arena& arena);
-    float Uniform(float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng_); }
+    float Uniform(float a, float b) { return engine::UniformFloat(rng_, a, b); }
     // A draw only when the range is not a single value, so the default skill
     // keeps the draws (and the duels) it always had.
-    int Frames(int lo, int hi) {
-        return hi > lo ? std::uniform_int_distribution<int>(lo, hi)(rng_) : lo;
-    }
+    int Frames(int lo, int hi) { return hi > lo ? engine::UniformInt(rng_, lo, hi) : lo; }
 
     std::mt19937 rng_;
     BotSkill skill_;

@@ -65,4 +65,30 @@ std::uint64_t Random::DrawCount() {
     return State().draws;
 }
 
+float UniformFloat(std::mt19937& rng, float a, float b) {
+    float unit = static_cast<float>(static_cast<std::uint32_t>(rng())) / 4294967296.0f;
+    if (unit >= 1.0f) unit = std::nextafter(1.0f, 0.0f);  // a draw that rounded up to 2^32
+    return unit * (b - a) + a;
+}
+
+int UniformInt(std::mt19937& rng, int lo, int hi) {
+    // Values in the range, counted from lo; 0 when it spans all 2^32.
+    const std::uint32_t count =
+        static_cast<std::uint32_t>(hi) - static_cast<std::uint32_t>(lo) + 1u;
+    if (count == 0)
+        return static_cast<int>(static_cast<std::uint32_t>(lo) + static_cast<std::uint32_t>(rng()));
+    std::uint64_t product = std::uint64_t{static_cast<std::uint32_t>(rng())} * count;
+    auto low = static_cast<std::uint32_t>(product);
+    if (low < count) {
+        // Reject the few products that would favour the low values.
+        const std::uint32_t threshold = (0u - count) % count;
+        while (low < threshold) {
+            product = std::uint64_t{static_cast<std::uint32_t>(rng())} * count;
+            low = static_cast<std::uint32_t>(product);
+        }
+    }
+    return static_cast<int>(static_cast<std::uint32_t>(lo) +
+                            static_cast<std::uint32_t>(product >> 32));
+}
+
 }  // namespace engine

@@ -4,6 +4,7 @@
 // and one input script give one outcome.
 
 #include <cstdint>
+#include <random>
 
 #include <glm/vec2.hpp>
 
@@ -29,5 +30,14 @@ public:
     // Draws made since the last Seed; lets tests check draw counts.
     static std::uint64_t DrawCount();
 };
+
+// Draws from a generator of one's own (a bot's, a tool's) that give the same
+// values with every standard library: the library's distributions choose
+// their own algorithms, so these spell out one (GCC's: a 24-bit canonical
+// float scaled to the range; an integer by Lemire's multiply-and-reject).
+// Uniform float in [a, b) for a < b. One draw.
+float UniformFloat(std::mt19937& rng, float a, float b);
+// Uniform int in [lo, hi], both included, for lo <= hi. One draw or more.
+int UniformInt(std::mt19937& rng, int lo, int hi);
 
 }  // namespace engine
