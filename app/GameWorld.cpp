@@ -15,6 +15,7 @@
 #include "debug/DebugPanelBuilder.h"
 #include "debug/GUIDebugger.h"
 #include "engine/platform/InputSystem.h"
+#include "engine/render/AnimationSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/runtime/Scene.h"
 #include "engine/runtime/Settings.h"
@@ -85,8 +86,11 @@ GameWorld PopulateGame(engine::Scene& scene, const ArenaConfig& config,
     engine::CreateObject("LevelLabel")->AddComponent<LevelLabel>([&](LevelLabel& l) {
         l.label = w.arena.levelLabel;
     });
-    // Only a drawn game has the visual touches.
-    if (scene.GetSystem<engine::RenderSystem>()) AddFeel(scene, w.arena, config);
+    // Only a drawn game has the visual touches, and only it needs particles.
+    if (scene.GetSystem<engine::RenderSystem>())
+        AddFeel(scene, w.arena, config);
+    else
+        engine::AnimationSystem::Ensure(scene).SetParticlesDrawn(false);
     return w;
 }
 

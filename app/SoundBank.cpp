@@ -93,6 +93,9 @@ bool LoadSoundBank(const std::string& path, const std::vector<std::string>& requ
 }
 
 void InstallSoundBank(const std::vector<engine::SynthDef>& sounds) {
+    // Made when a device or a reader first needs them: a silent run (headless,
+    // no sound file) makes none.
     for (const engine::SynthDef& def : sounds)
-        engine::Audio::AddClip(def.name, engine::Synthesize(def, engine::Audio::kSampleRate));
+        engine::Audio::AddClip(
+            def.name, [def] { return engine::Synthesize(def, engine::Audio::kSampleRate); });
 }

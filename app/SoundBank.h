@@ -1,6 +1,6 @@
 #pragma once
-// The game's sound effects, read from assets/sounds.json and synthesised at
-// start-up. The file lists effects by name, each a peak level, an optional
+// The game's sound effects, read from assets/sounds.json and synthesised
+// when first needed. The file lists effects by name, each a peak level, an optional
 // noise seed and its layers:
 //
 //   {"sounds": [
@@ -22,5 +22,6 @@
 bool LoadSoundBank(const std::string& path, const std::vector<std::string>& required,
                    std::vector<engine::SynthDef>& out, std::string& error);
 
-// Synthesises every effect into a clip of the same name (engine::Audio).
+// Adds every effect as a clip of the same name (engine::Audio), synthesised
+// when first needed (a device opening, or a read of the clip).
 void InstallSoundBank(const std::vector<engine::SynthDef>& sounds);

@@ -384,7 +384,11 @@ AudioMode Audio::mode() {
     return S().mode;
 }
 
-const AudioClip* Audio::AddClip(std::string name, const std::vector<float>& samples) {
+namespace {
+
+// Adds or replaces the clip of that name with AudioClip(name, source, rate).
+template <class Source>
+const AudioClip* PutClip(std::string name, Source&& source) {
     State& s = S();
     for (auto& existing : s.clips) {
         if (existing->name() != name) continue;
@@ -394,13 +398,24 @@ const AudioClip* Audio::AddClip(std::string name, const std::vector<float>& samp
             if (s.voices[static_cast<std::size_t>(i)].clip == existing.get())
                 Release(s.voices[static_cast<std::size_t>(i)]);
         if (existing->buffer && Ready()) alDeleteBuffers(1, &existing->buffer);
-        *existing = AudioClip(std::move(name), samples, kSampleRate);
+        *existing = AudioClip(std::move(name), std::forward<Source>(source), Audio::kSampleRate);
         Upload(*existing);
         return existing.get();
     }
-    s.clips.push_back(std::make_unique<AudioClip>(std::move(name), samples, kSampleRate));
+    s.clips.push_back(std::make_unique<AudioClip>(std::move(name), std::forward<Source>(source),
+                                                  Audio::kSampleRate));
     Upload(*s.clips.back());
     return s.clips.back().get();
+}
+
+}  // namespace
+
+const AudioClip* Audio::AddClip(std::string name, const std::vector<float>& samples) {
+    return PutClip(std::move(name), samples);
+}
+
+const AudioClip* Audio::AddClip(std::string name, std::function<std::vector<float>()> recipe) {
+    return PutClip(std::move(name), AudioClip::Recipe(std::move(recipe)));
 }
 
 const AudioClip* Audio::FindClip(std::string_view name) {

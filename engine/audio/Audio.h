@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,6 +94,10 @@ public:
     // of that name the new samples; clips outlive device changes. The
     // pointer stays valid (through replacements too) until ClearClips.
     static const AudioClip* AddClip(std::string name, const std::vector<float>& samples);
+    // The same with samples made by `recipe` when first needed: when a device
+    // takes the clip's buffer (on opening, or here if one is open) or the
+    // clip's samples, length or peaks are read. A silent run never makes them.
+    static const AudioClip* AddClip(std::string name, std::function<std::vector<float>()> recipe);
     // nullptr when there is no clip of that name.
     static const AudioClip* FindClip(std::string_view name);
     // Removes every clip (stopping every voice first).

@@ -7,6 +7,22 @@ namespace engine {
 
 AudioClip::AudioClip(std::string name, const std::vector<float>& samples, int sampleRate)
     : name_(std::move(name)), sampleRate_(sampleRate) {
+    Take(samples);
+}
+
+AudioClip::AudioClip(std::string name, Recipe recipe, int sampleRate)
+    : name_(std::move(name)), recipe_(std::move(recipe)), sampleRate_(sampleRate) {}
+
+void AudioClip::RunRecipe() const {
+    Recipe recipe = std::move(recipe_);
+    recipe_ = nullptr;
+    Take(recipe());
+}
+
+void AudioClip::Take(const std::vector<float>& samples) const {
+    samples_.clear();
+    blockPeaks_.clear();
+    peak_ = 0.0f;
     samples_.reserve(samples.size());
     for (float s : samples) {
         const float c = std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
@@ -22,11 +38,13 @@ AudioClip::AudioClip(std::string name, const std::vector<float>& samples, int sa
 }
 
 float AudioClip::length() const {
+    Make();
     return sampleRate_ > 0 ? static_cast<float>(samples_.size()) / static_cast<float>(sampleRate_)
                            : 0.0f;
 }
 
 float AudioClip::PeakAhead(std::int64_t sample, std::int64_t count) const {
+    Make();
     if (sample < 0) sample = 0;
     if (count <= 0) count = 1;
     const auto blocks = static_cast<std::int64_t>(blockPeaks_.size());

@@ -35,7 +35,11 @@ void AnimationSystem::Step(float seconds) {
     }
     for (std::size_t i = 0; i < particles_.size(); ++i) {
         ParticleSystem* p = particles_[i].get();
-        if (p && p->isActiveAndEnabled()) p->Simulate(seconds);
+        if (!p || !p->isActiveAndEnabled()) continue;
+        if (particlesDrawn_)
+            p->Simulate(seconds);
+        else
+            p->AdvanceEmission(seconds);
     }
 }
 

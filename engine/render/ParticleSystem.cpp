@@ -146,7 +146,7 @@ void ParticleSystem::Emit(int count) {
 
 void ParticleSystem::Simulate(float seconds) {
     if (seconds <= 0.0f) return;
-    if (emitting_) EmitFor(seconds);
+    if (emitting_) EmitFor(seconds, true);
     // Emission comes first so a burst fired at the start of this step ages
     // with it, as if emitted at the step's beginning.
     const Vec3 g = kGravity * main_.gravityModifier;
@@ -162,7 +162,13 @@ void ParticleSystem::Simulate(float seconds) {
     particles_.resize(live);
 }
 
-void ParticleSystem::EmitFor(float seconds) {
+void ParticleSystem::AdvanceEmission(float seconds) {
+    if (seconds <= 0.0f) return;
+    particles_.clear();
+    if (emitting_) EmitFor(seconds, false);
+}
+
+void ParticleSystem::EmitFor(float seconds, bool make) {
     float dt = seconds;
     if (delayLeft_ > 0.0f) {
         delayLeft_ -= dt;
@@ -172,12 +178,12 @@ void ParticleSystem::EmitFor(float seconds) {
     }
     if (!burstDone_) {
         burstDone_ = true;
-        Emit(emission_.burstCount);
+        if (make) Emit(emission_.burstCount);
     }
     rateCarry_ += emission_.rateOverTime * dt;
     const int n = static_cast<int>(rateCarry_);
     rateCarry_ -= static_cast<float>(n);
-    Emit(n);
+    if (make) Emit(n);
     cycleTime_ += dt;
     const float duration = std::max(1e-3f, main_.duration);
     if (cycleTime_ >= duration) {

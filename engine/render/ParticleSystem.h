@@ -1,6 +1,7 @@
 #pragma once
 // A CPU particle effect. Particles are simulated in world space every frame
-// by the animation system (also in headless mode) and drawn as camera-facing
+// by the animation system (a scene that draws nothing runs only the emission
+// cycles: AnimationSystem::SetParticlesDrawn) and drawn as camera-facing
 // soft dots in one instanced call per texture. An effect's children are the
 // ParticleSystem components on its descendant objects; the *withChildren
 // operations reach them too.
@@ -110,6 +111,10 @@ public:
     // Advances this effect alone by `seconds` (the animation system calls it
     // every frame with the scaled frame time).
     void Simulate(float seconds);
+    // Advances the emission cycle alone, making no particles, for a scene
+    // that draws none: isEmitting(), time() and the end of a non-looping
+    // cycle follow as in Simulate, and the effect holds no live particles.
+    void AdvanceEmission(float seconds);
     const std::vector<Particle>& particles() const { return particles_; }
 
     // Restarts the effect's own random sequence.
@@ -128,7 +133,8 @@ private:
     // never grows the list while it plays.
     void ReserveForLiveParticles();
     float NextRandom();  // uniform in [0, 1)
-    void EmitFor(float seconds);
+    // The emission cycle for `seconds`; particles are made only with `make`.
+    void EmitFor(float seconds, bool make);
 
     ParticleMain main_;
     ParticleEmission emission_;

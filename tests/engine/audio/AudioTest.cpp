@@ -323,6 +323,45 @@ TEST(AudioSilentTest, NoDeviceMeansOneWarningAndPlaysThatChangeNothing) {
     Audio::ClearClips();
 }
 
+TEST(AudioSilentTest, RecipeClipsAreMadeOnceWhenADeviceOrAReaderFirstNeedsThem) {
+    Settings::UseMemory();
+    Audio::Close();
+    int made = 0;
+    auto recipe = [&made] {
+        ++made;
+        return Tone(440, 0.25f, 0.5f);
+    };
+    const AudioClip* a = Audio::AddClip("a", recipe);
+    const AudioClip* b = Audio::AddClip("b", recipe);
+    Audio::ResetStats();
+    EXPECT_FALSE(Audio::Play(a));
+    Audio::Update(kFrame);
+    EXPECT_EQ(made, 0) << "a silent run makes no samples";
+    EXPECT_EQ(Audio::stats().playsRequested, 1) << "but its plays are counted as before";
+    EXPECT_EQ(Audio::stats().playsDropped, 1);
+
+    EXPECT_NEAR(a->length(), 0.25f, 1e-4f);
+    EXPECT_NEAR(a->peak(), 0.5f, 1e-3f);
+    EXPECT_EQ(made, 1) << "reading the clip makes it, once";
+    EXPECT_EQ(a->samples(),
+              AudioClip("eager", Tone(440, 0.25f, 0.5f), Audio::kSampleRate).samples())
+        << "the same samples as given directly";
+
+    const auto wav = std::filesystem::path(::testing::TempDir()) / "recipe-clips.wav";
+    std::string error;
+    ASSERT_TRUE(Audio::OpenLoopback(wav, error)) << error;
+    EXPECT_EQ(made, 2) << "the device takes every clip's buffer";
+    EXPECT_TRUE(Audio::IsPlaying(Audio::Play(b)));
+    Audio::AddClip("c", recipe);
+    EXPECT_EQ(made, 3) << "added while a device is open: made at once";
+    Audio::Close();
+    ASSERT_TRUE(Audio::OpenLoopback(wav, error)) << error;
+    EXPECT_EQ(made, 3) << "a device opened again makes nothing again";
+    Audio::Close();
+    Audio::ClearClips();
+    std::filesystem::remove(wav);
+}
+
 TEST(AudioSilentTest, LoopbackToAFolderThatDoesNotExistFailsWithTheFileName) {
     std::string error;
     const auto bad = std::filesystem::path(::testing::TempDir()) / "no-such-folder" / "out.wav";

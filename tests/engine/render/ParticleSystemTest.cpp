@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/AnimationSystem.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Random.h"
 #include "engine/runtime/Scene.h"
@@ -95,6 +96,26 @@ TEST_F(ParticleSystemTest, StartColorAppliesToNewParticlesAndTheSceneSimulates) 
     ASSERT_EQ(ps->particleCount(), 10);
     for (const Particle& p : ps->particles()) EXPECT_EQ(p.color, Color(1, 0, 0, 1));
     EXPECT_EQ(Random::DrawCount(), draws) << "effects never draw from the game's random source";
+}
+
+TEST_F(ParticleSystemTest, AnUndrawnSceneRunsTheCyclesWithoutMakingParticles) {
+    ParticleSystem* once = Make("Once");
+    ParticleSystem* looping = Make("Loop");
+    looping->main().loop = true;
+    looping->emission().rateOverTime = 50.0f;
+    once->Play();
+    looping->Play();
+    AnimationSystem::Ensure(scene).SetParticlesDrawn(false);
+    scene.Advance(0.1f, 0.05f);
+    EXPECT_EQ(once->particleCount() + looping->particleCount(), 0);
+    EXPECT_TRUE(once->isEmitting());
+    EXPECT_NEAR(once->time(), 0.1f, 1e-5f);
+    scene.Advance(0.15f, 0.05f);
+    EXPECT_FALSE(once->isPlaying()) << "the cycle ended as when drawn, and nothing lives";
+    EXPECT_TRUE(looping->isEmitting());
+    AnimationSystem::Ensure(scene).SetParticlesDrawn(true);
+    scene.Advance(0.1f, 0.05f);
+    EXPECT_EQ(looping->particleCount(), 5) << "drawn again: the rate's particles from now on";
 }
 
 TEST_F(ParticleSystemTest, LoopingRateEmission) {
