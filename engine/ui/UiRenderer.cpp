@@ -36,13 +36,29 @@ out vec4 fragColor;
 void main() { fragColor = texture(uTex, vUv) * vColor; }
 )";
 
+// Plain colour: what the textured shader gives for the white texture
+// (texel 1 times the colour), without the texture fetch, which is most of a
+// software rasteriser's cost per pixel for large translucent panels.
+const char* kPlainFragment = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
 }  // namespace
 
 UiRenderer::UiRenderer() {
     const char* header = GlslHeader();
     program_ = LinkGlProgram({header, kVertex}, {header, kFragment}, "UI renderer");
-    if (!program_) return;
+    plainProgram_ = LinkGlProgram({header, kVertex}, {header, kPlainFragment}, "UI renderer");
+    if (!program_ || !plainProgram_) {
+        if (program_) glDeleteProgram(program_);
+        if (plainProgram_) glDeleteProgram(plainProgram_);
+        program_ = plainProgram_ = 0;
+        return;
+    }
     screenLocation_ = glGetUniformLocation(program_, "uScreen");
+    plainScreenLocation_ = glGetUniformLocation(plainProgram_, "uScreen");
     glUseProgram(program_);
     glUniform1i(glGetUniformLocation(program_, "uTex"), 0);
     glUseProgram(0);
@@ -74,6 +90,7 @@ UiRenderer::~UiRenderer() {
     if (ebo_) glDeleteBuffers(1, &ebo_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
+    if (plainProgram_) glDeleteProgram(plainProgram_);
     if (program_) glDeleteProgram(program_);
 }
 
@@ -126,8 +143,11 @@ void UiRenderer::Draw(const UiDrawList& list, glm::ivec2 size, bool upload) {
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    const float w = static_cast<float>(size.x), h = static_cast<float>(size.y);
+    glUseProgram(plainProgram_);
+    glUniform2f(plainScreenLocation_, w, h);
     glUseProgram(program_);
-    glUniform2f(screenLocation_, static_cast<float>(size.x), static_cast<float>(size.y));
+    glUniform2f(screenLocation_, w, h);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     if (upload || !uploaded_) {
@@ -140,8 +160,12 @@ void UiRenderer::Draw(const UiDrawList& list, glm::ivec2 size, bool upload) {
         uploaded_ = true;
     }
     glActiveTexture(GL_TEXTURE0);
+    const std::shared_ptr<Texture> white = Texture::White();
+    unsigned current = program_;
     for (const UiDrawList::Batch& b : list.batches()) {
-        glBindTexture(GL_TEXTURE_2D, TextureName(b.texture));
+        const unsigned program = b.texture == white ? plainProgram_ : program_;
+        if (program != current) glUseProgram(current = program);
+        if (program == program_) glBindTexture(GL_TEXTURE_2D, TextureName(b.texture));
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<std::uintptr_t>(b.firstIndex) *
                                                sizeof(std::uint32_t)));

@@ -1,9 +1,10 @@
 #pragma once
 // Draws a UiDrawList into the current GL framebuffer with one small shader
 // (GL 3.3 core, or ES 3.0 when the context is ES): one draw call per batch,
-// alpha blended, no depth. Textures are uploaded on first use and again when
-// their version changes. Needs a current GL context for every call,
-// including destruction.
+// alpha blended, no depth. Batches of the white texture (plain colour) are
+// drawn by a second shader without the texture fetch, to the same pixels.
+// Textures are uploaded on first use and again when their version changes.
+// Needs a current GL context for every call, including destruction.
 
 #include <cstdint>
 #include <memory>
@@ -41,9 +42,10 @@ private:
     };
     void DropDeadTextures();
 
-    unsigned program_ = 0;
+    unsigned program_ = 0;       // textured
+    unsigned plainProgram_ = 0;  // batches of the white texture: the colour alone
     unsigned vao_ = 0, vbo_ = 0, ebo_ = 0;
-    int screenLocation_ = -1;
+    int screenLocation_ = -1, plainScreenLocation_ = -1;
     bool uploaded_ = false;
     std::unordered_map<const Texture*, Uploaded> textures_;
 };

@@ -7,6 +7,7 @@
 
 #include "engine/platform/Input.h"
 #include "engine/platform/Window.h"
+#include "engine/render/Gl.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screenshot.h"
 #include "engine/runtime/GameObject.h"
@@ -18,6 +19,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiRenderer.h"
 #include "engine/ui/UiSystem.h"
 
 namespace {
@@ -276,6 +278,56 @@ TEST_F(UiRenderTest, KeptGeometryShowsEveryChangeInItsFrame) {
         scene.Frame(1.0f / 60.0f);
         c.check();
     }
+}
+
+// Plain-colour batches (the white texture) are drawn by a shader without a
+// texture fetch. Drawn again with an equal white texture of its own, which
+// takes the textured shader, the same list must give the same pixels:
+// opaque and translucent quads, a gradient, a zero-alpha quad and a textured
+// batch between them, in their order.
+TEST_F(UiRenderTest, PlainColourBatchesMatchTheTexturedShader) {
+    const auto ownWhite = std::make_shared<Texture>("OwnWhite", 1, 1);
+    ownWhite->SetPixel(0, 0, 255, 255, 255, 255);
+    const UiRect all{{0, 0}, {1, 1}};
+    const auto build = [&](const std::shared_ptr<Texture>& white) {
+        UiDrawList list;
+        list.AddQuad(white, {{100, 100}, {500, 500}}, all, Color(0.9f, 0.1f, 0.1f, 1));
+        list.AddQuad(white, {{300, 300}, {700, 700}}, all, Color(0.1f, 0.9f, 0.2f, 0.5f));
+        list.AddQuad(Texture::Disc(), {{200, 200}, {600, 600}}, all, Color(1, 1, 0, 0.8f));
+        const UiVertex fade[4] = {{{0, 800}, {0, 0}, Color(0, 0, 1, 0.9f)},
+                                  {{768, 800}, {1, 0}, Color(0, 0, 1, 0.9f)},
+                                  {{768, 1000}, {1, 1}, Color(0, 0, 1, 0)},
+                                  {{0, 1000}, {0, 1}, Color(0, 0, 1, 0)}};
+        list.AddPolygon(white, fade, 4);
+        list.AddQuad(white, {{0, 0}, {768, 1024}}, all, Color(1, 1, 1, 0));
+        return list;
+    };
+    UiRenderer renderer;
+    ASSERT_TRUE(renderer.ok());
+    const glm::ivec2 size = Input::screenSize();
+    const auto draw = [&](const UiDrawList& list) {
+        glClearColor(0.1f, 0.2f, 0.3f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        renderer.Draw(list, size);
+        return Screenshot::ReadFramebuffer(size.x, size.y);
+    };
+    const std::vector<std::uint8_t> plain = draw(build(Texture::White()));
+    const std::vector<std::uint8_t> textured = draw(build(ownWhite));
+    ASSERT_EQ(plain.size(), textured.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < plain.size(); ++i) differing += plain[i] != textured[i];
+    EXPECT_EQ(differing, 0u);
+
+    pixels = plain;
+    const auto at = [&](int x, int y) {
+        const std::size_t i = (static_cast<std::size_t>(size.y - 1 - y) * size.x + x) * 4u;
+        return Rgb{pixels[i], pixels[i + 1], pixels[i + 2]};
+    };
+    ExpectNear(at(150, 150), Rgb{230, 26, 26});  // opaque red
+    ExpectNear(at(650, 650), Rgb{26, 140, 64});  // half green over the clear colour
+    ExpectNear(at(450, 350), Rgb{230, 230, 8});  // the disc over half green over red
+    ExpectNear(at(384, 810), Rgb{4, 7, 229});    // the gradient's strong edge
+    ExpectNear(at(384, 990), Rgb{24, 49, 85});   // its transparent edge
 }
 
 }  // namespace
