@@ -538,12 +538,13 @@ void ReadFeel(AssetReader f, FeelSettings& s) {
         AssetReader r = f.Child("baseHit");
         BaseHitLook& l = s.baseHit;
         Fields(r, {"shakeAmplitude", "shakeDuration", "shakeFrequency", "flashColor",
-                   "flashDuration"});
+                   "flashDuration", "flashWidth"});
         r.Float("shakeAmplitude", l.shakeAmplitude, 0.0f, 2.0f);
         r.FloatAbove("shakeDuration", l.shakeDuration, 0.0f, 5.0f);
         r.Float("shakeFrequency", l.shakeFrequency, 0.0f, 100.0f);
         r.Color("flashColor", l.flashColor);
         r.FloatAbove("flashDuration", l.flashDuration, 0.0f, 5.0f);
+        r.FloatAbove("flashWidth", l.flashWidth, 0.0f, 1024.0f);
     }
     {
         AssetReader r = f.Child("healthBar");

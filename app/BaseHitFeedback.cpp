@@ -6,7 +6,7 @@
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
 #include "engine/runtime/Time.h"
-#include "engine/ui/Image.h"
+#include "engine/ui/Graphic.h"
 #include "flow/DuelEvents.h"
 
 namespace {

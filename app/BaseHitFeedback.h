@@ -1,5 +1,6 @@
 #pragma once
-// A base losing health shakes the camera and flashes the screen. The shake
+// A base losing health shakes the camera and flashes the screen's border
+// (an EdgeGlow over the canvas). The shake
 // is a decaying wobble in the camera's own right and up axes, applied in
 // LateUpdate and taken off again by a scene system right after the frame is
 // drawn, so everything that reads the camera outside drawing (aiming rays,
@@ -14,7 +15,7 @@
 
 namespace engine {
 class Camera;
-class Image;
+class Graphic;
 class Scene;
 }  // namespace engine
 class Side;
@@ -23,8 +24,9 @@ class BaseHitFeedback : public engine::Component {
 public:
     BaseHitLook look;
     engine::Ref<engine::Camera> camera;
-    // Full-screen, not hit by the pointer; drawn only while flashing.
-    engine::Ref<engine::Image> flash;
+    // Over the screen, not hit by the pointer; drawn only while flashing,
+    // in flashColor with its alpha fading out.
+    engine::Ref<engine::Graphic> flash;
 
     // Offset from the rest pose `seconds` into a shake, in the camera's
     // (right, up) units; exactly zero from the duration on.

@@ -10,8 +10,11 @@
 #include "combatants/AI.h"
 #include "combatants/Player.h"
 #include "engine/render/Camera.h"
+#include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
+#include "engine/ui/EdgeGlow.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "flow/TrailingBar.h"
 #include "utility/UiBuilder.h"
@@ -70,9 +73,16 @@ void AddFeel(engine::Scene& scene, const Arena& arena, const ArenaConfig& config
     if (panels.lose) ResultFall::Add(*panels.lose, ResultFall::Kind::Flakes, feel.result);
 
     // Over everything, the last thing on the canvas.
-    engine::Image* flash = arena.canvas ? UiBuilder::FullScreen(*arena.canvas, "HitFlash",
-                                                                feel.baseHit.flashColor, false)
-                                        : nullptr;
+    engine::EdgeGlow* flash = nullptr;
+    if (arena.canvas) {
+        engine::GameObject* go = engine::CreateObject("HitFlash", &arena.canvas->transform());
+        go->AddComponent<engine::RectTransform>()->Stretch();
+        flash = go->AddComponent<engine::EdgeGlow>([&](engine::EdgeGlow& g) {
+            g.SetColor(feel.baseHit.flashColor);
+            g.SetWidth(feel.baseHit.flashWidth);
+            g.raycastTarget = false;
+        });
+    }
     BaseHitFeedback* hit = root->AddComponent<BaseHitFeedback>([&](BaseHitFeedback& h) {
         h.look = feel.baseHit;
         h.camera = arena.camera;

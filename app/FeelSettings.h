@@ -34,13 +34,14 @@ struct SquashLook {
     float wobbles = 1.5f;    // squash-stretch half cycles over the duration
 };
 
-// A base losing health: the camera shakes and the screen flashes.
+// A base losing health: the camera shakes and the screen's border flashes.
 struct BaseHitLook {
     float shakeAmplitude = 0.12f;                       // units at the start of a shake
     float shakeDuration = 0.28f;                        // seconds of scaled time
     float shakeFrequency = 19.0f;                       // oscillations per second
-    engine::Color flashColor{1.0f, 1.0f, 1.0f, 0.22f};  // alpha at the start of a flash
+    engine::Color flashColor{1.0f, 1.0f, 1.0f, 0.55f};  // at the screen's edge, at the start
     float flashDuration = 0.2f;                         // seconds of scaled time
+    float flashWidth = 120.0f;  // canvas units from the edge inwards to transparent
 };
 
 // The health bars ease to a new value; a lighter bar behind them keeps the

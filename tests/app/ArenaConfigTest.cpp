@@ -146,6 +146,7 @@ TEST_F(ArenaConfigTest, WrongValuesAreRefusedWithTheirPath) {
         {"/confetti/emitters/1/color", "pink", "confetti.emitters[1].color: expected a colour"},
         {"/camera/lookAt", {0.0, 18.0, -15.2}, "camera.lookAt: expected a point away"},
         {"/hazardLook/coilWidth", 1.5, "hazardLook.coilWidth"},
+        {"/feel/baseHit/flashWidth", 0, "feel.baseHit.flashWidth"},
         {"/paint/jumpEase", json::array({{{"time", 0.0}, {"value", 0.0}}}),
          "paint.jumpEase: expected at least two keys"},
         {"/paint/jumpEase/1/time", 0.0,

@@ -16,6 +16,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/EdgeGlow.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -328,6 +329,43 @@ TEST_F(UiRenderTest, PlainColourBatchesMatchTheTexturedShader) {
     ExpectNear(at(450, 350), Rgb{230, 230, 8});  // the disc over half green over red
     ExpectNear(at(384, 810), Rgb{4, 7, 229});    // the gradient's strong edge
     ExpectNear(at(384, 990), Rgb{24, 49, 85});   // its transparent edge
+}
+
+// The glow is the colour at the screen's edge and fades linearly inwards,
+// the same along an edge and across a mitred corner, and leaves the middle
+// untouched.
+TEST_F(UiRenderTest, EdgeGlowFadesInwardsFromEveryEdge) {
+    GameObject* go = scene.CreateObject("Glow", &canvas->transform());
+    go->AddComponent<RectTransform>()->Stretch();
+    go->AddComponent<EdgeGlow>([](EdgeGlow& g) {
+        g.SetColor(Color(1, 1, 1, 1));
+        g.SetWidth(200);  // 100 pixels at this screen's scale
+    });
+    scene.Frame(1.0f / 60.0f);
+    const Rgb clear{26, 26, 31};
+    const auto mix = [&](float a) {
+        return Rgb{static_cast<int>(255 * a + clear.r * (1 - a) + 0.5f),
+                   static_cast<int>(255 * a + clear.g * (1 - a) + 0.5f),
+                   static_cast<int>(255 * a + clear.b * (1 - a) + 0.5f)};
+    };
+    const struct {
+        const char* where;
+        int x, y;
+        float alpha;
+    } cases[] = {
+        {"left edge", 0, 500, 1.0f},
+        {"right, a quarter in", 743, 500, 0.75f},
+        {"bottom, halfway", 384, 50, 0.5f},
+        {"top, three quarters in", 300, 948, 0.25f},
+        {"past the band", 384, 900, 0.0f},
+        {"bottom-left corner, on the mitre", 25, 25, 0.75f},
+        {"top-right corner, nearer the top", 718, 994, 0.7f},
+        {"middle", 384, 512, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        ExpectNear(Pixel(c.x, c.y), mix(c.alpha), 4);
+    }
 }
 
 }  // namespace
