@@ -35,8 +35,8 @@ std::atomic<long long> gAllocations{0};
 
 // With PAINTDUEL_ALLOC_SITES set, the call stacks of the allocations in the
 // counted frames that copy no template are kept and the most frequent ones
-// printed, to find what still allocates.
-constexpr int kSiteDepth = 8;
+// printed, with the frames that allocated, to find what still allocates.
+constexpr int kSiteDepth = 16;
 struct Site {
     void* frames[kSiteDepth];
     int depth;
@@ -135,6 +135,7 @@ void BM_FrameAllocations(benchmark::State& state) {
     long long inFrames = 0, inCopyFrames = 0, inOtherFrames = 0, inBot = 0;
     int frames = 0, copyFrames = 0, otherFrames = 0, cleanFrames = 0;
     long long worstOther = 0;
+    const bool sitesWanted = std::getenv("PAINTDUEL_ALLOC_SITES") != nullptr;
     for (auto _ : state) {
         ArenaSessionDef def;
         def.seed = 7;
@@ -162,7 +163,7 @@ void BM_FrameAllocations(benchmark::State& state) {
             const long long a1 = gAllocations.load();
             const std::uint64_t copies = scene.templateCopies();
             const std::size_t sites = gSiteCount;
-            gRecordSites = frame >= kFirstFrame && std::getenv("PAINTDUEL_ALLOC_SITES");
+            gRecordSites = frame >= kFirstFrame && sitesWanted;
             scene.Frame(1.0f / 60.0f);
             gRecordSites = false;
             const long long made = gAllocations.load() - a1;
@@ -179,6 +180,8 @@ void BM_FrameAllocations(benchmark::State& state) {
                 inOtherFrames += made;
                 worstOther = std::max(worstOther, made);
                 if (made == 0) ++cleanFrames;
+                if (made != 0 && sitesWanted)
+                    std::printf("frame %d: %lld allocations\n", frame, made);
             }
         }
     }

@@ -8,7 +8,7 @@
 #include "engine/ui/Text.h"
 #include "flow/DuelEvents.h"
 
-std::string HazardHints::ShownKey(HazardKind kind) {
+std::string_view HazardHints::ShownKey(HazardKind kind) {
     switch (kind) {
         case HazardKind::Water:
             return "HazardHint.Water";
@@ -21,6 +21,9 @@ std::string HazardHints::ShownKey(HazardKind kind) {
 }
 
 void HazardHints::Awake() {
+    // A hint is first shown mid-duel: storing its flag then allocates nothing.
+    for (HazardKind kind : {HazardKind::Water, HazardKind::Lava, HazardKind::Electric})
+        engine::Settings::ReserveInt(ShownKey(kind));
     Hide();
 }
 
@@ -54,7 +57,7 @@ void HazardHints::OnElectric(engine::Vec3) {
 }
 
 void HazardHints::Meet(HazardKind kind) {
-    const std::string key = ShownKey(kind);
+    const std::string_view key = ShownKey(kind);
     if (!line || engine::Settings::GetInt(key, 0) != 0) return;
     engine::Settings::SetInt(key, 1);
     line->text = kind == HazardKind::Water  ? waterText

@@ -6,6 +6,7 @@
 // the settings ("HazardHint.Water", ".Lava", ".Electric").
 
 #include <string>
+#include <string_view>
 
 #include "core/Listener.h"
 #include "engine/runtime/Component.h"
@@ -31,7 +32,7 @@ public:
     float fadeSeconds = 0.6f;
 
     // The settings key recording that the hint of `kind` was shown.
-    static std::string ShownKey(HazardKind kind);
+    static std::string_view ShownKey(HazardKind kind);
 
     void Awake() override;
     void OnEnable() override;

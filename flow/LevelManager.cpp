@@ -39,6 +39,8 @@ void LevelManager::Start() {
             this);
         return;
     }
+    // The first level won mid-duel stores the counter without allocating.
+    engine::Settings::ReserveInt(PrefsLevelKey);
     CreateLevelList();
     currentLevel.reset();
     StartLevelChange();

@@ -3,7 +3,9 @@
 // data folder (settings, analytics, saved records).
 
 #include <filesystem>
-#include <functional>
+#include <string>
+
+#include "engine/runtime/AtomicFile.h"
 
 namespace engine {
 
@@ -19,18 +21,6 @@ public:
     static void SetAssetsDir(std::filesystem::path dir);
 };
 
-// Writes `contents` to `path` atomically: a temporary file created
-// exclusively in the same folder, flushed with fsync, renamed over the
-// target, folder fsynced. Creates the folder when missing and then fsyncs
-// the parent of every folder it created. Safe to call from several threads
-// at once, also for one path (the last rename wins). Returns false (errno
-// kept) on failure, leaving any old file untouched; a failed fsync of a
-// folder after the rename is a failure too (the new contents are then in
-// place but not known to be durable).
-bool WriteFileAtomic(const std::filesystem::path& path, const std::string& contents);
-// Runs after every successful WriteFileAtomic (a platform whose files live
-// in memory persists them from here); empty clears it.
-void SetFileWrittenHook(std::function<void()> hook);
 // Whole file as a string; false when it cannot be read.
 bool ReadFile(const std::filesystem::path& path, std::string& out);
 

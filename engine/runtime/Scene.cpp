@@ -62,6 +62,12 @@ Scene* Scene::CurrentOrNull() {
 
 GameObject* Scene::CreateObject(std::string name, Transform* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    // Room to remove every object at once, taken when the registry grows, so
+    // that removing objects allocates nothing.
+    if (dead_.capacity() < objects_.capacity()) {
+        dead_.reserve(objects_.capacity());
+        pendingRemoval_.reserve(objects_.capacity());
+    }
     GameObject* go = objects_.back().get();
     if (parent) go->transform().SetParent(parent, false);
     return go;
@@ -75,6 +81,8 @@ GameObject* Scene::Find(std::string_view name) const {
 
 void Scene::RegisterComponent(Component* c) {
     components_.push_back(c);
+    if (deadComponents_.capacity() < components_.capacity())
+        deadComponents_.reserve(components_.capacity());
     c->sequence_ = nextSequence_++;
     const auto slot = static_cast<std::size_t>(c->typeSlot_);
     if (types_.size() <= slot) types_.resize(slot + 1);
@@ -319,33 +327,31 @@ void Scene::RemovePending(bool force) {
         // the earliest is due.
         const double now = Time::preciseTime();
         if (!force && now < earliestRemoval_) return;
-        // The due ones leave the list in their order; the rest stay in theirs.
-        due_.clear();
+        // The due ones are collected in their order and leave the list; the
+        // rest stay in theirs.
+        dead_.clear();
+        deadComponents_.clear();
+        bool anyDue = false;
         std::size_t keep = 0;
         for (std::size_t i = 0; i < pendingRemoval_.size(); ++i) {
             PendingRemoval& p = pendingRemoval_[i];
-            if (force || p.atTime <= now)
-                due_.push_back(std::move(p));
-            else if (keep++ != i)
+            if (force || p.atTime <= now) {
+                anyDue = true;
+                if (GameObject* go = p.object.get()) {
+                    if (!go->collectedDead_) CollectDead(*go);  // else in dead_ already
+                } else if (Component* c = p.component.get()) {
+                    deadComponents_.push_back(c);
+                }
+            } else if (keep++ != i) {
                 pendingRemoval_[keep - 1] = std::move(p);
+            }
         }
         pendingRemoval_.resize(keep);
         earliestRemoval_ = std::numeric_limits<decltype(earliestRemoval_)>::max();
         for (const PendingRemoval& p : pendingRemoval_)
             earliestRemoval_ = std::min(earliestRemoval_, p.atTime);
-        if (due_.empty()) return;
+        if (!anyDue) return;
 
-        dead_.clear();
-        deadComponents_.clear();
-        for (auto& p : due_) {
-            if (GameObject* go = p.object.get()) {
-                if (go->collectedDead_) continue;  // in dead_ already
-                CollectDead(*go);
-            } else if (Component* c = p.component.get()) {
-                deadComponents_.push_back(c);
-            }
-        }
-        due_.clear();
         // Disable, then destroy, in hierarchy order.
         for (GameObject* go : dead_)
             for (auto& c : go->components_) DisableComponent(c.get());

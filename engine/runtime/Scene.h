@@ -172,7 +172,7 @@ private:
     void RunFixedStep();
     void RemovePending(bool force);
     void MarkPendingRemoval(GameObject& go);
-    void CollectDead(GameObject& go);  // appends the subtree to dead_
+    void CollectDead(GameObject& go);  // appends the subtree to dead_ (room kept by CreateObject)
     void DestroyNow(GameObject* go);
     void DestroyComponentNow(Component* c);
 
@@ -203,7 +203,6 @@ private:
     };
     std::vector<PendingRemoval> pendingRemoval_;
     decltype(PendingRemoval::atTime) earliestRemoval_{};  // no entry is due before
-    std::vector<PendingRemoval> due_;
     std::vector<GameObject*> dead_;
     std::vector<Component*> deadComponents_;
     std::vector<std::unique_ptr<SceneSystem>> systems_;

@@ -1,11 +1,16 @@
 #include "engine/runtime/Settings.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <map>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/runtime/AtomicFile.h"
 #include "engine/runtime/JsonReader.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Paths.h"
@@ -16,8 +21,10 @@ using nlohmann::json;
 
 namespace {
 
+using IntTable = std::map<std::string, int, std::less<>>;
+
 struct Store {
-    std::map<std::string, int, std::less<>> ints;
+    IntTable ints;
     std::map<std::string, float, std::less<>> floats;
     std::map<std::string, std::string, std::less<>> strings;
     fs::path file;  // empty: memory only
@@ -40,19 +47,52 @@ std::string Name(const fs::path& file) {
 
 constexpr JsonLimits Limits{Settings::MaxFileBytes, 8, Settings::MaxValues};
 
-// The file's text for `s`; false (with the reason) when the reader would
-// refuse it, so nothing is ever written that the next start cannot load.
-bool Encode(const Store& s, std::string& text, std::string& why) {
+// The library's own serialiser, kept for the life of the program: `dump`
+// makes one (its indentation text and output adapter) and a string for
+// every call.
+using Serializer = nlohmann::detail::serializer<json>;
+
+// What writing the store reuses, so that changing a value that is stored
+// already allocates nothing: the document as the file holds it, the text
+// made from it, the bytes the file last received whole, and the file.
+struct Output {
+    json doc;          // mirrors S()
+    std::string text;  // written by `serializer`
+    std::string onDisk;
+    bool onDiskKnown = false;  // `onDisk` is what the file holds
+    Serializer serializer{nlohmann::detail::output_adapter<char>(text), ' '};
+    std::optional<AtomicFile> file;  // empty: memory only
+    // Entries made ahead for integer keys not stored yet (ReserveInt), one
+    // for the store and one for the document each.
+    struct Spare {
+        IntTable::node_type store;
+        json::object_t::node_type doc;
+    };
+    std::vector<Spare> spareInts;
+};
+
+Output& O() {
+    static Output output;
+    return output;
+}
+
+json Document(const Store& s) {
     json doc = {{"ints", json::object()}, {"floats", json::object()}, {"strings", json::object()}};
     for (auto& [k, v] : s.ints) doc["ints"][k] = v;
-    for (auto& [k, v] : s.floats) {
+    for (auto& [k, v] : s.floats) doc["floats"][k] = v;
+    for (auto& [k, v] : s.strings) doc["strings"][k] = v;
+    return doc;
+}
+
+// Fills O().text with the file's text for `s`, whose document is `doc`;
+// false (with the reason) when the reader would refuse it, so nothing is
+// ever written that the next start cannot load.
+bool Encode(const Store& s, const json& doc, std::string& why) {
+    for (auto& [k, v] : s.floats)
         if (!std::isfinite(v)) {
             why = fmt::format("floats.{}: {} is not a finite number", k, v);
             return false;
         }
-        doc["floats"][k] = v;
-    }
-    for (auto& [k, v] : s.strings) doc["strings"][k] = v;
     // The top object, three tables with their keys, and a key and value
     // per entry: what the reader counts.
     const std::size_t values = 7 + 2 * (s.ints.size() + s.floats.size() + s.strings.size());
@@ -60,29 +100,48 @@ bool Encode(const Store& s, std::string& text, std::string& why) {
         why = fmt::format("more than {} values", Limits.maxValues);
         return false;
     }
+    Output& o = O();
     try {
-        text = doc.dump(2) + "\n";
+        o.text.clear();
+        o.serializer.dump(doc, true, false, 2);
+        o.text += '\n';
         // A file near the cap that loaded may grow when indented: then it is
         // written compact rather than refused.
-        if (text.size() > Settings::MaxFileBytes) text = doc.dump() + "\n";
+        if (o.text.size() > Settings::MaxFileBytes) {
+            o.text.clear();
+            o.serializer.dump(doc, false, false, 0);
+            o.text += '\n';
+        }
     } catch (const json::exception&) {
         why = "a key or text is not valid UTF-8";
         return false;
     }
-    if (text.size() > Settings::MaxFileBytes) {
-        why = fmt::format("{} bytes, more than the {} a settings file may hold", text.size(),
+    if (o.text.size() > Settings::MaxFileBytes) {
+        why = fmt::format("{} bytes, more than the {} a settings file may hold", o.text.size(),
                           Settings::MaxFileBytes);
         return false;
     }
     return true;
 }
 
-bool Write(const Store& s, const std::string& text) {
-    if (s.file.empty()) return true;
-    if (!WriteFileAtomic(s.file, text)) {
-        Log::Error(fmt::format("{}: settings could not be written", s.file.string()));
+void Refused(std::string_view key, const std::string& why) {
+    Log::Error(fmt::format("{}: \"{}\" not stored: {}", Name(S().file), key, why));
+}
+
+// Writes O().text unless the file holds those bytes already.
+bool Write() {
+    Output& o = O();
+    if (!o.file) return true;
+    if (o.onDiskKnown && o.text == o.onDisk) return true;
+    if (!o.file->Write(o.text)) {
+        // The old file is in place, or the new one is but may not survive a
+        // crash: either way the next write goes to the disk again.
+        o.onDiskKnown = false;
+        Log::Error(fmt::format("{}: settings could not be written", o.file->path().string()));
         return false;
     }
+    o.onDisk.swap(o.text);
+    o.onDiskKnown = true;
     return true;
 }
 
@@ -90,13 +149,61 @@ bool Write(const Store& s, const std::string& text) {
 // refused: then the change is dropped (logged) and the store and file stay
 // as they were.
 void Commit(Store next, std::string_view key) {
-    std::string text, why;
-    if (!Encode(next, text, why)) {
-        Log::Error(fmt::format("{}: \"{}\" not stored: {}", Name(S().file), key, why));
+    json doc = Document(next);
+    std::string why;
+    if (!Encode(next, doc, why)) {
+        Refused(key, why);
         return;
     }
     S() = std::move(next);
-    Write(S(), text);
+    O().doc = std::move(doc);
+    Write();
+}
+
+// A new value for a key that `table` holds already, changed in place in the
+// store and the document; false when the key is not there (or holds
+// another kind of value). A change the reader would refuse is undone.
+template <class Table, class T>
+bool ChangeInPlace(Table& table, std::string_view tableName, std::string_view key, T value) {
+    const auto it = table.find(key);
+    if (it == table.end()) return false;
+    json& entry = *O().doc.find(tableName)->find(key);
+    T old = std::exchange(it->second, std::move(value));
+    entry = it->second;
+    std::string why;
+    if (!Encode(S(), O().doc, why)) {
+        Refused(key, why);
+        it->second = std::move(old);
+        entry = it->second;
+        return true;
+    }
+    Write();
+    return true;
+}
+
+// A first value for an integer key that ReserveInt made room for, stored
+// without copying the store; false when there is no room for `key` or
+// another table holds it.
+bool InsertReserved(std::string_view key, int value) {
+    Output& o = O();
+    const auto spare = std::find_if(o.spareInts.begin(), o.spareInts.end(),
+                                    [&](const Output::Spare& x) { return x.store.key() == key; });
+    if (spare == o.spareInts.end() || Settings::HasKey(key)) return false;
+    json::object_t& docInts = o.doc.find("ints")->get_ref<json::object_t&>();
+    spare->store.mapped() = value;
+    spare->doc.mapped() = value;
+    S().ints.insert(std::move(spare->store));
+    docInts.insert(std::move(spare->doc));
+    std::string why;
+    if (!Encode(S(), o.doc, why)) {
+        Refused(key, why);
+        spare->store = S().ints.extract(S().ints.find(key));
+        spare->doc = docInts.extract(docInts.find(key));
+        return true;
+    }
+    o.spareInts.erase(spare);
+    Write();
+    return true;
 }
 
 // Reads the three tables. False (with a reason) when the document is not a
@@ -140,12 +247,30 @@ bool Parse(const std::string& text, const std::string& name, Store& out, std::st
     return true;
 }
 
+// Points the output at the store just opened (or at memory), whose file
+// holds `fileText`: a file that holds what the store would write is not
+// written again until a value changes.
+void StartOutput(const std::string& fileText) {
+    Output& o = O();
+    o.doc = Document(S());
+    o.file.reset();
+    o.onDiskKnown = false;
+    if (S().file.empty()) return;
+    o.file.emplace(S().file);
+    std::string why;
+    if (!fileText.empty() && Encode(S(), o.doc, why) && o.text == fileText) {
+        o.onDisk = fileText;
+        o.onDiskKnown = true;
+    }
+}
+
 }  // namespace
 
 void Settings::Open(const fs::path& dir) {
     Store fresh;
     fresh.file = dir / "settings.json";
     const std::string name = fresh.file.string();
+    std::string loadedText;  // the file's text, when it loaded
     std::error_code ec;
     if (fs::exists(fresh.file, ec)) {
         std::string text, why;
@@ -163,6 +288,7 @@ void Settings::Open(const fs::path& dir) {
         } else {
             loaded.file = fresh.file;
             fresh = std::move(loaded);
+            loadedText = std::move(text);
         }
         if (corrupt) {
             auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
@@ -187,10 +313,12 @@ void Settings::Open(const fs::path& dir) {
         }
     }
     S() = std::move(fresh);
+    StartOutput(loadedText);
 }
 
 void Settings::UseMemory() {
     S() = Store{};
+    StartOutput({});
 }
 fs::path Settings::FilePath() {
     return S().file;
@@ -215,6 +343,7 @@ std::string Settings::GetString(std::string_view key, std::string_view defaultVa
 }
 
 void Settings::SetInt(std::string_view key, int value) {
+    if (ChangeInPlace(S().ints, "ints", key, value) || InsertReserved(key, value)) return;
     Store next = S();
     EraseEverywhere(next, key);
     next.ints[std::string(key)] = value;
@@ -222,6 +351,7 @@ void Settings::SetInt(std::string_view key, int value) {
 }
 
 void Settings::SetFloat(std::string_view key, float value) {
+    if (ChangeInPlace(S().floats, "floats", key, value)) return;
     Store next = S();
     EraseEverywhere(next, key);
     next.floats[std::string(key)] = value;
@@ -229,10 +359,22 @@ void Settings::SetFloat(std::string_view key, float value) {
 }
 
 void Settings::SetString(std::string_view key, std::string_view value) {
+    if (ChangeInPlace(S().strings, "strings", key, std::string(value))) return;
     Store next = S();
     EraseEverywhere(next, key);
     next.strings[std::string(key)] = std::string(value);
     Commit(std::move(next), key);
+}
+
+void Settings::ReserveInt(std::string_view key) {
+    Output& o = O();
+    for (const Output::Spare& x : o.spareInts)
+        if (x.store.key() == key) return;
+    IntTable store;
+    json::object_t doc;
+    store.emplace(key, 0);
+    doc.emplace(key, 0);
+    o.spareInts.push_back({store.extract(store.begin()), doc.extract(doc.begin())});
 }
 
 bool Settings::HasKey(std::string_view key) {
@@ -243,6 +385,7 @@ bool Settings::HasKey(std::string_view key) {
 void Settings::DeleteKey(std::string_view key) {
     if (!HasKey(key)) return;
     EraseEverywhere(S(), key);
+    O().doc = Document(S());
     Save();
 }
 
@@ -251,18 +394,19 @@ void Settings::DeleteAll() {
     s.ints.clear();
     s.floats.clear();
     s.strings.clear();
+    O().doc = Document(s);
     Save();
 }
 
 bool Settings::Save() {
     auto& s = S();
     if (s.file.empty()) return true;
-    std::string text, why;
-    if (!Encode(s, text, why)) {
+    std::string why;
+    if (!Encode(s, O().doc, why)) {
         Log::Error(fmt::format("{}: settings not written: {}", s.file.string(), why));
         return false;
     }
-    return Write(s, text);
+    return Write();
 }
 
 }  // namespace engine

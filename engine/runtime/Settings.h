@@ -1,7 +1,9 @@
 #pragma once
 // Stored key-value settings: integers, floats and strings by key, kept as JSON
 // in `settings.json` in the data folder. Every change is written at once,
-// atomically. A file that does not parse (or is larger than MaxFileBytes) is
+// atomically; a write that would give the file the bytes it last received
+// (or held when opened) is skipped. Changing a value that is stored already
+// allocates nothing. A file that does not parse (or is larger than MaxFileBytes) is
 // moved aside as `settings.json.corrupt-<timestamp>` with a warning and play
 // starts from defaults. A single value that is wrong (of another kind, not
 // finite, outside the range of its type) is left out with a warning naming
@@ -38,10 +40,15 @@ public:
     static void SetInt(std::string_view key, int value);
     static void SetFloat(std::string_view key, float value);
     static void SetString(std::string_view key, std::string_view value);
+    // Makes room for an integer under `key` ahead of its first SetInt, so that
+    // storing it during play allocates nothing; stores nothing itself. The
+    // room outlives Open and UseMemory.
+    static void ReserveInt(std::string_view key);
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
-    // Writes the store now; false (logged) when the write failed.
+    // Writes the store now unless the file holds it already; false (logged)
+    // when the write failed.
     static bool Save();
 };
 

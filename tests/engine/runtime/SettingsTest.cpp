@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -59,6 +61,94 @@ TEST_F(SettingsTest, WritesLeaveNoTemporaryFiles) {
         ++files;
     }
     EXPECT_EQ(files, 1);
+}
+
+// Writes reach the disk only when the bytes change: storing a value again,
+// saving an unchanged store or reopening a file changes nothing on disk,
+// while every changed value (a reserved first one too) is on disk at once.
+TEST_F(SettingsTest, OnlyChangedBytesAreWritten) {
+    int writes = 0;
+    SetFileWrittenHook([&] { ++writes; });
+    Settings::ReserveInt("Reserved");
+    Settings::Open(dir);
+    Settings::SetInt("Level", 3);
+    Settings::SetFloat("Volume", 0.5f);
+    EXPECT_EQ(writes, 2);
+    const std::string path = (dir / "settings.json").string();
+    std::string first;
+    ASSERT_TRUE(ReadFile(path, first));
+    EXPECT_EQ(first,
+              "{\n  \"floats\": {\n    \"Volume\": 0.5\n  },\n  \"ints\": {\n"
+              "    \"Level\": 3\n  },\n  \"strings\": {}\n}\n");
+
+    Settings::SetInt("Level", 3);
+    Settings::SetFloat("Volume", 0.5f);
+    EXPECT_TRUE(Settings::Save());
+    Settings::Open(dir);
+    EXPECT_TRUE(Settings::Save());
+    EXPECT_EQ(writes, 2);
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        const char* onDisk;
+    };
+    const Change changes[] = {
+        {"stored int", [] { Settings::SetInt("Level", 4); }, "\"Level\": 4"},
+        {"stored float", [] { Settings::SetFloat("Volume", 0.25f); }, "\"Volume\": 0.25"},
+        {"reserved int", [] { Settings::SetInt("Reserved", 9); }, "\"Reserved\": 9"},
+        {"new key", [] { Settings::SetString("Name", "p"); }, "\"Name\": \"p\""},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        const int before = writes;
+        c.make();
+        EXPECT_EQ(writes, before + 1);
+        std::string text;
+        ASSERT_TRUE(ReadFile(path, text));
+        EXPECT_NE(text.find(c.onDisk), std::string::npos) << text;
+    }
+    SetFileWrittenHook({});
+}
+
+// A write that fails is reported with the file's name and leaves the old
+// file whole; the change is kept and reaches the disk with the next write.
+// The failure comes from a file size limit, which holds for every user
+// (root writes into read-only folders).
+TEST_F(SettingsTest, AFailedWriteKeepsTheOldFileAndIsRetried) {
+    Settings::Open(dir);
+    Settings::SetInt("Level", 1);
+    const std::string path = (dir / "settings.json").string();
+    std::string before;
+    ASSERT_TRUE(ReadFile(path, before));
+
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = old;
+    tiny.rlim_cur = 8;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    {
+        LogCapture log;
+        Settings::SetInt("Level", 2);
+        Settings::SetInt("Level", 2);  // the disk still holds 1: tried again
+        EXPECT_EQ(log.Count(LogLevel::Error, path + ": settings could not be written"), 2);
+        EXPECT_FALSE(Settings::Save());
+    }
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &old), 0);
+    std::signal(SIGXFSZ, oldSignal);
+
+    std::string during;
+    ASSERT_TRUE(ReadFile(path, during));
+    EXPECT_EQ(during, before);
+    EXPECT_EQ(Settings::GetInt("Level"), 2);
+    int entries = 0;
+    for (auto& e : fs::directory_iterator(dir)) entries += e.is_regular_file();
+    EXPECT_EQ(entries, 1) << "no temporary is left";
+
+    EXPECT_TRUE(Settings::Save());
+    Settings::Open(dir);
+    EXPECT_EQ(Settings::GetInt("Level"), 2);
 }
 
 TEST_F(SettingsTest, CorruptFileIsMovedAsideAndDefaultsUsed) {

@@ -1,0 +1,48 @@
+#pragma once
+// Atomic replacement of a file's contents: a reader sees the old file or the
+// new one, never a mix, and a failed write leaves the old file as it was.
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace engine {
+
+// Writes `contents` to `path` atomically: a temporary file created
+// exclusively in the same folder, flushed with fsync, renamed over the
+// target, folder fsynced. Creates the folder when missing and then fsyncs
+// the parent of every folder it created. Safe to call from several threads
+// at once, also for one path (the last rename wins). Returns false (errno
+// kept) on failure, leaving any old file untouched; a failed fsync of a
+// folder after the rename is a failure too (the new contents are then in
+// place but not known to be durable).
+bool WriteFileAtomic(const std::filesystem::path& path, const std::string& contents);
+// Runs after every successful WriteFileAtomic or AtomicFile::Write (a
+// platform whose files live in memory persists them from here); empty
+// clears it.
+void SetFileWrittenHook(std::function<void()> hook);
+
+// One file written again and again, the way WriteFileAtomic writes it, with
+// its folder and the names of its temporaries worked out once: a write after
+// the first allocates nothing. The first write, and the next one after the
+// folder went missing, is a whole WriteFileAtomic (it makes the folder and
+// sweeps the temporaries that writers which died left behind); the others
+// create the temporary, fsync it, rename it over the file and fsync the
+// folder. Not for use from several threads at once.
+class AtomicFile {
+public:
+    explicit AtomicFile(std::filesystem::path path);
+    // As WriteFileAtomic: false (errno kept) on failure, the old file untouched.
+    bool Write(const std::string& contents);
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+    std::filesystem::path dir_;
+    std::string temporary_;  // "<dir>/<name>.tmp-<pid>-", then a number per write
+    std::size_t prefixLength_ = 0;
+    bool prepared_ = false;  // the folder exists and old temporaries are swept
+};
+
+}  // namespace engine
