@@ -12,6 +12,11 @@ public:
     Vec3 size{1.0f};
 
     Shape worldShape() const override;
+
+protected:
+    ShapeInputs shapeInputs() const override {
+        return {center.x, center.y, center.z, size.x, size.y, size.z};
+    }
 };
 
 }  // namespace engine

@@ -15,6 +15,11 @@ public:
     float height = 2.0f;
 
     Shape worldShape() const override;
+
+protected:
+    ShapeInputs shapeInputs() const override {
+        return {center.x, center.y, center.z, radius, height};
+    }
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/physics/Collider.h"
 
+#include <cstring>
+
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/runtime/GameObject.h"
@@ -16,6 +18,20 @@ Rigidbody* Collider::attachedRigidbody() const {
         bodyCacheGeneration_ = generation;
     }
     return bodyCache_;
+}
+
+const Collider::PlacedShape& Collider::currentShape() const {
+    const std::uint64_t version = transform().worldVersion();
+    const ShapeInputs inputs = shapeInputs();
+    // Compared bit for bit: a NaN or a signed zero counts as a change.
+    if (version != placedVersion_ ||
+        std::memcmp(inputs.data(), placedInputs_.data(), sizeof(ShapeInputs)) != 0) {
+        placed_.shape = worldShape();
+        placed_.bounds = placed_.shape.bounds();
+        placedInputs_ = inputs;
+        placedVersion_ = version;
+    }
+    return placed_;
 }
 
 bool Collider::participating() const {

@@ -8,6 +8,7 @@
 // without a body is static. Touches are only looked for when at least one of
 // the two colliders has a body (static against static is never tested).
 
+#include <array>
 #include <cstdint>
 
 #include "engine/physics/Aabb.h"
@@ -30,11 +31,21 @@ public:
     Rigidbody* attachedRigidbody() const;
 
     // World bounds from the object's current transform.
-    Aabb bounds() const { return worldShape().bounds(); }
+    Aabb bounds() const { return currentShape().bounds; }
     // The point of the collider nearest to `point`; `point` itself inside.
-    Vec3 ClosestPoint(const Vec3& point) const { return worldShape().ClosestPoint(point); }
+    Vec3 ClosestPoint(const Vec3& point) const { return currentShape().shape.ClosestPoint(point); }
     // The collider's shape in world space, from the object's current transform.
     virtual Shape worldShape() const = 0;
+
+    struct PlacedShape {
+        Shape shape;
+        Aabb bounds;
+    };
+    // worldShape() and its bounds, worked out again only when the object's
+    // world pose (Transform::worldVersion) or the collider's own values
+    // changed since the last call: a collider that stays put (ground, walls,
+    // splats) is placed once. The same values as worldShape() gives.
+    const PlacedShape& currentShape() const;
 
     // Taking part in the physics step and the queries right now.
     bool participating() const;
@@ -42,6 +53,12 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+
+protected:
+    // The collider's own values that worldShape() reads besides the
+    // transform, packed; unused entries stay 0.
+    using ShapeInputs = std::array<float, 8>;
+    virtual ShapeInputs shapeInputs() const = 0;
 
 private:
     friend class PhysicsWorld;
@@ -52,6 +69,9 @@ private:
     // is keyed by the two serials, so a re-enabled collider starts afresh.
     std::uint32_t serial_ = 0;
     std::int32_t slot_ = -1;
+    mutable PlacedShape placed_;
+    mutable ShapeInputs placedInputs_{};
+    mutable std::uint64_t placedVersion_ = ~0ull;
     mutable Rigidbody* bodyCache_ = nullptr;
     mutable std::uint64_t bodyCacheGeneration_ = ~0ull;
 };

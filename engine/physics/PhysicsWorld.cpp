@@ -102,10 +102,10 @@ void PhysicsWorld::Step(float dt) {
     items_.clear();
     for (Collider* c : colliders_) {
         if (!c->participating()) continue;
-        const Shape shape = c->worldShape();
+        const Collider::PlacedShape& placed = c->currentShape();
         Rigidbody* body = c->attachedRigidbody();
-        proxies_.push_back({c, body, shape, c->serial_, c->isTrigger()});
-        items_.push_back({shape.bounds(), static_cast<std::uint8_t>(c->gameObject().layer() & 31),
+        proxies_.push_back({c, body, placed.shape, c->serial_, c->isTrigger()});
+        items_.push_back({placed.bounds, static_cast<std::uint8_t>(c->gameObject().layer() & 31),
                           body != nullptr});
     }
     std::array<LayerMask, kLayerCount> masks;
@@ -230,9 +230,9 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float rad
     std::vector<std::pair<std::uint32_t, Collider*>> found;
     for (Collider* c : colliders_) {
         if (!((mask >> (c->gameObject().layer() & 31)) & 1u) || !c->participating()) continue;
-        const Shape shape = c->worldShape();
-        if (!shape.bounds().Overlaps(box)) continue;
-        if (Narrowphase::Collide(sphere, shape)) found.emplace_back(c->serial_, c);
+        const Collider::PlacedShape& placed = c->currentShape();
+        if (!placed.bounds.Overlaps(box)) continue;
+        if (Narrowphase::Collide(sphere, placed.shape)) found.emplace_back(c->serial_, c);
     }
     std::sort(found.begin(), found.end(),
               [](const auto& x, const auto& y) { return x.first < y.first; });
@@ -258,10 +258,10 @@ bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& dire
     std::uint32_t bestSerial = 0;
     for (Collider* c : colliders_) {
         if (!((mask >> (c->gameObject().layer() & 31)) & 1u) || !c->participating()) continue;
-        const Shape shape = c->worldShape();
-        if (!shape.bounds().Overlaps(swept)) continue;
+        const Collider::PlacedShape& placed = c->currentShape();
+        if (!placed.bounds.Overlaps(swept)) continue;
         CastResult r;
-        if (!Narrowphase::SphereCast(origin, radius, dir, maxDistance, shape, r)) continue;
+        if (!Narrowphase::SphereCast(origin, radius, dir, maxDistance, placed.shape, r)) continue;
         if (!any || r.distance < best || (r.distance == best && c->serial_ < bestSerial)) {
             any = true;
             best = r.distance;

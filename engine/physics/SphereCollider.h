@@ -12,6 +12,9 @@ public:
     float radius = 0.5f;
 
     Shape worldShape() const override;
+
+protected:
+    ShapeInputs shapeInputs() const override { return {center.x, center.y, center.z, radius}; }
 };
 
 }  // namespace engine

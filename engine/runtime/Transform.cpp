@@ -10,6 +10,7 @@ namespace engine {
 void Transform::MarkDirty() const {
     if (dirty_) return;  // children of a dirty transform are dirty already
     dirty_ = true;
+    ++version_;
     inverseValid_ = false;
     rotationValid_ = false;
     for (Transform* c : children_) c->MarkDirty();
@@ -40,6 +41,14 @@ const Mat4& Transform::localToWorldMatrix() const {
         dirty_ = false;
     }
     return world_;
+}
+
+std::uint64_t Transform::worldVersion() const {
+    // Read clean: a change after this read then finds the transform clean,
+    // turns it dirty and moves the count on. (While dirty, changes add no
+    // count, but the one that made it dirty came after the last read.)
+    localToWorldMatrix();
+    return version_;
 }
 
 const Mat4& Transform::worldToLocalMatrix() const {

@@ -2,6 +2,7 @@
 // Position, rotation and scale of a scene object, local to its parent, with
 // the world values derived (and cached until something above changes).
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,11 @@ public:
 
     const Mat4& localToWorldMatrix() const;
     const Mat4& worldToLocalMatrix() const;
+    // A count that moves on whenever the world pose may have changed (this
+    // transform's or a parent's local values, or the parent itself): two
+    // reads that give the same value saw the same world matrix, rotation and
+    // scale, so a value derived from them can be kept in between.
+    std::uint64_t worldVersion() const;
     Vec3 TransformPoint(const Vec3& local) const;
     Vec3 InverseTransformPoint(const Vec3& world) const;
     Vec3 TransformDirection(const Vec3& local) const;  // rotation only
@@ -89,6 +95,8 @@ private:
     mutable Mat4 worldInverse_{1.0f};
     mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable bool dirty_ = true;
+    // Moved on each time the transform turns dirty; see worldVersion.
+    mutable std::uint64_t version_ = 0;
     mutable bool inverseValid_ = false;
     mutable bool rotationValid_ = false;
 };

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <memory>
 #include <random>
 #include <string>
@@ -377,6 +379,60 @@ TEST_F(PhysicsWorldTest, CollidersFollowPositionRotationAndScale) {
     auto* sc = Sphere(ball, 0.5f);
     ball->transform().SetLocalScale(Vec3(1, -3, 2));
     EXPECT_FLOAT_EQ(sc->worldShape().radius, 1.5f);
+}
+
+TEST_F(PhysicsWorldTest, AKeptShapeIsPlacedAgainAfterEveryChangeThatMovesIt) {
+    GameObject* top = Object("top", Vec3(0, 0, 0));
+    GameObject* mid = Object("mid", Vec3(1, 0, 0));
+    GameObject* other = Object("other", Vec3(0, 0, 5));
+    GameObject* go = Object("box", Vec3(0, 0, 0));
+    go->transform().SetParent(&mid->transform(), false);
+    mid->transform().SetParent(&top->transform(), false);
+    auto* box = go->AddComponent<BoxCollider>();
+    auto* ball = go->AddComponent<SphereCollider>();
+    auto* capsule = go->AddComponent<CapsuleCollider>();
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"own position", [&] { go->transform().SetLocalPosition(Vec3(0, 1, 0)); }},
+        {"parent rotation", [&] { mid->transform().SetRotation(AngleAxis(30.0f, Vec3(0, 0, 1))); }},
+        {"grandparent scale", [&] { top->transform().SetLocalScale(Vec3(2, 1, 3)); }},
+        {"parent moved twice, read between",
+         [&] {
+             mid->transform().SetLocalPosition(Vec3(2, 0, 0));
+             (void)mid->transform().position();
+             mid->transform().SetLocalPosition(Vec3(3, 0, 0));
+         }},
+        {"new parent, local values kept",
+         [&] { go->transform().SetParent(&other->transform(), false); }},
+        {"collider values",
+         [&] {
+             box->size = Vec3(1, 2, 4);
+             box->center = Vec3(0, 1, 0);
+             ball->radius = 0.75f;
+             capsule->height = 3.0f;
+         }},
+    };
+    auto expectFresh = [&](const Collider& c) {
+        const Aabb fresh = c.worldShape().bounds();
+        EXPECT_EQ(c.bounds().min, fresh.min);
+        EXPECT_EQ(c.bounds().max, fresh.max);
+        EXPECT_EQ(c.currentShape().shape.center, c.worldShape().center);
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        for (const Collider* c : {static_cast<Collider*>(box), static_cast<Collider*>(ball),
+                                  static_cast<Collider*>(capsule)})
+            (void)c->bounds();  // kept from here
+        const Aabb before = box->bounds();
+        change.apply();
+        EXPECT_NE(box->bounds().max, before.max) << "the change moves the box";
+        expectFresh(*box);
+        expectFresh(*ball);
+        expectFresh(*capsule);
+    }
 }
 
 TEST_F(PhysicsWorldTest, OverlapSphereReturnsCollidersInEnableOrderTriggersIncluded) {
