@@ -19,7 +19,7 @@
 
 namespace engine {
 
-class Animator : public Component {
+class Animator final : public Component {
 public:
     // Playback speed of the whole animator (1 = normal).
     float speed = 1.0f;

@@ -12,7 +12,7 @@ namespace engine {
 
 class GameObject;
 
-class PlusOneLabel : public Component {
+class PlusOneLabel final : public Component {
 public:
     // Controller with "Hidden" and "PlusOne" (0.8 s, not looping).
     static AnimatorControllerPtr Controller();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <map>
 #include <utility>
 #include <vector>
@@ -39,6 +40,19 @@ struct LineScratch {
 };
 
 using BatchKey = std::pair<const void*, const void*>;
+
+// What the scene walk does with a component, decided once per class.
+enum class DrawKind : std::int8_t { Unknown, None, Mesh, Skinned, Sprite, Line, Particles };
+
+DrawKind Classify(Component& c) {
+    if (dynamic_cast<MeshRenderer*>(&c)) return DrawKind::Mesh;
+    if (dynamic_cast<SkinnedMeshRenderer*>(&c)) return DrawKind::Skinned;
+    if (dynamic_cast<SpriteRenderer*>(&c)) return DrawKind::Sprite;
+    if (dynamic_cast<LineRenderer*>(&c)) return DrawKind::Line;
+    if (dynamic_cast<ParticleSystem*>(&c)) return DrawKind::Particles;
+    // Other renderers, and everything else, draw nothing.
+    return DrawKind::None;
+}
 
 InstanceData Instance(const Renderer& r, const Mat4& model) {
     InstanceData d;
@@ -156,6 +170,15 @@ struct RenderSystem::Frame {
     std::vector<ColorVertex> lineVertices;
     LineScratch lineScratch;
     std::vector<Vertex> blendedVertices;
+    std::vector<DrawKind> kinds;  // by component class slot
+
+    DrawKind KindOf(Component& c) {
+        if (c.typeSlot() < 0) return Classify(c);
+        const auto slot = static_cast<std::size_t>(c.typeSlot());
+        if (slot >= kinds.size()) kinds.resize(slot + 1, DrawKind::Unknown);
+        if (kinds[slot] == DrawKind::Unknown) kinds[slot] = Classify(c);
+        return kinds[slot];
+    }
 };
 
 RenderSystem::RenderSystem(Scene& scene) : scene_(scene), frame_(std::make_unique<Frame>()) {}
@@ -206,10 +229,14 @@ void RenderSystem::Render() {
 
     RigPose pose;
     for (Component* c : scene_.components()) {
-        if (auto* r = dynamic_cast<Renderer*>(c)) {
+        const DrawKind kind = f.KindOf(*c);
+        if (kind == DrawKind::None) continue;
+        if (kind != DrawKind::Particles) {
+            auto* r = static_cast<Renderer*>(c);
             if (!r->isActiveAndEnabled()) continue;
             const Transform& t = r->transform();
-            if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
+            if (kind == DrawKind::Mesh) {
+                auto* mr = static_cast<MeshRenderer*>(r);
                 if (!mr->mesh()) continue;
                 const auto& tex = TextureOf(*mr);
                 auto& batches = IsTransparent(*mr) ? f.blended : f.opaque;
@@ -217,7 +244,8 @@ void RenderSystem::Render() {
                 b.mesh = mr->mesh();
                 b.texture = tex;
                 b.instances.push_back(Instance(*mr, t.localToWorldMatrix()));
-            } else if (auto* sk = dynamic_cast<SkinnedMeshRenderer*>(r)) {
+            } else if (kind == DrawKind::Skinned) {
+                auto* sk = static_cast<SkinnedMeshRenderer*>(r);
                 if (auto* rig = sk->GetComponent<StickmanRig>()) {
                     rig->CurrentPose(pose);
                     const Mat4& world = t.localToWorldMatrix();
@@ -229,7 +257,8 @@ void RenderSystem::Render() {
                 } else if (sk->sharedMesh()) {
                     f.skinned.push_back(sk);
                 }
-            } else if (auto* sp = dynamic_cast<SpriteRenderer*>(r)) {
+            } else if (kind == DrawKind::Sprite) {
+                auto* sp = static_cast<SpriteRenderer*>(r);
                 Vec4 color;
                 if (!sp->propertyBlock().TryGet(Shader::ColorId(), color)) {
                     const MaterialPtr m = sp->sharedMaterial();
@@ -256,7 +285,8 @@ void RenderSystem::Render() {
                 d.color = color;
                 d.emission = Vec4(0.0f);
                 b.instances.push_back(d);
-            } else if (auto* ln = dynamic_cast<LineRenderer*>(r)) {
+            } else {
+                auto* ln = static_cast<LineRenderer*>(r);
                 Vec4 tint;
                 if (!ln->propertyBlock().TryGet(Shader::ColorId(), tint)) {
                     const MaterialPtr m = ln->sharedMaterial();
@@ -264,7 +294,8 @@ void RenderSystem::Render() {
                 }
                 f.lines.emplace_back(ln, tint);
             }
-        } else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) {
+        } else {
+            auto* ps = static_cast<ParticleSystem*>(c);
             if (!ps->isActiveAndEnabled() || ps->particles().empty()) continue;
             Batch& b = f.particles[ps->texture.get()];
             b.mesh = Mesh::Quad();

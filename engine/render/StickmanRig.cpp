@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include "engine/render/Animator.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/SkinnedMeshRenderer.h"
@@ -219,55 +217,119 @@ constexpr Proportions kStickman{1.0f,  0.45f, 0.045f, 0.23f,  0.23f,  0.33f, 0.0
 constexpr Proportions kCommander{1.8f,  0.44f, 0.06f, 0.225f, 0.225f, 0.33f, 0.10f,
                                  0.13f, 0.18f, 0.17f, 0.055f, 0.11f,  0.025f};
 
-Mat4 RotX(float deg) {
-    return glm::rotate(Mat4(1.0f), deg * kDeg2Rad, Vec3(1, 0, 0));
+// The joint chain is built by products on the right with a translation, a
+// rotation about one axis or a scale, each written out so that it touches
+// only the columns that change, and a rotation by 0 degrees is skipped.
+// Every column is the same sum of the same products, in the same order, as
+// in the full 4 x 4 product (a term with a zero factor adds only a zero),
+// so the poses equal those of plain matrix products to the bit, but for the
+// sign of some zeros; a crowd builds thousands of them a frame. The
+// matrices are affine: the bottom row stays 0 0 0 1.
+
+void Move(Mat4& m, float x, float y, float z) {
+    m[3] = m[0] * x + m[1] * y + m[2] * z + m[3];
 }
-Mat4 RotY(float deg) {
-    return glm::rotate(Mat4(1.0f), deg * kDeg2Rad, Vec3(0, 1, 0));
+
+void Scale(Mat4& m, const Vec3& s) {
+    m[0] *= s.x;
+    m[1] *= s.y;
+    m[2] *= s.z;
 }
-Mat4 RotZ(float deg) {
-    return glm::rotate(Mat4(1.0f), deg * kDeg2Rad, Vec3(0, 0, 1));
+
+// The cosine, sine and the diagonal entry along the axis, c + (1 - c) as
+// an axis-angle rotation forms it (one ulp off 1 for some angles).
+struct Turn {
+    float c, s, axial;
+    explicit Turn(float deg) {
+        const float a = deg * kDeg2Rad;
+        c = std::cos(a);
+        s = std::sin(a);
+        axial = c + (1.0f - c);
+    }
+};
+
+void RotX(Mat4& m, float deg) {
+    if (deg == 0.0f) return;
+    const Turn t(deg);
+    const Vec4 y = m[1], z = m[2];
+    m[0] *= t.axial;
+    m[1] = y * t.c + z * t.s;
+    m[2] = y * -t.s + z * t.c;
 }
-Mat4 Move(float x, float y, float z) {
-    return glm::translate(Mat4(1.0f), Vec3(x, y, z));
+
+void RotY(Mat4& m, float deg) {
+    if (deg == 0.0f) return;
+    const Turn t(deg);
+    const Vec4 x = m[0], z = m[2];
+    m[0] = x * t.c + z * -t.s;
+    m[1] *= t.axial;
+    m[2] = x * t.s + z * t.c;
+}
+
+void RotZ(Mat4& m, float deg) {
+    if (deg == 0.0f) return;
+    const Turn t(deg);
+    const Vec4 x = m[0], y = m[1];
+    m[0] = x * t.c + y * t.s;
+    m[1] = x * -t.s + y * t.c;
+    m[2] *= t.axial;
 }
 
 // The unit capsule (height 2, radius 0.5) as a limb of `length` hanging
 // down the -Y axis of `joint`.
-Mat4 Limb(const Mat4& joint, float length, float radius) {
-    return joint * Move(0.0f, -length * 0.5f, 0.0f) *
-           glm::scale(Mat4(1.0f), Vec3(2.0f * radius, length * 0.5f, 2.0f * radius));
+Mat4 Limb(Mat4 joint, float length, float radius) {
+    Move(joint, 0.0f, -length * 0.5f, 0.0f);
+    Scale(joint, Vec3(2.0f * radius, length * 0.5f, 2.0f * radius));
+    return joint;
 }
 
 void Build(const Proportions& pr, const PoseParams& q, RigPose& out) {
     const float h = pr.scale;
     // Rotations of positive angle about +X turn +Y towards +Z (forward).
-    const Mat4 root = glm::scale(Mat4(1.0f), Vec3(h)) * RotX(-q.fall);
-    const Mat4 hips = root * Move(0.0f, pr.hipY + q.bounce, 0.0f) * RotY(q.twist * 0.4f);
-    const Mat4 chest = hips * RotX(q.lean) * RotZ(-q.roll) * RotY(q.twist * 0.6f);
+    Mat4 hips(h);
+    hips[3][3] = 1.0f;
+    RotX(hips, -q.fall);
+    Move(hips, 0.0f, pr.hipY + q.bounce, 0.0f);
+    RotY(hips, q.twist * 0.4f);
+    Mat4 chest = hips;
+    RotX(chest, q.lean);
+    RotZ(chest, -q.roll);
+    RotY(chest, q.twist * 0.6f);
 
-    out[static_cast<int>(RigPart::Torso)] =
-        chest * Move(0.0f, pr.torso * 0.5f, 0.0f) *
-        glm::scale(Mat4(1.0f), Vec3(2.0f * pr.torsoR, pr.torso * 0.5f, 2.0f * pr.torsoR * 0.85f));
-    out[static_cast<int>(RigPart::Head)] =
-        chest * Move(0.0f, pr.torso + pr.neck, 0.0f) * RotX(q.headNod) * RotZ(-q.headRoll) *
-        Move(0.0f, pr.headR, 0.0f) * glm::scale(Mat4(1.0f), Vec3(2.0f * pr.headR));
+    Mat4& torso = out[static_cast<int>(RigPart::Torso)];
+    torso = chest;
+    Move(torso, 0.0f, pr.torso * 0.5f, 0.0f);
+    Scale(torso, Vec3(2.0f * pr.torsoR, pr.torso * 0.5f, 2.0f * pr.torsoR * 0.85f));
+    Mat4& head = out[static_cast<int>(RigPart::Head)];
+    head = chest;
+    Move(head, 0.0f, pr.torso + pr.neck, 0.0f);
+    RotX(head, q.headNod);
+    RotZ(head, -q.headRoll);
+    Move(head, 0.0f, pr.headR, 0.0f);
+    Scale(head, Vec3(2.0f * pr.headR));
 
     for (int side = 0; side < 2; ++side) {
         // side 0 is the figure's left (-X), 1 its right (+X).
         const float sx = side == 0 ? -1.0f : 1.0f;
-        const Mat4 shoulder = chest * Move(sx * pr.shoulderW, pr.torso - 0.035f, 0.0f) *
-                              RotZ(sx * q.armAbd[side]) * RotX(-q.armSwing[side]);
-        const Mat4 elbow =
-            shoulder * Move(0.0f, -pr.upperArm + pr.limbR, 0.0f) * RotX(-q.elbow[side]);
+        Mat4 shoulder = chest;
+        Move(shoulder, sx * pr.shoulderW, pr.torso - 0.035f, 0.0f);
+        RotZ(shoulder, sx * q.armAbd[side]);
+        RotX(shoulder, -q.armSwing[side]);
+        Mat4 elbow = shoulder;
+        Move(elbow, 0.0f, -pr.upperArm + pr.limbR, 0.0f);
+        RotX(elbow, -q.elbow[side]);
         out[static_cast<int>(side == 0 ? RigPart::UpperArmLeft : RigPart::UpperArmRight)] =
             Limb(shoulder, pr.upperArm, pr.limbR);
         out[static_cast<int>(side == 0 ? RigPart::LowerArmLeft : RigPart::LowerArmRight)] =
             Limb(elbow, pr.lowerArm, pr.limbR * 0.95f);
 
-        const Mat4 hip = hips * Move(sx * pr.hipW, 0.0f, 0.0f) * RotZ(sx * q.legAbd[side]) *
-                         RotX(-q.legSwing[side]);
-        const Mat4 knee = hip * Move(0.0f, -pr.thigh + pr.limbR, 0.0f) * RotX(q.knee[side]);
+        Mat4 hip = hips;
+        Move(hip, sx * pr.hipW, 0.0f, 0.0f);
+        RotZ(hip, sx * q.legAbd[side]);
+        RotX(hip, -q.legSwing[side]);
+        Mat4 knee = hip;
+        Move(knee, 0.0f, -pr.thigh + pr.limbR, 0.0f);
+        RotX(knee, q.knee[side]);
         out[static_cast<int>(side == 0 ? RigPart::UpperLegLeft : RigPart::UpperLegRight)] =
             Limb(hip, pr.thigh, pr.limbR * 1.1f);
         out[static_cast<int>(side == 0 ? RigPart::LowerLegLeft : RigPart::LowerLegRight)] =
@@ -384,12 +446,16 @@ void StickmanRig::PackFigure(const RigPose& pose, const Mat4& world, const Color
     body.emission = emission;
     head.color = RigInstance::Pack(color);
     head.emission = RigInstance::Pack(emission);
+    const Vec3 w[4] = {Vec3(world[0]), Vec3(world[1]), Vec3(world[2]), Vec3(world[3])};
     for (int p = 0; p < kRigPartCount; ++p) {
-        const Mat4 model = world * pose[static_cast<std::size_t>(p)];
-        if (IsHead(p))
-            head.SetModel(model);
-        else
-            body.SetPart(p - 1, model);
+        // The top three rows of world * part, summed as the full product
+        // sums them; the bottom row is not uploaded.
+        const Mat4& part = pose[static_cast<std::size_t>(p)];
+        Vec3 col[4];
+        for (int i = 0; i < 4; ++i)
+            col[i] = w[0] * part[i][0] + w[1] * part[i][1] + w[2] * part[i][2] + w[3] * part[i][3];
+        Vec4* rows = IsHead(p) ? head.rows : &body.rows[(p - 1) * 3];
+        for (int r = 0; r < 3; ++r) rows[r] = Vec4(col[0][r], col[1][r], col[2][r], col[3][r]);
     }
 }
 

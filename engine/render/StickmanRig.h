@@ -56,7 +56,7 @@ using RigPose = std::array<Mat4, kRigPartCount>;
 enum class RigDetail { Full, Low };
 constexpr int kRigDetailCount = 2;
 
-class StickmanRig : public Component {
+class StickmanRig final : public Component {
 public:
     RigKind kind = RigKind::Stickman;
 

@@ -95,6 +95,8 @@ public:
         return slot;
     }
     static std::int32_t typeSlotCount();
+    // This component's class slot: TypeSlotOf<its concrete class>().
+    std::int32_t typeSlot() const { return typeSlot_; }
 
 private:
     friend class GameObject;

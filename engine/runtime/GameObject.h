@@ -63,11 +63,12 @@ public:
     }
 
     // First component of type T on this object (removed ones excluded).
+    // A final class is recognised by its class slot, with no dynamic_cast.
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_)
             if (!c->removed_)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = As<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -75,7 +76,7 @@ public:
         std::vector<T*> out;
         for (const auto& c : components_)
             if (!c->removed_)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = As<T>(c.get())) out.push_back(t);
         return out;
     }
     // Depth first over this object and its descendants; inactive objects
@@ -116,6 +117,14 @@ private:
     friend class Scene;
     friend class Component;
     friend class Transform;
+    template <class T>
+    static T* As(Component* c) {
+        if constexpr (std::is_final_v<T> && std::is_base_of_v<Component, T>)
+            return c->typeSlot_ == Component::TypeSlotOf<std::remove_cv_t<T>>() ? static_cast<T*>(c)
+                                                                                : nullptr;
+        else
+            return dynamic_cast<T*>(c);
+    }
     void OnParentChanged(bool wasActive);
     // Recomputes the cached hierarchy flag of this object and its subtree
     // from the parent's (already current) flag.

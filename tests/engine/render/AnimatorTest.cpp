@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <glm/gtc/matrix_access.hpp>
+
 #include "engine/render/AnimationSystem.h"
 #include "engine/render/StickmanRig.h"
 #include "engine/runtime/GameObject.h"
@@ -130,6 +132,55 @@ TEST(StickmanRigTest, ControllersHoldEveryStateTheGameUses) {
 
 Vec3 HeadCentre(const RigPose& pose) {
     return Vec3(pose[static_cast<int>(RigPart::Head)][3]);
+}
+
+// Every part is a rotation and a positive scale of the unit part mesh, and
+// each lower limb hangs from a point on the axis of its upper limb (the
+// elbow or knee), in poses that turn the body about all three axes.
+TEST(StickmanRigTest, PartsAreRotatedScaledAndJoinedAtTheirJoints) {
+    struct Case {
+        RigKind kind;
+        const char* state;
+        float seconds;
+        float clipLength;
+    };
+    const Case cases[] = {
+        {RigKind::Stickman, "Running", 0.1f, 0.5f},      // twist, swings, knees
+        {RigKind::Stickman, "Electrocut", 0.37f, 1.0f},  // roll, head roll, abduction
+        {RigKind::Stickman, "Death", 0.3f, 1.0f},        // fall backwards
+        {RigKind::Commander, "Charge", 0.4f, 0.6f},      // arm behind the head
+    };
+    const std::pair<RigPart, RigPart> limbs[] = {
+        {RigPart::UpperArmLeft, RigPart::LowerArmLeft},
+        {RigPart::UpperArmRight, RigPart::LowerArmRight},
+        {RigPart::UpperLegLeft, RigPart::LowerLegLeft},
+        {RigPart::UpperLegRight, RigPart::LowerLegRight},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        RigPose pose;
+        StickmanRig::PoseState(c.kind, c.state, c.seconds, true, c.clipLength, pose);
+        for (int p = 0; p < kRigPartCount; ++p) {
+            const Mat4& m = pose[static_cast<std::size_t>(p)];
+            EXPECT_EQ(glm::row(m, 3), Vec4(0, 0, 0, 1)) << "part " << p;
+            const Vec3 x(m[0]), y(m[1]), z(m[2]);
+            const float scale = glm::length(x) * glm::length(y) * glm::length(z);
+            EXPECT_NEAR(glm::dot(x, y), 0.0f, 1e-6f) << "part " << p;
+            EXPECT_NEAR(glm::dot(y, z), 0.0f, 1e-6f) << "part " << p;
+            EXPECT_NEAR(glm::dot(z, x), 0.0f, 1e-6f) << "part " << p;
+            EXPECT_NEAR(glm::determinant(Mat4(m)), scale, scale * 1e-4f) << "part " << p;
+        }
+        for (const auto& [upper, lower] : limbs) {
+            const Mat4& u = pose[static_cast<std::size_t>(upper)];
+            const Vec3 top(u * Vec4(0, 1, 0, 1)), bottom(u * Vec4(0, -1, 0, 1));
+            const Vec3 joint(pose[static_cast<std::size_t>(lower)] * Vec4(0, 1, 0, 1));
+            const Vec3 axis = glm::normalize(bottom - top);
+            const float along = glm::dot(joint - top, axis);
+            EXPECT_GT(along, 0.5f * glm::length(bottom - top)) << static_cast<int>(lower);
+            EXPECT_LT(along, glm::length(bottom - top)) << static_cast<int>(lower);
+            EXPECT_LT(glm::length(joint - top - axis * along), 1e-5f) << static_cast<int>(lower);
+        }
+    }
 }
 
 TEST(StickmanRigTest, PosesAreDistinctAndCrossFadesBlendThem) {

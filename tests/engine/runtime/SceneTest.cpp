@@ -154,6 +154,28 @@ TEST_F(SceneTest, DestroyOneComponentKeepsTheObject) {
     EXPECT_EQ(go->components().size(), 0u);
 }
 
+// Final classes are looked up by their class slot, others by dynamic_cast;
+// both must give the same answers.
+class Sealed final : public Component {};
+class OtherSealed final : public Component {};
+class Open : public Component {};
+class OpenChild : public Open {};
+
+TEST_F(SceneTest, LookupsFindFinalAndDerivedClassesAndSkipRemovedOnes) {
+    GameObject* go = scene.CreateObject("a");
+    auto* child = go->AddComponent<OpenChild>();
+    auto* first = go->AddComponent<Sealed>();
+    auto* second = go->AddComponent<Sealed>();
+    EXPECT_EQ(go->GetComponent<Sealed>(), first);
+    EXPECT_EQ(go->GetComponent<const Sealed>(), first);
+    EXPECT_EQ(go->GetComponent<OtherSealed>(), nullptr);
+    EXPECT_EQ(go->GetComponent<Open>(), child);
+    EXPECT_EQ(go->GetComponents<Sealed>(), (std::vector<Sealed*>{first, second}));
+    scene.Destroy(first);
+    EXPECT_EQ(go->GetComponent<Sealed>(), second);
+    EXPECT_EQ(go->GetComponents<Sealed>(), (std::vector<Sealed*>{second}));
+}
+
 TEST_F(SceneTest, TemplateCopyWakesAfterBuildAndPlaces) {
     bool childSeenInAwake = false;
     struct Root : Component {
