@@ -16,12 +16,15 @@ constexpr int kCellRange = 32767;
 constexpr int kWindowMargin = 4;
 
 // Cell coordinate, clamped so that far-away or non-finite bounds land in the
-// border cells instead of wrapping.
+// border cells instead of wrapping. The floor is taken by truncating and
+// stepping down (exact within the range): std::floor is a library call on
+// the baseline instruction set, four per item and step.
 int CellCoord(float v, float inverse) {
-    const float c = std::floor(v * inverse);
+    const float c = v * inverse;
     if (!(c > -kCellRange)) return -kCellRange;
-    if (c > kCellRange) return kCellRange;
-    return static_cast<int>(c);
+    if (!(c < kCellRange)) return kCellRange;
+    const int t = static_cast<int>(c);  // towards zero
+    return static_cast<float>(t) > c ? t - 1 : t;
 }
 
 bool Collides(const LayerMask* masks, const BroadphaseGrid::Item& a,
@@ -180,12 +183,13 @@ void BroadphaseGrid::FindPairs(const std::vector<Item>& items, const LayerMask* 
     moving_.clear();
     movingSpans_.clear();
     staticItems_.clear();
-    staticKeysNow_.clear();
     staticSpans_.clear();
     assert(items.size() < (std::size_t(1) << 31) && "BroadphaseGrid: too many items");
 
-    // 1. Spans; large items aside (marked by an empty span).
+    // 1. Spans; large items aside (marked by an empty span). The statics are
+    // compared with the ones binned as they come.
     spans_.resize(items.size());
+    bool sameStatics = true;
     for (std::size_t i = 0; i < items.size(); ++i) {
         const Item& it = items[i];
         Span s{CellCoord(it.bounds.min.x, inverseCellSize_),
@@ -200,8 +204,11 @@ void BroadphaseGrid::FindPairs(const std::vector<Item>& items, const LayerMask* 
             moving_.push_back(static_cast<std::int32_t>(i));
             movingSpans_.push_back(s);
         } else {
+            const std::size_t k = staticItems_.size();
+            const StaticKey key{it.bounds, it.layer};
+            sameStatics = sameStatics && k < staticKeys_.size() &&
+                          std::memcmp(&key, &staticKeys_[k], sizeof(StaticKey)) == 0;
             staticItems_.push_back(static_cast<std::int32_t>(i));
-            staticKeysNow_.push_back({it.bounds, it.layer});
             staticSpans_.push_back(s);
         }
         spans_[i] = s;
@@ -209,21 +216,22 @@ void BroadphaseGrid::FindPairs(const std::vector<Item>& items, const LayerMask* 
     ChooseWindow(items);
 
     // 2. The statics' bins, again only when something about them changed.
-    const bool sameStatics =
-        staticKeysNow_.size() == staticKeys_.size() &&
-        (staticKeys_.empty() || std::memcmp(staticKeysNow_.data(), staticKeys_.data(),
-                                            staticKeys_.size() * sizeof(StaticKey)) == 0);
+    sameStatics = sameStatics && staticItems_.size() == staticKeys_.size();
     if (!sameStatics || originX_ != binnedOriginX_ || originZ_ != binnedOriginZ_ ||
         width_ != binnedWidth_ || depth_ != binnedDepth_) {
+        staticKeys_.clear();
+        for (const std::int32_t id : staticItems_) {
+            const Item& it = items[std::size_t(id)];
+            staticKeys_.push_back({it.bounds, it.layer});
+        }
         Bin(
             staticSpans_,
             [&](std::size_t k) {
-                return std::pair{MakeEntry(staticKeysNow_[k].bounds, std::int32_t(k),
-                                           staticSpans_[k], staticKeysNow_[k].layer),
+                return std::pair{MakeEntry(staticKeys_[k].bounds, std::int32_t(k), staticSpans_[k],
+                                           staticKeys_[k].layer),
                                  std::size_t(0)};
             },
             1, staticCells_);
-        staticKeys_.swap(staticKeysNow_);
         binnedOriginX_ = originX_, binnedOriginZ_ = originZ_;
         binnedWidth_ = width_, binnedDepth_ = depth_;
         ++staticRebuilds_;

@@ -120,7 +120,6 @@ private:
 
     std::vector<std::int32_t> staticItems_;  // static ordinal -> item index, this step
     std::vector<StaticKey> staticKeys_;      // as binned
-    std::vector<StaticKey> staticKeysNow_;
     std::vector<Span> staticSpans_;
     Cells staticCells_;
     int binnedOriginX_ = 0, binnedOriginZ_ = 0, binnedWidth_ = -1, binnedDepth_ = -1;
