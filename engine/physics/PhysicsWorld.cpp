@@ -104,7 +104,7 @@ void PhysicsWorld::Step(float dt) {
         if (!c->participating()) continue;
         const Collider::PlacedShape& placed = c->currentShape();
         Rigidbody* body = c->attachedRigidbody();
-        proxies_.push_back({c, body, placed.shape, c->serial_, c->isTrigger()});
+        proxies_.push_back({c, body, &placed.shape, c->serial_, c->isTrigger()});
         items_.push_back({placed.bounds, static_cast<std::uint8_t>(c->gameObject().layer() & 31),
                           body != nullptr});
     }
@@ -121,7 +121,7 @@ void PhysicsWorld::Step(float dt) {
         const Proxy* pa = &proxies_[static_cast<std::size_t>(candidates_[k].first)];
         const Proxy* pb = &proxies_[static_cast<std::size_t>(candidates_[k].second)];
         if (pb->serial < pa->serial) std::swap(pa, pb);  // the earlier enabled first
-        if (!Narrowphase::Collide(pa->shape, pb->shape)) continue;
+        if (!Narrowphase::Collide(*pa->shape, *pb->shape)) continue;
         touchingNow_.emplace_back(PairKey(pa->serial, pb->serial), static_cast<std::uint32_t>(k));
     }
     SortByKey(touchingNow_, sortScratch_);
@@ -138,7 +138,7 @@ void PhysicsWorld::Step(float dt) {
         Event e{
             key, Ref<Collider>(pa->collider), Ref<Collider>(pb->collider), pa->serial, pb->serial,
             {},  pa->trigger || pb->trigger};
-        if (!e.trigger) Narrowphase::Collide(pa->shape, pb->shape, &e.contact);
+        if (!e.trigger) Narrowphase::Collide(*pa->shape, *pb->shape, &e.contact);
         events_.push_back(std::move(e));
     }
     touching_.swap(nowTouching_);

@@ -79,7 +79,9 @@ private:
     struct Proxy {
         Collider* collider;
         Rigidbody* body;
-        Shape shape;
+        // The collider's kept shape: it stays put until the next step, as no
+        // game code runs between the broadphase and the events' making.
+        const Shape* shape;
         std::uint32_t serial;
         bool trigger;
     };
