@@ -1,12 +1,12 @@
 #pragma once
 // A base losing health shakes the camera and flashes the screen's border
-// (an EdgeGlow over the canvas). The shake
-// is a decaying wobble in the camera's own right and up axes, applied in
-// LateUpdate and taken off again by a scene system right after the frame is
-// drawn, so everything that reads the camera outside drawing (aiming rays,
-// replays, tests) always sees its rest pose, and a shake that ends leaves
-// the camera exactly where it was. A new hit restarts both. Scaled time: a
-// paused game holds them. Added only to scenes that are drawn.
+// (an EdgeGlow over the canvas). The shake is a decaying wobble in the
+// camera's own right and up axes, applied in LateUpdate and taken off again
+// by a scene system right after the frame is drawn, so everything that reads
+// the camera outside drawing (aiming rays, replays, tests) always sees its
+// rest pose, and a shake that ends leaves the camera exactly where it was. A
+// new hit restarts both. Scaled time: a paused game holds them. Added only
+// to scenes that are drawn.
 
 #include "app/FeelSettings.h"
 #include "engine/runtime/Component.h"
