@@ -162,9 +162,12 @@ struct RenderSystem::Frame {
     std::map<const void*, Batch> sprites;
     std::map<const void*, Batch> particles;
     // Rigs by detail level: the limbs and the head of each, rigs in the
-    // same order in both.
+    // same order in both. The first rigs[level] entries are this frame's;
+    // the lists keep older entries, and a rig is packed over one of those
+    // rather than into a new, zero-filled one.
     std::array<std::vector<RigFigure>, kRigDetailCount> limbs;
     std::array<std::vector<RigInstance>, kRigDetailCount> heads;
+    std::array<std::size_t, kRigDetailCount> rigs{};
     std::vector<std::pair<const LineRenderer*, Color>> lines;
     std::vector<const SkinnedMeshRenderer*> skinned;
     std::vector<ColorVertex> lineVertices;
@@ -221,8 +224,7 @@ void RenderSystem::Render() {
     for (auto& [k, b] : f.blended) b.instances.clear();
     for (auto& [k, b] : f.sprites) b.instances.clear();
     for (auto& [k, b] : f.particles) b.instances.clear();
-    for (auto& v : f.limbs) v.clear();
-    for (auto& v : f.heads) v.clear();
+    f.rigs.fill(0);
     f.lines.clear();
     f.skinned.clear();
     f.lineVertices.clear();
@@ -251,9 +253,14 @@ void RenderSystem::Render() {
                     const Mat4& world = t.localToWorldMatrix();
                     const auto detail = static_cast<std::size_t>(StickmanRig::DetailFor(
                         rig->kind, world, params.viewProjection, static_cast<float>(size_.y)));
+                    const std::size_t i = f.rigs[detail]++;
+                    if (i == f.limbs[detail].size()) {
+                        f.limbs[detail].emplace_back();
+                        f.heads[detail].emplace_back();
+                    }
                     StickmanRig::PackFigure(pose, world, sk->effectiveColor(),
-                                            sk->effectiveEmission(), f.limbs[detail].emplace_back(),
-                                            f.heads[detail].emplace_back());
+                                            sk->effectiveEmission(), f.limbs[detail][i],
+                                            f.heads[detail][i]);
                 } else if (sk->sharedMesh()) {
                     f.skinned.push_back(sk);
                 }
@@ -322,16 +329,14 @@ void RenderSystem::Render() {
         const auto detail = static_cast<RigDetail>(level);
         const auto& limbs = f.limbs[static_cast<std::size_t>(level)];
         const auto& heads = f.heads[static_cast<std::size_t>(level)];
+        const int rigs = static_cast<int>(f.rigs[static_cast<std::size_t>(level)]);
         if (instancing) {
-            dev.DrawRigFigures(StickmanRig::FigureMesh(detail), limbs.data(),
-                               static_cast<int>(limbs.size()));
-            dev.DrawRigs(StickmanRig::HeadMesh(detail), heads.data(),
-                         static_cast<int>(heads.size()));
+            dev.DrawRigFigures(StickmanRig::FigureMesh(detail), limbs.data(), rigs);
+            dev.DrawRigs(StickmanRig::HeadMesh(detail), heads.data(), rigs);
         } else {
             // One rig at a time: its limbs, then its head.
             dev.DrawRigFiguresOneByOne(StickmanRig::FigureMesh(detail), limbs.data(),
-                                       StickmanRig::HeadMesh(detail), heads.data(),
-                                       static_cast<int>(heads.size()));
+                                       StickmanRig::HeadMesh(detail), heads.data(), rigs);
         }
     }
     for (const SkinnedMeshRenderer* sk : f.skinned) {

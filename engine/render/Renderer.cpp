@@ -28,22 +28,19 @@ Color Renderer::effectiveColor() const {
     Vec4 v;
     if (block_.TryGet(Shader::ColorId(), v)) return v;
     if (block_.TryGet(Shader::BaseColorId(), v)) return v;
-    const MaterialPtr m = sharedMaterial();
-    return (m ? m : DefaultMaterial())->color();
+    return drawnMaterial().color();
 }
 
 Color Renderer::effectiveEmission() const {
     Vec4 v;
     if (block_.TryGet(Shader::EmissionColorId(), v)) return v;
-    const MaterialPtr m = sharedMaterial();
-    return (m ? m : DefaultMaterial())->emissionColor();
+    return drawnMaterial().emissionColor();
 }
 
 Vec4 Renderer::effectiveMainTexSt() const {
     Vec4 v;
     if (block_.TryGet(Shader::MainTexStId(), v)) return v;
-    const MaterialPtr m = sharedMaterial();
-    return (m ? m : DefaultMaterial())->GetVector(Shader::MainTexStId());
+    return drawnMaterial().GetVector(Shader::MainTexStId());
 }
 
 }  // namespace engine

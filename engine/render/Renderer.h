@@ -46,6 +46,12 @@ public:
 
     // The material used by default, white; shared by every renderer.
     static const MaterialPtr& DefaultMaterial();
+    // The material slot 0 draws with: its own, or the default one when the
+    // list is empty or the slot null (no reference count touched).
+    const Material& drawnMaterial() const {
+        const Material* m = materials_.empty() ? nullptr : materials_.front().get();
+        return m ? *m : *DefaultMaterial();
+    }
 
 protected:
     Renderer();

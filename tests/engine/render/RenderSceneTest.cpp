@@ -196,6 +196,34 @@ TEST_F(RenderSceneTest, StickmenAreInstancedAndColouredByTheirRenderer) {
     }
 }
 
+TEST_F(RenderSceneTest, StickmenGoneSinceTheLastFrameAreNotDrawn) {
+    GameObject* men[3];
+    for (int i = 0; i < 3; ++i) {
+        men[i] = scene.CreateObject("Stickman");
+        men[i]->transform().SetPosition(Vec3(static_cast<float>(i - 1) * 2.0f, 0, 0));
+        MaterialPropertyBlock block;
+        block.SetColor("_Color", Color(1, 0, 0, 1));
+        StickmanRig::Setup(*men[i], RigKind::Stickman)
+            ->GetComponent<SkinnedMeshRenderer>()
+            ->SetPropertyBlock(block);
+    }
+    scene.Frame(1.0f / 60.0f);
+    EXPECT_EQ(render->lastStats().instances, 6) << "limbs and head of each";
+    EXPECT_GT(PixelAt(Vec3(2, 0.62f, 0)).r, 150);
+
+    scene.Destroy(men[1]);  // removed at the end of the next frame
+    scene.Frame(1.0f / 60.0f);
+    men[2]->SetActive(false);
+    scene.Frame(1.0f / 60.0f);
+    EXPECT_EQ(render->lastStats().instances, 2);
+    for (const float x : {0.0f, 2.0f}) {
+        const Rgb gone = PixelAt(Vec3(x, 0.62f, 0));
+        EXPECT_LT(gone.r, 10) << x;
+        EXPECT_EQ(gone.b, 255) << x;
+    }
+    EXPECT_GT(PixelAt(Vec3(-2, 0.62f, 0)).r, 150);
+}
+
 TEST_F(RenderSceneTest, DistantStickmenUseLowDetailAndKeepTheirLook) {
     // Beside the camera's target a stickman is about 70 pixels tall; far
     // down the field about 40, and 24 at six tenths of its size; scaled up
