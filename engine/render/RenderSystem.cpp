@@ -29,7 +29,8 @@ struct Batch {
     MeshPtr mesh;
     std::shared_ptr<Texture> texture;
     std::vector<InstanceData> instances;
-    int idleFrames = 0;  // frames in a row with no instance
+    int idleFrames = 0;       // frames in a row with no instance
+    std::uint32_t order = 0;  // when this frame's scene walk first met it
 };
 
 // Lists reused by every line of every frame.
@@ -174,6 +175,29 @@ struct RenderSystem::Frame {
     LineScratch lineScratch;
     std::vector<Vertex> blendedVertices;
     std::vector<DrawKind> kinds;  // by component class slot
+    std::uint32_t nextOrder = 0;
+    std::vector<Batch*> drawOrder;
+
+    // The batch of `key`, numbered when it takes its first instance of the
+    // frame.
+    template <class Map, class Key>
+    Batch& Open(Map& batches, const Key& key) {
+        Batch& b = batches[key];
+        if (b.instances.empty()) b.order = nextOrder++;
+        return b;
+    }
+    // This frame's batches of one map in the order the scene walk met them,
+    // not by key: the keys are addresses, which change from run to run, and
+    // coplanar or blended draws must overlap the same way every run.
+    template <class Map>
+    const std::vector<Batch*>& InSceneOrder(Map& batches) {
+        drawOrder.clear();
+        for (auto& [k, b] : batches)
+            if (!b.instances.empty()) drawOrder.push_back(&b);
+        std::sort(drawOrder.begin(), drawOrder.end(),
+                  [](const Batch* a, const Batch* b) { return a->order < b->order; });
+        return drawOrder;
+    }
 
     DrawKind KindOf(Component& c) {
         if (c.typeSlot() < 0) return Classify(c);
@@ -224,6 +248,7 @@ void RenderSystem::Render() {
     for (auto& [k, b] : f.blended) b.instances.clear();
     for (auto& [k, b] : f.sprites) b.instances.clear();
     for (auto& [k, b] : f.particles) b.instances.clear();
+    f.nextOrder = 0;
     f.rigs.fill(0);
     f.lines.clear();
     f.skinned.clear();
@@ -242,7 +267,7 @@ void RenderSystem::Render() {
                 if (!mr->mesh()) continue;
                 const auto& tex = TextureOf(*mr);
                 auto& batches = IsTransparent(*mr) ? f.blended : f.opaque;
-                Batch& b = batches[BatchKey(mr->mesh().get(), tex.get())];
+                Batch& b = f.Open(batches, BatchKey(mr->mesh().get(), tex.get()));
                 b.mesh = mr->mesh();
                 b.texture = tex;
                 b.instances.push_back(Instance(*mr, t.localToWorldMatrix()));
@@ -284,7 +309,7 @@ void RenderSystem::Render() {
                     model = t.localToWorldMatrix() *
                             TRS(Vec3(0.0f), Quat(1, 0, 0, 0), Vec3(sp->size, 1.0f));
                 }
-                Batch& b = f.sprites[sp->sprite().get()];
+                Batch& b = f.Open(f.sprites, sp->sprite().get());
                 b.mesh = Mesh::Quad();
                 b.texture = sp->sprite();
                 InstanceData d;
@@ -304,7 +329,7 @@ void RenderSystem::Render() {
         } else {
             auto* ps = static_cast<ParticleSystem*>(c);
             if (!ps->isActiveAndEnabled() || ps->particles().empty()) continue;
-            Batch& b = f.particles[ps->texture.get()];
+            Batch& b = f.Open(f.particles, ps->texture.get());
             b.mesh = Mesh::Quad();
             b.texture = ps->texture;
             const ParticleMain& m = ps->main();
@@ -322,9 +347,9 @@ void RenderSystem::Render() {
     }
 
     dev.BeginFrame(params);
-    for (auto& [k, b] : f.opaque)
-        dev.DrawInstanced(b.mesh, b.texture, b.instances.data(),
-                          static_cast<int>(b.instances.size()), true, false);
+    for (Batch* b : f.InSceneOrder(f.opaque))
+        dev.DrawInstanced(b->mesh, b->texture, b->instances.data(),
+                          static_cast<int>(b->instances.size()), true, false);
     for (int level = 0; level < kRigDetailCount; ++level) {
         const auto detail = static_cast<RigDetail>(level);
         const auto& limbs = f.limbs[static_cast<std::size_t>(level)];
@@ -345,20 +370,20 @@ void RenderSystem::Render() {
                         Instance(*sk, sk->transform().localToWorldMatrix()), TextureOf(*sk), true,
                         IsTransparent(*sk));
     }
-    for (auto& [k, b] : f.blended)
-        dev.DrawInstanced(b.mesh, b.texture, b.instances.data(),
-                          static_cast<int>(b.instances.size()), true, true);
-    for (auto& [k, b] : f.sprites)
-        dev.DrawInstanced(b.mesh, b.texture, b.instances.data(),
-                          static_cast<int>(b.instances.size()), false, true);
+    for (Batch* b : f.InSceneOrder(f.blended))
+        dev.DrawInstanced(b->mesh, b->texture, b->instances.data(),
+                          static_cast<int>(b->instances.size()), true, true);
+    for (Batch* b : f.InSceneOrder(f.sprites))
+        dev.DrawInstanced(b->mesh, b->texture, b->instances.data(),
+                          static_cast<int>(b->instances.size()), false, true);
     for (const auto& [line, tint] : f.lines) {
         f.lineVertices.clear();
         AppendLine(*line, cameraPos, tint, f.lineVertices, f.lineScratch);
         dev.DrawTriangles(f.lineVertices, TextureOf(*line));
     }
-    for (auto& [k, b] : f.particles)
-        dev.DrawInstanced(b.mesh, b.texture, b.instances.data(),
-                          static_cast<int>(b.instances.size()), false, true);
+    for (Batch* b : f.InSceneOrder(f.particles))
+        dev.DrawInstanced(b->mesh, b->texture, b->instances.data(),
+                          static_cast<int>(b->instances.size()), false, true);
     dev.EndFrame();
     stats_ = RenderStats{dev.drawCalls(), dev.instances(), dev.triangles()};
 
