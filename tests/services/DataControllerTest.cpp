@@ -686,11 +686,21 @@ TEST_P(SaverKindTest, KilledSaveLeavesTheOldOrTheNewRecord) {
     std::uniform_int_distribution<long> delayMicros(0, 500 + 4 * saveMicros);
     int sawFirst = 0;
     int sawSecond = 0;
-    for (int kill = 0; kill < 100; ++kill) {
+    // A hundred kills, and more (up to four hundred) until both records have
+    // been seen: on a loaded machine a child can go unscheduled through a
+    // whole delay.
+    for (int kill = 0; kill < 100 || ((sawFirst == 0 || sawSecond == 0) && kill < 400); ++kill) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0) << std::strerror(errno);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0) << std::strerror(errno);
         if (child == 0) {
             engine::Log::SetTerminalEnabled(false);
+            ::close(ready[0]);
+            // The delay starts once the child runs, not while it is forked.
+            const char byte = 1;
+            if (::write(ready[1], &byte, 1) != 1) ::_exit(4);
+            ::close(ready[1]);
             try {
                 for (;;) {
                     controller().Save(second);
@@ -700,6 +710,11 @@ TEST_P(SaverKindTest, KilledSaveLeavesTheOldOrTheNewRecord) {
             }
             ::_exit(3);
         }
+        ::close(ready[1]);
+        char byte = 0;
+        const ssize_t got = ::read(ready[0], &byte, 1);
+        ::close(ready[0]);
+        ASSERT_EQ(got, 1) << "the saving child did not start";
         std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(rng)));
         ASSERT_EQ(::kill(child, SIGKILL), 0);
         int status = 0;
