@@ -22,6 +22,10 @@ std::string LevelResult::Line() const {
 }
 
 void DuelReport::OnEnable() {
+    // Room for an hour of play and a hundred levels, taken while the scene
+    // is built rather than by a frame of the duel.
+    hashes_.reserve(3600);
+    results_.reserve(100);
     GameManager::OnLevelStartEvent.AddListener(Listener<>::Of(this, &DuelReport::OnLevelStart));
     GameManager::OnLevelCompleteWithWinnerEvent.AddListener(
         Listener<User*>::Of(this, &DuelReport::OnLevelComplete));

@@ -3,7 +3,8 @@
 // program. A frame that copies a template may allocate for what it creates;
 // every other frame should allocate nothing. Measured headless (no GL, as the
 // headless runner plays) and with the offscreen window and the renderer (as a
-// windowed game draws). The bot's own planning runs between frames and is
+// windowed game draws), with the settings and analytics in a data folder of
+// the run's own, as the game keeps them. The bot's own planning runs between frames and is
 // counted apart. It counts, it does not time: the figures are exact for a
 // build, so the benchmark loop only repeats the same duel.
 #include <benchmark/benchmark.h>
@@ -14,6 +15,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <new>
@@ -103,6 +105,7 @@ namespace {
 
 constexpr int kFirstFrame = 600, kLastFrame = 1800;
 std::unique_ptr<engine::Window> gWindow;
+std::string gDataDir;
 
 void PrintSites() {
     if (gSiteCount == 0) return;
@@ -140,6 +143,11 @@ void BM_FrameAllocations(benchmark::State& state) {
         ArenaSessionDef def;
         def.seed = 7;
         def.assetsDir = bench::FindAssets();
+        // A fresh folder for every duel, so that each starts at the first level.
+        static int run = 0;
+        const std::filesystem::path data = std::filesystem::path(gDataDir) / std::to_string(run++);
+        std::filesystem::create_directories(data);
+        def.dataDir = data.string();
         if (windowed) {
             def.screenWidth = gWindow->pixelSize().x;
             def.screenHeight = gWindow->pixelSize().y;
@@ -209,10 +217,19 @@ BENCHMARK(BM_FrameAllocations)
 
 int main(int argc, char** argv) {
     engine::Log::SetTerminalLevel(engine::LogLevel::Warning);
+    std::string folder =
+        (std::filesystem::temp_directory_path() / "paintduel-bench-XXXXXX").string();
+    if (!::mkdtemp(folder.data())) {
+        std::fprintf(stderr, "no data folder could be made for the run: %s\n", folder.c_str());
+        return 1;
+    }
+    gDataDir = folder;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     gWindow.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(gDataDir, ec);
     std::printf(
         "goal: allocs_per_other_frame = 0 (frames %d-%d that copy no template allocate nothing)\n",
         kFirstFrame, kLastFrame);

@@ -1,6 +1,8 @@
 #include "flow/UIManager.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -10,7 +12,26 @@
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
 
+namespace {
+
+// Room for a format's text with the widest number, so that writing a level's
+// number into a label allocates nothing.
+void ReserveLevelText(engine::Text* label, std::string_view format) {
+    if (label) label->text.reserve(format.size() + 20);
+}
+
+// The label's text made again in its own string.
+void WriteLevelText(engine::Text* label, fmt::format_string<long long> format, long long n) {
+    if (!label) return;
+    label->text.clear();
+    fmt::format_to(std::back_inserter(label->text), format, static_cast<long long>(n));
+}
+
+}  // namespace
+
 void UIManager::OnEnable() {
+    ReserveLevelText(winLevelText.get(), WinLevelFormat);
+    ReserveLevelText(loseLevelText.get(), LoseLevelFormat);
     GameManager::OnLevelResetEvent.AddListener(Listener<>::Of(this, &UIManager::UpdateLevelTexts));
 }
 
@@ -44,29 +65,37 @@ engine::WaitHandle UIManager::Fade(FadeType fadeType, float duration, engine::Ea
 
     const float to = fadeType == FadeType::In ? 1.0f : 0.0f;
     const int id = nextFadeId_++;
-    engine::Ref<engine::Image> imageRef = fadeImage;
-    engine::Ref<UIManager> self(this);
-    engine::Tween tween =
-        engine::Tweens::Alpha(
-            image, [imageRef] { return imageRef ? imageRef->alpha() : 0.0f; },
-            [imageRef](float a) {
-                if (imageRef) imageRef->SetAlpha(a);
-            },
-            to, duration)
-            .SetEase(ease)
-            .OnComplete([self, id, imageRef] {
-                if (!imageRef) return;
-                if (!self) {
-                    imageRef->raycastTarget = false;
-                    return;
-                }
-                std::erase_if(self->fades_, [id](const RunningFade& f) { return f.id == id; });
-                // Overlapping fades: the image keeps swallowing taps until
-                // the last one still running has ended.
-                if (!self->IsFading()) imageRef->raycastTarget = false;
-            });
-    fades_.push_back({id, tween});
+    // The callbacks capture no more than fits in a std::function without
+    // allocating: the image (the tween's target, so it stops when the image
+    // goes) and this manager (whose removal stops its fades).
+    engine::Image* target = &image;
+    engine::Tween tween = engine::Tweens::Alpha(
+                              image, [target] { return target->alpha(); },
+                              [target](float a) { target->SetAlpha(a); }, to, duration)
+                              .SetEase(ease)
+                              .OnComplete([this, id] { EndFade(id); });
+    fades_.push_back({id, tween, fadeImage});
     return tween.WaitForCompletion();
+}
+
+void UIManager::EndFade(int id) {
+    const auto it = std::find_if(fades_.begin(), fades_.end(),
+                                 [id](const RunningFade& f) { return f.id == id; });
+    if (it == fades_.end()) return;
+    const engine::Ref<engine::Image> image = it->image;
+    fades_.erase(it);
+    // Overlapping fades: the image keeps swallowing taps until the last one
+    // still running has ended.
+    if (image && !IsFading()) image->raycastTarget = false;
+}
+
+void UIManager::OnDestroy() {
+    std::vector<RunningFade> running;
+    running.swap(fades_);
+    for (RunningFade& f : running) {
+        f.tween.Kill(false);
+        if (f.image) f.image->raycastTarget = false;
+    }
 }
 
 bool UIManager::IsFading() const {
@@ -78,6 +107,6 @@ void UIManager::UpdateLevelTexts() {
     // Wider than int: a counter stored at the top of the int range must not
     // overflow when one is added.
     const long long n = static_cast<long long>(LevelManager::StoredLevel()) + 1;
-    if (winLevelText) winLevelText->text = fmt::format(WinLevelFormat, n);
-    if (loseLevelText) loseLevelText->text = fmt::format(LoseLevelFormat, n);
+    WriteLevelText(winLevelText.get(), WinLevelFormat, n);
+    WriteLevelText(loseLevelText.get(), LoseLevelFormat, n);
 }

@@ -47,14 +47,20 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    // Running fades stop with the manager (their callbacks point at it) and
+    // their image lets taps through again.
+    void OnDestroy() override;
 
 private:
     // Reset listener: writes the level number into the result texts.
     void UpdateLevelTexts();
+    // Completion of the fade `id`.
+    void EndFade(int id);
 
     struct RunningFade {
         int id;
         engine::Tween tween;
+        engine::Ref<engine::Image> image;
     };
     std::vector<RunningFade> fades_;
     int nextFadeId_ = 0;

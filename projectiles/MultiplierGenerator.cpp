@@ -5,6 +5,7 @@
 #include "engine/runtime/Check.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Log.h"
+#include "engine/runtime/Random.h"
 #include "engine/runtime/Scene.h"
 #include "flow/GameManager.h"
 #include "projectiles/Multiplier.h"
@@ -107,10 +108,13 @@ void MultiplierGenerator::Remove(Multiplier* multiplier) {
 Multiplier* MultiplierGenerator::GetRandomMultiplier() const {
     // Only gates still in the scene can be aimed at; in play every listed
     // gate is, as used gates leave the list and the reset empties it.
-    std::vector<Multiplier*> alive;
-    alive.reserve(generated_.size());
+    // Drawn as ListExtensions::GetRandom draws from the list of those gates,
+    // without making the list.
+    int alive = 0;
+    for (const auto& gate : generated_) alive += gate ? 1 : 0;
+    if (alive == 0) return nullptr;
+    int k = engine::Random::Range(0, alive);
     for (const auto& gate : generated_)
-        if (gate) alive.push_back(gate.get());
-    if (alive.empty()) return nullptr;
-    return ListExtensions::GetRandom(alive);
+        if (gate && k-- == 0) return gate.get();
+    return nullptr;
 }

@@ -176,6 +176,11 @@ void BroadphaseGrid::BinMoving(const std::vector<Item>& items) {
     }
 }
 
+void BroadphaseGrid::Reserve(std::size_t items) {
+    for (auto* list : {&spans_, &movingSpans_, &staticSpans_}) list->reserve(items);
+    for (auto* list : {&large_, &moving_, &staticItems_}) list->reserve(items);
+}
+
 void BroadphaseGrid::FindPairs(const std::vector<Item>& items, const LayerMask* masks,
                                std::vector<std::pair<std::int32_t, std::int32_t>>& out) {
     out.clear();

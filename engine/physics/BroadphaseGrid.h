@@ -51,6 +51,10 @@ public:
     void FindPairs(const std::vector<Item>& items, const LayerMask* collisionMasks,
                    std::vector<std::pair<std::int32_t, std::int32_t>>& out);
 
+    // Room in the lists kept per item for `items` items, so that a step
+    // with no more items than that allocates nothing for them.
+    void Reserve(std::size_t items);
+
     // Times the static grid was binned (for tests and benchmarks).
     std::uint64_t staticRebuilds() const { return staticRebuilds_; }
 

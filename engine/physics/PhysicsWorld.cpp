@@ -35,6 +35,14 @@ void PhysicsWorld::Register(Collider& c) {
     c.serial_ = nextSerial_++;
     c.slot_ = static_cast<std::int32_t>(colliders_.size());
     colliders_.push_back(&c);
+    // The step's lists get room for every collider when the registry grows
+    // (as colliders are made), so that a step in which more of them take
+    // part than ever before allocates nothing.
+    if (items_.capacity() < colliders_.capacity()) {
+        proxies_.reserve(colliders_.capacity());
+        items_.reserve(colliders_.capacity());
+        grid_.Reserve(colliders_.capacity());
+    }
 }
 
 void PhysicsWorld::Unregister(Collider& c) {

@@ -163,6 +163,13 @@ AtomicFile::AtomicFile(fs::path path) : path_(std::move(path)), dir_(FolderOf(pa
     temporary_.reserve(prefixLength_ + 24);
 }
 
+void AtomicFile::Prepare() {
+    std::error_code ec;
+    if (prepared_ || !fs::is_directory(dir_, ec)) return;
+    SweepStaleTemporaries(dir_, path_.filename().string());
+    prepared_ = true;
+}
+
 bool AtomicFile::Write(const std::string& contents) {
     if (prepared_) {
         if (ReplaceThroughTemporary(path_, dir_, temporary_, prefixLength_, contents)) {

@@ -33,6 +33,10 @@ void SetFileWrittenHook(std::function<void()> hook);
 class AtomicFile {
 public:
     explicit AtomicFile(std::filesystem::path path);
+    // Does ahead what the first write would: when the folder exists, sweeps
+    // the temporaries of writers that died, so that the first write
+    // allocates nothing either. A missing folder is left to the first write.
+    void Prepare();
     // As WriteFileAtomic: false (errno kept) on failure, the old file untouched.
     bool Write(const std::string& contents);
     const std::filesystem::path& path() const { return path_; }

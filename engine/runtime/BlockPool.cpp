@@ -1,5 +1,7 @@
 #include "engine/runtime/BlockPool.h"
 
+#include <algorithm>
+
 namespace engine::BlockPool {
 
 namespace {
@@ -26,6 +28,10 @@ struct FreeBlock {
 // Trivially destructible on purpose: objects freed while static objects are
 // destroyed at exit still find their lists.
 thread_local FreeBlock* tFree[kClasses];
+// Blocks of each class handed out and not returned on this thread (a block
+// returned on another thread counts there), and blocks in its list.
+thread_local long long tLive[kClasses];
+thread_local long long tSpare[kClasses];
 
 std::size_t ClassOf(std::size_t bytes) {
     return bytes == 0 ? 0 : (bytes - 1) / kGranule;
@@ -33,11 +39,17 @@ std::size_t ClassOf(std::size_t bytes) {
 
 }  // namespace
 
+bool Pooled() {
+    return kPooled;
+}
+
 void* Allocate(std::size_t bytes) {
     if (!kPooled || bytes > kMaxBlock) return ::operator new(bytes);
     const std::size_t c = ClassOf(bytes);
+    ++tLive[c];
     if (FreeBlock* b = tFree[c]) {
         tFree[c] = b->next;
+        --tSpare[c];
         return b;
     }
     return ::operator new((c + 1) * kGranule);
@@ -53,6 +65,21 @@ void Free(void* block, std::size_t bytes) noexcept {
     const std::size_t c = ClassOf(bytes);
     b->next = tFree[c];
     tFree[c] = b;
+    --tLive[c];
+    ++tSpare[c];
+}
+
+void KeepHeadroom() {
+    if (!kPooled) return;
+    for (std::size_t c = 0; c < kClasses; ++c) {
+        if (tLive[c] <= 0) continue;
+        const long long wanted = std::max<long long>(kMinHeadroom, tLive[c] / 4);
+        for (; tSpare[c] < wanted; ++tSpare[c]) {
+            auto* b = static_cast<FreeBlock*>(::operator new((c + 1) * kGranule));
+            b->next = tFree[c];
+            tFree[c] = b;
+        }
+    }
 }
 
 }  // namespace engine::BlockPool

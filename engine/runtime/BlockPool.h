@@ -21,10 +21,19 @@ namespace engine::BlockPool {
 
 inline constexpr std::size_t kMaxBlock = 1024;
 
+// False where every block comes from the heap (AddressSanitizer builds).
+bool Pooled();
 // A block of at least `bytes` bytes, aligned for any fundamental type.
 void* Allocate(std::size_t bytes);
 // Returns a block from Allocate; `bytes` must be the size it was asked for.
 void Free(void* block, std::size_t bytes) noexcept;
+// Tops up the lists of this thread: every size in use gets spare blocks for
+// a quarter more than it has handed out (at least kMinHeadroom), so that a
+// rise in demand is met from the lists. The scene calls it when a template
+// copy has been made, the moment new objects (which go on to start routines
+// and tweens) come in and allocating is expected.
+inline constexpr long long kMinHeadroom = 4;
+void KeepHeadroom();
 
 // Standard allocator over the pool (for std::allocate_shared and containers).
 template <class T>

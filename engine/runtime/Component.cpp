@@ -46,7 +46,7 @@ void Component::SetEnabled(bool enabled) {
         gameObject_->scene().DisableComponent(this);
 }
 
-RoutineHandle Component::StartRoutine(std::string name, Routine routine) {
+RoutineHandle Component::StartRoutine(std::string_view name, Routine routine) {
     if (!routine.valid()) return {};
     if (!PD_CHECK_DATA_IN(this, gameObject_->activeInHierarchy(),
                           "routine \"{}\" cannot start: the object is inactive", name))
@@ -55,7 +55,7 @@ RoutineHandle Component::StartRoutine(std::string name, Routine routine) {
         std::remove_if(routines_.begin(), routines_.end(),
                        [](const std::shared_ptr<RoutineTask>& t) { return t->finished(); }),
         routines_.end());
-    auto task = RoutineTask::Make(this, std::move(name), routine.Release());
+    auto task = RoutineTask::Make(this, name, routine.Release());
     routines_.push_back(task);
     gameObject_->scene().routines().Launch(task);
     return RoutineHandle(task);

@@ -59,7 +59,7 @@ public:
 
     // Starts a routine under a name; its first step runs at once. Refused
     // (logged, empty handle) when the object is inactive.
-    RoutineHandle StartRoutine(std::string name, Routine routine);
+    RoutineHandle StartRoutine(std::string_view name, Routine routine);
     // Stops every running routine of this component with that name.
     void StopRoutine(std::string_view name);
     // Stops this component's routines only.

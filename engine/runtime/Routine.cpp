@@ -55,10 +55,9 @@ bool RoutineHandle::IsRunning() const {
     return t && !t->finished();
 }
 
-const std::string& RoutineHandle::name() const {
-    static const std::string empty;
+std::string RoutineHandle::name() const {
     auto t = task_.lock();
-    return t ? t->name() : empty;
+    return t ? std::string(t->name()) : std::string();
 }
 
 void RoutineHandle::Stop() const {
@@ -103,17 +102,17 @@ void WaitHandleAwaiter::await_suspend(std::coroutine_handle<>) const {
     t.waitHandle = handle;
 }
 
-RoutineTask::RoutineTask(Component* owner, std::string name,
+RoutineTask::RoutineTask(Component* owner, std::string_view name,
                          std::coroutine_handle<Routine::promise_type> root)
-    : owner_(owner), name_(std::move(name)) {
+    : owner_(owner), name_(name) {
     if (root) stack_.push_back(root);
     finished_ = stack_.empty();
 }
 
-std::shared_ptr<RoutineTask> RoutineTask::Make(Component* owner, std::string name,
+std::shared_ptr<RoutineTask> RoutineTask::Make(Component* owner, std::string_view name,
                                                std::coroutine_handle<Routine::promise_type> root) {
-    return std::allocate_shared<RoutineTask>(BlockPool::Allocator<RoutineTask>{}, owner,
-                                             std::move(name), root);
+    return std::allocate_shared<RoutineTask>(BlockPool::Allocator<RoutineTask>{}, owner, name,
+                                             root);
 }
 
 RoutineTask::~RoutineTask() {

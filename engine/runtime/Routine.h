@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/runtime/BlockPool.h"
@@ -75,7 +76,7 @@ public:
     RoutineHandle() = default;
     explicit RoutineHandle(std::weak_ptr<RoutineTask> task) : task_(std::move(task)) {}
     bool IsRunning() const;
-    const std::string& name() const;
+    std::string name() const;
     void Stop() const;
 
     // Waiting on a handle resumes the caller after that routine ends.
@@ -145,14 +146,15 @@ inline WaitHandleAwaiter operator co_await(WaitHandle h) {
 // owned by its component, resumed by the scheduler.
 class RoutineTask : public std::enable_shared_from_this<RoutineTask> {
 public:
-    RoutineTask(Component* owner, std::string name,
+    RoutineTask(Component* owner, std::string_view name,
                 std::coroutine_handle<Routine::promise_type> root);
     ~RoutineTask();
-    // A shared task in storage from the block pool (see Routine frames).
-    static std::shared_ptr<RoutineTask> Make(Component* owner, std::string name,
+    // A shared task in storage from the block pool (see Routine frames), its
+    // name too.
+    static std::shared_ptr<RoutineTask> Make(Component* owner, std::string_view name,
                                              std::coroutine_handle<Routine::promise_type> root);
 
-    const std::string& name() const { return name_; }
+    std::string_view name() const { return name_; }
     Component* owner() const { return owner_; }
     bool finished() const { return finished_; }
     // Destroys the frames now, or right after the current resume when the
@@ -178,7 +180,7 @@ private:
     void DestroyFrames();
 
     Component* owner_;
-    std::string name_;
+    std::basic_string<char, std::char_traits<char>, BlockPool::Allocator<char>> name_;
     std::vector<std::coroutine_handle<Routine::promise_type>,
                 BlockPool::Allocator<std::coroutine_handle<Routine::promise_type>>>
         stack_;

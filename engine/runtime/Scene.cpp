@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/runtime/BlockPool.h"
 #include "engine/runtime/Check.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Time.h"
@@ -209,6 +210,7 @@ GameObject* Scene::Instantiate(const Template& tmpl, const Vec3& position, const
             WakeComponent(c);
             if (c->enabled_ && c->gameObject().activeInHierarchy()) EnableComponent(c);
         }
+        BlockPool::KeepHeadroom();
     }
     return root;
 }

@@ -69,6 +69,7 @@ struct Output {
         json::object_t::node_type doc;
     };
     std::vector<Spare> spareInts;
+    std::size_t spareRoom = 0;  // bytes their lines add to the text
 };
 
 Output& O() {
@@ -202,6 +203,7 @@ bool InsertReserved(std::string_view key, int value) {
         return true;
     }
     o.spareInts.erase(spare);
+    o.spareRoom -= key.size() + 32;
     Write();
     return true;
 }
@@ -247,6 +249,15 @@ bool Parse(const std::string& text, const std::string& name, Store& out, std::st
     return true;
 }
 
+// Makes both text buffers hold a text of `bytes` grown by the reserved keys'
+// lines and a few more values without growing.
+void Room(std::size_t bytes) {
+    Output& o = O();
+    bytes += o.spareRoom + 1024;
+    o.text.reserve(bytes);
+    o.onDisk.reserve(bytes);
+}
+
 // Points the output at the store just opened (or at memory), whose file
 // holds `fileText`: a file that holds what the store would write is not
 // written again until a value changes.
@@ -255,8 +266,10 @@ void StartOutput(const std::string& fileText) {
     o.doc = Document(S());
     o.file.reset();
     o.onDiskKnown = false;
+    Room(fileText.size());
     if (S().file.empty()) return;
     o.file.emplace(S().file);
+    o.file->Prepare();
     std::string why;
     if (!fileText.empty() && Encode(S(), o.doc, why) && o.text == fileText) {
         o.onDisk = fileText;
@@ -368,6 +381,7 @@ void Settings::SetString(std::string_view key, std::string_view value) {
 
 void Settings::ReserveInt(std::string_view key) {
     Output& o = O();
+    if (HasKey(key)) return;
     for (const Output::Spare& x : o.spareInts)
         if (x.store.key() == key) return;
     IntTable store;
@@ -375,6 +389,9 @@ void Settings::ReserveInt(std::string_view key) {
     store.emplace(key, 0);
     doc.emplace(key, 0);
     o.spareInts.push_back({store.extract(store.begin()), doc.extract(doc.begin())});
+    // The entry's line in the text: indentation, the key quoted, a number.
+    o.spareRoom += key.size() + 32;
+    Room(std::max(o.text.size(), o.onDisk.size()));
 }
 
 bool Settings::HasKey(std::string_view key) {

@@ -70,6 +70,9 @@ namespace {
 struct Registry {
     std::vector<std::shared_ptr<TweenState>> running;
     std::vector<std::shared_ptr<TweenState>> added;
+    // The tweens a Kill stops, kept for reuse; a Kill from inside another
+    // works above the outer one's part and leaves it as it found it.
+    std::vector<std::shared_ptr<TweenState>> killing;
     bool updating = false;
     bool clearRequested = false;
 };
@@ -359,16 +362,20 @@ Tween Tweens::Alpha(Object& target, std::function<float()> getter,
 int Tweens::Kill(const Object& target, bool complete) {
     Registry& r = Reg();
     // Collected first: completing one may start or kill others.
-    std::vector<std::shared_ptr<TweenState>> hits;
+    const std::size_t base = r.killing.size();
     for (auto* list : {&r.running, &r.added})
         for (const auto& s : *list)
-            if (!s->over && s->target.Is(&target)) hits.push_back(s);
+            if (!s->over && s->target.Is(&target)) r.killing.push_back(s);
+    const std::size_t end = r.killing.size();
     int stopped = 0;
-    for (const auto& s : hits) {
+    for (std::size_t i = base; i < end; ++i) {
+        // A copy: a nested Kill may grow the list.
+        const std::shared_ptr<TweenState> s = r.killing[i];
         if (s->over) continue;
         Tween(s).Kill(complete);
         ++stopped;
     }
+    r.killing.resize(base);
     return stopped;
 }
 

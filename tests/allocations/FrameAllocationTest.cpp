@@ -1,0 +1,100 @@
+// Heap allocations per frame of the bot's seeded duel, counted by replacing
+// the global allocation functions of this test program (which is why it is
+// a program of its own). Frames 600 to 1800 that copy no template allocate
+// nothing, with the settings and analytics kept in a data folder as the
+// game keeps them. Headless only: bench_frame_allocations shows the same
+// with the renderer.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "app/ArenaSession.h"
+#include "engine/runtime/BlockPool.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Paths.h"
+#include "engine/runtime/Scene.h"
+#include "engine/runtime/Settings.h"
+#include "flow/LevelManager.h"
+
+namespace {
+std::atomic<bool> gCounting{false};
+std::atomic<long long> gAllocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (gCounting.load(std::memory_order_relaxed))
+        gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return ::operator new(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(FrameAllocationTest, SteadyFramesOfASeededDuelAllocateNothing) {
+    if (!engine::BlockPool::Pooled())
+        GTEST_SKIP() << "every pooled block comes from the heap in this build";
+    const fs::path data = fs::path(::testing::TempDir()) / "paintduel-frame-allocations";
+    fs::remove_all(data);
+    fs::create_directories(data);
+    engine::Log::SetTerminalEnabled(false);
+    {
+        ArenaSessionDef def;
+        def.seed = 7;
+        def.assetsDir = std::string(PAINTDUEL_SOURCE_DIR) + "/assets";
+        def.dataDir = data.string();
+        std::string error;
+        std::unique_ptr<ArenaSession> session = ArenaSession::Create(def, error);
+        ASSERT_TRUE(session) << error;
+        engine::Scene& scene = session->scene();
+        constexpr int kFirst = 600, kLast = 1800;
+        int counted = 0, levelAtFirst = 0;
+        for (int frame = 0; frame <= kLast; ++frame) {
+            if (frame == kFirst)
+                levelAtFirst = engine::Settings::GetInt(LevelManager::PrefsLevelKey);
+            session->bot().BeforeFrame(session->arena());
+            const std::uint64_t copies = scene.templateCopies();
+            gAllocations = 0;
+            gCounting = true;
+            scene.Frame(1.0f / 60.0f);
+            gCounting = false;
+            if (frame < kFirst || scene.templateCopies() != copies) continue;
+            ++counted;
+            EXPECT_EQ(gAllocations.load(), 0) << "frame " << frame;
+        }
+        EXPECT_GT(counted, 1000);
+        // The span holds a level won, whose counter is written to the file.
+        EXPECT_GT(engine::Settings::GetInt(LevelManager::PrefsLevelKey), levelAtFirst);
+        std::string file;
+        ASSERT_TRUE(engine::ReadFile(data / "settings.json", file));
+        EXPECT_NE(file.find("\"Level\": " +
+                            std::to_string(engine::Settings::GetInt(LevelManager::PrefsLevelKey))),
+                  std::string::npos)
+            << file;
+    }
+    engine::Log::SetTerminalEnabled(true);
+    fs::remove_all(data);
+}
+
+}  // namespace
