@@ -70,6 +70,13 @@ void UiSystem::Render() {
         // whether anything drawn differs from the last frame: a changed
         // value, a graphic shown, hidden, added, removed or moved.
         current_.clear();
+        // Room for a generation per component of the scene (a bound on the
+        // graphics), taken when the scene has grown, so that more graphics
+        // shown than ever before allocate nothing.
+        if (current_.capacity() < scene_.components().size()) {
+            current_.reserve(scene_.components().capacity());
+            drawn_.reserve(scene_.components().capacity());
+        }
         ForEachGraphic([&](const Graphic& g, const UiLayout& layout) {
             g.Geometry(layout);
             current_.push_back(g.geometryGeneration());
