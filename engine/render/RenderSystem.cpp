@@ -31,6 +31,11 @@ struct Batch {
     std::vector<InstanceData> instances;
     int idleFrames = 0;       // frames in a row with no instance
     std::uint32_t order = 0;  // when this frame's scene walk first met it
+    // Particles: the room every system of this texture keeps for its live
+    // particles, playing or not, counted in this frame's walk. The batch
+    // keeps that much room, so it never grows on the frame a new peak of
+    // particles is drawn; it grows only when a system is made or resized.
+    std::size_t room = 0;
 };
 
 // Lists reused by every line of every frame.
@@ -144,7 +149,7 @@ void RetireIdle(Map& batches) {
     constexpr int kKeepIdleFrames = 600;
     for (auto it = batches.begin(); it != batches.end();) {
         Batch& b = it->second;
-        if (!b.instances.empty()) {
+        if (!b.instances.empty() || b.room > 0) {
             b.idleFrames = 0;
             ++it;
             continue;
@@ -247,7 +252,10 @@ void RenderSystem::Render() {
     for (auto& [k, b] : f.opaque) b.instances.clear();
     for (auto& [k, b] : f.blended) b.instances.clear();
     for (auto& [k, b] : f.sprites) b.instances.clear();
-    for (auto& [k, b] : f.particles) b.instances.clear();
+    for (auto& [k, b] : f.particles) {
+        b.instances.clear();
+        b.room = 0;
+    }
     f.nextOrder = 0;
     f.rigs.fill(0);
     f.lines.clear();
@@ -328,6 +336,7 @@ void RenderSystem::Render() {
             }
         } else {
             auto* ps = static_cast<ParticleSystem*>(c);
+            f.particles[ps->texture.get()].room += ps->particles().capacity();
             if (!ps->isActiveAndEnabled() || ps->particles().empty()) continue;
             Batch& b = f.Open(f.particles, ps->texture.get());
             b.mesh = Mesh::Quad();
@@ -387,6 +396,8 @@ void RenderSystem::Render() {
     dev.EndFrame();
     stats_ = RenderStats{dev.drawCalls(), dev.instances(), dev.triangles()};
 
+    for (auto& [k, b] : f.particles)
+        if (b.instances.capacity() < b.room) b.instances.reserve(b.room);
     RetireIdle(f.opaque);
     RetireIdle(f.blended);
     RetireIdle(f.sprites);
