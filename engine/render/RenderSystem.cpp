@@ -188,8 +188,11 @@ struct RenderSystem::Frame {
     template <class Map, class Key>
     Batch& Open(Map& batches, const Key& key) {
         Batch& b = batches[key];
-        if (b.instances.empty()) b.order = nextOrder++;
+        Number(b);
         return b;
+    }
+    void Number(Batch& b) {
+        if (b.instances.empty()) b.order = nextOrder++;
     }
     // This frame's batches of one map in the order the scene walk met them,
     // not by key: the keys are addresses, which change from run to run, and
@@ -336,9 +339,10 @@ void RenderSystem::Render() {
             }
         } else {
             auto* ps = static_cast<ParticleSystem*>(c);
-            f.particles[ps->texture.get()].room += ps->particles().capacity();
+            Batch& b = f.particles[ps->texture.get()];
+            b.room += ps->particles().capacity();
             if (!ps->isActiveAndEnabled() || ps->particles().empty()) continue;
-            Batch& b = f.Open(f.particles, ps->texture.get());
+            f.Number(b);
             b.mesh = Mesh::Quad();
             b.texture = ps->texture;
             const ParticleMain& m = ps->main();
