@@ -85,11 +85,15 @@ void BroadphaseGrid::ChooseWindow(const std::vector<Item>& items) {
     fit(minZ, maxZ, scratch_, originZ_, depth_);
 }
 
-BroadphaseGrid::Entry BroadphaseGrid::MakeEntry(const Aabb& bounds, std::int32_t id,
-                                                const Span& span, std::uint32_t layer) const {
-    return Entry{bounds, id, std::uint16_t(std::clamp(span.x0 - originX_, 0, width_ - 1)),
-                 std::uint16_t(std::clamp(span.z0 - originZ_, 0, depth_ - 1)),
-                 std::uint8_t(layer & 31)};
+void BroadphaseGrid::SetEntry(Entry& e, const Aabb& bounds, std::int32_t id, const Span& span,
+                              std::uint32_t layer) const {
+    // Field by field: an entry put together elsewhere and copied in whole
+    // is read back before its narrow fields have landed, which stalls.
+    e.bounds = bounds;
+    e.id = id;
+    e.x0 = std::uint16_t(std::clamp(span.x0 - originX_, 0, width_ - 1));
+    e.z0 = std::uint16_t(std::clamp(span.z0 - originZ_, 0, depth_ - 1));
+    e.layer = std::uint8_t(layer & 31);
 }
 
 template <class Make>
@@ -120,7 +124,6 @@ void BroadphaseGrid::Bin(const std::vector<Span>& spans, Make&& entry, std::size
 }
 
 void BroadphaseGrid::BinMoving(const std::vector<Item>& items) {
-    movingEntries_.clear();
     movingRuns_.clear();
     // Within a cell the movers are grouped by layer (in item order within
     // each), so that the pair walk skips whole groups the layer matrix
@@ -133,25 +136,30 @@ void BroadphaseGrid::BinMoving(const std::vector<Item>& items) {
     for (int l = 0; l < kLayerCount; ++l)
         if ((present >> l) & 1u)
             rank[l] = std::uint8_t(layers), layerOfRank[layers++] = std::uint8_t(l);
-    auto entryOf = [&](std::size_t k) {
+    // Each mover's entry is made once, then copied into each of its cells.
+    movingItemEntries_.resize(moving_.size());
+    for (std::size_t k = 0; k < moving_.size(); ++k) {
         const std::int32_t id = moving_[k];
         const Item& it = items[std::size_t(id)];
-        return std::pair{MakeEntry(it.bounds, id, movingSpans_[k], it.layer),
-                         std::size_t(rank[it.layer & 31])};
+        SetEntry(movingItemEntries_[k], it.bounds, id, movingSpans_[k], it.layer);
+    }
+    auto entryOf = [&](std::size_t k) -> std::pair<const Entry&, std::size_t> {
+        const Entry& e = movingItemEntries_[k];
+        return {e, std::size_t(rank[e.layer])};
     };
+    Cells& grid = movingCells_;
     const std::size_t cells = std::size_t(width_) * std::size_t(depth_);
     std::size_t count = 0;
     for (const Span& s : movingSpans_) ForEachCell(s, [&](std::size_t) { ++count; });
     if (count * 8 >= cells) {
         // Dense: a counting sort over the whole window, then its occupied
         // (cell, layer) slots.
-        Bin(movingSpans_, entryOf, layers, dynamicCells_);
-        const std::vector<std::uint32_t>& start = dynamicCells_.start;
+        Bin(movingSpans_, entryOf, layers, grid);
+        const std::vector<std::uint32_t>& start = grid.start;
         for (std::size_t key = 0; key < cells * layers; ++key)
             if (start[key] != start[key + 1])
                 movingRuns_.push_back({std::uint32_t(key / layers), layerOfRank[key % layers],
                                        start[key], start[key + 1]});
-        movingEntries_.swap(dynamicCells_.entries);
         return;
     }
     // Sparse (a few movers on a large window): sorting (cell, layer, item)
@@ -164,14 +172,15 @@ void BroadphaseGrid::BinMoving(const std::vector<Item>& items) {
         });
     }
     std::sort(cellKeys_.begin(), cellKeys_.end());
+    grid.entries.clear();
     for (const std::uint64_t key : cellKeys_) {
         const auto cell = std::uint32_t(key >> 37);
         const auto layer = std::uint32_t(key >> 32 & 31);
-        const auto at = std::uint32_t(movingEntries_.size());
+        const auto at = std::uint32_t(grid.entries.size());
         if (movingRuns_.empty() || movingRuns_.back().cell != cell ||
             movingRuns_.back().layer != layer)
             movingRuns_.push_back({cell, layer, at, at});
-        movingEntries_.push_back(entryOf(std::size_t(key & 0xffffffffu)).first);
+        grid.entries.push_back(movingItemEntries_[std::size_t(key & 0xffffffffu)]);
         ++movingRuns_.back().end;
     }
 }
@@ -179,6 +188,7 @@ void BroadphaseGrid::BinMoving(const std::vector<Item>& items) {
 void BroadphaseGrid::Reserve(std::size_t items) {
     for (auto* list : {&spans_, &movingSpans_, &staticSpans_}) list->reserve(items);
     for (auto* list : {&large_, &moving_, &staticItems_}) list->reserve(items);
+    movingItemEntries_.reserve(items);
 }
 
 void BroadphaseGrid::FindPairs(const std::vector<Item>& items, const LayerMask* masks,
@@ -232,9 +242,10 @@ void BroadphaseGrid::FindPairs(const std::vector<Item>& items, const LayerMask* 
         Bin(
             staticSpans_,
             [&](std::size_t k) {
-                return std::pair{MakeEntry(staticKeys_[k].bounds, std::int32_t(k), staticSpans_[k],
-                                           staticKeys_[k].layer),
-                                 std::size_t(0)};
+                std::pair<Entry, std::size_t> placed{};
+                SetEntry(placed.first, staticKeys_[k].bounds, std::int32_t(k), staticSpans_[k],
+                         staticKeys_[k].layer);
+                return placed;
             },
             1, staticCells_);
         binnedOriginX_ = originX_, binnedOriginZ_ = originZ_;
@@ -247,7 +258,7 @@ void BroadphaseGrid::FindPairs(const std::vector<Item>& items, const LayerMask* 
     // A pair overlapping in several cells is reported by the one holding the
     // lower corner of the overlap, whose cell is the larger of the two
     // boxes' lower-corner cells (floor is monotonic). The tests are combined
-    // without branches: few of them pass.
+    // without branches.
     auto overlaps = [](const Aabb& a, const Aabb& b) {
         return (a.min.x <= b.max.x) & (b.min.x <= a.max.x) & (a.min.y <= b.max.y) &
                (b.min.y <= a.max.y) & (a.min.z <= b.max.z) & (b.min.z <= a.max.z);
@@ -264,16 +275,27 @@ void BroadphaseGrid::FindPairs(const std::vector<Item>& items, const LayerMask* 
     const bool symmetric = seenSymmetric_;
     const std::vector<std::uint32_t>& sStart = staticCells_.start;
     const Entry* sEntries = staticCells_.entries.data();
-    const Entry* mEntries = movingEntries_.data();
+    const Entry* mEntries = movingCells_.entries.data();
+    const std::int32_t* staticItem = staticItems_.data();
+    // Every tested pair is written and kept by moving the end on by the
+    // test's outcome, which is hard to guess: no branch on it. `found_` has
+    // room for all the pairs the entry in hand can add.
+    std::size_t n = 0;
+    auto room = [&](std::size_t more) {
+        if (found_.size() < n + more) found_.resize(std::max(n + more, 2 * found_.size()));
+        return found_.data();
+    };
     for (std::size_t r = 0; r < movingRuns_.size();) {
         // The layer groups [r, last) of one cell.
         const std::size_t c = movingRuns_[r].cell;
         std::size_t last = r + 1;
         while (last < movingRuns_.size() && movingRuns_[last].cell == c) ++last;
+        const std::uint32_t cellEnd = movingRuns_[last - 1].end;
         const auto cx = static_cast<std::uint16_t>(c % std::size_t(width_));
         const auto cz = static_cast<std::uint16_t>(c / std::size_t(width_));
         auto reportHere = [cx, cz](const Entry& a, const Entry& b) {
-            return std::max(a.x0, b.x0) == cx && std::max(a.z0, b.z0) == cz;
+            return std::uint32_t(std::max(a.x0, b.x0) == cx) &
+                   std::uint32_t(std::max(a.z0, b.z0) == cz);
         };
         const std::uint32_t s0 = sStart[c], s1 = sStart[c + 1];
         for (std::size_t g = r; g < last; ++g) {
@@ -281,14 +303,14 @@ void BroadphaseGrid::FindPairs(const std::vector<Item>& items, const LayerMask* 
             for (std::uint32_t a = group.begin; a < group.end; ++a) {
                 const Entry& A = mEntries[a];
                 const LayerMask maskA = masks[A.layer];
+                Pair* f = room(std::size_t(cellEnd - a) + (s1 - s0));
                 // Its own group: B.id > A.id, the entries being in item order.
                 if (!symmetric || ((maskA >> group.layer) & 1u))
                     for (std::uint32_t b = a + 1; b < group.end; ++b) {
                         const Entry& B = mEntries[b];
-                        if (!(((maskA >> B.layer) & 1u) & overlaps(A.bounds, B.bounds)) ||
-                            !reportHere(A, B))
-                            continue;
-                        out.emplace_back(A.id, B.id);
+                        f[n] = {A.id, B.id};
+                        n += ((maskA >> B.layer) & 1u) & overlaps(A.bounds, B.bounds) &
+                             reportHere(A, B);
                     }
                 // The cell's later groups.
                 for (std::size_t h = g + 1; h < last; ++h) {
@@ -298,25 +320,23 @@ void BroadphaseGrid::FindPairs(const std::vector<Item>& items, const LayerMask* 
                         const Entry& B = mEntries[b];
                         const LayerMask pairMask =
                             symmetric || A.id < B.id ? maskA >> B.layer : masks[B.layer] >> A.layer;
-                        if (!((pairMask & 1u) & overlaps(A.bounds, B.bounds)) || !reportHere(A, B))
-                            continue;
-                        out.emplace_back(std::min(A.id, B.id), std::max(A.id, B.id));
+                        f[n] = {std::min(A.id, B.id), std::max(A.id, B.id)};
+                        n += (pairMask & 1u) & overlaps(A.bounds, B.bounds) & reportHere(A, B);
                     }
                 }
                 for (std::uint32_t b = s0; b < s1; ++b) {
                     const Entry& B = sEntries[b];
-                    const LayerMask pairMask = symmetric || A.id < staticItems_[std::size_t(B.id)]
-                                                   ? maskA >> B.layer
-                                                   : masks[B.layer] >> A.layer;
-                    if (!((pairMask & 1u) & overlaps(A.bounds, B.bounds)) || !reportHere(A, B))
-                        continue;
-                    const std::int32_t ib = staticItems_[std::size_t(B.id)];
-                    out.emplace_back(std::min(A.id, ib), std::max(A.id, ib));
+                    const std::int32_t ib = staticItem[B.id];
+                    const LayerMask pairMask =
+                        symmetric || A.id < ib ? maskA >> B.layer : masks[B.layer] >> A.layer;
+                    f[n] = {std::min(A.id, ib), std::max(A.id, ib)};
+                    n += (pairMask & 1u) & overlaps(A.bounds, B.bounds) & reportHere(A, B);
                 }
             }
         }
         r = last;
     }
+    out.assign(found_.begin(), found_.begin() + std::ptrdiff_t(n));
 
     // 4. Large items against everything (each large pair once).
     for (std::size_t k = 0; k < large_.size(); ++k) {

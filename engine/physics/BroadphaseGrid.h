@@ -98,8 +98,8 @@ private:
         for (int z = z0; z <= z1; ++z)
             for (int x = x0; x <= x1; ++x) visit(std::size_t(z * width_ + x));
     }
-    Entry MakeEntry(const Aabb& bounds, std::int32_t id, const Span& span,
-                    std::uint32_t layer) const;
+    void SetEntry(Entry& e, const Aabb& bounds, std::int32_t id, const Span& span,
+                  std::uint32_t layer) const;
     // Counting sort of the spans' cells, each cell split into `slots`;
     // `entry(k)` gives span k's entry and slot.
     template <class Make>
@@ -117,9 +117,11 @@ private:
     std::vector<std::int32_t> large_;   // items checked against everything
     std::vector<std::int32_t> moving_;  // dynamic items in the grids
     std::vector<Span> movingSpans_;
-    Cells dynamicCells_;                   // dense scenes: counting sort
-    std::vector<std::uint64_t> cellKeys_;  // sparse scenes: (cell, item) sorted
-    std::vector<Entry> movingEntries_;
+    std::vector<Entry> movingItemEntries_;  // per entry of moving_
+    // The movers' entries by cell: a counting sort in dense scenes, sorted
+    // (cell, layer, item) keys in sparse ones (then `start` is not used).
+    Cells movingCells_;
+    std::vector<std::uint64_t> cellKeys_;
     std::vector<Run> movingRuns_;
 
     std::vector<std::int32_t> staticItems_;  // static ordinal -> item index, this step
@@ -130,6 +132,8 @@ private:
     std::uint64_t staticRebuilds_ = 0;
 
     std::vector<std::int32_t> scratch_;
+    using Pair = std::pair<std::int32_t, std::int32_t>;
+    std::vector<Pair> found_;  // the cells' pairs, and room after them
     // The last layer matrix seen, and whether it is symmetric.
     LayerMask seenMasks_[kLayerCount] = {};
     bool seenSymmetric_ = true;
