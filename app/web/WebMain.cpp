@@ -66,6 +66,11 @@ struct WebGame {
     float fpsClock = 0.0f;
     int fpsFrames = 0;
     bool done = false;
+    // Game time of the run's first base hit (a base's health going down),
+    // -1 before it: the page is read only every so often, by which time
+    // several game seconds may have passed.
+    double firstHitTime = -1.0;
+    int lastHealth[2] = {-1, -1};
 
     bool Frame(float dt) {
         if (stepsPerFrame > 0) {
@@ -90,6 +95,7 @@ struct WebGame {
     void Step(float dt, bool draw) {
         if (options.autoplay) bot->BeforeFrame(world.arena);
         scene->Frame(dt, draw);
+        NoteBaseHits();
         for (; printed < world.report->results().size(); ++printed)
             std::printf("%s\n", world.report->results()[printed].Line().c_str());
         if (options.levels > 0 &&
@@ -97,6 +103,17 @@ struct WebGame {
             done = true;
         if (options.maxSeconds > 0.0f && engine::Time::preciseTime() >= options.maxSeconds)
             done = true;
+    }
+
+    void NoteBaseHits() {
+        const int health[2] = {world.arena.player ? world.arena.player->Health.Get() : -1,
+                               world.arena.ai ? world.arena.ai->Health.Get() : -1};
+        for (int s = 0; s < 2; ++s) {
+            if (firstHitTime < 0.0 && lastHealth[s] >= 0 && health[s] >= 0 &&
+                health[s] < lastHealth[s])
+                firstHitTime = engine::Time::preciseTime();
+            lastHealth[s] = health[s];
+        }
     }
 
     std::string State() const {
@@ -113,6 +130,7 @@ struct WebGame {
         const glm::ivec2 px = window->pixelSize();
         return json{{"time", engine::Time::time()},
                     {"frames", frames},
+                    {"firstHitTime", firstHitTime},
                     {"stepsPerFrame", stepsPerFrame},
                     {"fps", fps},
                     {"done", done},

@@ -218,7 +218,9 @@ check('a tap starts the level and a touch drag and release fires a shot', async 
 check('autoplay lowers a base\'s health within a few game seconds, with both sides on screen', async (context, base) => {
   const page = await open(context, `${base}/?autoplay=1&seed=7&steps=${STEPS_PER_FRAME}`);
   const s = await until(page, 'a base hit', (t) => t.health[0] < 10 || t.health[1] < 10, 60000);
-  assert.ok(s.time < 10, `first hit after ${s.time} game seconds`);
+  // The hit's own time: the page is read every 250 ms, up to three game
+  // seconds apart at 12 frames per picture.
+  assert.ok(s.firstHitTime >= 0 && s.firstHitTime < 10, `first hit after ${s.firstHitTime} game seconds`);
   const shares = sideShares(decodePng(await page.screenshot()));
   assert.ok(shares.blue > 0.002, `blue side shows in the lower half (${(shares.blue * 100).toFixed(2)} % of pixels)`);
   assert.ok(shares.orange > 0.002, `orange side shows in the upper half (${(shares.orange * 100).toFixed(2)} % of pixels)`);
