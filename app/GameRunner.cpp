@@ -16,7 +16,7 @@
 
 #include "app/Arena.h"
 #include "app/ArenaConfig.h"
-#include "app/AutoplayBot.h"
+#include "app/Autoplayer.h"
 #include "app/DuelSounds.h"
 #include "app/GameWorld.h"
 #include "app/InputRecording.h"
@@ -328,7 +328,7 @@ HeadlessOutcome RunHeadless(const Options& o) {
     {
         engine::Scene scene;
         GameWorld w = PopulateGame(scene, s.config, s.levels, false);
-        AutoplayBot bot(s.seed ^ 0x9e3779b9u);
+        Autoplayer bot(o.autoplayKind, s.seed);
         const std::size_t replayFrames = s.replay ? s.replay->frames.size() : 0;
         for (std::size_t i = 0;; ++i) {
             float dt = kFrame;
@@ -337,7 +337,7 @@ HeadlessOutcome RunHeadless(const Options& o) {
                 dt = s.replay->frames[i].dt;
                 Push(s.replay->frames[i].events);
             } else if (o.autoplay) {
-                bot.BeforeFrame(w.arena);
+                bot.BeforeFrame(w.arena, dt);
             }
             scene.Frame(dt);
             ++out.frames;
@@ -352,6 +352,10 @@ HeadlessOutcome RunHeadless(const Options& o) {
                 safetyStop = true;
                 break;
             }
+        }
+        if (const PersonPacedPlayer* person = bot.person()) {
+            out.presses = person->presses();
+            out.pressesWithoutRing = person->pressesWithoutRing();
         }
         out.levels = w.report->results();
         out.hashes = w.report->hashes();
@@ -442,7 +446,7 @@ int RunWindowed(const Options& o, const Setup& s) {
         scene, s.config, s.levels, watch,
         DeveloperToolsOn(kDebugBuild, o.debug,
                          o.debugScreenshotPanel == "menu" || o.debugScreenshotPanel == "gui"));
-    AutoplayBot bot(s.seed ^ 0x9e3779b9u);
+    Autoplayer bot(o.autoplayKind, s.seed);
     // The bot and a replay would stall on the pause veil.
     if (w.pause) w.pause->pauseOnFocusLoss = !o.autoplay && !s.replay;
 
@@ -454,7 +458,7 @@ int RunWindowed(const Options& o, const Setup& s) {
                 return Fail(fmt::format("stopped at {:.2f} game seconds before the screenshot",
                                         engine::Time::preciseTime()),
                             kExitFailed);
-            if (o.autoplay) bot.BeforeFrame(w.arena);
+            if (o.autoplay) bot.BeforeFrame(w.arena, kFrame);
             scene.Frame(kFrame);
         }
         if (o.debugScreenshotPanel == "menu" && w.debug) w.debug->OpenDebugMenu();
@@ -504,7 +508,7 @@ int RunWindowed(const Options& o, const Setup& s) {
             Push(s.replay->frames[replayIndex].events);
             ++replayIndex;
         } else if (o.autoplay) {
-            bot.BeforeFrame(w.arena);
+            bot.BeforeFrame(w.arena, dt);
         }
         scene.Frame(dt);
         ++frames;
@@ -565,6 +569,9 @@ int RunGame(const Options& o) {
         HeadlessOutcome r = RunHeadless(o);
         if (r.exitCode == kExitBadInput) return Fail(r.error, kExitBadInput);
         for (const LevelResult& l : r.levels) std::printf("%s\n", l.Line().c_str());
+        if (r.presses > 0)
+            std::printf("person-paced player: %d presses, %d of them in the cooldown (no aim)\n",
+                        r.presses, r.pressesWithoutRing);
         std::printf("%s\n", r.summary.c_str());
         std::fflush(stdout);
         if (r.exitCode != kExitDone) return Fail(r.error, r.exitCode);

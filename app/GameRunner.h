@@ -26,6 +26,10 @@ struct HeadlessOutcome {
     double gameSeconds = 0.0;
     std::filesystem::path dataDir;  // the data folder used (a replay's is removed at the end)
     int frames = 0;
+    // With --autoplay person: its presses, and those that showed no aim (made
+    // in the cooldown, so they fired nothing).
+    int presses = 0;
+    int pressesWithoutRing = 0;
 };
 
 // Plays headless (with the bot or a replay) and reports the outcome; prints

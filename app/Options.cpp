@@ -24,9 +24,12 @@ bool Parse(int argc, char** argv, Options& out, std::string& error, std::string&
         "= the level number the game shows, who won, the level's length in game seconds, shots "
         "fired, "
         "stickmen spawned for each side, and each base's health left.");
-    std::string seedText, sizeText;
+    std::string seedText, sizeText, autoplayText;
     app.add_flag("--headless", out.headless, "Run on a virtual clock without a window or GL");
-    app.add_flag("--autoplay", out.autoplay, "Let a bot play the human side");
+    app.add_option("--autoplay", autoplayText,
+                   "Let a bot play the human side; --autoplay person: a scripted player at a "
+                   "person's pace that reads only what is on the screen")
+        ->expected(0, 1);
     app.add_flag("--debug", out.debug,
                  "Show the developer overlay (DEBUG button and menu, FPS counter); always on in "
                  "debug builds, or with the setting \"Developer\": 1");
@@ -59,6 +62,15 @@ bool Parse(int argc, char** argv, Options& out, std::string& error, std::string&
         std::uint32_t seed = 0;
         if (!ParseSeed(seedText, seed, error)) return false;
         out.seed = seed;
+    }
+    if (app.count("--autoplay")) {
+        out.autoplay = true;
+        if (autoplayText == "person") {
+            out.autoplayKind = AutoplayKind::Person;
+        } else if (!autoplayText.empty() && autoplayText != "bot") {
+            error = "--autoplay: expected nothing, bot or person, got \"" + autoplayText + "\"";
+            return false;
+        }
     }
     if (app.count("--size")) {
         int w = 0, h = 0;

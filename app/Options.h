@@ -9,9 +9,14 @@
 // also the safety stop of a headless run.
 constexpr float kMaxGameSeconds = 3600.0f;
 
+// Who plays the human side with --autoplay: the bot (AutoplayBot), or the
+// person-paced player (PersonPacedPlayer) with --autoplay person.
+enum class AutoplayKind { Bot, Person };
+
 struct Options {
     bool headless = false;
     bool autoplay = false;
+    AutoplayKind autoplayKind = AutoplayKind::Bot;
     int levels = -1;                    // levels to play before exiting; -1: no limit
     std::optional<std::uint32_t> seed;  // unseeded (clock) when absent
     std::string dataDir;                // empty: the default data folder

@@ -20,12 +20,13 @@
 #include <nlohmann/json.hpp>
 
 #include "app/ArenaConfig.h"
-#include "app/AutoplayBot.h"
+#include "app/Autoplayer.h"
 #include "app/DuelReport.h"
 #include "app/DuelSounds.h"
 #include "app/GameRunner.h"
 #include "app/GameWorld.h"
 #include "app/Options.h"
+#include "app/ScreenView.h"
 #include "app/SoundBank.h"
 #include "combatants/AI.h"
 #include "combatants/Player.h"
@@ -55,7 +56,7 @@ struct WebGame {
     std::unique_ptr<engine::Window> window;
     std::unique_ptr<engine::Scene> scene;
     GameWorld world;
-    std::unique_ptr<AutoplayBot> bot;
+    std::unique_ptr<Autoplayer> bot;
     // Game frames per picture on the virtual clock; 0: one frame of the
     // real time elapsed.
     int stepsPerFrame = 0;
@@ -93,7 +94,7 @@ struct WebGame {
 
     // One game frame; sound follows the drawn frames only.
     void Step(float dt, bool draw) {
-        if (options.autoplay) bot->BeforeFrame(world.arena);
+        if (options.autoplay) bot->BeforeFrame(world.arena, dt);
         scene->Frame(dt, draw);
         NoteBaseHits();
         for (; printed < world.report->results().size(); ++printed)
@@ -216,9 +217,10 @@ int main(int argc, char** argv) {
     // ?debug=1 or the stored Developer setting.
     game->world = PopulateGame(*game->scene, config, levels.levels, false,
                                DeveloperToolsOn(false, o.debug, false));
-    game->bot = std::make_unique<AutoplayBot>(seed ^ 0x9e3779b9u);
+    game->bot = std::make_unique<Autoplayer>(o.autoplayKind, seed);
 
     WebGame* g = game.release();
     engine::SetWebStateProvider([g] { return g->State(); });
+    engine::SetWebScreenProvider([g] { return ScreenViewJson(LookAtScreen(g->world.arena)); });
     engine::RunWebFrameLoop([g](float dt) { return g->Frame(dt); });
 }

@@ -23,6 +23,7 @@ TEST(OptionsTest, GoodLinesParse) {
         << error;
     EXPECT_TRUE(o.headless);
     EXPECT_TRUE(o.autoplay);
+    EXPECT_EQ(o.autoplayKind, AutoplayKind::Bot);
     EXPECT_EQ(o.levels, 3);
     ASSERT_TRUE(o.seed.has_value());
     EXPECT_EQ(*o.seed, 4294967295u);
@@ -33,6 +34,17 @@ TEST(OptionsTest, GoodLinesParse) {
         EXPECT_TRUE(Parse({"--screenshot", name, "--at", "1"}, j, error)) << name << ": " << error;
     }
     EXPECT_FLOAT_EQ(s.at, 2.5f);
+    // --autoplay takes an optional player; the next option is not taken for one.
+    for (const auto& [args, kind] :
+         {std::pair<std::vector<std::string>, AutoplayKind>{{"--autoplay", "person", "--headless"},
+                                                            AutoplayKind::Person},
+          {{"--autoplay", "bot"}, AutoplayKind::Bot},
+          {{"--autoplay", "--headless"}, AutoplayKind::Bot}}) {
+        Options a;
+        ASSERT_TRUE(Parse(args, a, error)) << args[1] << ": " << error;
+        EXPECT_TRUE(a.autoplay) << args[1];
+        EXPECT_EQ(a.autoplayKind, kind) << args[1];
+    }
     Options z;
     ASSERT_TRUE(Parse({"--size", "1080x600"}, z, error)) << error;
     EXPECT_EQ(z.width, 1080);
@@ -69,6 +81,7 @@ TEST(OptionsTest, BadValuesGiveOneLineNamingTheOption) {
         {{"--size", "1080x99999"}, "--size"},
         {{"--replay", "/tmp/r.json", "--size", "1080x600"}, "cannot be combined with --size"},
         {{"--frobnicate"}, "frobnicate"},
+        {{"--autoplay", "human"}, "--autoplay"},
     };
     for (const Case& c : cases) {
         Options o;

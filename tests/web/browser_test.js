@@ -9,6 +9,8 @@
 //
 //   node tests/web/browser_test.js [build/web]
 //
+// BROWSER_TEST_ONLY=text runs only the checks whose name holds that text.
+//
 // Exit code 0 when every check passed; each failure is one line on stderr.
 
 'use strict';
@@ -247,6 +249,217 @@ check('a won level moves the stored counter on, and a reload reads it back from 
   await page.close();
 });
 
+// A person-paced player driven from here with real touch events. It reads
+// only paintduelScreen() (what is drawn, in canvas pixels: grey stickmen,
+// gates, its aim ring, the ball at its base, a panel's button) and the
+// clock; nothing of the game's inner state. Its habits are the native
+// player's (app/PersonPacedPlayer.h), drawn from its own generator seeded
+// from the seed: it reads 3 to 5 s before its first shot, reacts in 0.5 to
+// 0.8 s aiming where the densest grey crowd was when it looked (no lead),
+// drags with its eyes on the ring (seen 0.12 to 0.2 s late, learning how far
+// the ring moves per pixel of finger), holds each drag 0.3 to 0.5 s, and
+// presses again 1.0 to 1.6 s after each release whether or not the ball is
+// full. Times are game seconds: the page runs on its virtual clock.
+const PERSON_STEPS = 3;
+const PERSON_SEEDS = [1, 2, 3, 4, 5];
+
+function generator(seed) {
+  let a = (seed ^ 0x85ebca6b) >>> 0;
+  return (lo, hi) => {
+    a = (a + 0x6d2b79f5) >>> 0;
+    let t = a;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return lo + (hi - lo) * (((t ^ (t >>> 14)) >>> 0) / 4294967296);
+  };
+}
+
+class Person {
+  constructor(seed, touch) {
+    this.u = generator(seed);
+    this.touch = touch;  // (type, canvas point or null) => Promise
+    this.read = this.u(3, 5);
+    this.sight = this.u(0.12, 0.2);
+    this.samples = [];
+    this.buttonSeen = -1;
+    this.tapUpAt = -1;
+    this.duelSince = -1;
+    this.lookAt = -1;
+    this.pressAt = -1;
+    this.held = false;
+    this.gain = [1, 1];
+    this.ringHome = null;
+    this.presses = 0;
+    this.withoutRing = 0;
+    this.finger = [0, 0];
+  }
+  gaussian() {
+    const u = this.u(1e-6, 1), w = this.u(0, 1);
+    return Math.sqrt(-2 * Math.log(u)) * Math.cos(2 * Math.PI * w);
+  }
+  // One look at the screen at game time `now`, then what the finger does.
+  async act(v, now) {
+    this.size = v.size;
+    this.samples.push({ time: now, ring: v.ring, finger: this.finger.slice() });
+    while (this.samples.length && this.samples[0].time < now - 1) this.samples.shift();
+    if (this.tapUpAt >= 0 && now >= this.tapUpAt) {
+      this.tapUpAt = -1;
+      await this.touch('touchEnd', this.tapAt);
+    } else if (this.held) {
+      await this.drag(now);
+    } else if (!v.duel) {
+      this.duelSince = -1;
+      if (!v.button) { this.buttonSeen = -1; return; }
+      if (this.buttonSeen < 0) { this.buttonSeen = now + this.u(0.8, 1.6); return; }
+      if (now < this.buttonSeen) return;
+      this.tapAt = v.buttonAt;
+      this.tapUpAt = now + 0.1;
+      this.buttonSeen = -1;
+      await this.touch('touchStart', this.tapAt);
+    } else {
+      if (this.duelSince < 0) {
+        this.duelSince = now;
+        this.lookAt = now + this.read;
+        this.pressAt = this.lookAt + this.u(0.5, 0.8);
+      }
+      if (this.lookAt >= 0 && now >= this.lookAt) {
+        this.target = this.pick(v);
+        this.lookAt = -1;
+      }
+      if (this.lookAt < 0 && now >= this.pressAt) await this.press(now);
+    }
+  }
+  pick(v) {
+    const w = v.size[0], radius = 0.09 * w;
+    let best = [0.5 * w, 0.45 * v.size[1]], bestScore = -1;
+    for (const p of v.neutrals) {
+      let n = 0, x = 0, y = 0;
+      for (const q of v.neutrals) {
+        if (Math.hypot(p[0] - q[0], p[1] - q[1]) > radius) continue;
+        ++n; x += q[0]; y += q[1];
+      }
+      const score = n + this.u(0, 0.5);
+      if (score > bestScore) { bestScore = score; best = [x / n, y / n]; }
+    }
+    for (const g of v.gates) {
+      const score = 2.5 + this.u(0, 0.5);
+      if (score > bestScore) { bestScore = score; best = g; }
+    }
+    const ey = this.gaussian(), ex = this.gaussian();
+    return [best[0] + ex * 0.07 * w, best[1] + ey * 0.07 * w];
+  }
+  async press(now) {
+    const y = this.u(0.18, 0.32), x = this.u(0.4, 0.6);
+    this.finger = [x * this.size[0], (1 - y) * this.size[1]];
+    this.fingerStart = this.finger.slice();
+    this.held = true;
+    this.pressTime = now;
+    this.hold = this.u(0.3, 0.5);
+    this.ringStart = null;
+    ++this.presses;
+    await this.touch('touchStart', this.finger);
+  }
+  seen(now) {
+    for (let i = this.samples.length - 1; i >= 0; --i) {
+      const s = this.samples[i];
+      if (s.time > now - this.sight) continue;
+      return s.time > this.pressTime ? s : null;
+    }
+    return null;
+  }
+  async drag(now) {
+    const held = now - this.pressTime, w = this.size[0];
+    const s = this.seen(now);
+    let desired = this.finger, onTarget = false;
+    if (s && s.ring) {
+      if (!this.ringStart) {
+        this.ringStart = s.ring;
+        this.ringHome = s.ring;
+        this.fingerAtRingStart = s.finger;
+      }
+      for (let a = 0; a < 2; ++a) {
+        const moved = s.finger[a] - this.fingerAtRingStart[a], went = s.ring[a] - this.ringStart[a];
+        if (Math.abs(moved) < 0.01 * w) continue;
+        const ratio = went / moved;
+        if (ratio > 0.02 && ratio < 60) this.gain[a] = 0.5 * this.gain[a] + 0.5 * ratio;
+      }
+      desired = [0, 1].map((a) => s.finger[a] + (this.target[a] - s.ring[a]) / this.gain[a]);
+      onTarget = Math.hypot(s.ring[0] - this.target[0], s.ring[1] - this.target[1]) < 0.025 * w;
+    } else if (this.ringHome) {
+      desired = [0, 1].map((a) => this.fingerStart[a] + (this.target[a] - this.ringHome[a]) / this.gain[a]);
+    }
+    desired = [0, 1].map((a) => Math.min(Math.max(desired[a], 1), this.size[a] - 1));
+    const dt = this.samples.length > 1 ? now - this.samples[this.samples.length - 2].time : 1 / 60;
+    let step = [0, 1].map((a) => (desired[a] - this.finger[a]) * (1 - Math.exp(-dt / 0.07)));
+    const most = 4 * w * dt, length = Math.hypot(step[0], step[1]);
+    if (length > most) step = step.map((c) => (c * most) / length);
+    if (length >= 0.5) {
+      this.finger = [this.finger[0] + step[0], this.finger[1] + step[1]];
+      await this.touch('touchMove', this.finger);
+    }
+    if (held >= this.hold || (onTarget && held >= 0.3)) {
+      this.held = false;
+      if (!this.ringStart) ++this.withoutRing;
+      this.pressAt = now + this.u(1.0, 1.6);
+      this.lookAt = this.pressAt - this.u(0.5, 0.8);
+      await this.touch('touchEnd', this.finger);
+    }
+  }
+}
+
+// Plays level 1 with the person above on `seed`; returns the level's result.
+async function playAsAPerson(browser, base, seed) {
+  // Storage of its own: a won level moves the stored counter on.
+  const context = await browser.newContext(PHONE);
+  const page = await open(context, `${base}/?seed=${seed}&levels=1&steps=${PERSON_STEPS}`);
+  const cdp = await page.context().newCDPSession(page);
+  // Canvas pixels to the page's CSS pixels.
+  const cssScale = PHONE.viewport.width / (await state(page)).pixels[0];
+  const touch = (type, p) => cdp.send('Input.dispatchTouchEvent', {
+    type, touchPoints: type === 'touchEnd' ? [] : [{ x: p[0] * cssScale, y: p[1] * cssScale, id: 1 }] });
+  const person = new Person(seed, touch);
+  // The page runs one picture at a time, each after the person has acted on
+  // the last: every picture is seen, however slow the renderer.
+  await page.evaluate(() => window.paintduelPictures(0));
+  const end = Date.now() + 360000;
+  let last;
+  for (;;) {
+    last = await page.evaluate(() => {
+      const s = window.paintduelState();
+      return { frames: s.frames, time: s.time, done: s.done, results: s.results, health: s.health,
+               screen: window.paintduelScreen() };
+    });
+    if (last.done) break;
+    if (Date.now() > end) assert.fail(`seed ${seed}: level 1 not finished in ${(360000 / 1000)} s; health ${last.health}, game time ${last.time}`);
+    await person.act(last.screen, last.time);
+    const advanced = await page.evaluate(async (before) => {
+      window.paintduelPictures(1);
+      const t0 = performance.now();
+      while (window.paintduelState().frames <= before && performance.now() - t0 < 20000)
+        await new Promise((r) => setTimeout(r, 2));
+      return window.paintduelState().frames > before;
+    }, last.frames);
+    if (!advanced) assert.fail(`seed ${seed}: the next picture was not drawn within 20 s; last state ${JSON.stringify(last)}`);
+  }
+  assert.deepEqual(page.errors, []);
+  await cdp.detach();
+  await context.close();
+  return { result: last.results[0], presses: person.presses, withoutRing: person.withoutRing };
+}
+
+check('a person-paced player driving touches wins level 1 in at least 4 of 5 seeds', async (context, base) => {
+  let wins = 0;
+  for (const seed of PERSON_SEEDS) {
+    const start = Date.now();
+    const { result, presses, withoutRing } = await playAsAPerson(context.browser(), base, seed);
+    if (result.playerWon) ++wins;
+    console.log(`  seed ${seed}: ${result.playerWon ? 'won' : 'lost'} in ${result.seconds.toFixed(1)} game s, ` +
+                `health ${result.health.join(':')}, shots ${result.shots.join('/')}, ${presses} presses ` +
+                `(${withoutRing} showed no ring), ${((Date.now() - start) / 1000).toFixed(0)} s`);
+  }
+  assert.ok(wins >= 4, `won ${wins} of ${PERSON_SEEDS.length} seeds`);
+});
+
 (async () => {
   const watchdog = setTimeout(() => {
     console.error(`browser test: stopped after ${TOTAL_MS / 60000} minutes (a hung browser or page)`);
@@ -282,6 +495,7 @@ check('a won level moves the stored counter on, and a reload reads it back from 
   let failed = 0;
   try {
     for (const c of checks) {
+      if (process.env.BROWSER_TEST_ONLY && !c.name.includes(process.env.BROWSER_TEST_ONLY)) continue;
       // Each check starts from empty browser storage.
       const context = await browser.newContext(PHONE);
       const start = Date.now();

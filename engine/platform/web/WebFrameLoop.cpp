@@ -12,8 +12,12 @@ struct Loop {
     std::function<bool(float)> frame;
     std::function<std::string()> state;
     std::string stateText;
+    std::function<std::string()> screen;
+    std::string screenText;
     double last = -1.0;  // ms; negative: the next frame starts the clock
     bool visible = true;
+    // Frames the page's driver still lets run; negative: no limit.
+    int allowed = -1;
 };
 
 Loop& L() {
@@ -23,7 +27,8 @@ Loop& L() {
 
 void Tick(void* arg) {
     auto& loop = *static_cast<Loop*>(arg);
-    if (!loop.visible) return;
+    if (!loop.visible || loop.allowed == 0) return;
+    if (loop.allowed > 0) --loop.allowed;
     const double now = emscripten_get_now();
     const float dt =
         loop.last < 0.0 ? 1.0f / 60.0f : static_cast<float>((now - loop.last) / 1000.0);
@@ -50,6 +55,10 @@ void SetWebStateProvider(std::function<std::string()> provider) {
     L().state = std::move(provider);
 }
 
+void SetWebScreenProvider(std::function<std::string()> provider) {
+    L().screen = std::move(provider);
+}
+
 }  // namespace engine
 
 // Called by the page (Module._paintduel_state); the text lives until the
@@ -58,4 +67,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* paintduel_state() {
     engine::Loop& loop = engine::L();
     loop.stateText = loop.state ? loop.state() : std::string("{}");
     return loop.stateText.c_str();
+}
+
+// Called by the page (Module._paintduel_screen); the text lives until the
+// next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* paintduel_screen() {
+    engine::Loop& loop = engine::L();
+    loop.screenText = loop.screen ? loop.screen() : std::string("{}");
+    return loop.screenText.c_str();
+}
+
+// Called by the page (Module._paintduel_pictures): lets `frames` more frames
+// run, after which the loop waits (a driver that plays in step with the
+// pictures); a negative count lets it run freely again.
+extern "C" EMSCRIPTEN_KEEPALIVE void paintduel_pictures(int frames) {
+    engine::L().allowed = frames < 0 ? -1 : frames;
 }

@@ -4,7 +4,9 @@
 // gets the elapsed time in seconds (1/60 on the first frame and on the first
 // after the page was hidden, during which no frames run) and returns false
 // to stop the loop. RunWebFrameLoop never returns; whatever `frame` uses must
-// outlive the caller's stack (keep it on the heap).
+// outlive the caller's stack (keep it on the heap). The page can hold the
+// loop to a number of frames (paintduelPictures(n) in the page), so that a
+// script driving it acts on every picture.
 
 #include <functional>
 #include <string>
@@ -17,5 +19,8 @@ void SetWebPageVisible(bool visible);
 // What the page's paintduelState() returns (a JSON text), for scripts and
 // tests driving the page.
 void SetWebStateProvider(std::function<std::string()> provider);
+// What the page's paintduelScreen() returns (a JSON text): only what is
+// drawn, in screen positions, for scripts that play as a person would.
+void SetWebScreenProvider(std::function<std::string()> provider);
 
 }  // namespace engine
