@@ -262,6 +262,9 @@ check('a won level moves the stored counter on, and a reload reads it back from 
 // full. Times are game seconds: the page runs on its virtual clock.
 const PERSON_STEPS = 3;
 const PERSON_SEEDS = [1, 2, 3, 4, 5];
+// The person looks at the screen from this game time on, whenever the page
+// was first held: one seed then plays one duel.
+const PERSON_LOOKS_FROM = 1.0;
 
 function generator(seed) {
   let a = (seed ^ 0x85ebca6b) >>> 0;
@@ -415,8 +418,23 @@ async function playAsAPerson(browser, base, seed) {
   const cdp = await page.context().newCDPSession(page);
   // Canvas pixels to the page's CSS pixels.
   const cssScale = PHONE.viewport.width / (await state(page)).pixels[0];
-  const touch = (type, p) => cdp.send('Input.dispatchTouchEvent', {
-    type, touchPoints: type === 'touchEnd' ? [] : [{ x: p[0] * cssScale, y: p[1] * cssScale, id: 1 }] });
+  // Touches at whole CSS pixels; a move to where the finger already is
+  // sends nothing (the browser would send no event for it either). Every
+  // touch sent reaches the page before the next picture is let run, so a
+  // seed plays one duel.
+  let sent = 0, at = null;
+  const touch = async (type, p) => {
+    const x = Math.round(p[0] * cssScale), y = Math.round(p[1] * cssScale);
+    if (type === 'touchMove' && at && at[0] === x && at[1] === y) return;
+    at = type === 'touchEnd' ? null : [x, y];
+    ++sent;
+    await cdp.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1 }] });
+  };
+  await page.evaluate(() => {
+    window.touchesSeen = 0;
+    for (const type of ['touchstart', 'touchmove', 'touchend'])
+      window.addEventListener(type, () => { ++window.touchesSeen; }, true);
+  });
   const person = new Person(seed, touch);
   // The page runs one picture at a time, each after the person has acted on
   // the last: every picture is seen, however slow the renderer.
@@ -431,15 +449,19 @@ async function playAsAPerson(browser, base, seed) {
     });
     if (last.done) break;
     if (Date.now() > end) assert.fail(`seed ${seed}: level 1 not finished in ${(360000 / 1000)} s; health ${last.health}, game time ${last.time}`);
-    await person.act(last.screen, last.time);
-    const advanced = await page.evaluate(async (before) => {
-      window.paintduelPictures(1);
+    if (last.time >= PERSON_LOOKS_FROM) await person.act(last.screen, last.time);
+    const step = await page.evaluate(async ([before, touches]) => {
       const t0 = performance.now();
-      while (window.paintduelState().frames <= before && performance.now() - t0 < 20000)
-        await new Promise((r) => setTimeout(r, 2));
-      return window.paintduelState().frames > before;
-    }, last.frames);
-    if (!advanced) assert.fail(`seed ${seed}: the next picture was not drawn within 20 s; last state ${JSON.stringify(last)}`);
+      const wait = async (test) => {
+        while (!test() && performance.now() - t0 < 20000) await new Promise((r) => setTimeout(r, 2));
+        return test();
+      };
+      if (!await wait(() => window.touchesSeen >= touches)) return `the touches sent (${touches}) reached the page (${window.touchesSeen})`;
+      window.paintduelPictures(1);
+      if (!await wait(() => window.paintduelState().frames > before)) return 'the next picture was drawn';
+      return '';
+    }, [last.frames, sent]);
+    if (step) assert.fail(`seed ${seed}: not within 20 s: ${step}; last state ${JSON.stringify(last)}`);
   }
   assert.deepEqual(page.errors, []);
   await cdp.detach();
