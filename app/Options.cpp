@@ -29,7 +29,8 @@ bool Parse(int argc, char** argv, Options& out, std::string& error, std::string&
     app.add_option("--autoplay", autoplayText,
                    "Let a bot play the human side; --autoplay person: a scripted player at a "
                    "person's pace that reads only what is on the screen")
-        ->expected(0, 1);
+        ->expected(0, 1)
+        ->option_text("[person]");
     app.add_flag("--debug", out.debug,
                  "Show the developer overlay (DEBUG button and menu, FPS counter); always on in "
                  "debug builds, or with the setting \"Developer\": 1");

@@ -35,11 +35,11 @@ struct Arena;
 // The ranges a person's habits are drawn from (seconds; shares of the
 // screen's width for distances).
 struct PersonHabits {
-    float readMin = 3.0f, readMax = 5.0f;          // before the first shot of a level
-    float reactionMin = 0.5f, reactionMax = 0.8f;  // from the look to the press
-    float holdMin = 0.3f, holdMax = 0.5f;          // from the press to the latest release
-    float rhythmMin = 1.0f, rhythmMax = 1.6f;      // from a release to the next press
-    float sightMin = 0.12f, sightMax = 0.2f;       // how old the ring it sees is
+    float readMin = 3.0f, readMax = 5.0f;              // before the first shot of a level
+    float reactionMin = 0.5f, reactionMax = 0.8f;      // from the look to the press
+    float holdMin = 0.3f, holdMax = 0.5f;              // from the press to the latest release
+    float rhythmMin = 1.0f, rhythmMax = 1.6f;          // from a release to the next press
+    float sightMin = 0.12f, sightMax = 0.2f;           // how old the ring it sees is
     float buttonReadMin = 0.8f, buttonReadMax = 1.6f;  // before tapping a panel's button
     // Aiming error: standard deviation on each screen axis. On the phone
     // (780 pixels wide) about 55 pixels, some 27 CSS pixels, which is about
