@@ -187,14 +187,16 @@ check('a fresh page loads without console errors and fills the phone screen', as
 });
 
 check('a bad URL option stops the page with a one-line message naming it', async (context, base) => {
-  for (const [option, shown] of [['steps=0', '"0"'], ['steps=12x', '"12x"']]) {
+  const steps = /^paintduel: URL option steps: expected a whole number from 1 to 60/;
+  for (const [option, pattern, shown] of [['steps=0', steps, '"0"'], ['steps=12x', steps, '"12x"'],
+                                          ['autoplay=human', /^paintduel: --autoplay: expected nothing, bot or person/, '"human"']]) {
     const page = await context.newPage();
     const errors = [];
     page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
     await page.goto(`${base}/?${option}`);
     await page.waitForSelector('#status.error', { timeout: LOAD_MS });
     const text = await page.textContent('#status-text');
-    assert.match(text, /^paintduel: URL option steps: expected a whole number from 1 to 60/, option);
+    assert.match(text, pattern, option);
     assert.ok(text.includes(shown), `${option}: the value is quoted (${text})`);
     assert.deepEqual(errors, [text], `${option}: the same line on the console`);
     await page.close();
