@@ -65,6 +65,8 @@ public:
     // (made in the cooldown, so they fired nothing).
     int presses() const { return presses_; }
     int pressesWithoutRing() const { return pressesWithoutRing_; }
+    // A finger is on the screen (a press or a tap under way).
+    bool touching() const { return held_ || tapUpAt_ >= 0.0; }
 
 private:
     struct Sample {

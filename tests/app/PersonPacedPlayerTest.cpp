@@ -5,8 +5,10 @@
 
 #include <fmt/format.h>
 
+#include "app/DuelReport.h"
 #include "app/GameRunner.h"
 #include "app/InputRecording.h"
+#include "app/PersonPacedPlayer.h"
 #include "app/ScreenView.h"
 #include "engine/runtime/Log.h"
 #include "support/ArenaSessionTest.h"
@@ -73,6 +75,31 @@ TEST_F(ScreenViewTest, ShowsTheButtonTheRingAndTheBallAsTheyAreDrawn) {
     EXPECT_FALSE(v.ring);
     ASSERT_TRUE(v.ball);
     EXPECT_LT(v.ballFill, 0.9f) << "growing during the cooldown";
+}
+
+using PersonInTheArenaTest = ArenaSessionTest;
+
+// An impatient person: it presses again well before the ball is full. The
+// presses made in the cooldown show no ring and fire nothing, the others
+// fire one ball each.
+TEST_F(PersonInTheArenaTest, PressesInTheCooldownShowNoRingAndFireNothing) {
+    WaitForTapToPlay();
+    PersonHabits hurried;
+    hurried.readMin = hurried.readMax = 0.5f;
+    hurried.rhythmMin = 0.2f;
+    hurried.rhythmMax = 0.4f;
+    PersonPacedPlayer person(3, hurried);
+    const DuelReport& report = session->report();
+    for (int i = 0; i < 60 * 30 && (i < 60 * 8 || person.touching()); ++i) {
+        person.BeforeFrame(session->arena(), 1.0f / 60.0f);
+        Frame();
+    }
+    ASSERT_TRUE(report.playing() && report.results().empty()) << "the level still runs";
+    ASSERT_FALSE(person.touching());
+    EXPECT_GE(person.presses(), 8);
+    EXPECT_GT(person.pressesWithoutRing(), 0);
+    EXPECT_GT(report.current().shots[0], 0);
+    EXPECT_EQ(report.current().shots[0], person.presses() - person.pressesWithoutRing());
 }
 
 // The person-paced player on the phone's screen: it must win the first
