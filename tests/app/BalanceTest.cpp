@@ -416,6 +416,24 @@ TEST_F(BalanceRunTest, FirstShotDelayHoldsOnlyTheFirstPressOfTheLevel) {
         EXPECT_LE(gap, static_cast<int>(skill.restFramesMax) + skill.reactionFramesMax + 90);
 }
 
+TEST_F(BalanceRunTest, OnTheFirstLevelTheComputerHoldsItsFirstShotUntilThePlayerFires) {
+    // A player who reads for 5 s: nothing comes from the computer before the
+    // player's first shot, and it plays on once that is fired.
+    BotSkill reader = BotSkill::Novice();
+    reader.firstShotDelayFrames = 300;
+    const Gestures first = WatchBot(assets, reader, 30.0f, 0);
+    ASSERT_FALSE(first.shots[0].empty());
+    EXPECT_GT(first.shots[0].front(), 5.0f);
+    ASSERT_FALSE(first.shots[1].empty());
+    EXPECT_GT(first.shots[1].front(), first.shots[0].front());
+    // The second level does not wait: the computer has fired before the
+    // reading player's first shot.
+    const Gestures second = WatchBot(assets, reader, 12.0f, 1);
+    ASSERT_FALSE(second.shots[1].empty());
+    ASSERT_FALSE(second.shots[0].empty());
+    EXPECT_LT(second.shots[1].front(), second.shots[0].front());
+}
+
 TEST(BalanceFilesTest, WritesTheTableTheDuelsAndAChart) {
     fs::path dir = TempDir("files") / "out";
     std::vector<DuelOutcome> duels(4);
