@@ -39,6 +39,10 @@ void AutoplayBot::Tap(glm::vec2 p) {
 }
 
 void AutoplayBot::BeforeFrame(const Arena& arena) {
+    // Frames of the current level's play, this one included.
+    const bool playing =
+        GameManager::Instance().didLevelStart() && !SharedVariables::DidGameFinished;
+    startFrames_ = playing ? startFrames_ + 1 : 0;
     if (!steps_.empty()) {
         Step s = steps_.front();
         steps_.pop_front();
@@ -76,7 +80,9 @@ void AutoplayBot::BeforeFrame(const Arena& arena) {
         idleFrames_ = 30;
         return;
     }
-    if (!GameManager::Instance().didLevelStart() || SharedVariables::DidGameFinished) return;
+    if (!playing) return;
+    // Reading the screen before the first drag of a level.
+    if (startFrames_ <= skill_.firstShotDelayFrames) return;
     if (arena.player && arena.player->canShoot && PlanShot(arena)) {
         ++shots_;
         idleFrames_ = static_cast<int>(Uniform(skill_.restFramesMin, skill_.restFramesMax));

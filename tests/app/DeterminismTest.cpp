@@ -14,7 +14,7 @@ namespace {
 // one value. It changes whenever the simulation changes: regenerate it only
 // for an intended change of the game's behaviour (and say so in the commit),
 // never to make a failing run pass.
-constexpr std::uint64_t kGoldenDuel = 0x3ba684fe8e6b95d2ull;
+constexpr std::uint64_t kGoldenDuel = 0x54612a383852c359ull;
 constexpr std::uint32_t kGoldenSeed = 2024;
 
 std::uint64_t Fold(const std::vector<std::uint64_t>& hashes) {
