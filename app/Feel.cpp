@@ -68,6 +68,13 @@ void AddFeel(engine::Scene& scene, const Arena& arena, const ArenaConfig& config
             b.look = feel.banner;
             b.text = line;
         });
+        // It belongs to the duel's own layer: over the gameplay and tutorial
+        // panels, under the tap-to-play, result, pause and settings panels
+        // and the fade (later siblings draw over earlier ones). Paused, it
+        // stands still under the veil, as its clock is the game's.
+        if (panels.tutorialHint)
+            line->transform().SetSiblingIndex(panels.tutorialHint->transform().GetSiblingIndex() +
+                                              1);
     }
     if (panels.win) ResultFall::Add(*panels.win, ResultFall::Kind::Confetti, feel.result);
     if (panels.lose) ResultFall::Add(*panels.lose, ResultFall::Kind::Flakes, feel.result);
