@@ -31,10 +31,10 @@ struct TutorialWideLayout {
     float minAspect = 1.3f;
     // The card's anchor on the panel (also its pivot) and its offset from it.
     engine::Vec2 anchor{0.5f, 0.5f};
-    engine::Vec2 position{-1040.0f, 0.0f};
-    float width = 520.0f;
+    engine::Vec2 position{-1070.0f, 0.0f};
+    float width = 480.0f;
     // Inside the card: the margin around the lines and the space between them.
-    float padding = 30.0f;
+    float padding = 18.0f;
     float gap = 12.0f;
 };
 
