@@ -21,6 +21,7 @@
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Scene.h"
 #include "engine/runtime/Time.h"
+#include "engine/ui/EdgeGlow.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiDrawList.h"
@@ -150,8 +151,8 @@ TEST_F(FeelTest, BannerShowsTheLevelAtItsStartAndHides) {
     EXPECT_FALSE(banner->text->enabled());
 }
 
-// The banner and the hints belong under the pause panel's veil and the
-// settings panel: in the UI pass's own output (the draw list, in draw
+// The banner, the hints and the base hit's flash belong under the pause
+// panel's veil and the settings panel: in the UI pass's own output (the draw list, in draw
 // order) every triangle of theirs comes before the veils'. Paused, the
 // banner stands still under the veil.
 TEST_F(FeelTest, BannerAndHintsDrawUnderThePauseAndSettingsPanels) {
@@ -190,6 +191,8 @@ TEST_F(FeelTest, BannerAndHintsDrawUnderThePauseAndSettingsPanels) {
         {"tutorial card",
          canvas.Find("TutorialPanel")->Find("Backdrop")->gameObject().GetComponent<engine::Image>(),
          engine::Color(0.1f, 0.1f, 0.9f, 1.0f)},
+        {"base hit flash", s->scene().FindObjectOfType<engine::EdgeGlow>(true),
+         engine::Color(0.9f, 0.1f, 0.9f, 1.0f)},
         {"pause veil",
          canvas.Find("Pause")
              ->Find("PausePanel")
@@ -201,6 +204,7 @@ TEST_F(FeelTest, BannerAndHintsDrawUnderThePauseAndSettingsPanels) {
          canvas.Find("SettingsPanel")->Find("Dim")->gameObject().GetComponent<engine::Image>(),
          engine::Color(0.1f, 0.9f, 0.9f, 1.0f)},
     };
+    marks[3].graphic->SetEnabled(true);  // as while a base hit flashes
     for (Mark& m : marks) {
         ASSERT_NE(m.graphic, nullptr) << m.what;
         ASSERT_TRUE(m.graphic->gameObject().activeInHierarchy()) << m.what;
@@ -219,13 +223,14 @@ TEST_F(FeelTest, BannerAndHintsDrawUnderThePauseAndSettingsPanels) {
             m.last = i;
         }
     for (const Mark& m : marks) ASSERT_GE(m.first, 0) << m.what << " not drawn";
-    const Mark& pauseVeil = marks[3];
-    const Mark& settingsVeil = marks[4];
-    for (int i = 0; i < 3; ++i) {
+    const Mark& pauseVeil = marks[4];
+    const Mark& settingsVeil = marks[5];
+    for (int i = 0; i < 4; ++i) {
         EXPECT_LT(marks[i].last, pauseVeil.first) << marks[i].what << " over the pause veil";
         EXPECT_LT(marks[i].last, settingsVeil.first) << marks[i].what << " over the settings";
     }
     EXPECT_LT(pauseVeil.last, settingsVeil.first);
+    EXPECT_LT(marks[0].last, marks[3].first) << "the flash is over the banner";
     pause->Resume();
 }
 
