@@ -9,8 +9,8 @@
 void TutorialHint::Awake() {
     auto keep = [&](engine::RectTransform* r) {
         if (r)
-            built_.push_back(
-                {r, r->anchorMin, r->anchorMax, r->pivot, r->anchoredPosition, r->sizeDelta});
+            built_.push_back({engine::Ref<engine::RectTransform>(r), r->anchorMin, r->anchorMax,
+                              r->pivot, r->anchoredPosition, r->sizeDelta});
     };
     keep(card.get());
     for (const auto& line : lines)
@@ -52,6 +52,7 @@ void TutorialHint::Layout() {
     laidOutFor_ = screen;
     wide_ = screen.y > 0.0f && screen.x >= wide.minAspect * screen.y;
     for (const Placement& p : built_) {
+        if (!p.rect) continue;
         p.rect->anchorMin = p.anchorMin;
         p.rect->anchorMax = p.anchorMax;
         p.rect->pivot = p.pivot;

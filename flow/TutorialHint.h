@@ -60,7 +60,7 @@ public:
 private:
     // A RectTransform's placement, as built.
     struct Placement {
-        engine::RectTransform* rect = nullptr;
+        engine::Ref<engine::RectTransform> rect;
         engine::Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
     };
 
