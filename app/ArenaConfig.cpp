@@ -137,6 +137,17 @@ void ReadLabel(AssetReader w, UiLabel& out) {
     w.String("text", out.text);
 }
 
+void ReadTutorialWide(AssetReader w, TutorialWideLayout& out) {
+    Fields(w, {"minAspect", "anchor", "position", "width", "padding", "gap"});
+    w.FloatAbove("minAspect", out.minAspect, 0.0f, 10.0f);
+    Anchor(w, out.anchor);
+    w.Vec2("position", out.position);
+    w.FloatAbove("width", out.width, 0.0f, 100000.0f);
+    w.Float("padding", out.padding, 0.0f, 1000.0f);
+    w.Float("gap", out.gap, 0.0f, 1000.0f);
+    if (out.width <= 2.0f * out.padding) w.Fail("padding", "expected less than half the width");
+}
+
 void ReadSide(AssetReader r, SideConfig& s, bool computer) {
     if (computer) {
         Fields(r, {"base", "color", "cooldown", "cooldownEase", "defaultAim", "zLimits",
@@ -434,7 +445,7 @@ void ReadPanels(AssetReader u, PanelLayout& l) {
                "tutorialHint",
                "tutorialHint2",
                "tutorialArrow",
-               "tutorialDimmedAlpha",
+               "tutorialWide",
                "hazardHint",
                "hazardWaterText",
                "hazardLavaText",
@@ -468,7 +479,7 @@ void ReadPanels(AssetReader u, PanelLayout& l) {
     ReadLabel(u.Child("tutorialHint"), l.tutorialHint);
     ReadLabel(u.Child("tutorialHint2"), l.tutorialHint2);
     ReadRect(u.Child("tutorialArrow"), l.tutorialArrow);
-    u.Float("tutorialDimmedAlpha", l.tutorialDimmedAlpha, 0.0f, 1.0f);
+    ReadTutorialWide(u.Child("tutorialWide"), l.tutorialWide);
     ReadLabel(u.Child("hazardHint"), l.hazardHint);
     u.String("hazardWaterText", l.hazardWaterText);
     u.String("hazardLavaText", l.hazardLavaText);

@@ -60,6 +60,16 @@ void AddFeel(engine::Scene& scene, const Arena& arena, const ArenaConfig& config
     if (arena.ai)
         AddTrailingBar(*arena.ai, panels.aiHealthFill, panels.aiHealthTrail, feel.healthBar);
 
+    // The duel's own layer on the canvas, for what runs on the game's clock:
+    // over the gameplay and tutorial panels, under the tap-to-play, result,
+    // pause and settings panels and the fade (later siblings draw over
+    // earlier ones), so a pause freezes it under the veil, not over it.
+    int duelLayer =
+        panels.tutorialHint ? panels.tutorialHint->transform().GetSiblingIndex() + 1 : -1;
+    auto inDuelLayer = [&](engine::GameObject& go) {
+        if (duelLayer >= 0) go.transform().SetSiblingIndex(duelLayer++);
+    };
+
     if (arena.canvas) {
         const UiLabel& l = feel.banner.label;
         engine::Text* line = UiBuilder::Text(*arena.canvas, "LevelBanner", l.anchor, l.position,
@@ -68,15 +78,17 @@ void AddFeel(engine::Scene& scene, const Arena& arena, const ArenaConfig& config
             b.look = feel.banner;
             b.text = line;
         });
+        inDuelLayer(line->gameObject());
     }
     if (panels.win) ResultFall::Add(*panels.win, ResultFall::Kind::Confetti, feel.result);
     if (panels.lose) ResultFall::Add(*panels.lose, ResultFall::Kind::Flakes, feel.result);
 
-    // Over everything, the last thing on the canvas.
+    // Over the duel, the banner included.
     engine::EdgeGlow* flash = nullptr;
     if (arena.canvas) {
         engine::GameObject* go = engine::CreateObject("HitFlash", &arena.canvas->transform());
         go->AddComponent<engine::RectTransform>()->Stretch();
+        inDuelLayer(*go);
         flash = go->AddComponent<engine::EdgeGlow>([&](engine::EdgeGlow& g) {
             g.SetColor(feel.baseHit.flashColor);
             g.SetWidth(feel.baseHit.flashWidth);

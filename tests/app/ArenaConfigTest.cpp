@@ -143,6 +143,8 @@ TEST_F(ArenaConfigTest, WrongValuesAreRefusedWithTheirPath) {
         {"/gates/kinds/0/amount", 1, "gates.kinds[0].amount"},
         {"/base/colliderSize", {3.2, 0.0, 1.6}, "base.colliderSize: expected every component > 0"},
         {"/ui/tapTitle/fontSize", 0, "ui.tapTitle.fontSize"},
+        {"/ui/tutorialWide/padding", 240.0,
+         "ui.tutorialWide.padding: expected less than half the width"},
         {"/confetti/emitters/1/color", "pink", "confetti.emitters[1].color: expected a colour"},
         {"/camera/lookAt", {0.0, 18.0, -15.2}, "camera.lookAt: expected a point away"},
         {"/hazardLook/coilWidth", 1.5, "hazardLook.coilWidth"},

@@ -11,6 +11,8 @@
 #include "combatants/Trajectory.h"
 #include "engine/platform/Input.h"
 #include "engine/ui/Button.h"
+#include "flow/DuelEvents.h"
+#include "flow/TutorialHint.h"
 #include "support/ArenaSessionTest.h"
 #include "support/ShippedArena.h"
 
@@ -49,6 +51,33 @@ TEST_F(PlayerInputTest, DebugControlsTakeTheirPressesAndTheArenaStillFires) {
     EXPECT_FALSE(ButtonNamed("ResetTimeScale")->gameObject().activeInHierarchy());
     Tap(Middle());
     EXPECT_EQ(Balls(), 1u);
+}
+
+// The first level's hint stays while the player's first ball flies and
+// leaves the screen in the frame it lands; the computer's landings before
+// it change nothing.
+TEST_F(PlayerInputTest, TheTutorialLeavesAtThePlayersFirstLanding) {
+    TutorialHint* hint = session->arena().panels.tutorialHint;
+    ASSERT_NE(hint, nullptr);
+    engine::GameObject& panel = hint->gameObject();
+    ASSERT_TRUE(panel.activeInHierarchy()) << "level 1 shows the tutorial";
+    int playerLandings = 0;
+    Listener<Side*, engine::Vec3, int> landed(
+        [&](Side* launcher, engine::Vec3, int) { playerLandings += launcher == player; });
+    DuelEvents::OnBallLanded.AddListener(landed);
+    Tap(Middle());
+    ASSERT_EQ(Balls(), 1u);
+    EXPECT_FALSE(hint->hidden()) << "gone at the shot, before its landing";
+    for (int i = 0; i < 600 && playerLandings == 0; ++i) {
+        EXPECT_FALSE(hint->hidden()) << "frame " << i;
+        Frame();
+    }
+    DuelEvents::OnBallLanded.RemoveListener(landed);
+    ASSERT_EQ(playerLandings, 1);
+    EXPECT_TRUE(hint->hidden());
+    EXPECT_TRUE(panel.activeSelf());
+    for (engine::Transform* child : panel.transform().children())
+        EXPECT_FALSE(child->gameObject().activeSelf()) << child->gameObject().name();
 }
 
 TEST_F(PlayerInputTest, DragsToTheFarCornersKeepTheAimOnTheFloor) {

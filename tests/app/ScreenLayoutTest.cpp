@@ -241,4 +241,64 @@ TEST_F(ScreenLayoutTest, EveryPanelLiesWithinTheScreen) {
     for (std::size_t i = 0; i < all.size(); ++i) all[i]->SetActive(wasActive[i]);
 }
 
+// On the landscape shapes the first level's card and its lines stand beside
+// the field: the card's screen rect misses the bounding rect of the floor's
+// projected extent (the rim's corners on the ground, and the far ones also
+// 2 units up, above a stickman's head, so the computer's base and the
+// runners there count), and lies on screen.
+TEST_F(ScreenLayoutTest, TutorialCardStaysOffTheFieldOnWideScreens) {
+    engine::GameObject* tutorial = Panel("TutorialPanel");
+    engine::GameObject* card = Panel("TutorialPanel/Backdrop");
+    ASSERT_TRUE(tutorial && card);
+    const bool wasActive = tutorial->activeSelf();
+    const float hx = (config_.width + config_.floor.borderMargin) / 2;
+    const float hz = (config_.depth + config_.floor.borderMargin) / 2;
+    int wide = 0;
+    for (const Shape& s : kShapes) {
+        if (s.width <= s.height) continue;
+        SCOPED_TRACE(s.name);
+        ++wide;
+        Resize(s);
+        // Shown afresh (the bot's first landing may have sent it away).
+        tutorial->SetActive(false);
+        tutorial->SetActive(true);
+        ASSERT_TRUE(card->activeInHierarchy());
+
+        engine::UiRect field{engine::Vec2(1e9f), engine::Vec2(-1e9f)};
+        for (float sx : {-1.0f, 1.0f})
+            for (float sz : {-1.0f, 1.0f})
+                for (float y : {0.0f, sz > 0.0f ? 2.0f : 0.0f}) {
+                    const engine::Vec3 p = Screen({sx * hx, y, sz * hz});
+                    field.min = glm::min(field.min, engine::Vec2(p.x, p.y));
+                    field.max = glm::max(field.max, engine::Vec2(p.x, p.y));
+                }
+        const engine::UiRect r = card->GetComponent<engine::RectTransform>()->screenRect();
+        const bool overlaps = r.min.x < field.max.x && r.max.x > field.min.x &&
+                              r.min.y < field.max.y && r.max.y > field.min.y;
+        EXPECT_FALSE(overlaps) << "card x " << r.min.x << ".." << r.max.x << ", y " << r.min.y
+                               << ".." << r.max.y << "; field x " << field.min.x << ".."
+                               << field.max.x << ", y " << field.min.y << ".." << field.max.y;
+        EXPECT_GE(r.min.x, 0.0f);
+        EXPECT_GE(r.min.y, 0.0f);
+        EXPECT_LE(r.max.x, static_cast<float>(s.width));
+        EXPECT_LE(r.max.y, static_cast<float>(s.height));
+        // Its lines inside it, each as tall as its wrapped text.
+        for (const char* line : {"TutorialPanel/Hint", "TutorialPanel/Hint2"}) {
+            engine::GameObject* go = Panel(line);
+            ASSERT_TRUE(go) << line;
+            const engine::UiRect l = go->GetComponent<engine::RectTransform>()->screenRect();
+            EXPECT_TRUE(l.min.x >= r.min.x && l.max.x <= r.max.x && l.min.y >= r.min.y &&
+                        l.max.y <= r.max.y)
+                << line;
+            const auto* text = go->GetComponent<engine::Text>();
+            const float units =
+                text->preferredHeight(go->GetComponent<engine::RectTransform>()->size().x);
+            EXPECT_LE(units, go->GetComponent<engine::RectTransform>()->size().y + 0.5f) << line;
+        }
+    }
+    EXPECT_EQ(wide, 3);
+    Resize(kShapes[0]);
+    tutorial->SetActive(wasActive);
+}
+
 }  // namespace
