@@ -317,13 +317,14 @@ void ReadStickman(AssetReader s, StickmanTemplateSettings& t) {
 
 void ReadGates(AssetReader g, ArenaConfig& cfg) {
     GateLayout& l = cfg.gate;
-    Fields(g, {"generationInterval", "generationPositionLimits", "postClearance", "minDistance",
-               "placementTries", "kinds", "colliderSize", "colliderCenter", "emission",
-               "postPosition", "postScale", "barPosition", "barScale", "padPosition", "padScale",
-               "labelPosition", "labelHeight", "labelPixels"});
+    Fields(g, {"generationInterval", "generationPositionLimits", "postClearance", "hazardClearance",
+               "minDistance", "placementTries", "kinds", "colliderSize", "colliderCenter",
+               "emission", "postPosition", "postScale", "barPosition", "barScale", "padPosition",
+               "padScale", "labelPosition", "labelHeight", "labelPixels"});
     g.Range("generationInterval", cfg.gateInterval, 0.01f);
     ReadBox(g, "generationPositionLimits", cfg.gateArea);
     g.Float("postClearance", cfg.gatePostClearance, 0.0f, 20.0f);
+    g.Float("hazardClearance", cfg.gateHazardClearance, 0.0f, 20.0f);
     g.Float("minDistance", cfg.gateMinDistance, 0.0f, 20.0f);
     g.Int("placementTries", cfg.gatePlacementTries, 1, 100);
     std::vector<GateKind> kinds;
