@@ -328,13 +328,30 @@ void ReadStickman(AssetReader s, StickmanTemplateSettings& t) {
 
 void ReadGates(AssetReader g, ArenaConfig& cfg) {
     GateLayout& l = cfg.gate;
-    Fields(g, {"generationInterval", "generationPositionLimits", "postClearance", "minDistance",
-               "placementTries", "kinds", "colliderSize", "colliderCenter", "emission",
-               "postPosition", "postScale", "barPosition", "barScale", "padPosition", "padScale",
-               "labelPosition", "labelHeight", "labelPixels"});
+    Fields(g, {"generationInterval",
+               "generationPositionLimits",
+               "postClearance",
+               "hazardClearance",
+               "minDistance",
+               "placementTries",
+               "kinds",
+               "colliderSize",
+               "colliderCenter",
+               "emission",
+               "postPosition",
+               "postScale",
+               "barPosition",
+               "barScale",
+               "padPosition",
+               "padScale",
+               "labelPosition",
+               "labelHeight",
+               "labelPixels",
+               "labelInk"});
     g.Range("generationInterval", cfg.gateInterval, 0.01f);
     ReadBox(g, "generationPositionLimits", cfg.gateArea);
     g.Float("postClearance", cfg.gatePostClearance, 0.0f, 20.0f);
+    g.Float("hazardClearance", cfg.gateHazardClearance, 0.0f, 20.0f);
     g.Float("minDistance", cfg.gateMinDistance, 0.0f, 20.0f);
     g.Int("placementTries", cfg.gatePlacementTries, 1, 100);
     std::vector<GateKind> kinds;
@@ -359,6 +376,7 @@ void ReadGates(AssetReader g, ArenaConfig& cfg) {
     g.Vec3("labelPosition", l.labelPosition);
     g.FloatAbove("labelHeight", l.labelHeight, 0.0f, 10.0f);
     g.Int("labelPixels", l.labelPixels, 8, 512);
+    g.Color("labelInk", l.labelInk);
 }
 
 void ReadBall(AssetReader b, BallTemplateSettings& t) {

@@ -125,12 +125,14 @@ struct ArenaConfig {
     // Multiplier gates.
     FloatRange gateInterval{{3.0f, 5.0f}};
     Vector3Range gateArea{{engine::Vec3(-4.0f, 0.0f, -3.5f), engine::Vec3(4.0f, 0.0f, 4.0f)}};
-    // Ground distance a gate's centre keeps from an electric post's, the
-    // least distance between two gates' centres, and the spots drawn for one
-    // gate before it is skipped.
+    // Ground distance a gate's centre keeps from an electric post's, the gap
+    // its collider's footprint keeps from water and lava, the least distance
+    // between two gates' centres, and the spots drawn for one gate before it
+    // is skipped.
     float gatePostClearance = 1.2f;
+    float gateHazardClearance = 0.4f;
     float gateMinDistance = 2.2f;
-    int gatePlacementTries = 8;
+    int gatePlacementTries = 16;
     std::vector<GateKind> gateKinds{GateKind{2, engine::Color(0.35f, 0.85f, 0.45f, 1.0f)},
                                     GateKind{3, engine::Color(0.75f, 0.45f, 0.95f, 1.0f)}};
     GateLayout gate;

@@ -189,6 +189,12 @@ void BroadphaseGrid::Reserve(std::size_t items) {
     for (auto* list : {&spans_, &movingSpans_, &staticSpans_}) list->reserve(items);
     for (auto* list : {&large_, &moving_, &staticItems_}) list->reserve(items);
     movingItemEntries_.reserve(items);
+    // The movers' cell lists: an item no wider than a cell covers at most
+    // four cells (stickmen and balls are), so this is the most a step
+    // of that many movers needs; wider ones may still grow the lists.
+    cellKeys_.reserve(items * 4);
+    movingRuns_.reserve(items * 4);
+    movingCells_.entries.reserve(items * 4);
 }
 
 void BroadphaseGrid::FindPairs(const std::vector<Item>& items, const LayerMask* masks,

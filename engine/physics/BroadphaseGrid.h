@@ -52,7 +52,8 @@ public:
                    std::vector<std::pair<std::int32_t, std::int32_t>>& out);
 
     // Room in the lists kept per item for `items` items, so that a step
-    // with no more items than that allocates nothing for them.
+    // with no more items than that allocates nothing for them (movers no
+    // wider than a cell included).
     void Reserve(std::size_t items);
 
     // Times the static grid was binned (for tests and benchmarks).
