@@ -24,6 +24,9 @@ void HazardHints::Awake() {
     // A hint is first shown mid-duel: storing its flag then allocates nothing.
     for (HazardKind kind : {HazardKind::Water, HazardKind::Lava, HazardKind::Electric})
         engine::Settings::ReserveInt(ShownKey(kind));
+    // The line takes each hint's text in turn: room for the longest now.
+    if (line)
+        line->text.reserve(std::max({waterText.size(), lavaText.size(), electricText.size()}));
     Hide();
 }
 

@@ -401,9 +401,11 @@ TEST_F(BalanceRunTest, SkillsDifferInPressHoldAndPaceAtTheInput) {
 
 TEST_F(BalanceRunTest, FirstShotDelayHoldsOnlyTheFirstPressOfTheLevel) {
     BotSkill skill = BotSkill::Casual();
-    const Gestures prompt = WatchBot(assets, skill, 12.0f);
+    // A later level: the duel lasts long enough for a few shots after the
+    // wait (the bot wins the first ones in seconds).
+    const Gestures prompt = WatchBot(assets, skill, 12.0f, 4);
     skill.firstShotDelayFrames = 300;
-    const Gestures reader = WatchBot(assets, skill, 16.0f);
+    const Gestures reader = WatchBot(assets, skill, 20.0f, 4);
     ASSERT_GE(prompt.firstPress, 0);
     ASSERT_GE(reader.firstPress, 0);
     EXPECT_LT(prompt.firstPress, 120);

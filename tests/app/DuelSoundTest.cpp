@@ -64,7 +64,10 @@ protected:
         o.headless = true;
         o.autoplay = true;
         o.levels = 1;
-        o.seed = 11;
+        // A duel whose shots start clear of louder sounds (in seed 11's, since
+        // the first level changed, the computer's shot starts in the loud
+        // decay of a landing 70 ms earlier, and no energy test can hear it).
+        o.seed = 12;
         o.dataDir = (dir / data).string();
         o.assetsDir = std::string(PAINTDUEL_SOURCE_DIR) + "/assets";
         o.audioOut = wav.empty() ? "" : (dir / wav).string();
