@@ -72,9 +72,9 @@ TEST_F(WaitingBallFeedbackTest, ReadyMomentPopsTheBallAndRingsOnceInThePlayersCo
     // The frame the shot became ready shows the ring at its start.
     engine::SpriteRenderer& ring = *feedback->ring;
     ASSERT_TRUE(ring.enabled());
-    EXPECT_EQ(engine::Vec3(ring.color.r, ring.color.g, ring.color.b),
-              engine::Vec3(player->stickmanColor.r, player->stickmanColor.g,
-                           player->stickmanColor.b));
+    EXPECT_EQ(
+        engine::Vec3(ring.color.r, ring.color.g, ring.color.b),
+        engine::Vec3(player->stickmanColor.r, player->stickmanColor.g, player->stickmanColor.b));
     EXPECT_FLOAT_EQ(ring.color.a, ready.ringAlpha);
     EXPECT_FLOAT_EQ(ring.size.x, ready.ringStartSize);
     EXPECT_LT(engine::Distance(ring.transform().position(), drawn->position()), 1e-4f);
