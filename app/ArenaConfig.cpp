@@ -550,7 +550,7 @@ void ReadFeel(AssetReader f, FeelSettings& s) {
         AssetReader r = f.Child("ready");
         ReadyLook& l = s.ready;
         Fields(r, {"popScale", "popDuration", "popPeak", "ringStartSize", "ringEndSize",
-                   "ringDuration", "ringAlpha"});
+                   "ringDuration", "ringAlpha", "ringLighten"});
         r.Float("popScale", l.popScale, 1.0f, 3.0f);
         r.FloatAbove("popDuration", l.popDuration, 0.0f, 5.0f);
         r.Float("popPeak", l.popPeak, 0.05f, 0.95f);
@@ -558,6 +558,7 @@ void ReadFeel(AssetReader f, FeelSettings& s) {
         r.FloatAbove("ringEndSize", l.ringEndSize, 0.0f, 20.0f);
         r.FloatAbove("ringDuration", l.ringDuration, 0.0f, 5.0f);
         r.Float("ringAlpha", l.ringAlpha, 0.0f, 1.0f);
+        r.Float("ringLighten", l.ringLighten, 0.0f, 1.0f);
     }
     {
         AssetReader r = f.Child("notYet");

@@ -54,15 +54,16 @@ struct ReadyLook {
     float ringStartSize = 0.5f;  // ring diameter at the ready moment, units
     float ringEndSize = 2.6f;    // units, when it has faded out
     float ringDuration = 0.45f;  // seconds of scaled time
-    float ringAlpha = 0.9f;      // at the start; the colour is the side's
+    float ringAlpha = 0.9f;      // at the start
+    float ringLighten = 0.45f;   // the side's colour mixed this far to white
 };
 
 // A press while the next shot is still charging: the waiting ball shakes
 // sideways, a decaying wobble in the camera's right axis.
 struct NotYetLook {
-    float shakeAmplitude = 0.12f;  // units at the start
+    float shakeAmplitude = 0.16f;  // units at the start
     float shakeDuration = 0.3f;    // seconds of scaled time
-    float shakeFrequency = 13.0f;  // swings per second
+    float shakeFrequency = 11.0f;  // swings per second
 };
 
 // The health bars ease to a new value; a lighter bar behind them keeps the

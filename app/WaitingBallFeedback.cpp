@@ -106,8 +106,9 @@ void WaitingBallFeedback::LateUpdate() {
                                                     : user->ballVisual->transform().position());
             const float size = RingSizeAt(ready, now);
             ring->size = engine::Vec2(size);
-            engine::Color c = user ? user->stickmanColor : engine::Colors::White;
-            c.a = RingAlphaAt(ready, now);
+            const engine::Vec3 side(user ? user->stickmanColor : engine::Colors::White);
+            engine::Color c(engine::Lerp(side, engine::Vec3(1.0f), ready.ringLighten),
+                            RingAlphaAt(ready, now));
             ring->color = c;
             ring->SetEnabled(true);
         } else {

@@ -31,7 +31,8 @@ public:
     // The drawn sphere, a child of user->ballVisual; its pose when added is
     // its rest pose.
     engine::Ref<engine::GameObject> drawn;
-    // Facing the camera, hidden between rings; tinted with the side's colour.
+    // Facing the camera, hidden between rings; tinted with the side's colour
+    // lightened by ready.ringLighten.
     engine::Ref<engine::SpriteRenderer> ring;
     // Its right axis is the shake's direction (world x without one).
     engine::Ref<engine::Camera> camera;

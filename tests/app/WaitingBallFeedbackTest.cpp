@@ -72,9 +72,10 @@ TEST_F(WaitingBallFeedbackTest, ReadyMomentPopsTheBallAndRingsOnceInThePlayersCo
     // The frame the shot became ready shows the ring at its start.
     engine::SpriteRenderer& ring = *feedback->ring;
     ASSERT_TRUE(ring.enabled());
-    EXPECT_EQ(
-        engine::Vec3(ring.color.r, ring.color.g, ring.color.b),
-        engine::Vec3(player->stickmanColor.r, player->stickmanColor.g, player->stickmanColor.b));
+    // The player's colour, lightened so it shows over the player's own base.
+    const Vec3 side(player->stickmanColor);
+    EXPECT_LT(engine::Distance(Vec3(ring.color), side + (Vec3(1.0f) - side) * ready.ringLighten),
+              1e-5f);
     EXPECT_FLOAT_EQ(ring.color.a, ready.ringAlpha);
     EXPECT_FLOAT_EQ(ring.size.x, ready.ringStartSize);
     EXPECT_LT(engine::Distance(ring.transform().position(), drawn->position()), 1e-4f);
