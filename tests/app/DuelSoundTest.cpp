@@ -35,6 +35,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
+constexpr double kPi = 3.14159265358979323846;
 
 // Game times of the shots and landings while a run plays.
 struct Moments {
@@ -109,7 +110,7 @@ double ShareAbove(const std::vector<float>& x, double hz, int rate) {
     for (std::size_t k = 0; k <= n / 2; ++k) {
         double re = 0, im = 0;
         for (std::size_t i = 0; i < n; ++i) {
-            const double a = 2.0 * M_PI * static_cast<double>(k * i % n) / static_cast<double>(n);
+            const double a = 2.0 * kPi * static_cast<double>(k * i % n) / static_cast<double>(n);
             re += x[i] * std::cos(a);
             im -= x[i] * std::sin(a);
         }
