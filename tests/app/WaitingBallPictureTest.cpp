@@ -195,17 +195,15 @@ TEST_F(WaitingBallPictureTest, ReadyRingIsDrawnAroundTheBall) {
             ring.SetEnabled(true);
             const Vec3 centre = Screen(ring.transform().position());
             const engine::Vec3 right = session->arena().camera->transform().right();
-            const float radius =
-                engine::Distance(Screen(ring.transform().position() + right * (ring.size.x / 2)),
-                                 centre);
+            const float radius = engine::Distance(
+                Screen(ring.transform().position() + right * (ring.size.x / 2)), centre);
             ASSERT_GT(radius, 10.0f) << "the ring is big enough to see";
             int onRing = 0, inside = 0, outside = 0;
             constexpr int kPoints = 48;
             for (int k = 0; k < kPoints; ++k) {
                 const float a = 6.2831853f * k / kPoints;
                 auto changed = [&](float r) {
-                    return shown.Difference(without,
-                                            static_cast<int>(centre.x + r * std::cos(a)),
+                    return shown.Difference(without, static_cast<int>(centre.x + r * std::cos(a)),
                                             static_cast<int>(centre.y + r * std::sin(a))) > 0.04f;
                 };
                 // The sprite's ring is drawn just inside its edge.
@@ -261,8 +259,8 @@ TEST_F(WaitingBallPictureTest, RefusedPressDrawsTheBallOffItsPlaceSideways) {
     const float offset = Screen(ball.TransformPoint(restPosition) + right * widestOffset).x - at.x;
     ASSERT_GT(std::abs(offset), 3.0f) << "the offset is visible";
     const float radius = ball.lossyScale().x * drawn.localScale().x * 0.5f;
-    const float radiusPx = engine::Distance(Screen(ball.position() + right * radius),
-                                            Screen(ball.position()));
+    const float radiusPx =
+        engine::Distance(Screen(ball.position() + right * radius), Screen(ball.position()));
     double sum = 0;
     int changed = 0, far = 0;
     for (int y = static_cast<int>(at.y) - 80; y <= static_cast<int>(at.y) + 80; ++y)
