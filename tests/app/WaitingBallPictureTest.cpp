@@ -175,7 +175,7 @@ protected:
 TEST_F(WaitingBallPictureTest, ReadyRingIsDrawnAroundTheBall) {
     Tap(Middle());
     std::vector<Picture> strip;
-    while (!player->canShoot) {
+    for (int i = 0; i < 600 && !player->canShoot; ++i) {
         Frame();
         // The charged ball a moment before it is ready.
         if (player->cooldownEffect.Time() > 0.8f && strip.empty()) strip.push_back(Closeup(Draw()));
@@ -185,8 +185,8 @@ TEST_F(WaitingBallPictureTest, ReadyRingIsDrawnAroundTheBall) {
     for (int i = 0; i < 14; ++i) {
         Frame();
         if (i == 3 || i == 9) strip.push_back(Closeup(Draw()));
-        if (i == 4) shown = Draw();
         if (i == 4) {
+            shown = Draw();
             // The same frame without the ring: the difference is the ring.
             engine::SpriteRenderer& ring = *feedback->ring;
             ASSERT_TRUE(ring.enabled());
@@ -222,7 +222,7 @@ TEST_F(WaitingBallPictureTest, ReadyRingIsDrawnAroundTheBall) {
 TEST_F(WaitingBallPictureTest, RefusedPressDrawsTheBallOffItsPlaceSideways) {
     Tap(Middle());
     // Late in the charge, when the ball is nearly its full charging size.
-    while (player->cooldownEffect.Time() < 0.75f) Frame();
+    for (int i = 0; i < 600 && player->cooldownEffect.Time() < 0.75f; ++i) Frame();
     ASSERT_FALSE(player->canShoot);
     std::vector<Picture> strip{Closeup(Draw())};
     engine::Transform& drawn = feedback->drawn->transform();
