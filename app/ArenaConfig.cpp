@@ -540,7 +540,7 @@ void ReadPause(AssetReader p, PauseLayout& l) {
 }
 
 void ReadFeel(AssetReader f, FeelSettings& s) {
-    Fields(f, {"shadows", "squash", "baseHit", "healthBar", "banner", "result"});
+    Fields(f, {"shadows", "squash", "baseHit", "ready", "notYet", "healthBar", "banner", "result"});
     {
         AssetReader r = f.Child("shadows");
         ShadowLook& l = s.shadows;
@@ -574,6 +574,28 @@ void ReadFeel(AssetReader f, FeelSettings& s) {
         r.Color("flashColor", l.flashColor);
         r.FloatAbove("flashDuration", l.flashDuration, 0.0f, 5.0f);
         r.FloatAbove("flashWidth", l.flashWidth, 0.0f, 1024.0f);
+    }
+    {
+        AssetReader r = f.Child("ready");
+        ReadyLook& l = s.ready;
+        Fields(r, {"popScale", "popDuration", "popPeak", "ringStartSize", "ringEndSize",
+                   "ringDuration", "ringAlpha", "ringLighten"});
+        r.Float("popScale", l.popScale, 1.0f, 3.0f);
+        r.FloatAbove("popDuration", l.popDuration, 0.0f, 5.0f);
+        r.Float("popPeak", l.popPeak, 0.05f, 0.95f);
+        r.FloatAbove("ringStartSize", l.ringStartSize, 0.0f, 20.0f);
+        r.FloatAbove("ringEndSize", l.ringEndSize, 0.0f, 20.0f);
+        r.FloatAbove("ringDuration", l.ringDuration, 0.0f, 5.0f);
+        r.Float("ringAlpha", l.ringAlpha, 0.0f, 1.0f);
+        r.Float("ringLighten", l.ringLighten, 0.0f, 1.0f);
+    }
+    {
+        AssetReader r = f.Child("notYet");
+        NotYetLook& l = s.notYet;
+        Fields(r, {"shakeAmplitude", "shakeDuration", "shakeFrequency"});
+        r.Float("shakeAmplitude", l.shakeAmplitude, 0.0f, 2.0f);
+        r.FloatAbove("shakeDuration", l.shakeDuration, 0.0f, 5.0f);
+        r.Float("shakeFrequency", l.shakeFrequency, 0.0f, 100.0f);
     }
     {
         AssetReader r = f.Child("healthBar");

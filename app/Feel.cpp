@@ -7,9 +7,12 @@
 #include "app/BlobShadows.h"
 #include "app/LevelBanner.h"
 #include "app/ResultFall.h"
+#include "app/WaitingBallFeedback.h"
 #include "combatants/AI.h"
 #include "combatants/Player.h"
 #include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
 #include "engine/ui/EdgeGlow.h"
@@ -39,6 +42,26 @@ void AddTrailingBar(User& user, engine::Image* fill, engine::Image* trail,
     user.healthBars.emplace_back(bar);
 }
 
+// The player's waiting ball: its ready pop and ring, its "not yet" shake.
+// The computer's ball keeps its plain pulse.
+void AddWaitingBallFeedback(engine::GameObject& root, Player& player, engine::Camera* camera,
+                            const FeelSettings& feel) {
+    if (!player.ballVisual || player.ballVisual->transform().children().empty()) return;
+    engine::GameObject* ringGo = engine::CreateObject("ReadyRing", &root.transform());
+    auto* ring = ringGo->AddComponent<engine::SpriteRenderer>([](engine::SpriteRenderer& r) {
+        r.SetSprite(engine::Texture::Ring());
+        r.billboard = true;
+    });
+    root.AddComponent<WaitingBallFeedback>([&](WaitingBallFeedback& w) {
+        w.ready = feel.ready;
+        w.notYet = feel.notYet;
+        w.user = &player;
+        w.drawn = &player.ballVisual->transform().children().front()->gameObject();
+        w.ring = ring;
+        w.camera = camera;
+    });
+}
+
 }  // namespace
 
 void AddFeel(engine::Scene& scene, const Arena& arena, const ArenaConfig& config) {
@@ -52,6 +75,8 @@ void AddFeel(engine::Scene& scene, const Arena& arena, const ArenaConfig& config
         s.look = feel.squash;
         s.visualSize = config.ball.visualSize;
     });
+
+    if (arena.player) AddWaitingBallFeedback(*root, *arena.player, arena.camera, feel);
 
     const Panels& panels = arena.panels;
     if (arena.player)

@@ -1,8 +1,10 @@
 #pragma once
 // The human combatant. A press shows the aim from its default point, drags
 // on the input panel move the aim point, and lifting the finger fires with
-// a light haptic impact. Its death loses the level; level starts and ends
-// are reported to analytics.
+// a light haptic impact. A press while the next shot is still charging fires
+// nothing (nor does its release) and is told as DuelEvents::OnShotRefused,
+// with no haptic. Its death loses the level; level starts and ends are
+// reported to analytics.
 
 #include "combatants/User.h"
 #include "engine/runtime/Math.h"

@@ -66,8 +66,11 @@ struct PanelLayout {
     UiRect tutorialBackdrop{{0.0f, -232.0f}, {1150.0f, 180.0f}, {0.5f, 1.0f}};
     engine::Color tutorialBackdropColor{1.0f, 1.0f, 1.0f, 0.7f};
     UiLabel tutorialHint{{0.0f, -240.0f}, {1100.0f, 80.0f}, 64.0f, "Drag to aim", {0.5f, 1.0f}};
-    UiLabel tutorialHint2{
-        {0.0f, -334.0f}, {1100.0f, 60.0f}, 46.0f, "lift your finger to shoot", {0.5f, 1.0f}};
+    UiLabel tutorialHint2{{0.0f, -334.0f},
+                          {1100.0f, 60.0f},
+                          46.0f,
+                          "lift to shoot, wait for the ball to fill",
+                          {0.5f, 1.0f}};
     UiRect tutorialArrow{{0.0f, -420.0f}, {120.0f, 120.0f}};
     // The card and its lines beside the field on a wide screen.
     TutorialWideLayout tutorialWide;

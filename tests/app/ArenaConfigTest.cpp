@@ -149,6 +149,8 @@ TEST_F(ArenaConfigTest, WrongValuesAreRefusedWithTheirPath) {
         {"/camera/lookAt", {0.0, 18.0, -15.2}, "camera.lookAt: expected a point away"},
         {"/hazardLook/coilWidth", 1.5, "hazardLook.coilWidth"},
         {"/feel/baseHit/flashWidth", 0, "feel.baseHit.flashWidth"},
+        {"/feel/ready/popScale", 0.8, "feel.ready.popScale"},
+        {"/feel/notYet/shakeDuration", 0, "feel.notYet.shakeDuration"},
         {"/paint/jumpEase", json::array({{{"time", 0.0}, {"value", 0.0}}}),
          "paint.jumpEase: expected at least two keys"},
         {"/paint/jumpEase/1/time", 0.0,

@@ -1,14 +1,18 @@
 // The player's input in the real arena, driven through the pointer queue the
 // way a person's mouse or finger arrives: a press that lands on a button or
 // menu above the arena belongs to that control alone and never also fires,
-// and a drag keeps the aim point on the playable floor.
+// a drag keeps the aim point on the playable floor, and a press made while
+// the next shot is still charging is refused and told, never fired.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "combatants/Player.h"
 #include "combatants/Trajectory.h"
+#include "engine/platform/Haptics.h"
 #include "engine/platform/Input.h"
 #include "engine/ui/Button.h"
 #include "flow/DuelEvents.h"
@@ -20,6 +24,20 @@ using engine::Vec2;
 
 namespace {
 
+// Who fired and who was refused, in order.
+struct ShotLog {
+    static inline std::vector<Side*> fired, refused;
+    static void Fired(Side* s) { fired.push_back(s); }
+    static void Refused(Side* s) { refused.push_back(s); }
+};
+
+int Haptics() {
+    using engine::HapticImpact;
+    return engine::Haptics::Count(HapticImpact::Light) +
+           engine::Haptics::Count(HapticImpact::Medium) +
+           engine::Haptics::Count(HapticImpact::Heavy);
+}
+
 class PlayerInputTest : public ArenaSessionTest {
 protected:
     void SetUp() override {
@@ -28,6 +46,18 @@ protected:
         WaitForTapToPlay();
         if (HasFatalFailure()) return;
         StartLevel();
+        ShotLog::fired.clear();
+        ShotLog::refused.clear();
+        DuelEvents::OnShotFired.AddListener(Listener<Side*>::Of(&ShotLog::Fired));
+        DuelEvents::OnShotRefused.AddListener(Listener<Side*>::Of(&ShotLog::Refused));
+    }
+    void TearDown() override {
+        DuelEvents::OnShotFired.RemoveListener(Listener<Side*>::Of(&ShotLog::Fired));
+        DuelEvents::OnShotRefused.RemoveListener(Listener<Side*>::Of(&ShotLog::Refused));
+        ArenaSessionTest::TearDown();
+    }
+    int PlayerShots() const {
+        return static_cast<int>(std::count(ShotLog::fired.begin(), ShotLog::fired.end(), player));
     }
     engine::Button* ButtonNamed(const std::string& name) {
         for (engine::Button* b : session->scene().FindObjectsOfType<engine::Button>(true))
@@ -100,6 +130,54 @@ TEST_F(PlayerInputTest, DragsToTheFarCornersKeepTheAimOnTheFloor) {
         Frame();
         for (int i = 0; i < 600 && !player->canShoot; ++i) Frame();
     }
+}
+
+// A press while charging is refused once, its drag never aims, its release
+// fires nothing even after the cooldown ended, and neither plays a haptic;
+// the next press fires again.
+TEST_F(PlayerInputTest, PressWhileChargingIsRefusedAndToldWithoutAHaptic) {
+    Tap(Middle());
+    ASSERT_EQ(PlayerShots(), 1);
+    ASSERT_FALSE(player->canShoot);
+
+    int before = Haptics();
+    engine::Input::PushPointerDown(Middle());
+    Frame();
+    EXPECT_EQ(Haptics(), before) << "the refused press";
+    ASSERT_EQ(ShotLog::refused.size(), 1u);
+    EXPECT_EQ(ShotLog::refused[0], player);
+    EXPECT_FALSE(player->hasInput);
+    const engine::Vec3 aim = player->trajectory->end->transform().position();
+    // Held and dragged until the cooldown is over, and a little longer.
+    int after = 0;
+    for (int i = 1; i < 600 && after < 10; ++i) {
+        engine::Input::PushPointerMove(Middle() + Vec2(0.0f, -3.0f * static_cast<float>(i)));
+        Frame();
+        after += player->canShoot;
+    }
+    ASSERT_TRUE(player->canShoot);
+    EXPECT_EQ(player->trajectory->end->transform().position(), aim) << "the drag aimed";
+    before = Haptics();
+    engine::Input::PushPointerUp(Middle());
+    Frame();
+    EXPECT_EQ(Haptics(), before) << "the refused press's release";
+    EXPECT_EQ(PlayerShots(), 1) << "the release fired";
+    EXPECT_EQ(ShotLog::refused.size(), 1u) << "one refusal per press, not per frame";
+
+    // A press on a control during the cooldown is the control's, not a
+    // refused shot.
+    Tap(Middle());
+    ASSERT_EQ(PlayerShots(), 2);
+    ASSERT_FALSE(player->canShoot);
+    engine::Button* debug = ButtonNamed("DebugButton");
+    ASSERT_NE(debug, nullptr);
+    Tap(*debug);
+    EXPECT_EQ(ShotLog::refused.size(), 1u) << "the DEBUG button's press was refused as a shot";
+    Tap(*ButtonNamed("Close"));
+    for (int i = 0; i < 600 && !player->canShoot; ++i) Frame();
+    Tap(Middle());
+    EXPECT_EQ(PlayerShots(), 3);
+    EXPECT_EQ(ShotLog::refused.size(), 1u);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Scene.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiDrawList.h"
 #include "engine/ui/UiSystem.h"
@@ -299,6 +300,26 @@ TEST_F(ScreenLayoutTest, TutorialCardStaysOffTheFieldOnWideScreens) {
     EXPECT_EQ(wide, 3);
     Resize(kShapes[0]);
     tutorial->SetActive(wasActive);
+}
+
+// The tutorial's lines each stay one line inside their own box at every
+// shape: a wrapped line would run out of the box, under the field.
+TEST_F(ScreenLayoutTest, TutorialLinesFitTheirBoxes) {
+    for (const Shape& s : kShapes) {
+        SCOPED_TRACE(s.name);
+        Resize(s);
+        for (const char* name : {"Hint", "Hint2"}) {
+            engine::GameObject* go = Panel(std::string("TutorialPanel/") + name);
+            ASSERT_TRUE(go) << name;
+            const auto* text = go->GetComponent<engine::Text>();
+            ASSERT_TRUE(text) << name;
+            ASSERT_FALSE(text->text.empty()) << name;
+            const engine::UiLayout box = go->GetComponent<engine::RectTransform>()->layout();
+            const engine::TextLayoutResult laid = text->Layout(box);
+            EXPECT_EQ(laid.lineWidths.size(), 1u) << name << ": \"" << text->text << "\"";
+            EXPECT_LE(laid.size.x, box.rect.width()) << name << ": \"" << text->text << "\"";
+        }
+    }
 }
 
 }  // namespace
