@@ -247,12 +247,14 @@ TEST_F(ScreenLayoutTest, EveryPanelLiesWithinTheScreen) {
 }
 
 // Tall phones at their real sizes, each with a smaller frame of the same
-// shape that is drawn and read back.
+// shape that is drawn and read back. 9:16 lies between the authored view and
+// the tall one.
 struct TallPhone {
     Shape screen;
     Shape drawn;
 };
 constexpr TallPhone kTallPhones[] = {
+    {{"phone 720x1280", 720, 1280}, {"drawn 180x320", 180, 320}},
     {{"phone 780x1688", 780, 1688}, {"drawn 195x422", 195, 422}},
     {{"phone 1080x2400", 1080, 2400}, {"drawn 270x600", 270, 600}},
     {{"phone 1440x3200", 1440, 3200}, {"drawn 270x600", 270, 600}},
