@@ -124,7 +124,11 @@ Arena BuildArena(const ArenaConfig& cfg,
         c.backgroundColor = cfg.background;
     });
     camGo->AddComponent<CameraFit>([&](CameraFit& f) {
+        f.position = cfg.cameraPosition;
+        f.lookAt = cfg.cameraLookAt;
         f.fieldOfView = cfg.fieldOfView;
+        f.referenceAspect = cfg.cameraReferenceAspect;
+        f.tall = cfg.cameraTall;
         f.margin = cfg.cameraFitMargin;
         f.points = ArenaFitPoints(cfg);
     });

@@ -199,14 +199,33 @@ void ReadArena(AssetReader a, ArenaConfig& cfg) {
     a.Float("midLineHeight", f.midLineHeight, -1.0f, 1.0f);
 }
 
+void ReadTallFraming(AssetReader t, TallFraming& f, float referenceAspect, float margin) {
+    Fields(t, {"aspect", "pitch", "fieldOfView", "clearTop", "clearBottom"});
+    t.FloatAbove("aspect", f.aspect, 0.0f, 10.0f);
+    if (t.ok() && !(f.aspect < referenceAspect))
+        t.Fail("aspect", "expected a shape narrower than referenceAspect");
+    t.Float("pitch", f.pitch, 0.0f, 89.0f);
+    t.Float("fieldOfView", f.fieldOfView, 10.0f, 120.0f);
+    t.Float("clearTop", f.clearTop, 0.0f, 0.45f);
+    t.Float("clearBottom", f.clearBottom, 0.0f, 0.45f);
+    // The points need some height of the screen to lie in.
+    if (t.ok() && f.clearTop + f.clearBottom + margin > 0.9f)
+        t.Fail("clearBottom", "expected clearTop + clearBottom + fitMargin <= 0.9");
+}
+
 void ReadCamera(AssetReader c, ArenaConfig& cfg) {
-    Fields(c, {"position", "lookAt", "fieldOfView", "fitMargin", "background", "lightAngles"});
+    Fields(c, {"position", "lookAt", "fieldOfView", "referenceAspect", "fitMargin", "tall",
+               "background", "lightAngles"});
     c.Vec3("position", cfg.cameraPosition);
     c.Vec3("lookAt", cfg.cameraLookAt);
     if (c.ok() && engine::Distance(cfg.cameraLookAt, cfg.cameraPosition) < 1e-3f)
         c.Fail("lookAt", "expected a point away from the camera position");
     c.Float("fieldOfView", cfg.fieldOfView, 10.0f, 120.0f);
+    c.FloatAbove("referenceAspect", cfg.cameraReferenceAspect, 0.0f, 10.0f);
     c.Float("fitMargin", cfg.cameraFitMargin, 0.0f, 0.4f);
+    if (c.ok())
+        ReadTallFraming(c.Child("tall"), cfg.cameraTall, cfg.cameraReferenceAspect,
+                        cfg.cameraFitMargin);
     c.Color("background", cfg.background);
     c.Vec3("lightAngles", cfg.lightAngles);
 }

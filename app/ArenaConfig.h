@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CameraFit.h"
 #include "app/FeelSettings.h"
 #include "app/PauseLayout.h"
 #include "combatants/BaseBuilder.h"
@@ -106,10 +107,14 @@ struct ArenaConfig {
     BaseLayout base;
     BurstSettings baseHit{engine::Colors::White,         30,    5.0f,  0.6f, 0.22f, 1.0f,
                           engine::ParticleShape::Sphere, 35.0f, 0.15f, 1.2f};
-    // Camera: position, point looked at, vertical field of view in degrees.
+    // Camera: position, point looked at, vertical field of view in degrees,
+    // the screen shape (width / height) they are made for, and the view of
+    // a tall phone (CameraFit).
     engine::Vec3 cameraPosition{0.0f, 15.0f, -15.5f};
     engine::Vec3 cameraLookAt{0.0f, 0.0f, 0.8f};
     float fieldOfView = 50.0f;
+    float cameraReferenceAspect = 0.75f;
+    TallFraming cameraTall;
     // The view widens on screens where the floor's corners and the bases
     // would come closer to an edge than this fraction of the half screen.
     float cameraFitMargin = 0.03f;

@@ -19,7 +19,6 @@
 #include "projectiles/MultiplierGenerator.h"
 #include "stickmen/Humanoid.h"
 #include "stickmen/StickmanFactory.h"
-#include "utility/InputPanel.h"
 
 using engine::Vec3;
 
@@ -150,9 +149,8 @@ bool AutoplayBot::PlanShot(const Arena& arena) {
     const float noiseX = Uniform(-skill_.aimNoise, skill_.aimNoise);
     best += Vec3(noiseX, 0.0f, noiseZ);
 
-    // Pixels of drag for the world offset: a drag moves the aim by
-    // pixels * (reference width / screen width) * sensitivity.
-    const float unitsPerPixel = InputPanel::Scale() * player.inputSensitivity;
+    // Pixels of drag for the world offset, as the player turns them back.
+    const float unitsPerPixel = player.UnitsPerPixel();
     if (unitsPerPixel <= 0.0f) return false;
     glm::vec2 total((best.x - aimFrom.x) / unitsPerPixel, (best.z - aimFrom.z) / unitsPerPixel);
     glm::ivec2 screen = engine::Input::screenSize();

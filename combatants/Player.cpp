@@ -44,9 +44,21 @@ engine::Routine Player::InputRoutine() {
     }
 }
 
+float Player::DragScale() {
+    const glm::ivec2 screen = engine::Input::screenSize();
+    // Whole products first: exact for any real screen, so a 3:4 screen
+    // gives 1 to the bit.
+    return (static_cast<float>(screen.x) * ReferenceHeight) /
+           (static_cast<float>(screen.y) * InputPanel::ReferenceWidth);
+}
+
+float Player::UnitsPerPixel() const {
+    return InputPanel::Scale() * DragScale() * inputSensitivity;
+}
+
 void Player::OnDrag(engine::Vec2 drag) {
     if (!canShoot || !hasInput) return;
-    trajectory->MoveEndPoint(drag * inputSensitivity);
+    trajectory->MoveEndPoint(drag * DragScale() * inputSensitivity);
 }
 
 void Player::CancelAim() {

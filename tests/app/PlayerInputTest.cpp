@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "combatants/Trajectory.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "flow/DuelEvents.h"
 #include "flow/TutorialHint.h"
@@ -178,6 +180,72 @@ TEST_F(PlayerInputTest, PressWhileChargingIsRefusedAndToldWithoutAHaptic) {
     Tap(Middle());
     EXPECT_EQ(PlayerShots(), 3);
     EXPECT_EQ(ShotLog::refused.size(), 1u);
+}
+
+// How far the aim moves per pixel of drag, through the real pointer path, on
+// a phone (390 x 844 CSS pixels at a pixel ratio of 2: the page hands the
+// game canvas pixels), a 3:4 window and a landscape one: half the screen's
+// height carries the aim from the near end of its range to the far end on
+// each, and near the base the ring on screen keeps close to the finger.
+TEST_F(PlayerInputTest, HalfTheScreensHeightOfDragCarriesTheAimAcrossTheArena) {
+    struct Case {
+        const char* name;
+        glm::ivec2 screen;  // pixels
+        float pixelRatio;   // screen pixels per CSS pixel
+        float unitsPerCssPixel;
+    };
+    const Case cases[] = {
+        {"phone 390x844 at 2x", {780, 1688}, 2.0f, 0.02839f},
+        {"window 768x1024", {768, 1024}, 1.0f, 0.0234f},
+        {"window 1280x720", {1280, 720}, 1.0f, 0.03328f},
+    };
+    const FloatRange& range = ShippedArena().player.zLimits;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Input::SetScreenSize(c.screen);
+        Frame();
+        const Vec2 screen(c.screen);
+        const Vec2 from = screen * Vec2(0.5f, 0.35f);
+        engine::Input::PushPointerDown(from);
+        Frame();
+        ASSERT_TRUE(player->hasInput);
+        engine::Transform& aim = player->trajectory->end->transform();
+        // Drags in steps as a finger moves, `css` CSS pixels from the press.
+        Vec2 at = from;
+        auto dragTo = [&](Vec2 css) {
+            const Vec2 to = from + css * c.pixelRatio;
+            for (int i = 1; i <= 10; ++i) {
+                engine::Input::PushPointerMove(at + (to - at) * (i / 10.0f));
+                Frame();
+            }
+            at = to;
+        };
+        const engine::Vec3 start = aim.position();
+        dragTo({10.0f, 10.0f});
+        const engine::Vec3 moved = aim.position() - start;
+        EXPECT_NEAR(moved.x / 10.0f, c.unitsPerCssPixel, c.unitsPerCssPixel * 0.01f);
+        EXPECT_NEAR(moved.z / 10.0f, c.unitsPerCssPixel, c.unitsPerCssPixel * 0.01f);
+        const float halfHeight = moved.z / (10.0f * c.pixelRatio) * screen.y / 2.0f;
+        EXPECT_NEAR(halfHeight, range.max - range.min, 0.5f);
+
+        // Down past the near end, then a short drag up from it: the ring's
+        // way on screen against the finger's.
+        dragTo({10.0f, -screen.y / c.pixelRatio});
+        ASSERT_NEAR(aim.position().z, range.min, 1e-4f);
+        const engine::Vec3 near = engine::Camera::main()->WorldToScreenPoint(aim.position());
+        const Vec2 finger = Vec2(0.0f, 5.0f) * c.pixelRatio;
+        dragTo({10.0f, -screen.y / c.pixelRatio + 5.0f});
+        const engine::Vec3 ring = engine::Camera::main()->WorldToScreenPoint(aim.position());
+        const float follows = glm::length(Vec2(ring - near)) / glm::length(finger);
+        std::printf("%s: %.4f units per CSS px, half height %.2f units, ring %.2f px per px\n",
+                    c.name, moved.z / 10.0f, halfHeight, follows);
+        EXPECT_GT(follows, 0.7f);
+        EXPECT_LT(follows, 2.0f);
+
+        player->CancelAim();
+        engine::Input::PushPointerUp(at);
+        Frame();
+    }
 }
 
 }  // namespace
