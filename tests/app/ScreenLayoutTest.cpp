@@ -307,9 +307,12 @@ TEST_F(ScreenLayoutTest, TutorialCardStaysOffTheFieldOnWideScreens) {
 }
 
 // The tutorial's lines each stay one line inside their own box at every
-// shape: a wrapped line would run out of the box, under the field.
+// upright shape: a wrapped line would run out of the box, under the field.
+// (On landscape shapes the card stands beside the field and is as tall as
+// its wrapped lines: TutorialCardStaysOffTheFieldOnWideScreens.)
 TEST_F(ScreenLayoutTest, TutorialLinesFitTheirBoxes) {
     for (const Shape& s : kShapes) {
+        if (s.width > s.height) continue;
         SCOPED_TRACE(s.name);
         Resize(s);
         for (const char* name : {"Hint", "Hint2"}) {
