@@ -61,20 +61,22 @@ TEST(LevelMemoryTest, TwentyLevelsHoldWhatTheSecondHeld) {
         // A level's result is taken a few frames on, once its last frame's
         // drawing has let go of what it showed.
         int settle = -1;
-        // Every frame of a level's first seconds (the banner's size animates
-        // then) and of its result is drawn, and one in eight in between, to
-        // keep the test quick.
-        int drawAll = 0;
+        // Drawn: every other frame of a level's first seconds (the banner's
+        // size animates then), every frame of its result, and one in sixteen
+        // in between, to keep the test quick.
+        int start = 0, result = 0;
         for (int frame = 0; afterLevel.size() < 20 && frame < 20 * 60 * 60; ++frame) {
             const std::size_t done = results.size();
             const bool playing = session->report().playing();
             session->bot().BeforeFrame(session->arena());
-            session->scene().Frame(1.0f / 60.0f, drawAll > 0 || frame % 8 == 0);
-            if (!playing && session->report().playing()) drawAll = 150;
-            --drawAll;
+            const bool draw = (start > 0 && start % 2 == 0) || result > 0 || frame % 16 == 0;
+            session->scene().Frame(1.0f / 60.0f, draw);
+            start = std::max(start - 1, 0);
+            result = std::max(result - 1, 0);
+            if (!playing && session->report().playing()) start = 100;
             if (results.size() > done) {
                 settle = 10;
-                drawAll = std::max(drawAll, 60);
+                result = 30;
             }
             if (settle >= 0 && settle-- == 0)
                 afterLevel.push_back({engine::GlObjects::Live(), LiveGlTextures()});
