@@ -42,9 +42,9 @@ TEST(DeterminismTest, SeededDuelMatchesTheGolden) {
     ASSERT_EQ(r.exitCode, 0) << r.error;
     ASSERT_EQ(r.levels.size(), 2u);
     const std::uint64_t folded = Fold(r.hashes);
-    EXPECT_EQ(folded, kGoldenDuel) << std::hex << "duel hash 0x" << folded << " over " << std::dec
-                                   << r.hashes.size() << " seconds; " << r.levels[0].Line() << "; "
-                                   << r.levels[1].Line();
+    EXPECT_EQ(folded, kGoldenDuel)
+        << std::hex << "duel hash 0x" << folded << " over " << std::dec << r.hashes.size()
+        << " seconds; " << r.levels[0].Line() << "; " << r.levels[1].Line();
 }
 
 }  // namespace
