@@ -87,6 +87,28 @@ std::vector<Vec3> ArenaFitPoints(const ArenaConfig& cfg) {
     return out;
 }
 
+void ConfigureGateGenerator(MultiplierGenerator& g, const ArenaConfig& cfg) {
+    for (const GateKind& kind : cfg.gateKinds)
+        g.multiplierTemplates.push_back(GateTemplate(kind, cfg.gate));
+    g.generationPositionLimits = cfg.gateArea;
+    g.generationInterval = cfg.gateInterval;
+    for (const HazardConfig& h : cfg.hazards) {
+        if (h.tag == "Electric") {
+            g.obstacles.emplace_back(h.center.x, 0.0f, h.center.y);
+        } else {
+            g.keepOutAreas.push_back(
+                Vector2Range{h.center - h.size * 0.5f, h.center + h.size * 0.5f});
+        }
+    }
+    g.obstacleClearance = cfg.gatePostClearance;
+    const Vec2 center(cfg.gate.colliderCenter.x, cfg.gate.colliderCenter.z);
+    const Vec2 half = Vec2(cfg.gate.colliderSize.x, cfg.gate.colliderSize.z) * 0.5f;
+    g.footprint = Vector2Range{center - half, center + half};
+    g.areaClearance = cfg.gateHazardClearance;
+    g.minGateDistance = cfg.gateMinDistance;
+    g.placementTries = cfg.gatePlacementTries;
+}
+
 Arena BuildArena(const ArenaConfig& cfg,
                  const std::vector<std::shared_ptr<const LevelObject>>& levels) {
     Arena out;
@@ -102,7 +124,11 @@ Arena BuildArena(const ArenaConfig& cfg,
         c.backgroundColor = cfg.background;
     });
     camGo->AddComponent<CameraFit>([&](CameraFit& f) {
+        f.position = cfg.cameraPosition;
+        f.lookAt = cfg.cameraLookAt;
         f.fieldOfView = cfg.fieldOfView;
+        f.referenceAspect = cfg.cameraReferenceAspect;
+        f.tall = cfg.cameraTall;
         f.margin = cfg.cameraFitMargin;
         f.points = ArenaFitPoints(cfg);
     });
@@ -140,17 +166,8 @@ Arena BuildArena(const ArenaConfig& cfg,
         f.positionGenerator.xPosition = Humanoid::GameAreaLimit;
     });
     CreateObject("MultiplierGenerator")
-        ->AddComponent<MultiplierGenerator>([&](MultiplierGenerator& g) {
-            for (const GateKind& kind : cfg.gateKinds)
-                g.multiplierTemplates.push_back(GateTemplate(kind, cfg.gate));
-            g.generationPositionLimits = cfg.gateArea;
-            g.generationInterval = cfg.gateInterval;
-            for (const HazardConfig& h : cfg.hazards)
-                if (h.tag == "Electric") g.obstacles.emplace_back(h.center.x, 0.0f, h.center.y);
-            g.obstacleClearance = cfg.gatePostClearance;
-            g.minGateDistance = cfg.gateMinDistance;
-            g.placementTries = cfg.gatePlacementTries;
-        });
+        ->AddComponent<MultiplierGenerator>(
+            [&](MultiplierGenerator& g) { ConfigureGateGenerator(g, cfg); });
 
     gizmos.push_back(AreaGizmo(*arena, "GizmoAITargets", cfg.ai.levelBorders, cfg.aiTargetsGizmo,
                                cfg.areaGizmoHeight));

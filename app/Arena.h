@@ -18,6 +18,7 @@ class GameObject;
 class Text;
 }  // namespace engine
 class AI;
+class MultiplierGenerator;
 class Player;
 struct LevelObject;
 
@@ -39,6 +40,11 @@ struct Arena {
 // The world points the camera keeps on screen on every screen shape: the
 // corners of the floor's rim and of each base's block.
 std::vector<engine::Vec3> ArenaFitPoints(const ArenaConfig& config);
+
+// Sets `generator` up from the authored gate values: the gate templates, the
+// area and interval, and the rules a spot must keep (clear of the electric
+// posts, of water and lava, and of the other gates).
+void ConfigureGateGenerator(MultiplierGenerator& generator, const ArenaConfig& config);
 
 // Builds everything into the current scene. `levels` must hold at least two
 // records (the loader guarantees it).

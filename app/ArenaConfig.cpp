@@ -137,6 +137,17 @@ void ReadLabel(AssetReader w, UiLabel& out) {
     w.String("text", out.text);
 }
 
+void ReadTutorialWide(AssetReader w, TutorialWideLayout& out) {
+    Fields(w, {"minAspect", "anchor", "position", "width", "padding", "gap"});
+    w.FloatAbove("minAspect", out.minAspect, 0.0f, 10.0f);
+    Anchor(w, out.anchor);
+    w.Vec2("position", out.position);
+    w.FloatAbove("width", out.width, 0.0f, 100000.0f);
+    w.Float("padding", out.padding, 0.0f, 1000.0f);
+    w.Float("gap", out.gap, 0.0f, 1000.0f);
+    if (out.width <= 2.0f * out.padding) w.Fail("padding", "expected less than half the width");
+}
+
 void ReadSide(AssetReader r, SideConfig& s, bool computer) {
     if (computer) {
         Fields(r, {"base", "color", "cooldown", "cooldownEase", "defaultAim", "zLimits",
@@ -188,14 +199,33 @@ void ReadArena(AssetReader a, ArenaConfig& cfg) {
     a.Float("midLineHeight", f.midLineHeight, -1.0f, 1.0f);
 }
 
+void ReadTallFraming(AssetReader t, TallFraming& f, float referenceAspect, float margin) {
+    Fields(t, {"aspect", "pitch", "fieldOfView", "clearTop", "clearBottom"});
+    t.FloatAbove("aspect", f.aspect, 0.0f, 10.0f);
+    if (t.ok() && !(f.aspect < referenceAspect))
+        t.Fail("aspect", "expected a shape narrower than referenceAspect");
+    t.Float("pitch", f.pitch, 0.0f, 89.0f);
+    t.Float("fieldOfView", f.fieldOfView, 10.0f, 120.0f);
+    t.Float("clearTop", f.clearTop, 0.0f, 0.45f);
+    t.Float("clearBottom", f.clearBottom, 0.0f, 0.45f);
+    // The points need some height of the screen to lie in.
+    if (t.ok() && f.clearTop + f.clearBottom + margin > 0.9f)
+        t.Fail("clearBottom", "expected clearTop + clearBottom + fitMargin <= 0.9");
+}
+
 void ReadCamera(AssetReader c, ArenaConfig& cfg) {
-    Fields(c, {"position", "lookAt", "fieldOfView", "fitMargin", "background", "lightAngles"});
+    Fields(c, {"position", "lookAt", "fieldOfView", "referenceAspect", "fitMargin", "tall",
+               "background", "lightAngles"});
     c.Vec3("position", cfg.cameraPosition);
     c.Vec3("lookAt", cfg.cameraLookAt);
     if (c.ok() && engine::Distance(cfg.cameraLookAt, cfg.cameraPosition) < 1e-3f)
         c.Fail("lookAt", "expected a point away from the camera position");
     c.Float("fieldOfView", cfg.fieldOfView, 10.0f, 120.0f);
+    c.FloatAbove("referenceAspect", cfg.cameraReferenceAspect, 0.0f, 10.0f);
     c.Float("fitMargin", cfg.cameraFitMargin, 0.0f, 0.4f);
+    if (c.ok())
+        ReadTallFraming(c.Child("tall"), cfg.cameraTall, cfg.cameraReferenceAspect,
+                        cfg.cameraFitMargin);
     c.Color("background", cfg.background);
     c.Vec3("lightAngles", cfg.lightAngles);
 }
@@ -317,13 +347,30 @@ void ReadStickman(AssetReader s, StickmanTemplateSettings& t) {
 
 void ReadGates(AssetReader g, ArenaConfig& cfg) {
     GateLayout& l = cfg.gate;
-    Fields(g, {"generationInterval", "generationPositionLimits", "postClearance", "minDistance",
-               "placementTries", "kinds", "colliderSize", "colliderCenter", "emission",
-               "postPosition", "postScale", "barPosition", "barScale", "padPosition", "padScale",
-               "labelPosition", "labelHeight", "labelPixels"});
+    Fields(g, {"generationInterval",
+               "generationPositionLimits",
+               "postClearance",
+               "hazardClearance",
+               "minDistance",
+               "placementTries",
+               "kinds",
+               "colliderSize",
+               "colliderCenter",
+               "emission",
+               "postPosition",
+               "postScale",
+               "barPosition",
+               "barScale",
+               "padPosition",
+               "padScale",
+               "labelPosition",
+               "labelHeight",
+               "labelPixels",
+               "labelInk"});
     g.Range("generationInterval", cfg.gateInterval, 0.01f);
     ReadBox(g, "generationPositionLimits", cfg.gateArea);
     g.Float("postClearance", cfg.gatePostClearance, 0.0f, 20.0f);
+    g.Float("hazardClearance", cfg.gateHazardClearance, 0.0f, 20.0f);
     g.Float("minDistance", cfg.gateMinDistance, 0.0f, 20.0f);
     g.Int("placementTries", cfg.gatePlacementTries, 1, 100);
     std::vector<GateKind> kinds;
@@ -348,6 +395,7 @@ void ReadGates(AssetReader g, ArenaConfig& cfg) {
     g.Vec3("labelPosition", l.labelPosition);
     g.FloatAbove("labelHeight", l.labelHeight, 0.0f, 10.0f);
     g.Int("labelPixels", l.labelPixels, 8, 512);
+    g.Color("labelInk", l.labelInk);
 }
 
 void ReadBall(AssetReader b, BallTemplateSettings& t) {
@@ -434,7 +482,7 @@ void ReadPanels(AssetReader u, PanelLayout& l) {
                "tutorialHint",
                "tutorialHint2",
                "tutorialArrow",
-               "tutorialDimmedAlpha",
+               "tutorialWide",
                "hazardHint",
                "hazardWaterText",
                "hazardLavaText",
@@ -468,7 +516,7 @@ void ReadPanels(AssetReader u, PanelLayout& l) {
     ReadLabel(u.Child("tutorialHint"), l.tutorialHint);
     ReadLabel(u.Child("tutorialHint2"), l.tutorialHint2);
     ReadRect(u.Child("tutorialArrow"), l.tutorialArrow);
-    u.Float("tutorialDimmedAlpha", l.tutorialDimmedAlpha, 0.0f, 1.0f);
+    ReadTutorialWide(u.Child("tutorialWide"), l.tutorialWide);
     ReadLabel(u.Child("hazardHint"), l.hazardHint);
     u.String("hazardWaterText", l.hazardWaterText);
     u.String("hazardLavaText", l.hazardLavaText);
@@ -511,7 +559,7 @@ void ReadPause(AssetReader p, PauseLayout& l) {
 }
 
 void ReadFeel(AssetReader f, FeelSettings& s) {
-    Fields(f, {"shadows", "squash", "baseHit", "healthBar", "banner", "result"});
+    Fields(f, {"shadows", "squash", "baseHit", "ready", "notYet", "healthBar", "banner", "result"});
     {
         AssetReader r = f.Child("shadows");
         ShadowLook& l = s.shadows;
@@ -545,6 +593,28 @@ void ReadFeel(AssetReader f, FeelSettings& s) {
         r.Color("flashColor", l.flashColor);
         r.FloatAbove("flashDuration", l.flashDuration, 0.0f, 5.0f);
         r.FloatAbove("flashWidth", l.flashWidth, 0.0f, 1024.0f);
+    }
+    {
+        AssetReader r = f.Child("ready");
+        ReadyLook& l = s.ready;
+        Fields(r, {"popScale", "popDuration", "popPeak", "ringStartSize", "ringEndSize",
+                   "ringDuration", "ringAlpha", "ringLighten"});
+        r.Float("popScale", l.popScale, 1.0f, 3.0f);
+        r.FloatAbove("popDuration", l.popDuration, 0.0f, 5.0f);
+        r.Float("popPeak", l.popPeak, 0.05f, 0.95f);
+        r.FloatAbove("ringStartSize", l.ringStartSize, 0.0f, 20.0f);
+        r.FloatAbove("ringEndSize", l.ringEndSize, 0.0f, 20.0f);
+        r.FloatAbove("ringDuration", l.ringDuration, 0.0f, 5.0f);
+        r.Float("ringAlpha", l.ringAlpha, 0.0f, 1.0f);
+        r.Float("ringLighten", l.ringLighten, 0.0f, 1.0f);
+    }
+    {
+        AssetReader r = f.Child("notYet");
+        NotYetLook& l = s.notYet;
+        Fields(r, {"shakeAmplitude", "shakeDuration", "shakeFrequency"});
+        r.Float("shakeAmplitude", l.shakeAmplitude, 0.0f, 2.0f);
+        r.FloatAbove("shakeDuration", l.shakeDuration, 0.0f, 5.0f);
+        r.Float("shakeFrequency", l.shakeFrequency, 0.0f, 100.0f);
     }
     {
         AssetReader r = f.Child("healthBar");

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CameraFit.h"
 #include "app/FeelSettings.h"
 #include "app/PauseLayout.h"
 #include "combatants/BaseBuilder.h"
@@ -106,10 +107,14 @@ struct ArenaConfig {
     BaseLayout base;
     BurstSettings baseHit{engine::Colors::White,         30,    5.0f,  0.6f, 0.22f, 1.0f,
                           engine::ParticleShape::Sphere, 35.0f, 0.15f, 1.2f};
-    // Camera: position, point looked at, vertical field of view in degrees.
+    // Camera: position, point looked at, vertical field of view in degrees,
+    // the screen shape (width / height) they are made for, and the view of
+    // a tall phone (CameraFit).
     engine::Vec3 cameraPosition{0.0f, 15.0f, -15.5f};
     engine::Vec3 cameraLookAt{0.0f, 0.0f, 0.8f};
     float fieldOfView = 50.0f;
+    float cameraReferenceAspect = 0.75f;
+    TallFraming cameraTall;
     // The view widens on screens where the floor's corners and the bases
     // would come closer to an edge than this fraction of the half screen.
     float cameraFitMargin = 0.03f;
@@ -125,12 +130,14 @@ struct ArenaConfig {
     // Multiplier gates.
     FloatRange gateInterval{{3.0f, 5.0f}};
     Vector3Range gateArea{{engine::Vec3(-4.0f, 0.0f, -3.5f), engine::Vec3(4.0f, 0.0f, 4.0f)}};
-    // Ground distance a gate's centre keeps from an electric post's, the
-    // least distance between two gates' centres, and the spots drawn for one
-    // gate before it is skipped.
+    // Ground distance a gate's centre keeps from an electric post's, the gap
+    // its collider's footprint keeps from water and lava, the least distance
+    // between two gates' centres, and the spots drawn for one gate before it
+    // is skipped.
     float gatePostClearance = 1.2f;
+    float gateHazardClearance = 0.4f;
     float gateMinDistance = 2.2f;
-    int gatePlacementTries = 8;
+    int gatePlacementTries = 16;
     std::vector<GateKind> gateKinds{GateKind{2, engine::Color(0.35f, 0.85f, 0.45f, 1.0f)},
                                     GateKind{3, engine::Color(0.75f, 0.45f, 0.95f, 1.0f)}};
     GateLayout gate;

@@ -19,7 +19,6 @@
 #include "projectiles/MultiplierGenerator.h"
 #include "stickmen/Humanoid.h"
 #include "stickmen/StickmanFactory.h"
-#include "utility/InputPanel.h"
 
 using engine::Vec3;
 
@@ -39,6 +38,10 @@ void AutoplayBot::Tap(glm::vec2 p) {
 }
 
 void AutoplayBot::BeforeFrame(const Arena& arena) {
+    // Frames of the current level's play, this one included.
+    const bool playing =
+        GameManager::Instance().didLevelStart() && !SharedVariables::DidGameFinished;
+    startFrames_ = playing ? startFrames_ + 1 : 0;
     if (!steps_.empty()) {
         Step s = steps_.front();
         steps_.pop_front();
@@ -76,7 +79,9 @@ void AutoplayBot::BeforeFrame(const Arena& arena) {
         idleFrames_ = 30;
         return;
     }
-    if (!GameManager::Instance().didLevelStart() || SharedVariables::DidGameFinished) return;
+    if (!playing) return;
+    // Reading the screen before the first drag of a level.
+    if (startFrames_ <= skill_.firstShotDelayFrames) return;
     if (arena.player && arena.player->canShoot && PlanShot(arena)) {
         ++shots_;
         idleFrames_ = static_cast<int>(Uniform(skill_.restFramesMin, skill_.restFramesMax));
@@ -144,9 +149,8 @@ bool AutoplayBot::PlanShot(const Arena& arena) {
     const float noiseX = Uniform(-skill_.aimNoise, skill_.aimNoise);
     best += Vec3(noiseX, 0.0f, noiseZ);
 
-    // Pixels of drag for the world offset: a drag moves the aim by
-    // pixels * (reference width / screen width) * sensitivity.
-    const float unitsPerPixel = InputPanel::Scale() * player.inputSensitivity;
+    // Pixels of drag for the world offset, as the player turns them back.
+    const float unitsPerPixel = player.UnitsPerPixel();
     if (unitsPerPixel <= 0.0f) return false;
     glm::vec2 total((best.x - aimFrom.x) / unitsPerPixel, (best.z - aimFrom.z) / unitsPerPixel);
     glm::ivec2 screen = engine::Input::screenSize();

@@ -50,6 +50,10 @@ struct BotSkill {
     float threatWeight = 1.0f;
     // Score of a multiplier gate (a crowd scores its head count).
     float gateScore = 2.0f;
+    // Frames from a level's start before the bot may plan its first shot of
+    // that level: a new player reading the screen before the first drag.
+    // It draws nothing, so 0 plays exactly as before.
+    int firstShotDelayFrames = 0;
 
     static BotSkill Default() { return {}; }
     static BotSkill Novice();
@@ -89,5 +93,6 @@ private:
     static constexpr int kResultReadFrames = 90;
     int idleFrames_ = 0;
     int resultFrames_ = 0;
+    int startFrames_ = 0;  // frames of the current level's play waited so far
     int shots_ = 0;
 };

@@ -79,6 +79,8 @@ bool Parse(int argc, char** argv, BalanceOptions& out, std::string& error, std::
     app.add_option("--assets", out.assetsDir, "Folder holding arena.json and levels/");
     app.add_option("--max-seconds", out.maxSeconds,
                    "Game seconds after which a duel stops unfinished (default 600)");
+    app.add_option("--first-shot-delay", out.firstShotDelay,
+                   "Game seconds the bot waits before its first shot, 0 .. 60 (default 0)");
     if (!ParseArguments(app, argc, argv, error, help)) return false;
     if (app.count("--levels") && !ParseLevelList(levelsText, out.levels, error)) return false;
     if (duels < 1 || duels > 1000000) {
@@ -106,6 +108,10 @@ bool Parse(int argc, char** argv, BalanceOptions& out, std::string& error, std::
     if (app.count("--seed") && !ParseSeed(seedText, out.seed, error)) return false;
     if (!(out.maxSeconds > 0.0f) || out.maxSeconds > 3600.0f) {
         error = "--max-seconds: expected more than 0 and at most 3600 game seconds";
+        return false;
+    }
+    if (!(out.firstShotDelay >= 0.0f) || out.firstShotDelay > 60.0f) {
+        error = "--first-shot-delay: expected 0 to 60 game seconds";
         return false;
     }
     std::error_code ec;  // the error_code forms: a name too long is an answer, not a throw

@@ -3,7 +3,7 @@
 //
 //   paintduel balance [--levels 1-8] [--duels 200] [--jobs J]
 //                     [--bot-skill novice,casual,expert] [--seed 1] [--out DIR]
-//                     [--assets DIR] [--max-seconds 600]
+//                     [--assets DIR] [--max-seconds 600] [--first-shot-delay 0]
 
 #include <cstdint>
 #include <optional>
@@ -20,6 +20,9 @@ struct BalanceOptions {
     std::string outDir;         // empty: print only
     std::string assetsDir;      // empty: the assets next to the program
     float maxSeconds = 600.0f;  // game seconds after which a duel stops unfinished
+    // Game seconds every bot waits after the level's start before planning
+    // its first shot (a new player reading the screen); 0: at once.
+    float firstShotDelay = 0.0f;
 };
 
 // "3", "1-8", "1,3,5-7" (levels count from 1) -> ascending levels without

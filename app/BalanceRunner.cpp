@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -308,7 +309,11 @@ int RunBalance(int argc, char** argv) {
                     2);
     if (o.jobs <= 0) o.jobs = UsableCores();
     std::vector<BotSkill> skills;
-    for (const std::string& name : o.skills) skills.push_back(*BotSkill::Named(name));
+    for (const std::string& name : o.skills) {
+        skills.push_back(*BotSkill::Named(name));
+        skills.back().firstShotDelayFrames =
+            static_cast<int>(std::lround(o.firstShotDelay * 60.0f));
+    }
 
     const std::vector<DuelSpec> plan = PlanDuels(o.levels, skills.size(), o.duels, o.seed);
     ProgressDisplay progress(plan.size(), skills.size() * static_cast<std::size_t>(o.duels));
@@ -322,8 +327,10 @@ int RunBalance(int argc, char** argv) {
     }
     const double seconds = progress.Seconds();
     const std::vector<BalanceRow> rows = Summarise(duels, o.skills, o.levels);
-    std::printf("balance: %d duels per level and skill, seed %u\n\n%s", o.duels, o.seed,
-                FormatBalanceTable(rows).c_str());
+    const std::string delay =
+        o.firstShotDelay > 0.0f ? fmt::format(", first shot after {:g} s", o.firstShotDelay) : "";
+    std::printf("balance: %d duels per level and skill, seed %u%s\n\n%s", o.duels, o.seed,
+                delay.c_str(), FormatBalanceTable(rows).c_str());
     std::fprintf(stderr, "balance: %zu duels in %.1f s with %d jobs: %.1f duels/s\n", plan.size(),
                  seconds, o.jobs, seconds > 0.0 ? plan.size() / seconds : 0.0);
     if (!o.outDir.empty()) {

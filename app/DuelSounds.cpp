@@ -22,8 +22,8 @@
 namespace {
 // In the order of DuelSounds::Cue.
 const std::vector<std::string> kNames = {
-    "shot", "splat", "hop",     "gate",  "join",   "fight", "death", "electrocution",
-    "lava", "plop",  "basehit", "ready", "button", "start", "win",   "lose"};
+    "shot", "splat",   "hop",   "gate", "join",   "fight", "death", "electrocution", "lava",
+    "plop", "basehit", "ready", "tick", "button", "start", "win",   "lose"};
 }  // namespace
 
 const std::vector<std::string>& DuelSounds::SoundNames() {
@@ -65,6 +65,7 @@ void DuelSounds::OnEnable() {
         Listener<engine::Vec3>::Of(this, &DuelSounds::OnStickmanInWater));
     DuelEvents::OnBaseHit.AddListener(Listener<Side*>::Of(this, &DuelSounds::OnBaseHit));
     DuelEvents::OnCooldownReady.AddListener(Listener<Side*>::Of(this, &DuelSounds::OnReady));
+    DuelEvents::OnShotRefused.AddListener(Listener<Side*>::Of(this, &DuelSounds::OnRefused));
     GameManager::OnLevelStartEvent.AddListener(Listener<>::Of(this, &DuelSounds::OnLevelStart));
     GameManager::OnLevelCompleteWithWinnerEvent.AddListener(
         Listener<Side*>::Of(this, &DuelSounds::OnLevelComplete));
@@ -94,6 +95,7 @@ void DuelSounds::OnDisable() {
         Listener<engine::Vec3>::Of(this, &DuelSounds::OnStickmanInWater));
     DuelEvents::OnBaseHit.RemoveListener(Listener<Side*>::Of(this, &DuelSounds::OnBaseHit));
     DuelEvents::OnCooldownReady.RemoveListener(Listener<Side*>::Of(this, &DuelSounds::OnReady));
+    DuelEvents::OnShotRefused.RemoveListener(Listener<Side*>::Of(this, &DuelSounds::OnRefused));
     GameManager::OnLevelStartEvent.RemoveListener(Listener<>::Of(this, &DuelSounds::OnLevelStart));
     GameManager::OnLevelCompleteWithWinnerEvent.RemoveListener(
         Listener<Side*>::Of(this, &DuelSounds::OnLevelComplete));
@@ -188,6 +190,12 @@ void DuelSounds::OnBaseHit(Side* base) {
 void DuelSounds::OnReady(Side* shooter) {
     // Only the human waits for the charge.
     if (shooter && player.Is(shooter)) Play(Ready, shooter->transform().position(), 0.6f);
+}
+
+void DuelSounds::OnRefused(Side* shooter) {
+    // "Not yet": a soft tick, well under the shot it did not fire.
+    if (shooter && player.Is(shooter))
+        Play(Tick, shooter->transform().position(), kRefusedTickVolume);
 }
 
 void DuelSounds::OnLevelStart() {

@@ -32,6 +32,8 @@ public:
     static constexpr float kCrowdInterval = 0.035f;
     static constexpr float kHeavyInterval = 0.12f;
     static constexpr float kComputerShotVolume = 0.55f;
+    // The tick of a press made while the player's next shot still charges.
+    static constexpr float kRefusedTickVolume = 0.5f;
 
     // Every sound it plays, as named in assets/sounds.json.
     static const std::vector<std::string>& SoundNames();
@@ -62,6 +64,7 @@ private:
         Plop,
         BaseHit,
         Ready,
+        Tick,
         Button,
         Start,
         Win,
@@ -87,6 +90,7 @@ private:
     void OnStickmanInWater(engine::Vec3 at);
     void OnBaseHit(Side* base);
     void OnReady(Side* shooter);
+    void OnRefused(Side* shooter);
     void OnLevelStart();
     void OnLevelComplete(Side* winner);
     void OnButton();

@@ -7,9 +7,12 @@
 #include "app/BlobShadows.h"
 #include "app/LevelBanner.h"
 #include "app/ResultFall.h"
+#include "app/WaitingBallFeedback.h"
 #include "combatants/AI.h"
 #include "combatants/Player.h"
 #include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
 #include "engine/ui/EdgeGlow.h"
@@ -39,6 +42,26 @@ void AddTrailingBar(User& user, engine::Image* fill, engine::Image* trail,
     user.healthBars.emplace_back(bar);
 }
 
+// The player's waiting ball: its ready pop and ring, its "not yet" shake.
+// The computer's ball keeps its plain pulse.
+void AddWaitingBallFeedback(engine::GameObject& root, Player& player, engine::Camera* camera,
+                            const FeelSettings& feel) {
+    if (!player.ballVisual || player.ballVisual->transform().children().empty()) return;
+    engine::GameObject* ringGo = engine::CreateObject("ReadyRing", &root.transform());
+    auto* ring = ringGo->AddComponent<engine::SpriteRenderer>([](engine::SpriteRenderer& r) {
+        r.SetSprite(engine::Texture::Ring());
+        r.billboard = true;
+    });
+    root.AddComponent<WaitingBallFeedback>([&](WaitingBallFeedback& w) {
+        w.ready = feel.ready;
+        w.notYet = feel.notYet;
+        w.user = &player;
+        w.drawn = &player.ballVisual->transform().children().front()->gameObject();
+        w.ring = ring;
+        w.camera = camera;
+    });
+}
+
 }  // namespace
 
 void AddFeel(engine::Scene& scene, const Arena& arena, const ArenaConfig& config) {
@@ -53,12 +76,24 @@ void AddFeel(engine::Scene& scene, const Arena& arena, const ArenaConfig& config
         s.visualSize = config.ball.visualSize;
     });
 
+    if (arena.player) AddWaitingBallFeedback(*root, *arena.player, arena.camera, feel);
+
     const Panels& panels = arena.panels;
     if (arena.player)
         AddTrailingBar(*arena.player, panels.playerHealthFill, panels.playerHealthTrail,
                        feel.healthBar);
     if (arena.ai)
         AddTrailingBar(*arena.ai, panels.aiHealthFill, panels.aiHealthTrail, feel.healthBar);
+
+    // The duel's own layer on the canvas, for what runs on the game's clock:
+    // over the gameplay and tutorial panels, under the tap-to-play, result,
+    // pause and settings panels and the fade (later siblings draw over
+    // earlier ones), so a pause freezes it under the veil, not over it.
+    int duelLayer =
+        panels.tutorialHint ? panels.tutorialHint->transform().GetSiblingIndex() + 1 : -1;
+    auto inDuelLayer = [&](engine::GameObject& go) {
+        if (duelLayer >= 0) go.transform().SetSiblingIndex(duelLayer++);
+    };
 
     if (arena.canvas) {
         const UiLabel& l = feel.banner.label;
@@ -68,15 +103,17 @@ void AddFeel(engine::Scene& scene, const Arena& arena, const ArenaConfig& config
             b.look = feel.banner;
             b.text = line;
         });
+        inDuelLayer(line->gameObject());
     }
     if (panels.win) ResultFall::Add(*panels.win, ResultFall::Kind::Confetti, feel.result);
     if (panels.lose) ResultFall::Add(*panels.lose, ResultFall::Kind::Flakes, feel.result);
 
-    // Over everything, the last thing on the canvas.
+    // Over the duel, the banner included.
     engine::EdgeGlow* flash = nullptr;
     if (arena.canvas) {
         engine::GameObject* go = engine::CreateObject("HitFlash", &arena.canvas->transform());
         go->AddComponent<engine::RectTransform>()->Stretch();
+        inDuelLayer(*go);
         flash = go->AddComponent<engine::EdgeGlow>([&](engine::EdgeGlow& g) {
             g.SetColor(feel.baseHit.flashColor);
             g.SetWidth(feel.baseHit.flashWidth);

@@ -44,6 +44,28 @@ struct BaseHitLook {
     float flashWidth = 120.0f;  // canvas units from the edge inwards to transparent
 };
 
+// The player's next shot is ready: the ball waiting at its base pops past
+// its full size and settles, and a ring in the side's colour spreads from it
+// and fades.
+struct ReadyLook {
+    float popScale = 1.35f;      // peak size factor of the drawn ball
+    float popDuration = 0.42f;   // seconds of scaled time, until it is back at rest
+    float popPeak = 0.38f;       // share of the duration spent growing to the peak
+    float ringStartSize = 0.5f;  // ring diameter at the ready moment, units
+    float ringEndSize = 2.6f;    // units, when it has faded out
+    float ringDuration = 0.45f;  // seconds of scaled time
+    float ringAlpha = 0.9f;      // at the start
+    float ringLighten = 0.45f;   // the side's colour mixed this far to white
+};
+
+// A press while the next shot is still charging: the waiting ball shakes
+// sideways, a decaying wobble in the camera's right axis.
+struct NotYetLook {
+    float shakeAmplitude = 0.16f;  // units at the start
+    float shakeDuration = 0.3f;    // seconds of scaled time
+    float shakeFrequency = 11.0f;  // swings per second
+};
+
 // The health bars ease to a new value; a lighter bar behind them keeps the
 // old value for trailDelay and then follows.
 struct HealthBarLook {
@@ -91,6 +113,8 @@ struct FeelSettings {
     ShadowLook shadows;
     SquashLook squash;
     BaseHitLook baseHit;
+    ReadyLook ready;
+    NotYetLook notYet;
     HealthBarLook healthBar;
     BannerLook banner;
     ResultFallLook result;

@@ -35,21 +35,14 @@ void PausePanel::Open() {
     // A press under way when the game stops is dropped, so its release
     // (over the veil, or after the focus came back) fires nothing.
     if (player) player->CancelAim();
-    if (!paused_) {
-        savedTimeScale_ = engine::Time::timeScale();
-        paused_ = true;
-    }
-    engine::Time::SetTimeScale(0.0f);
+    pause_.Hold();
     panel->SetActive(true);
 }
 
 void PausePanel::Resume() {
     if (settings) settings->Close();
     if (panel) panel->SetActive(false);
-    if (paused_) {
-        engine::Time::SetTimeScale(savedTimeScale_);
-        paused_ = false;
-    }
+    pause_.Release();
 }
 
 void PausePanel::Restart() {
@@ -79,8 +72,7 @@ void PausePanel::Update() {
 }
 
 void PausePanel::OnDestroy() {
-    if (paused_) engine::Time::SetTimeScale(savedTimeScale_);
-    paused_ = false;
+    pause_.Release();
 }
 
 PausePanel* BuildPausePanel(const Arena& arena, const PauseLayout& l, SettingsPanel* settings) {

@@ -1,14 +1,16 @@
 #pragma once
 // Pause and quit. The pause button on the gameplay panel, Escape (the back
 // action on a phone) and the window losing the focus or being minimised
-// open the pause panel while a level is being played: time stops (time
-// scale 0, the scale in force before is put back on resume), a press under
+// open the pause panel while a level is being played: time stops (a pause
+// hold: the game's speed comes back on resume, and another hold such as
+// the debug menu's keeps time stopped until it is released too), a press under
 // way is dropped without firing, and the panel's veil takes every press so
 // none reaches the duel. The panel offers resume, restart the level, the
 // settings panel and quit. Escape again closes the settings, then resumes.
 
 #include "engine/runtime/Component.h"
 #include "engine/runtime/Ref.h"
+#include "engine/runtime/Time.h"
 
 namespace engine {
 class Button;
@@ -51,8 +53,7 @@ public:
     void OnDestroy() override;
 
 private:
-    float savedTimeScale_ = 1.0f;
-    bool paused_ = false;
+    engine::PauseHold pause_;
     bool quitRequested_ = false;
 };
 

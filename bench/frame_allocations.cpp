@@ -141,7 +141,7 @@ void BM_FrameAllocations(benchmark::State& state) {
     const bool sitesWanted = std::getenv("PAINTDUEL_ALLOC_SITES") != nullptr;
     for (auto _ : state) {
         ArenaSessionDef def;
-        def.seed = 7;
+        def.seed = static_cast<std::uint32_t>(state.range(1));
         def.assetsDir = bench::FindAssets();
         // A fresh folder for every duel, so that each starts at the first level.
         static int run = 0;
@@ -206,10 +206,15 @@ void BM_FrameAllocations(benchmark::State& state) {
     PrintSites();
 }
 
+// The seeds of the allocation test, headless, and one of them drawn.
 BENCHMARK(BM_FrameAllocations)
-    ->ArgName("windowed")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"windowed", "seed"})
+    ->Args({0, 1})
+    ->Args({0, 3})
+    ->Args({0, 7})
+    ->Args({0, 21})
+    ->Args({0, 24})
+    ->Args({1, 7})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -4,6 +4,7 @@
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Random.h"
 #include "engine/runtime/Time.h"
+#include "flow/DuelEvents.h"
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
 #include "projectiles/Multiplier.h"
@@ -11,6 +12,20 @@
 #include "utility/ListExtensions.h"
 
 using engine::Vec3;
+
+void AI::OnEnable() {
+    User::OnEnable();
+    DuelEvents::OnShotFired.AddListener(Listener<Side*>::Of(this, &AI::OnShotFired));
+}
+
+void AI::OnDisable() {
+    User::OnDisable();
+    DuelEvents::OnShotFired.RemoveListener(Listener<Side*>::Of(this, &AI::OnShotFired));
+}
+
+void AI::OnShotFired(Side* shooter) {
+    if (shooter && shooter == opponent.get()) opponentFired_ = true;
+}
 
 void AI::OnLevelReset() {
     const LevelManager::LevelRef& level = LevelManager::Instance().currentLevel;
@@ -20,15 +35,19 @@ void AI::OnLevelReset() {
         // progress of their own.
         aimAnimations = level->aimAnimations;
         for (Easer& easer : aimAnimations) easer.Init();
+        waitsForOpponent = level->aiWaitsForPlayer;
     } else {
         engine::Log::Warning("AI: no current level; the aiming tuning is kept", this);
     }
+    opponentFired_ = false;
     User::OnLevelReset();
 }
 
 engine::Routine AI::InputRoutine() {
     for (;;) {
-        if (!canShoot) {
+        // Holding the first aim draws nothing, so a level that does not ask
+        // for it plays exactly as before.
+        if (!canShoot || (waitsForOpponent && !opponentFired_)) {
             co_await engine::NextFrame();
             continue;
         }

@@ -2,9 +2,9 @@
 // The computer combatant. Between shots it waits a random interval, picks a
 // target (a random point of the arena or, by chance, a multiplier gate),
 // glides its aim point from its base to the target along an eased motion
-// and fires when the glide ends. The gate chance and the glides come from
-// the current level record at every level reset. Its death wins the level
-// for the player.
+// and fires when the glide ends. The gate chance, the glides and whether it
+// waits for the player's first shot come from the current level record at
+// every level reset. Its death wins the level for the player.
 
 #include <vector>
 
@@ -25,12 +25,21 @@ public:
     // Candidate aim glides, one drawn per aim; replaced at every level
     // reset by the current level's glides. Must hold at least one.
     std::vector<Easer> aimAnimations;
+    // With this set, the first aim of a level waits until the opponent has
+    // fired once; replaced at every level reset by the current level's value.
+    bool waitsForOpponent = false;
 
 protected:
+    void OnEnable() override;
+    void OnDisable() override;
     void OnLevelReset() override;
     engine::Routine InputRoutine() override;
     void OnDeath() override;
 
 private:
     engine::Routine AimRoutine();
+    void OnShotFired(Side* shooter);
+
+    // The opponent has fired since the last level reset.
+    bool opponentFired_ = false;
 };

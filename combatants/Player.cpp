@@ -6,6 +6,7 @@
 #include "combatants/Trajectory.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Input.h"
+#include "flow/DuelEvents.h"
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
 #include "utility/InputPanel.h"
@@ -16,9 +17,15 @@ std::string Player::LevelText() {
 
 engine::Routine Player::InputRoutine() {
     for (;;) {
-        if (canShoot) {
-            // A press on a button or menu above the input surface is the UI's.
-            if (engine::Input::pointerWentDown() && InputPanel::Instance().PressBeganOnSurface()) {
+        // A press on a button or menu above the input surface is the UI's.
+        const bool pressed =
+            engine::Input::pointerWentDown() && InputPanel::Instance().PressBeganOnSurface();
+        if (!canShoot) {
+            // Still charging: the press is ignored for its whole drag, and
+            // the feedback says so.
+            if (pressed) DuelEvents::OnShotRefused.Send(this);
+        } else {
+            if (pressed) {
                 hasInput = true;
                 trajectory->ResetTrajectory();
                 trajectory->Enable();
@@ -37,9 +44,21 @@ engine::Routine Player::InputRoutine() {
     }
 }
 
+float Player::DragScale() {
+    const glm::ivec2 screen = engine::Input::screenSize();
+    // Whole products first: exact for any real screen, so a 3:4 screen
+    // gives 1 to the bit.
+    return (static_cast<float>(screen.x) * ReferenceHeight) /
+           (static_cast<float>(screen.y) * InputPanel::ReferenceWidth);
+}
+
+float Player::UnitsPerPixel() const {
+    return InputPanel::Scale() * DragScale() * inputSensitivity;
+}
+
 void Player::OnDrag(engine::Vec2 drag) {
     if (!canShoot || !hasInput) return;
-    trajectory->MoveEndPoint(drag * inputSensitivity);
+    trajectory->MoveEndPoint(drag * DragScale() * inputSensitivity);
 }
 
 void Player::CancelAim() {

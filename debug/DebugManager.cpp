@@ -56,6 +56,7 @@ void DebugManager::OpenDebugMenu() {
         debugPanel->SetActive(true);
     else
         engine::Log::Error("DebugManager: debugPanel is not assigned", this);
+    pause_.Hold();
     ChangeGizmoVisibility(gizmosVisibility == DebugState::On);
     ChangeTimeScaleInteractivity(true);
     UpdateLastActionText("Debug Panel Opened");
@@ -66,6 +67,7 @@ void DebugManager::CloseDebugMenu() {
         debugPanel->SetActive(false);
     else
         engine::Log::Error("DebugManager: debugPanel is not assigned", this);
+    pause_.Release();
     ChangeTimeScaleInteractivity(false);
     UpdateLastActionText("Debug Panel Closed");
 }
@@ -104,6 +106,10 @@ void DebugManager::ResetSavedData() {
     engine::Settings::DeleteAll();
     onDataReset.Invoke();
     UpdateLastActionText("Reset saved data");
+}
+
+void DebugManager::OnDestroy() {
+    pause_.Release();
 }
 
 void DebugManager::SetCurrentLevelName(const std::string& levelName) {

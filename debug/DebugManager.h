@@ -5,9 +5,12 @@
 // name. Every action writes a line into the last-action text. Its
 // operations are bound to the panel's controls; no game code calls them.
 //
-// The slider drives the time scale only while the menu is open; the scale
-// stays as set after it closes. The gizmo objects are switched only when the
-// menu opens or the state is toggled, never when it closes.
+// While the menu is open the game is paused (a pause hold, so a tester
+// loses nothing behind it); closing it lets time run again at the speed
+// chosen, unless something else (the pause panel) still holds it paused.
+// The slider sets that speed only while the menu is open; it stays as set
+// after the menu closes. The gizmo objects are switched only when the menu
+// opens or the state is toggled, never when it closes.
 
 #include <string>
 #include <vector>
@@ -16,6 +19,7 @@
 #include "engine/runtime/Component.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Ref.h"
+#include "engine/runtime/Time.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiEvent.h"
@@ -45,10 +49,11 @@ public:
     // True while debugPanel is active.
     bool isOpen() const;
 
-    // Shows the panel, applies the gizmo state to the gizmo objects and lets
-    // the slider drive the time scale.
+    // Shows the panel, pauses the game, applies the gizmo state to the gizmo
+    // objects and lets the slider set the game's speed.
     void OpenDebugMenu();
-    // Hides the panel and detaches the slider; gizmos and time scale stay.
+    // Hides the panel, releases its pause and detaches the slider; gizmos and
+    // the speed stay.
     void CloseDebugMenu();
     // Flips the gizmo state, shows it ("Gizmos\nON" / "Gizmos\nOFF"), raises
     // onGizmosVisibilityChange and applies it to the gizmo objects.
@@ -57,8 +62,9 @@ public:
     void ChangeGizmoVisibility(bool visibility);
     // Erases every stored setting, then raises onDataReset.
     void ResetSavedData();
-    // The slider's listener: sets the global time scale to `value` (negative
-    // values as 0) and shows it with one decimal. A NaN or infinite value is
+    // The slider's listener: sets the global time scale (the game's speed,
+    // in force once no pause holds it) to `value` (negative values as 0) and
+    // shows it with one decimal. A NaN or infinite value is
     // refused with a logged error.
     void OnTimeScaleValueChanged(float value);
     // Sets the slider's interactable flag and attaches (true) or detaches
@@ -69,9 +75,13 @@ public:
     void ResetTimeScale();
     void SetCurrentLevelName(const std::string& levelName);
 
+    void OnDestroy() override;
+
 private:
     void UpdateLastActionText(const std::string& lastAction);
     // Writes `text` into a required label, or logs that `field` is missing.
     void SetRequiredText(const engine::Ref<engine::Text>& label, const char* field,
                          const std::string& text);
+
+    engine::PauseHold pause_;
 };

@@ -79,7 +79,7 @@ engine::Slider* MakeSlider(GameObject& parent, Vec2 position, float maxValue) {
         s.handleRect = handle->GetComponent<engine::RectTransform>();
         s.SetMinValue(0.0f);
         s.SetMaxValue(maxValue > 0.0f ? maxValue : 3.0f);
-        s.SetValueWithoutNotify(engine::Time::timeScale());
+        s.SetValueWithoutNotify(engine::Time::baseTimeScale());
     });
 }
 
@@ -100,7 +100,7 @@ DebugManager* BuildDebugPanel(GameObject& canvasRoot, const DebugPanelOptions& o
     engine::Text* levelName = Label(*Node("LevelName", box, Top, {0, -150}, {1200, 90}), "", 56);
     engine::Text* timeScaleText =
         Label(*Node("TimeScaleText", box, Top, {0, -260}, {1200, 90}),
-              "Current Time Scale : " + DebugFormat::Fixed(engine::Time::timeScale(), 1), 56);
+              "Current Time Scale : " + DebugFormat::Fixed(engine::Time::baseTimeScale(), 1), 56);
     engine::Slider* slider = MakeSlider(box, {0, -380}, options.maxTimeScale);
     ButtonParts resetTime = MakeButton("ResetTimeScale", box, Top, {0, -480}, {760, 120},
                                        ButtonColor, "Reset Time Scale", 52);

@@ -35,4 +35,7 @@ struct DuelEvents {
     inline static Message<Side*> OnBaseHit;
     // `shooter` may fire again.
     inline static Message<Side*> OnCooldownReady;
+    // `shooter` pressed to fire while its next shot was still charging;
+    // nothing fires, and neither will that press's release.
+    inline static Message<Side*> OnShotRefused;
 };

@@ -24,6 +24,9 @@ void HazardHints::Awake() {
     // A hint is first shown mid-duel: storing its flag then allocates nothing.
     for (HazardKind kind : {HazardKind::Water, HazardKind::Lava, HazardKind::Electric})
         engine::Settings::ReserveInt(ShownKey(kind));
+    // The line takes each hint's text in turn: room for the longest now.
+    if (line)
+        line->text.reserve(std::max({waterText.size(), lavaText.size(), electricText.size()}));
     Hide();
 }
 
@@ -42,7 +45,8 @@ void HazardHints::OnDisable() {
         Listener<engine::Vec3>::Of(this, &HazardHints::OnLava));
     DuelEvents::OnStickmanElectrocuted.RemoveListener(
         Listener<engine::Vec3>::Of(this, &HazardHints::OnElectric));
-    // A hint cut short by the level's end is not shown again.
+    // The level ended or was left: a hint cut short, and those waiting,
+    // are left unstored and come again when next met.
     Hide();
 }
 
@@ -57,9 +61,19 @@ void HazardHints::OnElectric(engine::Vec3) {
 }
 
 void HazardHints::Meet(HazardKind kind) {
-    const std::string_view key = ShownKey(kind);
-    if (!line || engine::Settings::GetInt(key, 0) != 0) return;
-    engine::Settings::SetInt(key, 1);
+    if (!line || engine::Settings::GetInt(ShownKey(kind), 0) != 0) return;
+    if (showing() && current_ == kind) return;
+    for (int i = 0; i < waiting_; ++i)
+        if (queue_[i] == kind) return;
+    if (showing()) {
+        queue_[waiting_++] = kind;
+        return;
+    }
+    Show(kind);
+}
+
+void HazardHints::Show(HazardKind kind) {
+    current_ = kind;
     line->text = kind == HazardKind::Water  ? waterText
                  : kind == HazardKind::Lava ? lavaText
                                             : electricText;
@@ -70,15 +84,26 @@ void HazardHints::Meet(HazardKind kind) {
 
 void HazardHints::Update() {
     if (left_ <= 0.0f || !line) return;
-    left_ -= engine::Time::unscaledDeltaTime();
-    if (left_ <= 0.0f) {
-        Hide();
+    left_ -= engine::Time::deltaTime();
+    if (left_ > 0.0f) {
+        if (fadeSeconds > 0.0f) line->SetAlpha(std::min(1.0f, left_ / fadeSeconds));
         return;
     }
-    if (fadeSeconds > 0.0f) line->SetAlpha(std::min(1.0f, left_ / fadeSeconds));
+    // Read to the end: stored, and the next one waiting takes the line.
+    engine::Settings::SetInt(ShownKey(current_), 1);
+    left_ = 0.0f;
+    if (waiting_ == 0) {
+        line->gameObject().SetActive(false);
+        return;
+    }
+    const HazardKind next = queue_[0];
+    std::copy(queue_ + 1, queue_ + waiting_, queue_);
+    --waiting_;
+    Show(next);
 }
 
 void HazardHints::Hide() {
     left_ = 0.0f;
+    waiting_ = 0;
     if (line) line->gameObject().SetActive(false);
 }

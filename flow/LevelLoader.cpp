@@ -18,6 +18,7 @@ using nlohmann::json;
 
 constexpr const char* ChanceField = "aiMultiplierChance";
 constexpr const char* AnimationsField = "aimAnimations";
+constexpr const char* WaitsField = "aiWaitsForPlayer";
 constexpr const char* DurationField = "duration";
 constexpr const char* EaseField = "easeType";
 
@@ -41,9 +42,10 @@ void ReadEaser(engine::JsonReader e, Easer& out) {
 bool ReadRecord(const std::string& file, const json& root, LevelObject& out, std::string& error) {
     engine::JsonReader r(file, root);
     r.ExpectObject();
-    r.OnlyKeys({ChanceField, AnimationsField});
+    r.OnlyKeys({ChanceField, AnimationsField, WaitsField});
     LevelObject level;
     r.Float(ChanceField, level.aiMultiplierChance, 0.0f, 100.0f, "a percentage from 0 to 100");
+    r.Bool(WaitsField, level.aiWaitsForPlayer);
     for (engine::JsonReader e : r.Elements(AnimationsField, "an array of easers")) {
         Easer easer;
         ReadEaser(e, easer);

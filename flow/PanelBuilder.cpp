@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "flow/HazardHints.h"
 #include "flow/Panel.h"
@@ -93,13 +94,16 @@ Panels BuildPanels(const PanelLayout& l, const Color& playerColor, const Color& 
     });
 
     GameObject* tutorial = UiBuilder::Panel(*canvas, "TutorialPanel");
-    Box(*tutorial, "Backdrop", l.tutorialBackdrop, l.tutorialBackdropColor);
-    Label(*tutorial, "Hint", l.tutorialHint, l.ink);
-    Label(*tutorial, "Hint2", l.tutorialHint2, l.ink);
+    Image* card = Box(*tutorial, "Backdrop", l.tutorialBackdrop, l.tutorialBackdropColor);
+    Text* hint = Label(*tutorial, "Hint", l.tutorialHint, l.ink);
+    Text* hint2 = Label(*tutorial, "Hint2", l.tutorialHint2, l.ink);
     Image* hand = Box(*tutorial, "Arrow", l.tutorialArrow, playerColor);
     hand->sprite = Texture::Arrow();
-    out.tutorialHint = tutorial->AddComponent<TutorialHint>(
-        [&](TutorialHint& h) { h.dimmedAlpha = l.tutorialDimmedAlpha; });
+    out.tutorialHint = tutorial->AddComponent<TutorialHint>([&](TutorialHint& h) {
+        h.card = card->GetComponent<RectTransform>();
+        h.lines = {hint, hint2};
+        h.wide = l.tutorialWide;
+    });
 
     GameObject* tap = UiBuilder::Panel(*canvas, "TapToPlayPanel");
     Image* tapImage = UiBuilder::FullScreen(*tap, "TapArea", l.tapDim, true);

@@ -8,6 +8,7 @@
 
 #include "engine/render/Color.h"
 #include "engine/runtime/Math.h"
+#include "flow/TutorialHint.h"
 
 class UIManager;
 namespace engine {
@@ -16,7 +17,6 @@ class GameObject;
 class Image;
 class Text;
 }  // namespace engine
-class TutorialHint;
 
 // A widget's place on its panel: the anchor is a fraction of the panel's
 // rect ((0.5, 1) the middle of its top edge), the offset from it and the
@@ -66,11 +66,14 @@ struct PanelLayout {
     UiRect tutorialBackdrop{{0.0f, -232.0f}, {1150.0f, 180.0f}, {0.5f, 1.0f}};
     engine::Color tutorialBackdropColor{1.0f, 1.0f, 1.0f, 0.7f};
     UiLabel tutorialHint{{0.0f, -240.0f}, {1100.0f, 80.0f}, 64.0f, "Drag to aim", {0.5f, 1.0f}};
-    UiLabel tutorialHint2{
-        {0.0f, -334.0f}, {1100.0f, 60.0f}, 46.0f, "lift your finger to shoot", {0.5f, 1.0f}};
+    UiLabel tutorialHint2{{0.0f, -334.0f},
+                          {1100.0f, 60.0f},
+                          46.0f,
+                          "lift to shoot, wait for the ball to fill",
+                          {0.5f, 1.0f}};
     UiRect tutorialArrow{{0.0f, -420.0f}, {120.0f, 120.0f}};
-    // Tint alpha of the whole hint once the player has fired a shot.
-    float tutorialDimmedAlpha = 0.35f;
+    // The card and its lines beside the field on a wide screen.
+    TutorialWideLayout tutorialWide;
     // The line explaining a hazard the first time it is met, from the top edge.
     UiLabel hazardHint{{0.0f, -420.0f}, {1400.0f, 80.0f}, 56.0f, "", {0.5f, 1.0f}};
     std::string hazardWaterText = "Water swallows balls";
@@ -113,7 +116,7 @@ struct Panels {
     // The result panels (inactive as built).
     engine::GameObject* win = nullptr;
     engine::GameObject* lose = nullptr;
-    // Dims the first level's hint after the player's first shot; its
+    // Ends the first level's hint at the player's first landing; its
     // `player` is for the caller to set.
     TutorialHint* tutorialHint = nullptr;
 };

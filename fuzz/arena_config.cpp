@@ -84,6 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Finite(cfg.cameraPosition, "camera position");
     Finite(cfg.cameraLookAt, "camera lookAt");
     Finite(cfg.fieldOfView, "fieldOfView");
+    fuzz::Check(cfg.cameraTall.aspect > 0.0f && cfg.cameraTall.aspect < cfg.cameraReferenceAspect,
+                "accepted a tall camera shape not narrower than the reference");
+    Finite(cfg.cameraTall.pitch, "camera tall pitch");
+    Finite(cfg.cameraTall.fieldOfView, "camera tall fieldOfView");
     Ordered(cfg.speedLimits, "speedLimits");
     Ordered(cfg.magnitudes, "magnitudes");
     Ordered(cfg.spawnInterval, "spawnInterval");

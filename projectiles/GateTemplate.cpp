@@ -11,13 +11,19 @@
 #include "engine/render/Texture.h"
 #include "engine/runtime/GameObject.h"
 #include "projectiles/Multiplier.h"
+#include "utility/ColorContrast.h"
 #include "utility/SceneParts.h"
 
 using namespace engine;
 
+Color GateLabelInk(const GateKind& kind, const GateLayout& layout) {
+    return ColorContrast::ReadableInk(kind.color, layout.labelInk, Colors::White);
+}
+
 Template GateTemplate(const GateKind& kind, const GateLayout& l) {
     const int amount = kind.amount;
     const Color color = kind.color;
+    const Color ink = GateLabelInk(kind, l);
     auto label = Texture::Text(fmt::format("x{}", amount), l.labelPixels);
     return Template(fmt::format("Gate x{}", amount), [=](GameObject& root) {
         root.SetTag("Multiplier");
@@ -42,7 +48,7 @@ Template GateTemplate(const GateKind& kind, const GateLayout& l) {
             s.size = Vec2(l.labelHeight * static_cast<float>(label->width()) /
                               static_cast<float>(label->height()),
                           l.labelHeight);
-            s.color = Colors::White;
+            s.color = ink;
         });
         root.AddComponent<Multiplier>([&](Multiplier& m) { m.multiplyAmount = amount; });
     });

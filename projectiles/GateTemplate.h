@@ -21,6 +21,9 @@ struct GateLayout {
     engine::Vec3 labelPosition{0.0f, 0.62f, 0.0f};
     float labelHeight = 0.72f;  // units; the width follows the text
     int labelPixels = 96;       // pixel height the label text is drawn at
+    // The label's dark ink; white is the other. A gate's label takes the one
+    // that contrasts more with the gate's colour (GateLabelInk).
+    engine::Color labelInk{0.12f, 0.13f, 0.17f, 1.0f};
 };
 
 // One kind of gate.
@@ -30,3 +33,8 @@ struct GateKind {
 };
 
 engine::Template GateTemplate(const GateKind& kind, const GateLayout& layout);
+
+// The colour of a gate's "xN" label: the layout's dark ink or white, whichever
+// has the higher contrast ratio with the kind's colour (dark ink on light
+// gates, white on dark ones).
+engine::Color GateLabelInk(const GateKind& kind, const GateLayout& layout);

@@ -66,6 +66,14 @@ float GroundDistance2(const engine::Vec3& a, const engine::Vec3& b) {
 bool MultiplierGenerator::IsClear(const engine::Vec3& position) const {
     for (const engine::Vec3& o : obstacles)
         if (GroundDistance2(position, o) < obstacleClearance * obstacleClearance) return false;
+    // The footprint grown by the clearance against each area; boxes that only
+    // touch do not overlap, so a gate may stand exactly the clearance away.
+    const engine::Vec2 at(position.x, position.z);
+    const engine::Vec2 low = at + footprint.min - areaClearance;
+    const engine::Vec2 high = at + footprint.max + areaClearance;
+    for (const Vector2Range& a : keepOutAreas)
+        if (low.x < a.max.x && a.min.x < high.x && low.y < a.max.y && a.min.y < high.y)
+            return false;
     for (const auto& gate : generated_)
         if (gate && GroundDistance2(position, gate->transform().position()) <
                         minGateDistance * minGateDistance)

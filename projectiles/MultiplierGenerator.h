@@ -7,6 +7,7 @@
 
 #include "core/FloatRange.h"
 #include "core/SoloSingleton.h"
+#include "core/Vector2Range.h"
 #include "core/Vector3Range.h"
 #include "engine/runtime/Ref.h"
 #include "engine/runtime/Routine.h"
@@ -32,8 +33,17 @@ public:
     float obstacleClearance = 0.0f;
     float minGateDistance = 0.0f;
     int placementTries = 8;
+    // Authored: ground areas (boxes over x, z) no part of a gate may reach
+    // into, such as water and lava; a gate's footprint on the ground (the
+    // x, z extent of its collider, relative to its position); and the gap
+    // the footprint keeps from each area. Gates stand unrotated, so both
+    // are axis-aligned boxes.
+    std::vector<Vector2Range> keepOutAreas;
+    Vector2Range footprint;
+    float areaClearance = 0.0f;
 
-    // True when a gate may stand at `position` now (obstacles and unused gates).
+    // True when a gate may stand at `position` now (obstacles, keep-out
+    // areas and unused gates).
     bool IsClear(const engine::Vec3& position) const;
 
     // Forgets `multiplier` (first occurrence) if listed.

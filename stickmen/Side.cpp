@@ -2,7 +2,40 @@
 
 #include <algorithm>
 
+#include "engine/runtime/Transform.h"
 #include "stickmen/Humanoid.h"
+
+namespace {
+// Every side alive, in the order they were made.
+std::vector<Side*>& LiveSides() {
+    static std::vector<Side*> sides;
+    return sides;
+}
+}  // namespace
+
+Side::Side() {
+    LiveSides().push_back(this);
+}
+
+Side::~Side() {
+    std::vector<Side*>& sides = LiveSides();
+    sides.erase(std::remove(sides.begin(), sides.end(), this), sides.end());
+}
+
+void Side::ReserveForNeutrals(std::size_t neutrals) {
+    for (Side* side : LiveSides()) {
+        const std::size_t need = side->humanoids.size() + neutrals;
+        // Doubled, so that a growing crowd reserves now and then, not at
+        // every walker.
+        if (side->humanoids.capacity() < need)
+            side->humanoids.reserve(std::max(need, 2 * side->humanoids.capacity()));
+        // A stickman that joins is parented to its side's object.
+        engine::Transform& t = side->transform();
+        const std::size_t children = t.children().size() + neutrals;
+        if (t.children().capacity() < children)
+            t.ReserveChildren(std::max(children, 2 * t.children().capacity()));
+    }
+}
 
 void Side::AddHumanoid(Humanoid& humanoid) {
     humanoids.push_back(engine::Ref<Humanoid>(&humanoid));

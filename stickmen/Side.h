@@ -27,6 +27,9 @@ class User;
 
 class Side : public engine::Component {
 public:
+    Side();
+    ~Side() override;
+
     // Authored: "Player" on the human side, "AI" on the computer side; the
     // tag (and layer name) of this side's stickmen.
     std::string stickmanTag;
@@ -44,6 +47,11 @@ public:
     void AddHumanoid(Humanoid& humanoid);
     // Drops `humanoid` from the owned stickmen; false when it was not listed.
     bool RemoveHumanoid(const Humanoid& humanoid);
+    // Gives every side's owned list room for `neutrals` more stickmen than
+    // it holds: paint can convert every neutral walker, and a conversion
+    // happens in a frame that makes nothing, so the room is taken where
+    // the walkers are made.
+    static void ReserveForNeutrals(std::size_t neutrals);
 
     // Horizontal unit direction from `position` to the opponent's base;
     // (0, 0, 1) without an opponent (zero when standing on it).

@@ -66,6 +66,7 @@ void StickmanFactory::SpawnStickmanDefault() {
             if (ref) ref->StartMove(direction);
         });
     generatedHumanoids_.push_back(ref);
+    Side::ReserveForNeutrals(generatedHumanoids_.size());
 }
 
 void StickmanFactory::SpawnStickmanCircular(const Vec3& position, Side* owner, int amount) {

@@ -16,6 +16,7 @@
 #include <random>
 #include <string>
 
+#include <emscripten/heap.h>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -35,6 +36,7 @@
 #include "engine/platform/Window.h"
 #include "engine/platform/web/WebFrameLoop.h"
 #include "engine/platform/web/WebWindow.h"
+#include "engine/render/GlObjects.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Paths.h"
@@ -129,6 +131,7 @@ struct WebGame {
                                {"shots", side(l.shots)},
                                {"health", side(l.health)}});
         const glm::ivec2 px = window->pixelSize();
+        const engine::GlObjectCounts gl = engine::GlObjects::Live();
         return json{{"time", engine::Time::time()},
                     {"frames", frames},
                     {"firstHitTime", firstHitTime},
@@ -143,7 +146,15 @@ struct WebGame {
                     {"health",
                      {world.arena.player ? world.arena.player->Health.Get() : 0,
                       world.arena.ai ? world.arena.ai->Health.Get() : 0}},
-                    {"results", results}}
+                    {"results", results},
+                    // What the page holds: the wasm heap and the GL objects
+                    // the renderers made, with their texture bytes.
+                    {"heapBytes", emscripten_get_heap_size()},
+                    {"gl",
+                     {{"textures", gl.textures},
+                      {"textureBytes", gl.textureBytes},
+                      {"buffers", gl.buffers},
+                      {"vertexArrays", gl.vertexArrays}}}}
             .dump();
     }
 };

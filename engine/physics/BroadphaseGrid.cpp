@@ -189,6 +189,20 @@ void BroadphaseGrid::Reserve(std::size_t items) {
     for (auto* list : {&spans_, &movingSpans_, &staticSpans_}) list->reserve(items);
     for (auto* list : {&large_, &moving_, &staticItems_}) list->reserve(items);
     movingItemEntries_.reserve(items);
+    staticKeys_.reserve(items);
+    // The movers' cell lists: an item no wider than a cell covers at most
+    // four cells (stickmen and balls are), so this is the most a step
+    // of that many movers needs; wider ones may still grow the lists.
+    cellKeys_.reserve(items * 4);
+    movingRuns_.reserve(items * 4);
+    movingCells_.entries.reserve(items * 4);
+}
+
+void BroadphaseGrid::KeepHeadroom() {
+    // Twice the most pairs the cells have held, and room for the last
+    // entry's pairs past them.
+    const std::size_t want = 2 * foundPeak_ + 1024;
+    if (found_.size() < want) found_.resize(want);
 }
 
 void BroadphaseGrid::FindPairs(const std::vector<Item>& items, const LayerMask* masks,
@@ -336,6 +350,7 @@ void BroadphaseGrid::FindPairs(const std::vector<Item>& items, const LayerMask* 
         }
         r = last;
     }
+    foundPeak_ = std::max(foundPeak_, n);
     out.assign(found_.begin(), found_.begin() + std::ptrdiff_t(n));
 
     // 4. Large items against everything (each large pair once).

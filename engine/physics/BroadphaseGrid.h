@@ -52,8 +52,12 @@ public:
                    std::vector<std::pair<std::int32_t, std::int32_t>>& out);
 
     // Room in the lists kept per item for `items` items, so that a step
-    // with no more items than that allocates nothing for them.
+    // with no more items than that allocates nothing for them (movers no
+    // wider than a cell included).
     void Reserve(std::size_t items);
+    // Room for twice the most cell pairs any search has found; called where
+    // allocating is allowed (after a template copy).
+    void KeepHeadroom();
 
     // Times the static grid was binned (for tests and benchmarks).
     std::uint64_t staticRebuilds() const { return staticRebuilds_; }
@@ -133,7 +137,8 @@ private:
 
     std::vector<std::int32_t> scratch_;
     using Pair = std::pair<std::int32_t, std::int32_t>;
-    std::vector<Pair> found_;  // the cells' pairs, and room after them
+    std::vector<Pair> found_;    // the cells' pairs, and room after them
+    std::size_t foundPeak_ = 0;  // the most cell pairs of any search
     // The last layer matrix seen, and whether it is symmetric.
     LayerMask seenMasks_[kLayerCount] = {};
     bool seenSymmetric_ = true;

@@ -45,6 +45,21 @@ void PhysicsWorld::Register(Collider& c) {
     }
 }
 
+void PhysicsWorld::KeepHeadroom() {
+    // The candidate and touching pairs and their events get twice the most
+    // any step has had, so a new peak before the next copy allocates nothing.
+    grid_.KeepHeadroom();
+    // A burst (a crowd released at once) can more than double them between
+    // two copies; a few per collider covers that.
+    const std::size_t candidates = std::max(2 * candidatePeak_, 4 * colliders_.size());
+    if (candidates_.capacity() < candidates) candidates_.reserve(candidates);
+    const std::size_t pairs = std::max(colliders_.size(), 2 * touchingPeak_);
+    if (touchingNow_.capacity() >= pairs) return;
+    for (auto* list : {&touchingNow_, &sortScratch_}) list->reserve(pairs);
+    for (auto* list : {&touching_, &nowTouching_}) list->reserve(pairs);
+    events_.reserve(pairs);
+}
+
 void PhysicsWorld::Unregister(Collider& c) {
     if (c.world_ != this) return;
     Collider* last = colliders_.back();
@@ -120,6 +135,7 @@ void PhysicsWorld::Step(float dt) {
     for (int l = 0; l < kLayerCount; ++l)
         masks[static_cast<std::size_t>(l)] = Physics::collisionMask(l);
     grid_.FindPairs(items_, masks.data(), candidates_);
+    candidatePeak_ = std::max(candidatePeak_, candidates_.size());
 
     // 3. Narrowphase; contacts are worked out for new touches only. The
     // touching pairs in key order, walked beside last step's, tell the new
@@ -133,6 +149,7 @@ void PhysicsWorld::Step(float dt) {
         touchingNow_.emplace_back(PairKey(pa->serial, pb->serial), static_cast<std::uint32_t>(k));
     }
     SortByKey(touchingNow_, sortScratch_);
+    touchingPeak_ = std::max(touchingPeak_, touchingNow_.size());
     nowTouching_.clear();
     events_.clear();
     auto before = touching_.begin();

@@ -52,6 +52,7 @@ public:
     static PhysicsWorld& Of(Scene& scene);
 
     void FixedStep() override;
+    void KeepHeadroom() override;
     // Runs one physics step of `dt` seconds (FixedStep uses the fixed step
     // length).
     void Step(float dt);
@@ -114,6 +115,8 @@ private:
     std::vector<std::pair<std::uint64_t, std::uint32_t>> touchingNow_;  // key, candidate
     std::vector<std::pair<std::uint64_t, std::uint32_t>> sortScratch_;
     std::vector<Event> events_;
+    std::size_t candidatePeak_ = 0;  // the most candidate pairs of any step
+    std::size_t touchingPeak_ = 0;   // the most touching pairs of any step
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 
 #include "engine/render/Gl.h"
 
+#include "engine/render/GlObjects.h"
 #include "engine/render/GlProgram.h"
 #include "engine/render/Texture.h"
 #include "engine/runtime/Log.h"
@@ -178,7 +179,7 @@ RenderDevice::RenderDevice() {
         uRigLightColor_ = glGetUniformLocation(rigProgram_, "uLightColor");
         uRigAmbient_ = glGetUniformLocation(rigProgram_, "uAmbient");
     }
-    glGenBuffers(1, &rigInstanceVbo_);
+    rigInstanceVbo_ = GlObjects::NewBuffer();
     GLint blockBytes = 0;
     glGetIntegerv(GL_MAX_UNIFORM_BLOCK_SIZE, &blockBytes);
     // Larger blocks buy little: the calls per frame are already few.
@@ -203,20 +204,20 @@ RenderDevice::RenderDevice() {
         uFigAmbient_ = glGetUniformLocation(figureProgram_, "uAmbient");
         uFigFirst_ = glGetUniformLocation(figureProgram_, "uFirst");
         glUniformBlockBinding(figureProgram_, glGetUniformBlockIndex(figureProgram_, "Figures"), 0);
-        glGenBuffers(1, &figureUbo_);
+        figureUbo_ = GlObjects::NewBuffer();
     } else {
         figuresPerCall_ = 0;
     }
 
-    glGenBuffers(1, &instanceVbo_);
-    glGenVertexArrays(1, &dynamicVao_);
-    glGenBuffers(1, &dynamicVbo_);
-    glGenBuffers(1, &dynamicEbo_);
+    instanceVbo_ = GlObjects::NewBuffer();
+    dynamicVao_ = GlObjects::NewVertexArray();
+    dynamicVbo_ = GlObjects::NewBuffer();
+    dynamicEbo_ = GlObjects::NewBuffer();
     glBindVertexArray(dynamicVao_);
     SetupVertexArray(dynamicVbo_, false);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, dynamicEbo_);
-    glGenVertexArrays(1, &lineVao_);
-    glGenBuffers(1, &lineVbo_);
+    lineVao_ = GlObjects::NewVertexArray();
+    lineVbo_ = GlObjects::NewBuffer();
     glBindVertexArray(lineVao_);
     SetupVertexArray(lineVbo_, true);
     glBindVertexArray(0);
@@ -226,23 +227,23 @@ RenderDevice::RenderDevice() {
 
 RenderDevice::~RenderDevice() {
     for (auto& [key, m] : meshes_) {
-        glDeleteVertexArrays(1, &m.vao);
-        if (m.rigVao) glDeleteVertexArrays(1, &m.rigVao);
-        if (m.figureVao) glDeleteVertexArrays(1, &m.figureVao);
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ebo);
+        GlObjects::DeleteVertexArray(m.vao);
+        GlObjects::DeleteVertexArray(m.rigVao);
+        GlObjects::DeleteVertexArray(m.figureVao);
+        GlObjects::DeleteBuffer(m.vbo);
+        GlObjects::DeleteBuffer(m.ebo);
     }
-    for (auto& [key, t] : textures_) glDeleteTextures(1, &t.id);
-    glDeleteBuffers(1, &instanceVbo_);
-    glDeleteBuffers(1, &rigInstanceVbo_);
+    for (auto& [key, t] : textures_) GlObjects::DeleteTexture(t.id, t.bytes);
+    GlObjects::DeleteBuffer(instanceVbo_);
+    GlObjects::DeleteBuffer(rigInstanceVbo_);
     if (rigProgram_) glDeleteProgram(rigProgram_);
     if (figureProgram_) glDeleteProgram(figureProgram_);
-    if (figureUbo_) glDeleteBuffers(1, &figureUbo_);
-    glDeleteVertexArrays(1, &dynamicVao_);
-    glDeleteBuffers(1, &dynamicVbo_);
-    glDeleteBuffers(1, &dynamicEbo_);
-    glDeleteVertexArrays(1, &lineVao_);
-    glDeleteBuffers(1, &lineVbo_);
+    GlObjects::DeleteBuffer(figureUbo_);
+    GlObjects::DeleteVertexArray(dynamicVao_);
+    GlObjects::DeleteBuffer(dynamicVbo_);
+    GlObjects::DeleteBuffer(dynamicEbo_);
+    GlObjects::DeleteVertexArray(lineVao_);
+    GlObjects::DeleteBuffer(lineVbo_);
     if (program_) glDeleteProgram(program_);
 }
 
@@ -313,9 +314,9 @@ RenderDevice::GpuMesh& RenderDevice::Upload(const MeshPtr& mesh) {
     GpuMesh g;
     g.mesh = mesh;
     g.indexCount = static_cast<int>(mesh->indices.size());
-    glGenVertexArrays(1, &g.vao);
-    glGenBuffers(1, &g.vbo);
-    glGenBuffers(1, &g.ebo);
+    g.vao = GlObjects::NewVertexArray();
+    g.vbo = GlObjects::NewBuffer();
+    g.ebo = GlObjects::NewBuffer();
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(Vertex)),
@@ -333,14 +334,12 @@ unsigned RenderDevice::Bind(const std::shared_ptr<Texture>& texture) {
     GpuTexture& g = textures_[t.get()];
     if (!g.id) {
         g.texture = t;
-        glGenTextures(1, &g.id);
+        g.id = GlObjects::NewTexture();
     }
     glBindTexture(GL_TEXTURE_2D, g.id);
     if (g.version != t->version()) {
         g.version = t->version();
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, t->pixels().data());
+        GlObjects::UploadTexture(*t, g.bytes);
         const GLint filter = t->smooth ? GL_LINEAR : GL_NEAREST;
         const GLint wrap = t->smooth ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
@@ -448,7 +447,7 @@ void RenderDevice::PointRigInstances(std::size_t offsetBytes) {
 RenderDevice::GpuMesh& RenderDevice::UploadRigMesh(const MeshPtr& mesh) {
     GpuMesh& g = Upload(mesh);
     if (!g.rigVao) {
-        glGenVertexArrays(1, &g.rigVao);
+        g.rigVao = GlObjects::NewVertexArray();
         glBindVertexArray(g.rigVao);
         MeshVertexAttributes(g.vbo, false);
         glBindBuffer(GL_ARRAY_BUFFER, rigInstanceVbo_);
@@ -465,7 +464,7 @@ RenderDevice::GpuMesh& RenderDevice::UploadRigMesh(const MeshPtr& mesh) {
 RenderDevice::GpuMesh& RenderDevice::UploadFigureMesh(const MeshPtr& mesh) {
     GpuMesh& g = Upload(mesh);
     if (!g.figureVao) {
-        glGenVertexArrays(1, &g.figureVao);
+        g.figureVao = GlObjects::NewVertexArray();
         glBindVertexArray(g.figureVao);
         MeshVertexAttributes(g.vbo, true);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
@@ -631,11 +630,11 @@ void RenderDevice::EndFrame() {
     // Drop uploads that only this cache still holds.
     for (auto it = meshes_.begin(); it != meshes_.end();) {
         if (it->second.mesh.use_count() == 1) {
-            glDeleteVertexArrays(1, &it->second.vao);
-            if (it->second.rigVao) glDeleteVertexArrays(1, &it->second.rigVao);
-            if (it->second.figureVao) glDeleteVertexArrays(1, &it->second.figureVao);
-            glDeleteBuffers(1, &it->second.vbo);
-            glDeleteBuffers(1, &it->second.ebo);
+            GlObjects::DeleteVertexArray(it->second.vao);
+            GlObjects::DeleteVertexArray(it->second.rigVao);
+            GlObjects::DeleteVertexArray(it->second.figureVao);
+            GlObjects::DeleteBuffer(it->second.vbo);
+            GlObjects::DeleteBuffer(it->second.ebo);
             it = meshes_.erase(it);
         } else {
             ++it;
@@ -643,7 +642,7 @@ void RenderDevice::EndFrame() {
     }
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.texture.use_count() == 1) {
-            glDeleteTextures(1, &it->second.id);
+            GlObjects::DeleteTexture(it->second.id, it->second.bytes);
             it = textures_.erase(it);
         } else {
             ++it;

@@ -129,6 +129,7 @@ private:
     struct GpuTexture {
         std::shared_ptr<Texture> texture;
         unsigned id = 0;
+        std::size_t bytes = 0;  // of the uploaded image
         std::uint64_t version = 0;
     };
     GpuMesh& Upload(const MeshPtr& mesh);

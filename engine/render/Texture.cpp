@@ -41,18 +41,25 @@ float Edge(float d, float width) {
 
 }  // namespace
 
-Texture::Texture(std::string name, int width, int height)
+Texture::Texture(std::string name, int width, int height, Format format)
     : name_(std::move(name)),
       width_(std::max(1, width)),
       height_(std::max(1, height)),
-      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4u, 0) {}
+      format_(format),
+      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) *
+                  (format == Format::R8 ? 1u : 4u),
+              0) {}
 
 void Texture::SetPixel(int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b,
                        std::uint8_t a) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
-                           static_cast<std::size_t>(x)) *
-                          4u;
+    const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                           static_cast<std::size_t>(x);
+    if (format_ == Format::R8) {
+        pixels_[at] = r;
+        return;
+    }
+    const std::size_t i = at * 4u;
     pixels_[i] = r;
     pixels_[i + 1] = g;
     pixels_[i + 2] = b;
@@ -61,9 +68,10 @@ void Texture::SetPixel(int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_
 
 std::uint32_t Texture::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
-                           static_cast<std::size_t>(x)) *
-                          4u;
+    const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                           static_cast<std::size_t>(x);
+    if (format_ == Format::R8) return (std::uint32_t(pixels_[at]) << 24) | 0xffu;
+    const std::size_t i = at * 4u;
     return (std::uint32_t(pixels_[i]) << 24) | (std::uint32_t(pixels_[i + 1]) << 16) |
            (std::uint32_t(pixels_[i + 2]) << 8) | std::uint32_t(pixels_[i + 3]);
 }

@@ -1,7 +1,8 @@
 #pragma once
-// A CPU-side RGBA8 image. The render system uploads it on first use (and
-// again after Touch()); in headless mode it never reaches the GPU. Textures
-// are shared through std::shared_ptr; the generated ones are made once.
+// A CPU-side image, RGBA8 or one 8-bit channel (R8). The render system
+// uploads it on first use (and again after Touch()); in headless mode it
+// never reaches the GPU. Textures are shared through std::shared_ptr; the
+// generated ones are made once.
 
 #include <cstdint>
 #include <memory>
@@ -12,18 +13,25 @@ namespace engine {
 
 class Texture {
 public:
-    // A width x height image, every pixel transparent black. Sizes below 1
-    // are raised to 1.
-    Texture(std::string name, int width, int height);
+    // RGBA8: 4 bytes a pixel. R8: one byte a pixel, read by a shader as
+    // (r, 0, 0, 1); the UI draws R8 textures as distance fields (see
+    // UiRenderer.h).
+    enum class Format { Rgba8, R8 };
+
+    // A width x height image, every byte 0. Sizes below 1 are raised to 1.
+    Texture(std::string name, int width, int height, Format format = Format::Rgba8);
 
     const std::string& name() const { return name_; }
     int width() const { return width_; }
     int height() const { return height_; }
-    // Rows from the bottom (GL order), 4 bytes per pixel.
+    Format format() const { return format_; }
+    // Rows from the bottom (GL order), 4 bytes per pixel (1 for R8).
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
     std::vector<std::uint8_t>& mutablePixels() { return pixels_; }
+    // R8 keeps r alone.
     void SetPixel(int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
-    // Reads a pixel as 0xRRGGBBAA; 0 outside the image.
+    // Reads a pixel as 0xRRGGBBAA (R8: as sampled, 0xRR0000FF); 0 outside
+    // the image.
     std::uint32_t GetPixel(int x, int y) const;
     // Marks the pixels changed so the next frame uploads them again.
     void Touch() { ++version_; }
@@ -47,6 +55,7 @@ private:
     std::string name_;
     int width_;
     int height_;
+    Format format_;
     std::vector<std::uint8_t> pixels_;
     std::uint64_t version_ = 1;
 };

@@ -210,6 +210,7 @@ void RoutineScheduler::Enqueue(const std::shared_ptr<RoutineTask>& task) {
 }
 
 void RoutineScheduler::RunFixedStep() {
+    ++running_;
     scratch_.clear();
     scratch_.swap(fixedQueue_);
     for (auto& task : scratch_) {
@@ -218,11 +219,13 @@ void RoutineScheduler::RunFixedStep() {
         if (!task->finished()) Enqueue(task);
     }
     scratch_.clear();
+    EndRun();
 }
 
 void RoutineScheduler::RunFrame() {
     // Tasks that began waiting during this frame (started in Update, say)
     // are in the queue too; they are left for the next frame.
+    ++running_;
     auto& current = frameScratch_;
     current.clear();
     current.swap(frameQueue_);
@@ -242,6 +245,28 @@ void RoutineScheduler::RunFrame() {
     current.insert(current.end(), frameQueue_.begin(), frameQueue_.end());
     frameQueue_.swap(current);
     current.clear();
+    EndRun();
+}
+
+void RoutineScheduler::EndRun() {
+    if (--running_ > 0 || !headroomWanted_) return;
+    headroomWanted_ = false;
+    KeepHeadroom();
+}
+
+void RoutineScheduler::KeepHeadroom() {
+    // A copy made by a routine comes while a queue is walked: the room is
+    // taken when the walk is over (still in the frame that copied).
+    if (running_ > 0) {
+        headroomWanted_ = true;
+        return;
+    }
+    const std::size_t room = 2 * waitingCount();
+    if (frameQueue_.capacity() >= room && frameScratch_.capacity() >= room &&
+        fixedQueue_.capacity() >= room && scratch_.capacity() >= room)
+        return;
+    for (auto* list : {&frameQueue_, &fixedQueue_, &scratch_, &frameScratch_})
+        if (list->capacity() < room) list->reserve(room);
 }
 
 void RoutineScheduler::Clear() {

@@ -200,9 +200,15 @@ public:
     void RunFrame();
     std::size_t waitingCount() const { return frameQueue_.size() + fixedQueue_.size(); }
     void Clear();
+    // Gives the queues room for twice the tasks waiting now, so that
+    // routines started between two template copies allocate nothing.
+    void KeepHeadroom();
 
 private:
     void Enqueue(const std::shared_ptr<RoutineTask>& task);
+    void EndRun();
+    int running_ = 0;              // queue walks under way
+    bool headroomWanted_ = false;  // KeepHeadroom came during a walk
     std::vector<std::shared_ptr<RoutineTask>> frameQueue_;
     std::vector<std::shared_ptr<RoutineTask>> fixedQueue_;
     std::vector<std::shared_ptr<RoutineTask>> scratch_;

@@ -211,6 +211,8 @@ GameObject* Scene::Instantiate(const Template& tmpl, const Vec3& position, const
             if (c->enabled_ && c->gameObject().activeInHierarchy()) EnableComponent(c);
         }
         BlockPool::KeepHeadroom();
+        routines_.KeepHeadroom();
+        for (const auto& s : systems_) s->KeepHeadroom();
     }
     return root;
 }

@@ -41,6 +41,10 @@ public:
     virtual void Render() {}
     // Called just before an object or component is destroyed.
     virtual void OnObjectRemoved(GameObject& object) { (void)object; }
+    // Called after a template copy, a frame that may allocate: a system
+    // whose per-step lists grow with the scene takes their room here, so
+    // that the frames which copy nothing allocate nothing.
+    virtual void KeepHeadroom() {}
 };
 
 class Scene {

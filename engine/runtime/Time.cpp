@@ -15,7 +15,8 @@ struct Clock {
     float fixedDeltaTime = 0.02f;
     float unscaledDeltaTime = 0.0f;
     double unscaledTime = 0.0;
-    float timeScale = 1.0f;
+    float timeScale = 1.0f;  // the speed set; paused, 0 is in force
+    int pauseHolds = 0;
     float maximumDeltaTime = 1.0f / 3.0f;
     int targetFrameRate = -1;
     std::uint64_t frameCount = 0;
@@ -25,6 +26,13 @@ struct Clock {
 Clock& C() {
     static Clock clock;
     return clock;
+}
+
+// Counts the resets, so that a pause hold taken before the last reset is told
+// from one of the present scene (0 stands for "not held").
+std::uint64_t& Epoch() {
+    static std::uint64_t epoch = 1;
+    return epoch;
 }
 
 }  // namespace
@@ -60,7 +68,13 @@ double Time::preciseUnscaledTime() {
     return C().unscaledTime;
 }
 float Time::timeScale() {
+    return C().pauseHolds > 0 ? 0.0f : C().timeScale;
+}
+float Time::baseTimeScale() {
     return C().timeScale;
+}
+bool Time::paused() {
+    return C().pauseHolds > 0;
 }
 void Time::SetTimeScale(float scale) {
     C().timeScale = std::max(scale, 0.0f);
@@ -86,6 +100,22 @@ bool Time::inFixedStep() {
 
 void Time::Reset() {
     C() = Clock{};
+    ++Epoch();
+}
+
+void PauseHold::Hold() {
+    if (held()) return;
+    epoch_ = Epoch();
+    ++C().pauseHolds;
+}
+
+void PauseHold::Release() {
+    if (held()) --C().pauseHolds;
+    epoch_ = 0;
+}
+
+bool PauseHold::held() const {
+    return epoch_ != 0 && epoch_ == Epoch();
 }
 
 void Time::BeginFrame(float realDeltaSeconds) {
@@ -93,7 +123,7 @@ void Time::BeginFrame(float realDeltaSeconds) {
     float real = std::max(realDeltaSeconds, 0.0f);
     c.unscaledDeltaTime = real;
     c.unscaledTime += real;
-    c.deltaTime = std::min(real, c.maximumDeltaTime) * c.timeScale;
+    c.deltaTime = std::min(real, c.maximumDeltaTime) * Time::timeScale();
     c.frameDelta = c.deltaTime;
     c.time += c.deltaTime;
     ++c.frameCount;

@@ -30,9 +30,16 @@ public:
     static float unscaledDeltaTime();
     static float unscaledTime();
     static double preciseUnscaledTime();
-    // Global time scale: 0 freezes scaled time and scaled waits.
+    // The global time scale in force: 0 while a PauseHold is held (see
+    // below), else the one last set. 0 freezes scaled time and scaled waits.
     static float timeScale();
+    // Sets the game's speed. While paused it is kept and comes back into
+    // force when the last pause hold is released.
     static void SetTimeScale(float scale);
+    // The speed last set, paused or not.
+    static float baseTimeScale();
+    // True while any PauseHold is held.
+    static bool paused();
     // Frame rate the windowed loop paces itself to; -1 means no limit.
     static int targetFrameRate();
     static void SetTargetFrameRate(int fps);
@@ -52,6 +59,32 @@ private:
     static void BeginFrame(float realDeltaSeconds);
     static void BeginFixedStep();
     static void EndFixedStep();
+};
+
+// One owner's claim that the game be paused (a pause panel, a debug menu).
+// Time stands still while any hold is held, and runs again at the speed set
+// meanwhile once the last is released, so owners that pause on their own
+// compose: closing one while another is open does not unpause, and none of
+// them has to keep or put back the speed.
+//
+//   PauseHold pause_;      // member of the panel
+//   pause_.Hold();         // on opening; holding twice counts once
+//   pause_.Release();      // on closing, and by the destructor
+//
+// A hold taken before Time::Reset (a new scene) no longer counts after it.
+class PauseHold {
+public:
+    PauseHold() = default;
+    PauseHold(const PauseHold&) = delete;
+    PauseHold& operator=(const PauseHold&) = delete;
+    ~PauseHold() { Release(); }
+
+    void Hold();
+    void Release();
+    bool held() const;
+
+private:
+    std::uint64_t epoch_ = 0;  // the clock's epoch when held; 0: not held
 };
 
 }  // namespace engine

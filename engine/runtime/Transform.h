@@ -70,6 +70,8 @@ public:
     int childCount() const { return static_cast<int>(children_.size()); }
     Transform* GetChild(int index) const { return children_[static_cast<std::size_t>(index)]; }
     const std::vector<Transform*>& children() const { return children_; }
+    // Room for `count` children without growing the list.
+    void ReserveChildren(std::size_t count) { children_.reserve(count); }
     // Direct child with this name, or nullptr.
     Transform* Find(const std::string& name) const;
     bool IsChildOf(const Transform* other) const;  // true for itself too

@@ -101,6 +101,11 @@ std::shared_ptr<TweenState> Register(std::shared_ptr<TweenState> s) {
     TweenSystem::EnsureInCurrentScene();
     Registry& r = Reg();
     (r.updating ? r.added : r.running).push_back(s);
+    // Room for a Kill of every tween the lists can hold, taken when they
+    // have grown (in a call that allocated already), so that a Kill never
+    // allocates.
+    const std::size_t room = r.running.capacity() + r.added.capacity();
+    if (r.killing.capacity() < room) r.killing.reserve(room);
     return s;
 }
 

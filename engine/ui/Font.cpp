@@ -3,8 +3,11 @@
 #include <stb_truetype.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "engine/runtime/Check.h"
 #include "engine/runtime/Log.h"
@@ -79,65 +82,102 @@ bool Font::HasGlyph(char32_t cp) const {
     return stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(cp)) != 0;
 }
 
-const Font::Atlas& Font::AtlasFor(int pixelSize) {
-    pixelSize = std::clamp(pixelSize, 1, 256);
-    if (auto it = atlases_.find(pixelSize); it != atlases_.end()) return *it->second;
+namespace {
 
-    struct Range {
-        int first, count;
-    };
-    const Range ranges[] = {{32, 95}, {160, 96}};
-    auto atlas = std::make_unique<Atlas>();
-    atlas->pixelSize = pixelSize;
-    // Grow the square until every glyph fits.
-    for (int side = 128;; side *= 2) {
-        std::vector<unsigned char> bitmap(static_cast<std::size_t>(side) * side);
-        stbtt_pack_context pc;
-        if (!stbtt_PackBegin(&pc, bitmap.data(), side, side, 0, 1, nullptr)) break;
-        std::vector<stbtt_packedchar> packed[2];
-        bool ok = true;
-        for (int r = 0; r < 2 && ok; ++r) {
-            packed[r].resize(static_cast<std::size_t>(ranges[r].count));
-            ok = stbtt_PackFontRange(&pc, impl_->data.data(), 0,
-                                     STBTT_POINT_SIZE(static_cast<float>(pixelSize)),
-                                     ranges[r].first, ranges[r].count, packed[r].data()) != 0;
+struct FieldGlyph {
+    char32_t codepoint = 0;
+    unsigned char* field = nullptr;  // stb_truetype's, rows from the top
+    int width = 0, height = 0, xoff = 0, yoff = 0;
+    int x = 0, y = 0;  // place in the atlas, rows from the top
+};
+
+// Shelves of glyphs sorted by height, `width` texels wide, one texel apart
+// so that filtering at a quad's border never reads a neighbour; returns the
+// height used.
+int PackShelves(std::vector<FieldGlyph*>& glyphs, int width) {
+    std::sort(glyphs.begin(), glyphs.end(), [](const FieldGlyph* a, const FieldGlyph* b) {
+        return a->height != b->height ? a->height > b->height : a->codepoint < b->codepoint;
+    });
+    int x = 1, y = 1, shelf = 0;
+    for (FieldGlyph* g : glyphs) {
+        if (x + g->width + 1 > width) {
+            x = 1;
+            y += shelf + 1;
+            shelf = 0;
         }
-        stbtt_PackEnd(&pc);
-        if (!ok && side < 4096) continue;
+        g->x = x;
+        g->y = y;
+        x += g->width + 1;
+        shelf = std::max(shelf, g->height);
+    }
+    return y + shelf + 1;
+}
 
-        atlas->texture =
-            std::make_shared<Texture>("font atlas " + std::to_string(pixelSize), side, side);
-        atlas->texture->smooth = false;
-        auto& px = atlas->texture->mutablePixels();
-        for (int y = 0; y < side; ++y)
-            for (int x = 0; x < side; ++x) {
-                // Texture rows run from the bottom; the packer's from the top.
-                const std::size_t dst = (static_cast<std::size_t>(side - 1 - y) * side + x) * 4;
-                px[dst] = px[dst + 1] = px[dst + 2] = 255;
-                px[dst + 3] = bitmap[static_cast<std::size_t>(y) * side + x];
-            }
-        const float inv = 1.0f / static_cast<float>(side);
-        for (int r = 0; r < 2; ++r)
-            for (int i = 0; i < ranges[r].count; ++i) {
-                const stbtt_packedchar& pch = packed[r][static_cast<std::size_t>(i)];
-                AtlasGlyph g;
-                g.left = pch.xoff;
-                g.right = pch.xoff2;
-                g.top = -pch.yoff;
-                g.bottom = -pch.yoff2;
-                g.u0 = pch.x0 * inv;
-                g.u1 = pch.x1 * inv;
-                g.v1 = 1.0f - pch.y0 * inv;
-                g.v0 = 1.0f - pch.y1 * inv;
-                atlas->glyphs[static_cast<char32_t>(ranges[r].first + i)] = g;
-            }
-        break;
+}  // namespace
+
+const Font::Atlas& Font::GlyphAtlas() {
+    if (atlas_) return *atlas_;
+    atlas_ = std::make_unique<Atlas>();
+    Atlas& atlas = *atlas_;
+    const float scale = EmScale(impl_->info, kAtlasEmPixels);
+
+    std::vector<FieldGlyph> fields;
+    for (const auto& [first, last] : {std::pair{32, 126}, std::pair{160, 255}})
+        for (int cp = first; cp <= last; ++cp) {
+            FieldGlyph g;
+            g.codepoint = static_cast<char32_t>(cp);
+            g.field =
+                stbtt_GetCodepointSDF(&impl_->info, scale, cp, kFieldPadding, kFieldEdgeValue,
+                                      kFieldValuePerTexel, &g.width, &g.height, &g.xoff, &g.yoff);
+            if (!g.field) g.width = g.height = 0;
+            fields.push_back(g);
+        }
+    std::vector<FieldGlyph*> drawn;
+    std::size_t area = 0;
+    for (FieldGlyph& g : fields)
+        if (g.field) {
+            drawn.push_back(&g);
+            area += static_cast<std::size_t>(g.width + 1) * static_cast<std::size_t>(g.height + 1);
+        }
+    if (drawn.empty()) {
+        Log::Error(fmt::format("{}: no glyph outlines for the glyph atlas", path_));
+        atlas.texture = std::make_shared<Texture>("font atlas (empty)", 1, 1, Texture::Format::R8);
+        return atlas;
     }
-    if (!atlas->texture) {
-        Log::Error(fmt::format("{}: glyph atlas at {} px could not be built", path_, pixelSize));
-        atlas->texture = std::make_shared<Texture>("font atlas (empty)", 1, 1);
+    // About square: the shelves waste a little, hence the eighth more.
+    int width = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(area) * 1.125)));
+    for (const FieldGlyph* g : drawn) width = std::max(width, g->width + 2);
+    const int height = PackShelves(drawn, width);
+
+    atlas.texture =
+        std::make_shared<Texture>("font atlas " + std::filesystem::path(path_).stem().string(),
+                                  width, height, Texture::Format::R8);
+    atlas.texture->smooth = true;
+    auto& px = atlas.texture->mutablePixels();
+    const float invW = 1.0f / static_cast<float>(width), invH = 1.0f / static_cast<float>(height);
+    for (FieldGlyph& f : fields) {
+        AtlasGlyph g;
+        if (f.field) {
+            for (int y = 0; y < f.height; ++y)
+                // Texture rows run from the bottom; the field's from the top.
+                std::copy_n(
+                    f.field + static_cast<std::size_t>(y) * f.width, f.width,
+                    px.begin() + static_cast<std::ptrdiff_t>(
+                                     static_cast<std::size_t>(height - 1 - f.y - y) * width +
+                                     static_cast<std::size_t>(f.x)));
+            stbtt_FreeSDF(f.field, nullptr);
+            g.left = static_cast<float>(f.xoff);
+            g.right = static_cast<float>(f.xoff + f.width);
+            g.top = static_cast<float>(-f.yoff);
+            g.bottom = static_cast<float>(-(f.yoff + f.height));
+            g.u0 = static_cast<float>(f.x) * invW;
+            g.u1 = static_cast<float>(f.x + f.width) * invW;
+            g.v1 = 1.0f - static_cast<float>(f.y) * invH;
+            g.v0 = 1.0f - static_cast<float>(f.y + f.height) * invH;
+        }
+        atlas.glyphs[f.codepoint] = g;
     }
-    return *(atlases_[pixelSize] = std::move(atlas));
+    return atlas;
 }
 
 }  // namespace engine

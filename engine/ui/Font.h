@@ -1,7 +1,9 @@
 #pragma once
 // A TrueType font read with stb_truetype. Metrics are computed on the CPU
-// (usable headless); glyph bitmaps are baked into one atlas texture per pixel
-// size on first use. Sizes are em sizes in pixels.
+// (usable headless). The glyphs are drawn from one atlas per font, made on
+// first use: a signed distance field of each glyph's outline at one em size,
+// which the UI renderer draws sharp at any size (so an animated size makes
+// nothing new). Sizes are em sizes in pixels.
 
 #include <filesystem>
 #include <memory>
@@ -43,27 +45,39 @@ public:
     // Whether the font has a glyph for the code point.
     bool HasGlyph(char32_t codepoint) const;
 
+    // The atlas: glyph outlines at kAtlasEmPixels as a distance field in one
+    // R8 texture, kFieldPadding texels of field around each glyph. A texel
+    // value v (0..1) lies v * kFieldTexelsPerValue - kFieldTexelsAtEdge
+    // texels inside the outline (negative: outside).
+    static constexpr float kAtlasEmPixels = 64.0f;
+    static constexpr int kFieldPadding = 8;
+    static constexpr int kFieldEdgeValue = 128;
+    static constexpr float kFieldValuePerTexel = 128.0f / kFieldPadding;
+    static constexpr float kFieldTexelsPerValue = 255.0f / kFieldValuePerTexel;
+    static constexpr float kFieldTexelsAtEdge = kFieldEdgeValue / kFieldValuePerTexel;
+
     struct AtlasGlyph {
-        // Quad relative to the pen on the baseline, pixels, y up.
+        // Quad relative to the pen on the baseline, pixels at kAtlasEmPixels,
+        // y up; empty for a glyph without an outline (a space).
         float left = 0, bottom = 0, right = 0, top = 0;
         // Texture coordinates, v = 0 at the bottom row.
         float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
     };
     struct Atlas {
-        int pixelSize = 0;
-        std::shared_ptr<Texture> texture;  // white, coverage in alpha
+        float emPixels = kAtlasEmPixels;
+        std::shared_ptr<Texture> texture;  // R8 distance field
         std::unordered_map<char32_t, AtlasGlyph> glyphs;
     };
-    // The atlas for an integer pixel size (clamped to [1, 256]) holding
-    // printable ASCII and Latin-1; other code points are drawn as '?'.
-    const Atlas& AtlasFor(int pixelSize);
+    // The atlas holding printable ASCII and Latin-1 (other code points are
+    // drawn as '?'), made on the first call; the same one for every size.
+    const Atlas& GlyphAtlas();
 
 private:
     Font() = default;
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::string path_;
-    std::unordered_map<int, std::unique_ptr<Atlas>> atlases_;
+    std::unique_ptr<Atlas> atlas_;
 };
 
 }  // namespace engine

@@ -54,8 +54,8 @@ TextLayoutResult Text::Layout(const UiLayout& layout) const {
 }
 
 void Text::LayoutInto(const UiLayout& layout, TextLayoutResult& out) const {
-    // Glyphs are baked at whole pixel sizes; laying out at the same size keeps
-    // the metrics and the bitmaps in step.
+    // Laid out at whole pixel sizes, so a label's pen positions stay on
+    // whole pixels and a size animated by its scale steps a pixel at a time.
     const float px = std::max(1.0f, std::round(fontSize * layout.pixelsPerUnit.y));
     LayoutText(ResolvedFont(), text, Settings(px), layout.rect, out);
 }
@@ -68,16 +68,20 @@ void Text::Populate(UiDrawList& out, const UiLayout& layout) const {
     thread_local TextLayoutResult r;
     LayoutInto(layout, r);
     if (r.glyphs.empty()) return;
-    const int px = static_cast<int>(std::max(1.0f, std::round(fontSize * layout.pixelsPerUnit.y)));
-    const Font::Atlas& atlas = f->AtlasFor(px);
-    const float bold = BoldOffset(static_cast<float>(px));
+    const float px = std::max(1.0f, std::round(fontSize * layout.pixelsPerUnit.y));
+    // One atlas for every size: its glyphs are scaled to this one.
+    const Font::Atlas& atlas = f->GlyphAtlas();
+    const float scale = px / atlas.emPixels;
+    const float bold = BoldOffset(px);
     for (const LaidOutGlyph& g : r.glyphs) {
         auto it = atlas.glyphs.find(g.codepoint);
         if (it == atlas.glyphs.end()) it = atlas.glyphs.find(U'?');
         if (it == atlas.glyphs.end()) continue;
         const Font::AtlasGlyph& a = it->second;
+        if (a.right <= a.left) continue;  // no outline
         const UiRect uv{{a.u0, a.v0}, {a.u1, a.v1}};
-        const UiRect quad{g.pen + Vec2(a.left, a.bottom), g.pen + Vec2(a.right, a.top)};
+        const UiRect quad{g.pen + Vec2(a.left, a.bottom) * scale,
+                          g.pen + Vec2(a.right, a.top) * scale};
         out.AddQuad(atlas.texture, quad, uv, g.color);
         // Faux bold: the same glyph again, shifted right.
         if (g.bold)

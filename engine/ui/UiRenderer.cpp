@@ -7,8 +7,10 @@
 #include <string>
 
 #include "engine/platform/GlContext.h"
+#include "engine/render/GlObjects.h"
 #include "engine/render/GlProgram.h"
 #include "engine/runtime/Log.h"
+#include "engine/ui/Font.h"
 
 namespace engine {
 
@@ -45,27 +47,51 @@ out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
+// One-channel textures are signed distance fields (the font atlases): the
+// field is uField.x * value - uField.y texels inside the outline. The edge
+// is smoothed over one screen pixel, whatever the scale the quad is drawn at.
+const char* kDistanceFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+uniform vec2 uField;
+out vec4 fragColor;
+void main() {
+    vec2 texel = vUv * vec2(textureSize(uTex, 0));
+    vec2 dx = dFdx(texel), dy = dFdy(texel);
+    float texelsPerPixel = max(sqrt(0.5 * (dot(dx, dx) + dot(dy, dy))), 1e-4);
+    float inside = (texture(uTex, vUv).r * uField.x - uField.y) / texelsPerPixel;
+    fragColor = vec4(vColor.rgb, vColor.a * clamp(inside + 0.5, 0.0, 1.0));
+}
+)";
+
 }  // namespace
 
 UiRenderer::UiRenderer() {
     const char* header = GlslHeader();
     program_ = LinkGlProgram({header, kVertex}, {header, kFragment}, "UI renderer");
     plainProgram_ = LinkGlProgram({header, kVertex}, {header, kPlainFragment}, "UI renderer");
-    if (!program_ || !plainProgram_) {
-        if (program_) glDeleteProgram(program_);
-        if (plainProgram_) glDeleteProgram(plainProgram_);
-        program_ = plainProgram_ = 0;
+    distanceProgram_ = LinkGlProgram({header, kVertex}, {header, kDistanceFragment}, "UI renderer");
+    if (!program_ || !plainProgram_ || !distanceProgram_) {
+        for (unsigned p : {program_, plainProgram_, distanceProgram_})
+            if (p) glDeleteProgram(p);
+        program_ = plainProgram_ = distanceProgram_ = 0;
         return;
     }
     screenLocation_ = glGetUniformLocation(program_, "uScreen");
     plainScreenLocation_ = glGetUniformLocation(plainProgram_, "uScreen");
-    glUseProgram(program_);
-    glUniform1i(glGetUniformLocation(program_, "uTex"), 0);
+    distanceScreenLocation_ = glGetUniformLocation(distanceProgram_, "uScreen");
+    for (unsigned p : {program_, distanceProgram_}) {
+        glUseProgram(p);
+        glUniform1i(glGetUniformLocation(p, "uTex"), 0);
+    }
+    glUniform2f(glGetUniformLocation(distanceProgram_, "uField"), Font::kFieldTexelsPerValue,
+                Font::kFieldTexelsAtEdge);
     glUseProgram(0);
 
-    glGenVertexArrays(1, &vao_);
-    glGenBuffers(1, &vbo_);
-    glGenBuffers(1, &ebo_);
+    vao_ = GlObjects::NewVertexArray();
+    vbo_ = GlObjects::NewBuffer();
+    ebo_ = GlObjects::NewBuffer();
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
@@ -84,20 +110,21 @@ UiRenderer::UiRenderer() {
 }
 
 UiRenderer::~UiRenderer() {
-    // Without a context the GL objects died with it already.
+    // Without a context the GL objects died with it already; GlObjects then
+    // only counts them gone.
+    for (auto& [key, t] : textures_) GlObjects::DeleteTexture(t.name, t.bytes);
+    GlObjects::DeleteBuffer(ebo_);
+    GlObjects::DeleteBuffer(vbo_);
+    GlObjects::DeleteVertexArray(vao_);
     if (!GlContext::IsCurrent()) return;
-    for (auto& [key, t] : textures_) glDeleteTextures(1, &t.name);
-    if (ebo_) glDeleteBuffers(1, &ebo_);
-    if (vbo_) glDeleteBuffers(1, &vbo_);
-    if (vao_) glDeleteVertexArrays(1, &vao_);
-    if (plainProgram_) glDeleteProgram(plainProgram_);
-    if (program_) glDeleteProgram(program_);
+    for (unsigned p : {program_, plainProgram_, distanceProgram_})
+        if (p) glDeleteProgram(p);
 }
 
 void UiRenderer::DropDeadTextures() {
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.owner.expired()) {
-            glDeleteTextures(1, &it->second.name);
+            GlObjects::DeleteTexture(it->second.name, it->second.bytes);
             it = textures_.erase(it);
         } else {
             ++it;
@@ -110,12 +137,12 @@ unsigned UiRenderer::TextureName(const std::shared_ptr<Texture>& texture) {
     Uploaded& u = textures_[texture.get()];
     if (u.owner.expired() || u.owner.lock() != texture) {
         // A new texture at an address an expired one used: start over.
-        if (u.name) glDeleteTextures(1, &u.name);
+        GlObjects::DeleteTexture(u.name, u.bytes);
         u = {};
         u.owner = texture;
     }
     if (u.name && u.version == texture->version()) return u.name;
-    if (!u.name) glGenTextures(1, &u.name);
+    if (!u.name) u.name = GlObjects::NewTexture();
     glBindTexture(GL_TEXTURE_2D, u.name);
     const GLint filter = texture->smooth ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
@@ -123,9 +150,7 @@ unsigned UiRenderer::TextureName(const std::shared_ptr<Texture>& texture) {
     // Clamped: repeating would bleed the opposite edge into quads' borders.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, texture->pixels().data());
+    GlObjects::UploadTexture(*texture, u.bytes);
     glBindTexture(GL_TEXTURE_2D, 0);
     u.version = texture->version();
     return u.name;
@@ -146,6 +171,8 @@ void UiRenderer::Draw(const UiDrawList& list, glm::ivec2 size, bool upload) {
     const float w = static_cast<float>(size.x), h = static_cast<float>(size.y);
     glUseProgram(plainProgram_);
     glUniform2f(plainScreenLocation_, w, h);
+    glUseProgram(distanceProgram_);
+    glUniform2f(distanceScreenLocation_, w, h);
     glUseProgram(program_);
     glUniform2f(screenLocation_, w, h);
     glBindVertexArray(vao_);
@@ -163,9 +190,12 @@ void UiRenderer::Draw(const UiDrawList& list, glm::ivec2 size, bool upload) {
     const std::shared_ptr<Texture> white = Texture::White();
     unsigned current = program_;
     for (const UiDrawList::Batch& b : list.batches()) {
-        const unsigned program = b.texture == white ? plainProgram_ : program_;
+        const unsigned program = b.texture == white ? plainProgram_
+                                 : b.texture && b.texture->format() == Texture::Format::R8
+                                     ? distanceProgram_
+                                     : program_;
         if (program != current) glUseProgram(current = program);
-        if (program == program_) glBindTexture(GL_TEXTURE_2D, TextureName(b.texture));
+        if (program != plainProgram_) glBindTexture(GL_TEXTURE_2D, TextureName(b.texture));
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<std::uintptr_t>(b.firstIndex) *
                                                sizeof(std::uint32_t)));

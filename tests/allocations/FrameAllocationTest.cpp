@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -52,16 +53,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(FrameAllocationTest, SteadyFramesOfASeededDuelAllocateNothing) {
+// Seeded duels of the bot from the first level. Each reaches new crowd sizes
+// inside the span (lists of pairs, owned stickmen, children and routines that
+// must already have room), and each wins a level in it.
+class FrameAllocationTest : public ::testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(FrameAllocationTest, SteadyFramesOfASeededDuelAllocateNothing) {
     if (!engine::BlockPool::Pooled())
         GTEST_SKIP() << "every pooled block comes from the heap in this build";
-    const fs::path data = fs::path(::testing::TempDir()) / "paintduel-frame-allocations";
+    const fs::path data = fs::path(::testing::TempDir()) /
+                          ("paintduel-frame-allocations-" + std::to_string(GetParam()));
     fs::remove_all(data);
     fs::create_directories(data);
     engine::Log::SetTerminalEnabled(false);
     {
         ArenaSessionDef def;
-        def.seed = 7;
+        def.seed = GetParam();
         def.assetsDir = std::string(PAINTDUEL_SOURCE_DIR) + "/assets";
         def.dataDir = data.string();
         std::string error;
@@ -96,5 +103,7 @@ TEST(FrameAllocationTest, SteadyFramesOfASeededDuelAllocateNothing) {
     engine::Log::SetTerminalEnabled(true);
     fs::remove_all(data);
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, FrameAllocationTest, ::testing::Values(1u, 3u, 7u, 21u, 24u));
 
 }  // namespace

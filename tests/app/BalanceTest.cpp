@@ -15,12 +15,14 @@
 #include "app/DuelReport.h"
 #include "app/GameRunner.h"
 #include "app/GameWorld.h"
+#include "combatants/Player.h"
 #include "engine/platform/AnalyticsSink.h"
 #include "engine/platform/Input.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Random.h"
 #include "engine/runtime/Scene.h"
 #include "engine/runtime/Settings.h"
+#include "flow/DuelEvents.h"
 #include "flow/GameManager.h"
 
 namespace fs = std::filesystem;
@@ -177,7 +179,7 @@ TEST(BalanceOptionsTest, CommandLineValuesAreCheckedWithOneLineErrors) {
     BalanceOptions o;
     std::string error;
     ASSERT_TRUE(parse({"--levels", "2-3", "--duels", "5", "--jobs", "3", "--bot-skill",
-                       "expert,casual,expert", "--seed", "4294967295"},
+                       "expert,casual,expert", "--seed", "4294967295", "--first-shot-delay", "4.5"},
                       o, error))
         << error;
     EXPECT_EQ(o.levels, (std::vector<int>{2, 3}));
@@ -185,12 +187,14 @@ TEST(BalanceOptionsTest, CommandLineValuesAreCheckedWithOneLineErrors) {
     EXPECT_EQ(o.jobs, 3);
     EXPECT_EQ(o.skills, (std::vector<std::string>{"expert", "casual"}));
     EXPECT_EQ(o.seed, 4294967295u);
+    EXPECT_FLOAT_EQ(o.firstShotDelay, 4.5f);
 
     BalanceOptions defaults;
     ASSERT_TRUE(parse({}, defaults, error)) << error;
     EXPECT_TRUE(defaults.levels.empty());
     EXPECT_EQ(defaults.jobs, 0);
     EXPECT_EQ(defaults.skills, (std::vector<std::string>{"novice", "casual", "expert"}));
+    EXPECT_EQ(defaults.firstShotDelay, 0.0f);
 
     struct Bad {
         std::vector<std::string> args;
@@ -205,6 +209,9 @@ TEST(BalanceOptionsTest, CommandLineValuesAreCheckedWithOneLineErrors) {
         {{"--seed", "12x"}, "--seed"},
         {{"--levels", "0-2"}, "--levels"},
         {{"--max-seconds", "0"}, "--max-seconds"},
+        {{"--first-shot-delay", "-1"}, "--first-shot-delay"},
+        {{"--first-shot-delay", "61"}, "--first-shot-delay"},
+        {{"--first-shot-delay", "nan"}, "--first-shot-delay"},
         {{"--out", (dir / "file").string()}, "not a folder"},
         {{"--assets", (dir / "missing").string()}, "--assets"},
         {{"--frobnicate"}, "frobnicate"},
@@ -315,15 +322,29 @@ TEST_F(BalanceRunTest, LaterLevelsArePlayedFromTheStoredCounter) {
 }
 
 // Frames from each press to its release and from each release to the next
-// press, as the game's input sees them.
+// press, as the game's input sees them, and the game seconds of play at which
+// each side fired.
 struct Gestures {
     std::vector<int> holds;
     std::vector<int> gaps;
+    int firstPress = -1;          // frames of play before the bot's first press
+    std::vector<float> shots[2];  // [0] the bot's side, [1] the computer's
 };
 
-Gestures WatchBot(const BalanceAssets& assets, const BotSkill& skill, float seconds) {
+struct ShotClock {
+    static inline const Side* player = nullptr;
+    static inline float startedAt = 0.0f;
+    static inline std::vector<float> shots[2];
+    static void Fired(Side* shooter) {
+        shots[shooter == player ? 0 : 1].push_back(engine::Time::time() - startedAt);
+    }
+};
+
+// `level` counts from 0, as the stored counter does.
+Gestures WatchBot(const BalanceAssets& assets, const BotSkill& skill, float seconds,
+                  int level = 1) {
     engine::Settings::UseMemory();
-    engine::Settings::SetInt("Level", 1);
+    engine::Settings::SetInt("Level", level);
     engine::AnalyticsSink::SetFileOutput(false);
     engine::Random::Seed(17);
     engine::Input::Reset();
@@ -332,15 +353,23 @@ Gestures WatchBot(const BalanceAssets& assets, const BotSkill& skill, float seco
     GameWorld w = PopulateGame(scene, assets.config, assets.levels, false);
     AutoplayBot bot(99, skill);
     Gestures g;
-    int frame = 0, downAt = -1, upAt = -1;
+    ShotClock::player = w.arena.player;
+    for (auto& side : ShotClock::shots) side.clear();
+    DuelEvents::OnShotFired.AddListener(Listener<Side*>::Of(&ShotClock::Fired));
+    int frame = 0, downAt = -1, upAt = -1, playFrames = 0;
     while (engine::Time::time() < seconds && w.report->results().empty()) {
         bot.BeforeFrame(w.arena);
         scene.Frame(1.0f / 60.0f);
         ++frame;
-        if (!GameManager::Instance().didLevelStart()) continue;
+        if (!GameManager::Instance().didLevelStart()) {
+            ShotClock::startedAt = engine::Time::time();
+            continue;
+        }
+        ++playFrames;
         for (const engine::PointerEvent& e : engine::Input::frameEvents()) {
             if (e.type == engine::PointerEventType::Down) {
                 if (upAt >= 0) g.gaps.push_back(frame - upAt);
+                if (g.firstPress < 0) g.firstPress = playFrames;
                 downAt = frame;
             } else if (e.type == engine::PointerEventType::Up && downAt >= 0) {
                 g.holds.push_back(frame - downAt);
@@ -348,6 +377,8 @@ Gestures WatchBot(const BalanceAssets& assets, const BotSkill& skill, float seco
             }
         }
     }
+    DuelEvents::OnShotFired.RemoveListener(Listener<Side*>::Of(&ShotClock::Fired));
+    for (int side = 0; side < 2; ++side) g.shots[side] = ShotClock::shots[side];
     return g;
 }
 
@@ -366,6 +397,43 @@ TEST_F(BalanceRunTest, SkillsDifferInPressHoldAndPaceAtTheInput) {
         for (int gap : g.gaps)
             EXPECT_GE(gap, static_cast<int>(skill.restFramesMin) + skill.reactionFramesMin);
     }
+}
+
+TEST_F(BalanceRunTest, FirstShotDelayHoldsOnlyTheFirstPressOfTheLevel) {
+    BotSkill skill = BotSkill::Casual();
+    // A later level: the duel lasts long enough for a few shots after the
+    // wait (the bot wins the first ones in seconds).
+    const Gestures prompt = WatchBot(assets, skill, 12.0f, 4);
+    skill.firstShotDelayFrames = 300;
+    const Gestures reader = WatchBot(assets, skill, 20.0f, 4);
+    ASSERT_GE(prompt.firstPress, 0);
+    ASSERT_GE(reader.firstPress, 0);
+    EXPECT_LT(prompt.firstPress, 120);
+    // The wait, then the reaction before the press.
+    EXPECT_GT(reader.firstPress, 300 + skill.reactionFramesMin);
+    EXPECT_LE(reader.firstPress, 300 + skill.reactionFramesMax + 2);
+    // Later shots keep the skill's pace.
+    ASSERT_GE(reader.gaps.size(), 2u);
+    for (int gap : reader.gaps)
+        EXPECT_LE(gap, static_cast<int>(skill.restFramesMax) + skill.reactionFramesMax + 90);
+}
+
+TEST_F(BalanceRunTest, OnTheFirstLevelTheComputerHoldsItsFirstShotUntilThePlayerFires) {
+    // A player who reads for 5 s: nothing comes from the computer before the
+    // player's first shot, and it plays on once that is fired.
+    BotSkill reader = BotSkill::Novice();
+    reader.firstShotDelayFrames = 300;
+    const Gestures first = WatchBot(assets, reader, 30.0f, 0);
+    ASSERT_FALSE(first.shots[0].empty());
+    EXPECT_GT(first.shots[0].front(), 5.0f);
+    ASSERT_FALSE(first.shots[1].empty());
+    EXPECT_GT(first.shots[1].front(), first.shots[0].front());
+    // The second level does not wait: the computer has fired before the
+    // reading player's first shot.
+    const Gestures second = WatchBot(assets, reader, 12.0f, 1);
+    ASSERT_FALSE(second.shots[1].empty());
+    ASSERT_FALSE(second.shots[0].empty());
+    EXPECT_LT(second.shots[1].front(), second.shots[0].front());
 }
 
 TEST(BalanceFilesTest, WritesTheTableTheDuelsAndAChart) {

@@ -14,7 +14,7 @@ namespace {
 // one value. It changes whenever the simulation changes: regenerate it only
 // for an intended change of the game's behaviour (and say so in the commit),
 // never to make a failing run pass.
-constexpr std::uint64_t kGoldenDuel = 0x3ba684fe8e6b95d2ull;
+constexpr std::uint64_t kGoldenDuel = 0x17cea2f064daae86ull;
 constexpr std::uint32_t kGoldenSeed = 2024;
 
 std::uint64_t Fold(const std::vector<std::uint64_t>& hashes) {
@@ -30,7 +30,9 @@ TEST(DeterminismTest, SeededDuelMatchesTheGolden) {
     Options o;
     o.headless = true;
     o.autoplay = true;
-    o.levels = 1;
+    // Two levels: the first one's computer holds its aim until the player
+    // has fired and glides slowly; the second plays at the usual pace.
+    o.levels = 2;
     o.seed = kGoldenSeed;
     o.dataDir = data.string();
     o.assetsDir = std::string(PAINTDUEL_SOURCE_DIR) + "/assets";
@@ -38,10 +40,11 @@ TEST(DeterminismTest, SeededDuelMatchesTheGolden) {
     fs::remove_all(data);
     engine::Log::SetTerminalEnabled(true);
     ASSERT_EQ(r.exitCode, 0) << r.error;
-    ASSERT_EQ(r.levels.size(), 1u);
+    ASSERT_EQ(r.levels.size(), 2u);
     const std::uint64_t folded = Fold(r.hashes);
-    EXPECT_EQ(folded, kGoldenDuel) << std::hex << "duel hash 0x" << folded << " over " << std::dec
-                                   << r.hashes.size() << " seconds; " << r.levels[0].Line();
+    EXPECT_EQ(folded, kGoldenDuel)
+        << std::hex << "duel hash 0x" << folded << " over " << std::dec << r.hashes.size()
+        << " seconds; " << r.levels[0].Line() << "; " << r.levels[1].Line();
 }
 
 }  // namespace

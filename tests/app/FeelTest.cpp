@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -13,16 +14,21 @@
 #include "app/DuelReport.h"
 #include "app/Feel.h"
 #include "app/LevelBanner.h"
+#include "app/PausePanel.h"
 #include "app/ResultFall.h"
 #include "combatants/AI.h"
 #include "combatants/Player.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Scene.h"
 #include "engine/runtime/Time.h"
+#include "engine/ui/EdgeGlow.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiDrawList.h"
+#include "engine/ui/UiSystem.h"
 #include "flow/DuelEvents.h"
 #include "flow/GameManager.h"
+#include "flow/HazardHints.h"
 #include "projectiles/Ball.h"
 #include "stickmen/Humanoid.h"
 
@@ -143,6 +149,89 @@ TEST_F(FeelTest, BannerShowsTheLevelAtItsStartAndHides) {
     s->PlayUntil(started + shownFor + 0.1f);
     EXPECT_FALSE(banner->showing());
     EXPECT_FALSE(banner->text->enabled());
+}
+
+// The banner, the hints and the base hit's flash belong under the pause
+// panel's veil and the settings panel: in the UI pass's own output (the draw list, in draw
+// order) every triangle of theirs comes before the veils'. Paused, the
+// banner stands still under the veil.
+TEST_F(FeelTest, BannerAndHintsDrawUnderThePauseAndSettingsPanels) {
+    auto s = Session(true);
+    ASSERT_TRUE(s);
+    while (!GameManager::Instance().didLevelStart() && engine::Time::time() < 5.0f) s->Step();
+    auto* banner = Find<LevelBanner>(s->scene());
+    ASSERT_TRUE(banner && banner->showing());
+    auto* hints = Find<HazardHints>(s->scene());
+    ASSERT_NE(hints, nullptr);
+    hints->Meet(HazardKind::Lava);
+    ASSERT_TRUE(hints->showing());
+    auto* pause = s->scene().FindObjectOfType<PausePanel>(true);
+    ASSERT_NE(pause, nullptr);
+    pause->Open();
+    ASSERT_TRUE(pause->isOpen());
+    pause->OpenSettings();
+    s->Step();
+
+    const engine::Vec3 bannerScale = banner->text->transform().localScale();
+    const engine::Color bannerColor = banner->text->color();
+    for (int i = 0; i < 30; ++i) s->Step();
+    EXPECT_EQ(banner->text->transform().localScale(), bannerScale) << "animated while paused";
+    EXPECT_EQ(banner->text->color().a, bannerColor.a) << "faded while paused";
+
+    // Each graphic of interest drawn in a colour of its own, found in the list.
+    engine::Transform& canvas = s->arena().canvas->transform();
+    struct Mark {
+        const char* what;
+        engine::Graphic* graphic;
+        engine::Color color;
+        int first = -1, last = -1;
+    } marks[] = {
+        {"banner", banner->text.get(), engine::Color(0.9f, 0.1f, 0.1f, 1.0f)},
+        {"hazard hint", hints->line.get(), engine::Color(0.1f, 0.9f, 0.1f, 1.0f)},
+        {"tutorial card",
+         canvas.Find("TutorialPanel")->Find("Backdrop")->gameObject().GetComponent<engine::Image>(),
+         engine::Color(0.1f, 0.1f, 0.9f, 1.0f)},
+        {"base hit flash", s->scene().FindObjectOfType<engine::EdgeGlow>(true),
+         engine::Color(0.9f, 0.1f, 0.9f, 1.0f)},
+        {"pause veil",
+         canvas.Find("Pause")
+             ->Find("PausePanel")
+             ->Find("Dim")
+             ->gameObject()
+             .GetComponent<engine::Image>(),
+         engine::Color(0.9f, 0.9f, 0.1f, 1.0f)},
+        {"settings veil",
+         canvas.Find("SettingsPanel")->Find("Dim")->gameObject().GetComponent<engine::Image>(),
+         engine::Color(0.1f, 0.9f, 0.9f, 1.0f)},
+    };
+    marks[3].graphic->SetEnabled(true);  // as while a base hit flashes
+    for (Mark& m : marks) {
+        ASSERT_NE(m.graphic, nullptr) << m.what;
+        ASSERT_TRUE(m.graphic->gameObject().activeInHierarchy()) << m.what;
+        m.graphic->SetColor(m.color);
+    }
+    engine::UiDrawList list;
+    engine::UiSystem::Ensure(s->scene()).BuildDrawList(list);
+    const auto& v = list.vertices();
+    for (int i = 0; i < static_cast<int>(v.size()); ++i)
+        for (Mark& m : marks) {
+            const engine::Color& c = v[static_cast<std::size_t>(i)].color;
+            if (std::abs(c.r - m.color.r) + std::abs(c.g - m.color.g) + std::abs(c.b - m.color.b) >
+                0.01f)
+                continue;
+            if (m.first < 0) m.first = i;
+            m.last = i;
+        }
+    for (const Mark& m : marks) ASSERT_GE(m.first, 0) << m.what << " not drawn";
+    const Mark& pauseVeil = marks[4];
+    const Mark& settingsVeil = marks[5];
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_LT(marks[i].last, pauseVeil.first) << marks[i].what << " over the pause veil";
+        EXPECT_LT(marks[i].last, settingsVeil.first) << marks[i].what << " over the settings";
+    }
+    EXPECT_LT(pauseVeil.last, settingsVeil.first);
+    EXPECT_LT(marks[0].last, marks[3].first) << "the flash is over the banner";
+    pause->Resume();
 }
 
 // Confetti only over the win panel, the muted fall only under the lose one.

@@ -64,7 +64,11 @@ TEST_F(GameRunnerTest, SeededAutoplayPlaysThreeLevelsToAResult) {
         EXPECT_TRUE(l.health[0] == 0 || l.health[1] == 0) << l.Line();
         EXPECT_EQ(l.playerWon, l.health[1] == 0) << l.Line();
         EXPECT_GT(l.shots[0], 0) << l.Line();
-        EXPECT_GT(l.shots[1], 0) << l.Line();
+        // On the first level the computer holds its first shot until the
+        // player's and glides slowly, so a quick win may come before it fires.
+        if (l.level > 1) {
+            EXPECT_GT(l.shots[1], 0) << l.Line();
+        }
         EXPECT_GT(l.seconds, 1.0f);
         if (l.playerWon) ++expectedLevel;
     }

@@ -14,6 +14,7 @@
 #include "app/AutoplayBot.h"
 #include "app/SettingsPanel.h"
 #include "combatants/Player.h"
+#include "debug/DebugManager.h"
 #include "engine/platform/Input.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
@@ -142,6 +143,45 @@ TEST_F(PausePanelTest, RestartPlaysTheLevelAgainAndQuitAsksTheProgramToEnd) {
     EXPECT_FALSE(pause->quitRequested());
     Tap(*pause->quit);
     EXPECT_TRUE(pause->quitRequested());
+}
+
+// The developer's debug menu pauses the duel too, and the two pauses
+// compose: whichever closes first, time runs again only once both are
+// closed, and at the speed chosen in the menu (here slow motion).
+TEST_F(PausePanelTest, TheDebugMenuPausesAndComposesWithThePausePanel) {
+    auto* debug = session->scene().FindObjectOfType<DebugManager>(true);
+    ASSERT_NE(debug, nullptr);
+    auto toggleMenu = [this] {
+        engine::Input::PushKeyDown('`');
+        Frame();
+    };
+    engine::Time::SetTimeScale(0.5f);
+    toggleMenu();
+    ASSERT_TRUE(debug->isOpen());
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+    const double stopped = engine::Time::preciseTime();
+    for (int i = 0; i < 30; ++i) Frame();
+    EXPECT_EQ(engine::Time::preciseTime(), stopped) << "the duel ran behind the menu";
+    toggleMenu();
+    EXPECT_EQ(engine::Time::timeScale(), 0.5f);
+
+    // Menu over the pause panel, the menu closed first; then the panel
+    // resumed with the menu still open.
+    Escape();
+    ASSERT_TRUE(pause->isOpen());
+    toggleMenu();
+    toggleMenu();
+    EXPECT_FALSE(debug->isOpen());
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f) << "the pause panel is still open";
+    toggleMenu();
+    Escape();  // the menu's veil takes the presses; the back key resumes
+    EXPECT_FALSE(pause->isOpen());
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f) << "the debug menu is still open";
+    toggleMenu();
+    EXPECT_EQ(engine::Time::timeScale(), 0.5f);
+    const double running = engine::Time::preciseTime();
+    Frame();
+    EXPECT_GT(engine::Time::preciseTime(), running);
 }
 
 // The bot plays a few levels without ever pausing: none of its presses lands

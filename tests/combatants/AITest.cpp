@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "combatants/Player.h"
+#include "flow/DuelEvents.h"
 #include "support/CombatWorld.h"
 
 using engine::Vec3;
@@ -129,6 +130,38 @@ TEST_F(AITest, ResetDuringAnAimFiresNothingAndHidesTheAim) {
     EXPECT_FALSE(ai->trajectory->isActive);
     world.Seconds(2.0f);
     EXPECT_TRUE(world.All<Ball>().empty());
+}
+
+TEST_F(AITest, WaitingForTheOpponentHoldsTheFirstAimUntilTheOpponentFires) {
+    ai->multiplierTargetChance = 0.0f;
+    ai->waitsForOpponent = true;
+    auto aimsWithin = [&](float seconds) {
+        bool aimed = false;
+        for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) {
+            world.Frames(1);
+            aimed = aimed || ai->trajectory->isActive;
+        }
+        return aimed;
+    };
+    Start(false);
+    EXPECT_FALSE(aimsWithin(3.0f));
+    // Its own shots and nobody's do not count.
+    DuelEvents::OnShotFired.Send(ai);
+    DuelEvents::OnShotFired.Send(nullptr);
+    EXPECT_FALSE(aimsWithin(1.0f));
+    EXPECT_TRUE(world.All<Ball>().empty());
+    DuelEvents::OnShotFired.Send(player);
+    EXPECT_GT(AimUntilShot().size(), 10u);
+    // Later shots follow at the usual pace.
+    world.Seconds(0.9f);
+    EXPECT_GT(AimUntilShot().size(), 10u);
+
+    // A reset holds the next level's first aim again.
+    GameManager::OnLevelResetEvent.Send();
+    GameManager::OnLevelStartEvent.Send();
+    EXPECT_FALSE(aimsWithin(3.0f));
+    DuelEvents::OnShotFired.Send(player);
+    EXPECT_TRUE(aimsWithin(0.5f));
 }
 
 TEST_F(AITest, DeathWinsTheLevelForThePlayer) {

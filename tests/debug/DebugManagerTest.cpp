@@ -101,13 +101,13 @@ TEST_F(DebugManagerTest, SliderSetsTheTimeScaleWithOneDecimalWhileOpen) {
         {2.0f, 2.0f, "2.0"}, {0.25f, 0.25f, "0.3"}, {3.5f, 3.0f, "3.0"}, {0.0f, 0.0f, "0.0"}};
     for (const auto& c : cases) {
         slider->SetValue(c.value);
-        EXPECT_FLOAT_EQ(Time::timeScale(), c.scale) << c.value;
+        EXPECT_FLOAT_EQ(Time::baseTimeScale(), c.scale) << c.value;
         EXPECT_EQ(manager->timeScaleText->text, std::string("Current Time Scale : ") + c.shown);
         EXPECT_EQ(LastAction(), std::string("Last Action\nTime Scale set to : ") + c.shown);
     }
     // Below 0 (a direct call; the slider clamps) sets 0.
     manager->OnTimeScaleValueChanged(-1.5f);
-    EXPECT_EQ(Time::timeScale(), 0.0f);
+    EXPECT_EQ(Time::baseTimeScale(), 0.0f);
     EXPECT_EQ(manager->timeScaleText->text, "Current Time Scale : 0.0");
 }
 
@@ -116,7 +116,7 @@ TEST_F(DebugManagerTest, ClosedMenuDetachesTheSliderEvenAfterOpeningTwice) {
     manager->OpenDebugMenu();
     EXPECT_TRUE(slider->interactable());
     slider->SetValue(2.0f);
-    EXPECT_EQ(Time::timeScale(), 2.0f);
+    EXPECT_EQ(Time::baseTimeScale(), 2.0f);
     manager->CloseDebugMenu();
     EXPECT_FALSE(slider->interactable());
 
@@ -130,10 +130,48 @@ TEST_F(DebugManagerTest, ResetTimeScaleMovesTheSliderBack) {
     manager->OpenDebugMenu();
     slider->SetValue(2.5f);
     manager->ResetTimeScale();
-    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_EQ(Time::baseTimeScale(), 1.0f);
     EXPECT_EQ(slider->value(), 1.0f);
     EXPECT_EQ(manager->timeScaleText->text, "Current Time Scale : 1.0");
     EXPECT_EQ(LastAction(), "Last Action\nTime Scale reset to : 1.0");
+}
+
+// The open menu holds the game paused; closing it lets time run at the speed
+// chosen meanwhile, unless another pause (the pause panel's) still holds.
+TEST_F(DebugManagerTest, OpenMenuPausesAndClosingBringsBackTheChosenSpeed) {
+    Time::SetTimeScale(0.5f);
+    manager->OpenDebugMenu();
+    EXPECT_TRUE(Time::paused());
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    const double stopped = Time::preciseTime();
+    scene.Advance(1.0f);
+    EXPECT_EQ(Time::preciseTime(), stopped) << "the game's clock ran behind the menu";
+    slider->SetValue(2.0f);
+    EXPECT_EQ(Time::timeScale(), 0.0f) << "choosing a speed does not unpause";
+    manager->CloseDebugMenu();
+    EXPECT_EQ(Time::timeScale(), 2.0f);
+
+    // Composed with another pause, in both orders of closing.
+    engine::PauseHold panelPause;
+    for (bool menuFirst : {true, false}) {
+        SCOPED_TRACE(menuFirst ? "menu closed first" : "other pause released first");
+        panelPause.Hold();
+        manager->OpenDebugMenu();
+        if (menuFirst)
+            manager->CloseDebugMenu();
+        else
+            panelPause.Release();
+        EXPECT_EQ(Time::timeScale(), 0.0f);
+        if (menuFirst)
+            panelPause.Release();
+        else
+            manager->CloseDebugMenu();
+        EXPECT_EQ(Time::timeScale(), 2.0f);
+    }
+    manager->CloseDebugMenu();  // closing twice releases nothing twice
+    panelPause.Hold();
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    panelPause.Release();
 }
 
 TEST_F(DebugManagerTest, NonFiniteTimeScaleIsRefused) {

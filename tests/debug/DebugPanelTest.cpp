@@ -131,12 +131,18 @@ TEST_F(DebugPanelTest, SliderDrivesTheTimeScaleFromZeroToThreeWhileOpen) {
     Key('`');
     const engine::UiRect track =
         Object("TimeScaleSlider")->GetComponent<engine::RectTransform>()->screenRect();
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f) << "the open menu pauses";
     Tap({track.max.x - 1.0f, track.center().y});  // the right end: the top of the range
-    EXPECT_NEAR(engine::Time::timeScale(), 3.0f, 0.02f);
+    EXPECT_NEAR(engine::Time::baseTimeScale(), 3.0f, 0.02f);
     EXPECT_EQ(manager->timeScaleText->text, "Current Time Scale : 3.0");
+    Key('`');
+    EXPECT_NEAR(engine::Time::timeScale(), 3.0f, 0.02f) << "closed: the chosen speed";
+    Key('`');
     Tap(Centre("ResetTimeScale"));
-    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    EXPECT_EQ(engine::Time::baseTimeScale(), 1.0f);
     EXPECT_EQ(slider->value(), 1.0f);
+    Key('`');
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
 }
 
 TEST_F(DebugPanelTest, LevelNameFollowsOpeningAndLevelResets) {

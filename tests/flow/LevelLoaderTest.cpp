@@ -25,6 +25,13 @@ TEST(LevelLoaderTest, ReadsBothFieldsAndDefaultsTheMissingOnes) {
     EXPECT_FLOAT_EQ(level.aimAnimations[1].duration, Easer{}.duration);
     EXPECT_EQ(level.aimAnimations[1].easeType, EaseType::SineEaseIn);
     EXPECT_EQ(level.aimAnimations[2].easeType, Easer{}.easeType);
+    EXPECT_FALSE(level.aiWaitsForPlayer);
+
+    LevelObject tutorial;
+    ASSERT_TRUE(LevelLoader::Parse(R"({"aiWaitsForPlayer": true, "aimAnimations": [{}]})", File,
+                                   tutorial, error))
+        << error;
+    EXPECT_TRUE(tutorial.aiWaitsForPlayer);
 
     LevelObject sparse;
     ASSERT_TRUE(LevelLoader::Parse(R"({"aimAnimations": [{}]})", File, sparse, error)) << error;
@@ -66,7 +73,11 @@ TEST(LevelLoaderTest, BrokenRecordsNameTheFileFieldAndExpectation) {
          "assets/levels/03.json: aiMultiplierChance: expected a percentage from 0 to 100, got "
          "null"},
         {R"({"aiChance": 20})",
-         R"(assets/levels/03.json: aiChance: unknown field (expected "aiMultiplierChance" or "aimAnimations"))"},
+         R"(assets/levels/03.json: aiChance: unknown field (expected "aiMultiplierChance", "aimAnimations" or "aiWaitsForPlayer"))"},
+        {R"({"aiWaitsForPlayer": 1, "aimAnimations": [{}]})",
+         "assets/levels/03.json: aiWaitsForPlayer: expected true or false"},
+        {R"({"aiWaitsForPlayer": "yes", "aimAnimations": [{}]})",
+         "assets/levels/03.json: aiWaitsForPlayer: expected true or false"},
         {"{}",
          "assets/levels/03.json: aimAnimations: expected at least one easer (the computer aims "
          "with them)"},

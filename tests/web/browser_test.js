@@ -17,10 +17,10 @@
 
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
-const http = require('node:http');
 const path = require('node:path');
 const zlib = require('node:zlib');
 const { chromium } = require('playwright-core');
+const { serve } = require('./serve');
 
 const root = path.resolve(process.argv[2] || path.join(__dirname, '..', '..', 'build', 'web'));
 const CHROMIUM = '/usr/bin/chromium';
@@ -31,24 +31,6 @@ const LOAD_MS = 90000;
 // The whole run, whatever hangs (the browser, the page, a check).
 const TOTAL_MS = 15 * 60 * 1000;
 const STEPS_PER_FRAME = 12;
-
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.data': 'application/octet-stream' };
-
-function serve() {
-  const server = http.createServer((req, res) => {
-    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    const file = path.join(root, name === '/' ? 'index.html' : name);
-    if (!file.startsWith(root) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-      res.writeHead(404);
-      res.end();
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(res);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 
 // A page that records every console error and uncaught exception.
 async function open(context, url) {
@@ -503,7 +485,7 @@ check('a person-paced player driving touches wins level 1 in at least 4 of 5 see
     console.error(`browser test: ${CHROMIUM} is missing (scripts/setup web installs chromium)`);
     process.exit(1);
   }
-  const server = await serve();
+  const server = await serve(root);
   const base = `http://127.0.0.1:${server.address().port}`;
   let browser;
   try {

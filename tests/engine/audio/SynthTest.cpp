@@ -8,6 +8,8 @@
 #include <numbers>
 #include <vector>
 
+#include "support/Spectrum.h"
+
 using namespace engine;
 
 namespace {
@@ -39,23 +41,7 @@ double DominantFrequency(const std::vector<float>& s) {
                                                  static_cast<double>(s.size()));
         a[i] = s[i] * hann;
     }
-    for (std::size_t i = 1, j = 0; i < n; ++i) {
-        std::size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1) j ^= bit;
-        j ^= bit;
-        if (i < j) std::swap(a[i], a[j]);
-    }
-    for (std::size_t len = 2; len <= n; len <<= 1) {
-        const std::complex<double> step = std::polar(1.0, -2.0 * std::numbers::pi / len);
-        for (std::size_t i = 0; i < n; i += len) {
-            std::complex<double> w(1.0);
-            for (std::size_t k = 0; k < len / 2; ++k, w *= step) {
-                auto u = a[i + k], v = a[i + k + len / 2] * w;
-                a[i + k] = u + v;
-                a[i + k + len / 2] = u - v;
-            }
-        }
-    }
+    Fft(a);
     const double binHz = static_cast<double>(kRate) / static_cast<double>(n);
     std::size_t best = 0;
     for (std::size_t k = static_cast<std::size_t>(40 / binHz); k * binHz <= 12000; ++k)

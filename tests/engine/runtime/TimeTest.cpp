@@ -83,4 +83,41 @@ TEST_F(TimeTest, WaitsFarIntoARunEndOnTheirFrame) {
     EXPECT_EQ(removed, 60);
 }
 
+// Pause holds compose: time stands still while any is held, holding twice
+// counts once, and the speed set meanwhile is the one in force after the
+// last release. A hold from before a reset (a new scene) counts no more.
+TEST_F(TimeTest, PauseHoldsComposeAndKeepTheSpeed) {
+    Scene scene;
+    Time::SetTimeScale(0.5f);
+    PauseHold a, b;
+    a.Hold();
+    a.Hold();
+    b.Hold();
+    EXPECT_TRUE(Time::paused());
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    Time::SetTimeScale(2.0f);
+    EXPECT_EQ(Time::baseTimeScale(), 2.0f);
+    const double before = Time::preciseTime();
+    scene.Frame(0.1f);
+    EXPECT_EQ(Time::preciseTime(), before);
+    a.Release();
+    EXPECT_EQ(Time::timeScale(), 0.0f) << "b still holds";
+    b.Release();
+    b.Release();
+    EXPECT_FALSE(Time::paused());
+    EXPECT_EQ(Time::timeScale(), 2.0f);
+    scene.Frame(0.1f);
+    EXPECT_FLOAT_EQ(static_cast<float>(Time::preciseTime() - before), 0.2f);
+
+    a.Hold();
+    Time::Reset();
+    EXPECT_FALSE(a.held());
+    EXPECT_FALSE(Time::paused());
+    b.Hold();
+    a.Release();  // from before the reset: leaves b's hold alone
+    EXPECT_TRUE(Time::paused());
+    b.Release();
+    EXPECT_FALSE(Time::paused());
+}
+
 }  // namespace

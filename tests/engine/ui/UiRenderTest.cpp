@@ -3,7 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <stb_truetype.h>
 
 #include "engine/platform/Input.h"
 #include "engine/platform/Window.h"
@@ -17,6 +23,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EdgeGlow.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -329,6 +336,66 @@ TEST_F(UiRenderTest, PlainColourBatchesMatchTheTexturedShader) {
     ExpectNear(at(450, 350), Rgb{230, 230, 8});  // the disc over half green over red
     ExpectNear(at(384, 810), Rgb{4, 7, 229});    // the gradient's strong edge
     ExpectNear(at(384, 990), Rgb{24, 49, 85});   // its transparent edge
+}
+
+// Text from the one distance-field atlas, drawn small and large (a fifth to
+// four times the atlas's em size), against stb_truetype's own coverage of the
+// same glyphs at the same size: the same ink (not bolder, not thinner) and
+// edges as sharp (no more half-covered pixels than the coverage has).
+TEST_F(UiRenderTest, DistanceFieldTextHasTheInkAndEdgesOfCoverageAtEverySize) {
+    std::ifstream in(Font::kDefaultPath, std::ios::binary);
+    const std::vector<unsigned char> file{std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>()};
+    stbtt_fontinfo info;
+    ASSERT_TRUE(!file.empty() && stbtt_InitFont(&info, file.data(), 0));
+    UiRenderer renderer;
+    ASSERT_TRUE(renderer.ok());
+    const glm::ivec2 size = Input::screenSize();
+    struct Case {
+        const char* text;
+        float pixels;
+    };
+    for (const Case& c : {Case{"Hamburgefonstiv 0123", 13.0f}, Case{"Hamburgefonstiv", 26.0f},
+                          Case{"Level 4", 96.0f}, Case{"Lv4", 256.0f}}) {
+        SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.pixels) + " px");
+        // Coverage: glyph by glyph (they do not overlap), ink in pixels.
+        const float scale = stbtt_ScaleForMappingEmToPixels(&info, c.pixels);
+        double wantInk = 0;
+        int wantPartial = 0;
+        for (const char* p = c.text; *p; ++p) {
+            int w = 0, h = 0;
+            unsigned char* bitmap =
+                stbtt_GetCodepointBitmap(&info, 0, scale, *p, &w, &h, nullptr, nullptr);
+            for (int i = 0; i < w * h; ++i) {
+                wantInk += bitmap[i] / 255.0;
+                wantPartial += bitmap[i] > 25 && bitmap[i] < 230;
+            }
+            stbtt_FreeBitmap(bitmap, nullptr);
+        }
+
+        GameObject* go = Node("Label", canvas, Vec2(0.5f), Vec2(0), Vec2(1));
+        auto* text = go->AddComponent<Text>([&](Text& t) {
+            t.text = c.text;
+            t.fontSize = c.pixels;
+            t.wrap = false;
+            t.richText = false;
+        });
+        UiDrawList list;
+        text->Populate(list, UiLayout{{Vec2(20, 700), Vec2(760, 1000)}, Vec2(1.0f)});
+        scene.Destroy(go);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        renderer.Draw(list, size);
+        pixels = Screenshot::ReadFramebuffer(size.x, size.y);
+        double ink = 0;
+        int partial = 0;
+        for (std::size_t i = 0; i < pixels.size(); i += 4) {
+            ink += pixels[i] / 255.0;
+            partial += pixels[i] > 25 && pixels[i] < 230;
+        }
+        EXPECT_NEAR(ink / wantInk, 1.0, 0.05);
+        EXPECT_LE(partial, wantPartial * 1.3 + 10);
+    }
 }
 
 // The glow is the colour at the screen's edge and fades linearly inwards,
