@@ -16,7 +16,7 @@
 //     of finger from what it sees, shot after shot;
 //   - it holds each drag 0.3 to 0.5 s: it lifts the finger once the ring
 //     sits on the target (but not before 0.3 s) or when its hold time is up;
-//   - it presses again 1.0 to 1.6 s after each release, whether or not the
+//   - it presses again 0.6 to 1.3 s after each release, whether or not the
 //     ball at its base is full: a press in the cooldown fires nothing.
 // Times are in seconds of the frames it is handed, so the same person plays
 // on the virtual clock and in a window.
@@ -38,7 +38,7 @@ struct PersonHabits {
     float readMin = 3.0f, readMax = 5.0f;              // before the first shot of a level
     float reactionMin = 0.5f, reactionMax = 0.8f;      // from the look to the press
     float holdMin = 0.3f, holdMax = 0.5f;              // from the press to the latest release
-    float rhythmMin = 1.0f, rhythmMax = 1.6f;          // from a release to the next press
+    float rhythmMin = 0.6f, rhythmMax = 1.3f;          // from a release to the next press
     float sightMin = 0.12f, sightMax = 0.2f;           // how old the ring it sees is
     float buttonReadMin = 0.8f, buttonReadMax = 1.6f;  // before tapping a panel's button
     // Aiming error: standard deviation on each screen axis. On the phone

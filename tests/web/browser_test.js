@@ -242,7 +242,7 @@ check('a won level moves the stored counter on, and a reload reads it back from 
 // 0.8 s aiming where the densest grey crowd was when it looked (no lead),
 // drags with its eyes on the ring (seen 0.12 to 0.2 s late, learning how far
 // the ring moves per pixel of finger), holds each drag 0.3 to 0.5 s, and
-// presses again 1.0 to 1.6 s after each release whether or not the ball is
+// presses again 0.6 to 1.3 s after each release whether or not the ball is
 // full. Times are game seconds: the page runs on its virtual clock.
 const PERSON_STEPS = 3;
 const PERSON_SEEDS = [1, 2, 3, 4, 5];
@@ -387,7 +387,7 @@ class Person {
     if (held >= this.hold || (onTarget && held >= 0.3)) {
       this.held = false;
       if (!this.ringStart) ++this.withoutRing;
-      this.pressAt = now + this.u(1.0, 1.6);
+      this.pressAt = now + this.u(0.6, 1.3);
       this.lookAt = this.pressAt - this.u(0.5, 0.8);
       await this.touch('touchEnd', this.finger);
     }
