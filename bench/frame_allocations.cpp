@@ -36,8 +36,11 @@ namespace {
 std::atomic<long long> gAllocations{0};
 
 // With PAINTDUEL_ALLOC_SITES set, the call stacks of the allocations in the
-// counted frames that copy no template are kept and the most frequent ones
-// printed, with the frames that allocated, to find what still allocates.
+// counted frames are kept and the most frequent ones printed, those of the
+// frames that copy no template (with the frames that allocated) apart from
+// those of the frames that copy one, to find what still allocates. A number
+// as its value (PAINTDUEL_ALLOC_SITES=3) groups the stacks by that many
+// innermost callers.
 constexpr int kSiteDepth = 16;
 struct Site {
     void* frames[kSiteDepth];
@@ -47,6 +50,8 @@ bool gRecordSites = false;
 bool gInRecord = false;
 Site gSites[1 << 16];
 std::size_t gSiteCount = 0;
+Site gCopySites[1 << 16];
+std::size_t gCopySiteCount = 0;
 
 void RecordSite() {
     if (!gRecordSites || gInRecord || gSiteCount == std::size(gSites)) return;
@@ -107,11 +112,15 @@ constexpr int kFirstFrame = 600, kLastFrame = 1800;
 std::unique_ptr<engine::Window> gWindow;
 std::string gDataDir;
 
-void PrintSites() {
-    if (gSiteCount == 0) return;
+void PrintSites(const char* what, const Site* sites, std::size_t& count) {
+    if (count == 0) return;
+    std::printf("allocation sites of the %s:\n", what);
+    const int keyDepth = std::atoi(std::getenv("PAINTDUEL_ALLOC_SITES"));
     std::map<std::vector<void*>, int> counts;
-    for (std::size_t i = 0; i < gSiteCount; ++i)
-        ++counts[std::vector<void*>(gSites[i].frames + 1, gSites[i].frames + gSites[i].depth)];
+    for (std::size_t i = 0; i < count; ++i) {
+        const int depth = keyDepth > 0 ? std::min(sites[i].depth, keyDepth + 1) : sites[i].depth;
+        ++counts[std::vector<void*>(sites[i].frames + 1, sites[i].frames + depth)];
+    }
     std::vector<std::pair<int, std::vector<void*>>> sorted;
     for (auto& [frames, n] : counts) sorted.emplace_back(n, frames);
     std::sort(sorted.begin(), sorted.end(), [](auto& a, auto& b) { return a.first > b.first; });
@@ -122,7 +131,7 @@ void PrintSites() {
         for (std::size_t f = 0; f < sorted[k].second.size(); ++f) std::printf("    %s\n", names[f]);
         std::free(names);
     }
-    gSiteCount = 0;
+    count = 0;
 }
 
 void BM_FrameAllocations(benchmark::State& state) {
@@ -137,7 +146,7 @@ void BM_FrameAllocations(benchmark::State& state) {
     }
     long long inFrames = 0, inCopyFrames = 0, inOtherFrames = 0, inBot = 0;
     int frames = 0, copyFrames = 0, otherFrames = 0, cleanFrames = 0;
-    long long worstOther = 0;
+    long long worstOther = 0, worstCopy = 0;
     const bool sitesWanted = std::getenv("PAINTDUEL_ALLOC_SITES") != nullptr;
     for (auto _ : state) {
         ArenaSessionDef def;
@@ -164,7 +173,7 @@ void BM_FrameAllocations(benchmark::State& state) {
         engine::Scene& scene = session->scene();
         inFrames = inCopyFrames = inOtherFrames = inBot = 0;
         frames = copyFrames = otherFrames = cleanFrames = 0;
-        worstOther = 0;
+        worstOther = worstCopy = 0;
         for (int frame = 0; frame <= kLastFrame; ++frame) {
             const long long a0 = gAllocations.load();
             session->bot().BeforeFrame(session->arena());
@@ -175,7 +184,13 @@ void BM_FrameAllocations(benchmark::State& state) {
             scene.Frame(1.0f / 60.0f);
             gRecordSites = false;
             const long long made = gAllocations.load() - a1;
-            if (scene.templateCopies() != copies) gSiteCount = sites;  // allowed to allocate
+            if (scene.templateCopies() != copies) {
+                // A copy frame's sites are kept apart from the steady frames' ones.
+                for (std::size_t i = sites; i < gSiteCount; ++i)
+                    if (gCopySiteCount < std::size(gCopySites))
+                        gCopySites[gCopySiteCount++] = gSites[i];
+                gSiteCount = sites;
+            }
             if (frame < kFirstFrame) continue;
             ++frames;
             inBot += a1 - a0;
@@ -183,6 +198,7 @@ void BM_FrameAllocations(benchmark::State& state) {
             if (scene.templateCopies() != copies) {
                 ++copyFrames;
                 inCopyFrames += made;
+                worstCopy = std::max(worstCopy, made);
             } else {
                 ++otherFrames;
                 inOtherFrames += made;
@@ -202,8 +218,10 @@ void BM_FrameAllocations(benchmark::State& state) {
     state.counters["copy_frames"] = copyFrames;
     state.counters["allocs_per_copy_frame"] =
         copyFrames ? static_cast<double>(inCopyFrames) / copyFrames : 0.0;
+    state.counters["worst_copy_frame"] = static_cast<double>(worstCopy);
     state.counters["bot_allocs_per_frame"] = static_cast<double>(inBot) / frames;
-    PrintSites();
+    PrintSites("frames that copy no template", gSites, gSiteCount);
+    PrintSites("frames that copy a template", gCopySites, gCopySiteCount);
 }
 
 // The seeds of the allocation test, headless, and one of them drawn.
@@ -238,5 +256,8 @@ int main(int argc, char** argv) {
     std::printf(
         "goal: allocs_per_other_frame = 0 (frames %d-%d that copy no template allocate nothing)\n",
         kFirstFrame, kLastFrame);
+    std::printf(
+        "goal: allocs_per_copy_frame <= 10 (heap calls on a frame that copies a template, "
+        "on average per seed)\n");
     return 0;
 }

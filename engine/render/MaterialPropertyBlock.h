@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/render/Color.h"
+#include "engine/runtime/BlockPool.h"
 #include "engine/runtime/Math.h"
 
 namespace engine {
@@ -44,7 +45,9 @@ private:
         Vec4 value;
         bool operator==(const Entry&) const = default;
     };
-    std::vector<Entry> values_;
+    // Pooled: every renderer of a template copy gets a block, which takes
+    // the storage a removed renderer's block gave back.
+    std::vector<Entry, BlockPool::Allocator<Entry>> values_;
 };
 
 }  // namespace engine

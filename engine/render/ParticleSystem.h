@@ -20,6 +20,7 @@
 
 #include "engine/render/Color.h"
 #include "engine/render/Texture.h"
+#include "engine/runtime/BlockPool.h"
 #include "engine/runtime/Component.h"
 #include "engine/runtime/Math.h"
 
@@ -115,7 +116,10 @@ public:
     // that draws none: isEmitting(), time() and the end of a non-looping
     // cycle follow as in Simulate, and the effect holds no live particles.
     void AdvanceEmission(float seconds);
-    const std::vector<Particle>& particles() const { return particles_; }
+    // Pooled: an effect is a template copy, and its list takes the storage
+    // of a removed effect's.
+    using ParticleList = std::vector<Particle, BlockPool::Allocator<Particle>>;
+    const ParticleList& particles() const { return particles_; }
 
     // Restarts the effect's own random sequence.
     void SetRandomSeed(std::uint32_t seed) { rng_ = seed ? seed : 1u; }
@@ -139,7 +143,7 @@ private:
     ParticleMain main_;
     ParticleEmission emission_;
     ParticleShapeSettings shape_;
-    std::vector<Particle> particles_;
+    ParticleList particles_;
     bool emitting_ = false;
     float delayLeft_ = 0.0f;
     float cycleTime_ = 0.0f;

@@ -4,6 +4,7 @@
 // draws enabled renderers on active objects; in headless mode renderers only
 // hold their data.
 
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -18,9 +19,12 @@ public:
     // The renderer's own list of shared materials, by value: changing the
     // returned list changes nothing until it is written back with
     // SetMaterials. A fresh renderer has one slot with the default material.
-    std::vector<MaterialPtr> materials() const { return materials_; }
+    std::vector<MaterialPtr> materials() const { return {materials_.begin(), materials_.end()}; }
     // Replaces the list (a null entry draws with the default material).
-    void SetMaterials(std::vector<MaterialPtr> materials) { materials_ = std::move(materials); }
+    void SetMaterials(std::vector<MaterialPtr> materials) {
+        materials_.assign(std::make_move_iterator(materials.begin()),
+                          std::make_move_iterator(materials.end()));
+    }
     int materialCount() const { return static_cast<int>(materials_.size()); }
     // Slot 0, or null when the list is empty.
     MaterialPtr sharedMaterial() const { return materials_.empty() ? nullptr : materials_.front(); }
@@ -57,7 +61,8 @@ protected:
     Renderer();
 
 private:
-    std::vector<MaterialPtr> materials_;
+    // Pooled: a template copy's renderer takes a removed one's storage.
+    std::vector<MaterialPtr, BlockPool::Allocator<MaterialPtr>> materials_;
     MaterialPropertyBlock block_;
 };
 

@@ -74,11 +74,21 @@ void KeepHeadroom() {
     for (std::size_t c = 0; c < kClasses; ++c) {
         if (tLive[c] <= 0) continue;
         const long long wanted = std::max<long long>(kMinHeadroom, tLive[c] / 4);
-        for (; tSpare[c] < wanted; ++tSpare[c]) {
-            auto* b = static_cast<FreeBlock*>(::operator new((c + 1) * kGranule));
+        if (tSpare[c] >= wanted) continue;
+        const long long target = 2 * wanted;
+        // The missing blocks are cut from one heap block (a copy frame asks
+        // the heap once per size, not once per block); blocks never go back
+        // to the heap, so the slab needs no bookkeeping of its own.
+        const std::size_t blockBytes = (c + 1) * kGranule;
+        const auto count = static_cast<std::size_t>(target - tSpare[c]);
+        const std::size_t slabBytes = blockBytes * count;
+        auto* slab = static_cast<unsigned char*>(::operator new(slabBytes));
+        for (std::size_t k = 0; k < count; ++k) {
+            auto* b = reinterpret_cast<FreeBlock*>(slab + k * blockBytes);
             b->next = tFree[c];
             tFree[c] = b;
         }
+        tSpare[c] = target;
     }
 }
 

@@ -19,7 +19,7 @@
 
 namespace engine::BlockPool {
 
-inline constexpr std::size_t kMaxBlock = 1024;
+inline constexpr std::size_t kMaxBlock = 4096;
 
 // False where every block comes from the heap (AddressSanitizer builds).
 bool Pooled();
@@ -27,11 +27,13 @@ bool Pooled();
 void* Allocate(std::size_t bytes);
 // Returns a block from Allocate; `bytes` must be the size it was asked for.
 void Free(void* block, std::size_t bytes) noexcept;
-// Tops up the lists of this thread: every size in use gets spare blocks for
-// a quarter more than it has handed out (at least kMinHeadroom), so that a
-// rise in demand is met from the lists. The scene calls it when a template
+// Tops up the lists of this thread: every size in use whose spare blocks fell
+// below a quarter of what it has handed out (at least kMinHeadroom) gets
+// twice that, so that a rise in demand is met from the lists and a scene
+// that keeps growing asks the heap at few of its copies. The scene calls it when a template
 // copy has been made, the moment new objects (which go on to start routines
-// and tweens) come in and allocating is expected.
+// and tweens) come in and allocating is expected. The spare blocks of one
+// size are cut from a single heap block.
 inline constexpr long long kMinHeadroom = 4;
 void KeepHeadroom();
 

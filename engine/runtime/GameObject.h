@@ -19,6 +19,11 @@ class Scene;
 
 class GameObject : public Object {
 public:
+    // Pooled, so that the list of a template copy's object takes the storage
+    // of a removed one's.
+    using ComponentList =
+        std::vector<std::unique_ptr<Component>, BlockPool::Allocator<std::unique_ptr<Component>>>;
+
     GameObject(Scene& scene, std::string name);
     ~GameObject() override;
 
@@ -93,11 +98,20 @@ public:
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
-        VisitTree(includeInactive, [&](const GameObject& go) {
-            for (auto* t : go.GetComponents<T>()) out.push_back(t);
+        ForEachComponentInChildren<T>(includeInactive, [&](T* t) { out.push_back(t); });
+        return out;
+    }
+    // The same walk without building a list: `visit(T*)` for each, in the
+    // order GetComponentsInChildren gives. `visit` must not add components
+    // or children to the tree being walked.
+    template <class T, class Visit>
+    void ForEachComponentInChildren(bool includeInactive, Visit&& visit) const {
+        VisitTree(includeInactive, [&visit](const GameObject& go) {
+            for (const auto& c : go.components_)
+                if (!c->removed_)
+                    if (auto* t = As<T>(c.get())) visit(t);
             return true;
         });
-        return out;
     }
     // This object or the nearest parent carrying a T.
     template <class T>
@@ -107,7 +121,7 @@ public:
         return nullptr;
     }
 
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const ComponentList& components() const { return components_; }
 
     // Visits this object and its descendants depth first; the visitor
     // returns false to stop.
@@ -142,7 +156,7 @@ private:
     bool pendingRemoval_ = false;
     bool collectedDead_ = false;  // in the scene's removal pass under way
     Transform transform_;
-    std::vector<std::unique_ptr<Component>> components_;
+    ComponentList components_;
 };
 
 template <class T>

@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <new>
+
+#include "engine/runtime/BlockPool.h"
 
 namespace engine {
 
@@ -18,7 +21,10 @@ struct LifeToken {
 // Base of GameObject and Component: identity and the life token.
 class Object {
 public:
-    Object() : life_(std::make_shared<LifeToken>()) {}
+    // The token and the object itself come from the block pool: objects are
+    // made and removed all the time while a game runs, and a template copy
+    // then reuses the storage removed objects gave back instead of the heap.
+    Object() : life_(std::allocate_shared<LifeToken>(BlockPool::Allocator<LifeToken>{})) {}
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object() { life_->alive = false; }
@@ -26,6 +32,19 @@ public:
     const std::shared_ptr<LifeToken>& lifeToken() const { return life_; }
     // False from the moment the scene removed the object.
     bool alive() const { return life_->alive; }
+
+    // The virtual destructor hands the sized delete the whole object's size.
+    static void* operator new(std::size_t bytes) { return BlockPool::Allocate(bytes); }
+    static void operator delete(void* block, std::size_t bytes) noexcept {
+        BlockPool::Free(block, bytes);
+    }
+    // Over-aligned classes (none today) keep to the heap.
+    static void* operator new(std::size_t bytes, std::align_val_t align) {
+        return ::operator new(bytes, align);
+    }
+    static void operator delete(void* block, std::size_t, std::align_val_t align) noexcept {
+        ::operator delete(block, align);
+    }
 
 protected:
     void MarkRemoved() { life_->alive = false; }

@@ -203,13 +203,19 @@ GameObject* Scene::Instantiate(const Template& tmpl, const Vec3& position, const
     if (buildDepth_ == 0) {
         // Wake the copy only now, so every component finds the whole
         // hierarchy and its placement in Awake.
+        // The list walked is set apart (an Awake may copy another template,
+        // which fills pendingWake_ anew); the two lists trade places, so both
+        // keep their room from copy to copy.
         std::vector<Component*> wake;
+        wake.swap(wakeSpare_);
         wake.swap(pendingWake_);
         for (Component* c : wake) {
             if (!c->alive() || c->removed_ || !c->gameObject().activeInHierarchy()) continue;
             WakeComponent(c);
             if (c->enabled_ && c->gameObject().activeInHierarchy()) EnableComponent(c);
         }
+        wake.clear();
+        if (wakeSpare_.capacity() < wake.capacity()) wakeSpare_.swap(wake);
         BlockPool::KeepHeadroom();
         routines_.KeepHeadroom();
         for (const auto& s : systems_) s->KeepHeadroom();

@@ -199,6 +199,7 @@ private:
     std::vector<Component*> activationComponents_;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> pendingWake_;  // woken after a template copy is built
+    std::vector<Component*> wakeSpare_;    // the other of the two lists it takes turns with
     int buildDepth_ = 0;
     struct PendingRemoval {
         Ref<GameObject> object;

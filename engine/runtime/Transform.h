@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/runtime/BlockPool.h"
 #include "engine/runtime/Math.h"
 
 namespace engine {
@@ -14,6 +15,10 @@ class GameObject;
 
 class Transform {
 public:
+    // Pooled, so that a template copy's lists take the storage of removed
+    // objects' ones.
+    using ChildList = std::vector<Transform*, BlockPool::Allocator<Transform*>>;
+
     explicit Transform(GameObject& owner) : owner_(owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -69,7 +74,7 @@ public:
     void SetParent(Transform* newParent, bool worldPositionStays = true);
     int childCount() const { return static_cast<int>(children_.size()); }
     Transform* GetChild(int index) const { return children_[static_cast<std::size_t>(index)]; }
-    const std::vector<Transform*>& children() const { return children_; }
+    const ChildList& children() const { return children_; }
     // Room for `count` children without growing the list.
     void ReserveChildren(std::size_t count) { children_.reserve(count); }
     // Direct child with this name, or nullptr.
@@ -87,7 +92,7 @@ private:
 
     GameObject& owner_;
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    ChildList children_;
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale_{1.0f};

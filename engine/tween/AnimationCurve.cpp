@@ -4,11 +4,18 @@
 
 namespace engine {
 
-AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : keys_(std::move(keys)) {
+AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) {
+    if (keys.empty()) return;
     // Stable, so keys authored at the same time keep their order: the later
     // one wins from that time on, which gives a step.
-    std::stable_sort(keys_.begin(), keys_.end(),
+    std::stable_sort(keys.begin(), keys.end(),
                      [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+    keys_ = std::make_shared<const std::vector<Keyframe>>(std::move(keys));
+}
+
+const std::vector<Keyframe>& AnimationCurve::keys() const {
+    static const std::vector<Keyframe> none;
+    return keys_ ? *keys_ : none;
 }
 
 AnimationCurve AnimationCurve::Linear(float t0, float v0, float t1, float v1) {
@@ -21,12 +28,13 @@ AnimationCurve AnimationCurve::EaseInOut(float t0, float v0, float t1, float v1)
 }
 
 float AnimationCurve::Evaluate(float time) const {
-    if (keys_.empty()) return 0.0f;
-    if (!(time > keys_.front().time)) return keys_.front().value;  // NaN gives the first key too
-    if (time >= keys_.back().time) return keys_.back().value;
+    if (!keys_) return 0.0f;
+    const std::vector<Keyframe>& keys = *keys_;
+    if (!(time > keys.front().time)) return keys.front().value;  // NaN gives the first key too
+    if (time >= keys.back().time) return keys.back().value;
 
     // First key strictly after `time`; the segment is [k0, k1).
-    const auto next = std::upper_bound(keys_.begin(), keys_.end(), time,
+    const auto next = std::upper_bound(keys.begin(), keys.end(), time,
                                        [](float t, const Keyframe& k) { return t < k.time; });
     const Keyframe& k1 = *next;
     const Keyframe& k0 = *(next - 1);

@@ -2,6 +2,7 @@
 // Keyframed curve with in and out tangents, evaluated by cubic Hermite
 // interpolation between keys; clamped to the first and last key outside.
 
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -23,11 +24,14 @@ public:
     static AnimationCurve EaseInOut(float t0, float v0, float t1, float v1);
 
     float Evaluate(float time) const;  // 0 for a curve without keys
-    const std::vector<Keyframe>& keys() const { return keys_; }
-    bool empty() const { return keys_.empty(); }
+    const std::vector<Keyframe>& keys() const;
+    bool empty() const { return !keys_; }
 
 private:
-    std::vector<Keyframe> keys_;
+    // Shared and never changed once made, so copying a curve (into every
+    // tween eased by it, into every copy of a template) allocates nothing.
+    // Null for a curve without keys.
+    std::shared_ptr<const std::vector<Keyframe>> keys_;
 };
 
 }  // namespace engine

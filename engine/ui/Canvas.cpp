@@ -53,7 +53,7 @@ void Visit(GameObject& go, const UiLayout& layout, const CanvasVisitor& visit) {
     if (!visit(go, layout)) return;
     // By index into the live list: a visitor that re-parents or adds objects
     // cannot invalidate the walk, and no copy is made.
-    const std::vector<Transform*>& children = go.transform().children();
+    const Transform::ChildList& children = go.transform().children();
     for (std::size_t i = 0; i < children.size(); ++i) {
         GameObject& c = children[i]->gameObject();
         if (!c.activeSelf() || c.pendingRemoval()) continue;
