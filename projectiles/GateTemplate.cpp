@@ -25,6 +25,10 @@ Template GateTemplate(const GateKind& kind, const GateLayout& l) {
     const Color color = kind.color;
     const Color ink = GateLabelInk(kind, l);
     auto label = Texture::Text(fmt::format("x{}", amount), l.labelPixels);
+    // One material for every copy (copies only ever change their renderers'
+    // property blocks), so that a copy makes none.
+    const MaterialPtr mat = SceneParts::Flat("Gate", color, l.emission);
+    const MaterialPtr pad = SceneParts::Flat("GatePad", Color(Vec3(color) * 0.5f + 0.5f, 1.0f));
     return Template(fmt::format("Gate x{}", amount), [=](GameObject& root) {
         root.SetTag("Multiplier");
         root.SetLayer(GameLayer::Gate);
@@ -33,14 +37,11 @@ Template GateTemplate(const GateKind& kind, const GateLayout& l) {
             b.size = l.colliderSize;
             b.center = l.colliderCenter;
         });
-        auto mat = SceneParts::Flat("Gate", color, l.emission);
         const Vec3 left(-l.postPosition.x, l.postPosition.y, l.postPosition.z);
         SceneParts::Visual(root, "PostLeft", Mesh::Cylinder(), mat, left, l.postScale);
         SceneParts::Visual(root, "PostRight", Mesh::Cylinder(), mat, l.postPosition, l.postScale);
         SceneParts::Visual(root, "Top", Mesh::Box(), mat, l.barPosition, l.barScale);
-        SceneParts::Visual(root, "Pad", Mesh::Disc(),
-                           SceneParts::Flat("GatePad", Color(Vec3(color) * 0.5f + 0.5f, 1.0f)),
-                           l.padPosition, l.padScale);
+        SceneParts::Visual(root, "Pad", Mesh::Disc(), pad, l.padPosition, l.padScale);
         GameObject* text = SceneParts::Child(root, "Label", l.labelPosition);
         text->AddComponent<SpriteRenderer>([&](SpriteRenderer& s) {
             s.SetSprite(label);

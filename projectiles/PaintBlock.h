@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/FloatRange.h"
+#include "engine/runtime/BlockPool.h"
 #include "engine/runtime/Component.h"
 #include "engine/runtime/Layers.h"
 #include "engine/runtime/Math.h"
@@ -23,9 +24,13 @@ public:
     static constexpr float PaintHeight = 0.01f;
 
     // Authored: splat templates (root carries Paint), one picked per splat.
-    std::vector<engine::Template> paintTemplates;
+    // Both lists are pooled: a block is a template copy made with every
+    // shot, and its lists take the storage a removed block's gave back.
+    using TemplateList =
+        std::vector<engine::Template, engine::BlockPool::Allocator<engine::Template>>;
+    TemplateList paintTemplates;
     // Live splats in creation order; the template may already list some.
-    std::vector<engine::Ref<Paint>> paints;
+    std::vector<engine::Ref<Paint>, engine::BlockPool::Allocator<engine::Ref<Paint>>> paints;
     // The combatant owning the block and its splats.
     engine::Ref<Side> parentUser;
     // Ground test under each splash target: sphere radius and layers.

@@ -18,6 +18,9 @@ Template PaintTemplate(const PaintBlockTemplateSettings& s, int variant) {
     const float radius = s.splatColliderRadius;
     const Color color = s.splatColor;
     const float emission = s.splatEmission;
+    // One material for every copy (copies only ever change their renderers'
+    // property blocks), so that a copy makes none.
+    const MaterialPtr material = SceneParts::Flat("Splat", color, emission);
     return Template("Splat" + std::to_string(variant), [=](GameObject& root) {
         root.SetTag("Paint");
         root.SetLayer(GameLayer::Paint);
@@ -27,15 +30,14 @@ Template PaintTemplate(const PaintBlockTemplateSettings& s, int variant) {
             c.SetTrigger(true);
             c.radius = radius * scale;
         });
-        SceneParts::Visual(root, "Blob", Mesh::SplatBlob(variant),
-                           SceneParts::Flat("Splat", color, emission), Vec3(0),
+        SceneParts::Visual(root, "Blob", Mesh::SplatBlob(variant), material, Vec3(0),
                            Vec3(scale, 1.0f, scale), Euler(-90.0f, 0.0f, 0.0f));
         root.AddComponent<Paint>();
     });
 }
 
 Template PaintBlockTemplate(const PaintBlockTemplateSettings& s) {
-    std::vector<Template> splats;
+    PaintBlock::TemplateList splats;
     for (int v = 0; v < s.splatVariants; ++v) splats.push_back(PaintTemplate(s, v));
     const Template splashBall = SplashBallTemplate(s.splashBall);
     return Template("PaintBlock", [=](GameObject& root) {

@@ -9,11 +9,12 @@ using namespace engine;
 
 Template SplashBallTemplate(const SplashBallTemplateSettings& s) {
     const ParticleData splash = SceneParts::Effect("Splash", s.splash);
+    // One material for every copy (copies only ever change their renderers'
+    // property blocks), so that a copy makes none.
+    const MaterialPtr material = SceneParts::Flat("SplashBall", s.color, s.emission);
     return Template("SplashBall", [=](GameObject& root) {
         root.SetLayer(GameLayer::Effect);
-        SceneParts::Visual(root, "Sphere", Mesh::Sphere(),
-                           SceneParts::Flat("SplashBall", s.color, s.emission), Vec3(0),
-                           Vec3(s.visualSize));
+        SceneParts::Visual(root, "Sphere", Mesh::Sphere(), material, Vec3(0), Vec3(s.visualSize));
         root.AddComponent<SplashBall>(
             [&](SplashBall& b) { b.splashBallHitGroundParticle = splash; });
     });

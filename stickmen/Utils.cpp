@@ -61,8 +61,8 @@ engine::GameObject* Utils::PlayParticle(const ParticleData& data, const engine::
     if (!copy) return nullptr;
     if (changeColor) {
         if (auto* root = copy->GetComponent<engine::ParticleSystem>()) root->SetStartColor(color);
-        for (auto* ps : copy->GetComponentsInChildren<engine::ParticleSystem>(false))
-            ps->SetStartColor(color);
+        copy->ForEachComponentInChildren<engine::ParticleSystem>(
+            false, [&](engine::ParticleSystem* ps) { ps->SetStartColor(color); });
     }
     ParticleData::PlaySpawned(*copy, data.effect, data.lifeTime);
     return copy;
@@ -97,6 +97,6 @@ void Utils::SetColors(engine::Transform& target, const engine::Color& color,
     block.Clear();
     block.SetColor(ColorProp(), color);
     if (useEmission) block.SetColor(EmissionColorProp(), emissionColor);
-    for (auto* renderer : target.gameObject().GetComponentsInChildren<engine::Renderer>(true))
-        renderer->SetPropertyBlock(block);
+    target.gameObject().ForEachComponentInChildren<engine::Renderer>(
+        true, [&](engine::Renderer* renderer) { renderer->SetPropertyBlock(block); });
 }
