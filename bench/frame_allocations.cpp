@@ -109,6 +109,14 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
 namespace {
 
 constexpr int kFirstFrame = 600, kLastFrame = 1800;
+// The copy frames' figures of each run, printed beside the goal at the end.
+struct CopyFigures {
+    bool windowed;
+    int seed;
+    double mean;
+    long long worst;
+};
+std::vector<CopyFigures> gCopyFigures;
 std::unique_ptr<engine::Window> gWindow;
 std::string gDataDir;
 
@@ -219,6 +227,8 @@ void BM_FrameAllocations(benchmark::State& state) {
     state.counters["allocs_per_copy_frame"] =
         copyFrames ? static_cast<double>(inCopyFrames) / copyFrames : 0.0;
     state.counters["worst_copy_frame"] = static_cast<double>(worstCopy);
+    gCopyFigures.push_back({windowed, static_cast<int>(state.range(1)),
+                            state.counters["allocs_per_copy_frame"], worstCopy});
     state.counters["bot_allocs_per_frame"] = static_cast<double>(inBot) / frames;
     PrintSites("frames that copy no template", gSites, gSiteCount);
     PrintSites("frames that copy a template", gCopySites, gCopySiteCount);
@@ -256,6 +266,9 @@ int main(int argc, char** argv) {
     std::printf(
         "goal: allocs_per_other_frame = 0 (frames %d-%d that copy no template allocate nothing)\n",
         kFirstFrame, kLastFrame);
+    for (const CopyFigures& f : gCopyFigures)
+        std::printf("seed %d %s: %.2f heap calls per copy frame, worst %lld\n", f.seed,
+                    f.windowed ? "windowed" : "headless", f.mean, f.worst);
     std::printf(
         "goal: allocs_per_copy_frame <= 10 (heap calls on a frame that copies a template, "
         "on average per seed)\n");

@@ -1,11 +1,13 @@
 // Heap allocations per frame of the bot's seeded duel, counted by replacing
 // the global allocation functions of this test program (which is why it is
 // a program of its own). Frames 600 to 1800 that copy no template allocate
-// nothing, with the settings and analytics kept in a data folder as the
+// nothing, and those that copy one make at most kMaxPerCopyFrame heap calls
+// on average, with the settings and analytics kept in a data folder as the
 // game keeps them. Headless only: bench_frame_allocations shows the same
 // with the renderer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -36,6 +38,16 @@ void* operator new(std::size_t size) {
 void* operator new[](std::size_t size) {
     return ::operator new(size);
 }
+void* operator new(std::size_t size, std::align_val_t align) {
+    if (gCounting.load(std::memory_order_relaxed))
+        gAllocations.fetch_add(1, std::memory_order_relaxed);
+    const std::size_t a = static_cast<std::size_t>(align);
+    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size, std::align_val_t align) {
+    return ::operator new(size, align);
+}
 void operator delete(void* p) noexcept {
     std::free(p);
 }
@@ -48,17 +60,34 @@ void operator delete(void* p, std::size_t) noexcept {
 void operator delete[](void* p, std::size_t) noexcept {
     std::free(p);
 }
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// Heap calls on a frame that copies a template, on average over a seed's
+// copy frames: a copy takes its objects, components, lists and materials
+// from storage removed copies gave back or their template holds.
+constexpr double kMaxPerCopyFrame = 10.0;
 
 // Seeded duels of the bot from the first level. Each reaches new crowd sizes
 // inside the span (lists of pairs, owned stickmen, children and routines that
 // must already have room), and each wins a level in it.
 class FrameAllocationTest : public ::testing::TestWithParam<std::uint32_t> {};
 
-TEST_P(FrameAllocationTest, SteadyFramesOfASeededDuelAllocateNothing) {
+TEST_P(FrameAllocationTest, SteadyFramesAllocateNothingAndCopyFramesLittle) {
     if (!engine::BlockPool::Pooled())
         GTEST_SKIP() << "every pooled block comes from the heap in this build";
     const fs::path data = fs::path(::testing::TempDir()) /
@@ -76,7 +105,8 @@ TEST_P(FrameAllocationTest, SteadyFramesOfASeededDuelAllocateNothing) {
         ASSERT_TRUE(session) << error;
         engine::Scene& scene = session->scene();
         constexpr int kFirst = 600, kLast = 1800;
-        int counted = 0, levelAtFirst = 0;
+        int counted = 0, levelAtFirst = 0, copyFrames = 0;
+        long long inCopyFrames = 0, worstCopyFrame = 0;
         for (int frame = 0; frame <= kLast; ++frame) {
             if (frame == kFirst)
                 levelAtFirst = engine::Settings::GetInt(LevelManager::PrefsLevelKey);
@@ -86,11 +116,22 @@ TEST_P(FrameAllocationTest, SteadyFramesOfASeededDuelAllocateNothing) {
             gCounting = true;
             scene.Frame(1.0f / 60.0f);
             gCounting = false;
-            if (frame < kFirst || scene.templateCopies() != copies) continue;
+            if (frame < kFirst) continue;
+            if (scene.templateCopies() != copies) {
+                ++copyFrames;
+                inCopyFrames += gAllocations.load();
+                worstCopyFrame = std::max(worstCopyFrame, gAllocations.load());
+                continue;
+            }
             ++counted;
             EXPECT_EQ(gAllocations.load(), 0) << "frame " << frame;
         }
         EXPECT_GT(counted, 1000);
+        // Every seed copies stickmen, balls, splats and effects in the span.
+        ASSERT_GT(copyFrames, 100);
+        EXPECT_LE(static_cast<double>(inCopyFrames) / copyFrames, kMaxPerCopyFrame)
+            << inCopyFrames << " heap calls on " << copyFrames << " copy frames (worst "
+            << worstCopyFrame << ")";
         // The span holds a level won, whose counter is written to the file.
         EXPECT_GT(engine::Settings::GetInt(LevelManager::PrefsLevelKey), levelAtFirst);
         std::string file;
