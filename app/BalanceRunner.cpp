@@ -1,10 +1,12 @@
 #include "app/BalanceRunner.h"
 
-#include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -13,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -29,6 +32,7 @@
 #include "engine/runtime/Time.h"
 #include "flow/GameManager.h"
 #include "flow/LevelLoader.h"
+#include "flow/SharedVariables.h"
 
 namespace fs = std::filesystem;
 
@@ -90,16 +94,42 @@ std::string Describe(const DuelSpec& d, const std::vector<BotSkill>& skills) {
                        skills[static_cast<std::size_t>(d.skill)].name, d.seed);
 }
 
-bool WriteAll(int fd, const void* data, std::size_t size) {
-    const char* p = static_cast<const char*>(data);
+bool ReadAll(int fd, void* data, std::size_t size) {
+    char* p = static_cast<char*>(data);
     while (size > 0) {
-        ssize_t n = ::write(fd, p, size);
+        ssize_t n = ::read(fd, p, size);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         p += n;
         size -= static_cast<std::size_t>(n);
     }
     return true;
+}
+
+// To a worker: a worker that died turns into an error, not a SIGPIPE here.
+bool SendAll(int fd, const void* data, std::size_t size) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t n = ::send(fd, p, size, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Reaps a worker that stopped answering and says why, naming its duel.
+std::string DescribeEnd(pid_t pid, const std::string& duel) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return fmt::format("balance: {} failed (its worker was lost)", duel);
+    }
+    if (WIFSIGNALED(status))
+        return fmt::format("balance: {} stopped with signal {} ({})", duel, WTERMSIG(status),
+                           ::strsignal(WTERMSIG(status)));
+    return fmt::format("balance: {} failed (exit code {})", duel,
+                       WIFEXITED(status) ? WEXITSTATUS(status) : -1);
 }
 
 }  // namespace
@@ -149,6 +179,10 @@ DuelOutcome PlayDuel(const BalanceAssets& assets, const DuelSpec& duel, const Bo
     engine::Random::Seed(duel.seed);
     engine::Input::Reset();
     engine::Input::SetScreenSize(kScreen);
+    // A duel that ended leaves the finished flag up (only the next level's
+    // reset lowers it); the next duel of a worker starts as a fresh process.
+    SharedVariables::DidGameFinished = false;
+    SharedVariables::LastWinner = {};
 
     DuelOutcome o;
     o.index = duel.index;
@@ -182,87 +216,141 @@ DuelOutcome PlayDuel(const BalanceAssets& assets, const DuelSpec& duel, const Bo
         } else {
             o.seconds = maxSeconds;
         }
+        o.hash = FoldDuelHashes(w.report->hashes());
     }
     engine::Settings::UseMemory();
     return o;
 }
+
+namespace {
+
+// One long-lived worker process and the socket the simulator talks to it on:
+// the simulator writes a duel's place in the plan, the worker answers with
+// the duel's outcome. `duel` is the duel it plays now (none: idle).
+struct Worker {
+    pid_t pid = -1;
+    int fd = -1;
+    std::optional<std::size_t> duel;
+};
+
+// The worker's loop: duels by their place in the plan until the simulator
+// closes the socket. Every duel builds its scene afresh on the state the
+// fork left (the assets parsed once, before the fork).
+[[noreturn]] void WorkerLoop(int fd, const BalanceAssets& assets, const std::vector<DuelSpec>& plan,
+                             const std::vector<BotSkill>& skills, float maxSeconds) {
+    std::uint32_t index = 0;
+    while (ReadAll(fd, &index, sizeof index)) {
+        if (index >= plan.size()) ::_exit(1);
+        const DuelSpec& d = plan[index];
+        DuelOutcome o = PlayDuel(assets, d, skills[static_cast<std::size_t>(d.skill)], maxSeconds);
+        if (!SendAll(fd, &o, sizeof o)) ::_exit(1);
+    }
+    // No exit handlers: the parent's buffers and files are not ours.
+    ::_exit(0);
+}
+
+}  // namespace
 
 bool RunDuels(const BalanceAssets& assets, const std::vector<DuelSpec>& plan,
               const std::vector<BotSkill>& skills, int jobs, float maxSeconds,
               const std::function<void(const DuelOutcome&, std::size_t done)>& onDone,
               std::vector<DuelOutcome>& out, std::string& error) {
     out.assign(plan.size(), DuelOutcome{});
-    std::vector<char> have(plan.size(), 0);
-    int fds[2];
-    if (::pipe(fds) != 0) {
-        error = std::string("balance: cannot open a pipe to the workers: ") + std::strerror(errno);
-        return false;
-    }
-    ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
-    std::size_t done = 0;
-    // Records are far smaller than PIPE_BUF, so each arrives whole.
-    auto drain = [&] {
-        DuelOutcome o;
-        while (::read(fds[0], &o, sizeof o) == static_cast<ssize_t>(sizeof o)) {
-            if (o.index >= plan.size() || have[o.index]) continue;
-            have[o.index] = 1;
-            out[o.index] = o;
-            ++done;
-            if (onDone) onDone(o, done);
-        }
-    };
-
-    std::map<pid_t, std::size_t> running;
-    std::size_t next = 0;
+    std::vector<Worker> workers;
+    const std::size_t count = std::min(plan.size(), static_cast<std::size_t>(std::max(jobs, 1)));
     bool failed = false;
-    while ((!failed && next < plan.size()) || !running.empty()) {
-        while (!failed && next < plan.size() && running.size() < static_cast<std::size_t>(jobs)) {
-            std::fflush(nullptr);
-            pid_t pid = ::fork();
-            if (pid < 0) {
-                error =
-                    "balance: cannot start a worker process: " + std::string(std::strerror(errno));
-                failed = true;
-                break;
-            }
-            if (pid == 0) {
-                ::close(fds[0]);
-                const DuelSpec& d = plan[next];
-                DuelOutcome o =
-                    PlayDuel(assets, d, skills[static_cast<std::size_t>(d.skill)], maxSeconds);
-                // No exit handlers: the parent's buffers and files are not ours.
-                ::_exit(WriteAll(fds[1], &o, sizeof o) ? 0 : 1);
-            }
-            running[pid] = next++;
+    std::fflush(nullptr);
+    for (std::size_t i = 0; i < count; ++i) {
+        int fds[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
+            error =
+                std::string("balance: cannot open a socket to a worker: ") + std::strerror(errno);
+            failed = true;
+            break;
         }
-        int status = 0;
-        pid_t pid = ::waitpid(-1, &status, 0);
+        pid_t pid = ::fork();
         if (pid < 0) {
+            error = "balance: cannot start a worker process: " + std::string(std::strerror(errno));
+            ::close(fds[0]);
+            ::close(fds[1]);
+            failed = true;
+            break;
+        }
+        if (pid == 0) {
+            // Only its own socket: a sibling's must close when the simulator
+            // closes it, so that sibling sees the end of its work.
+            for (const Worker& w : workers) ::close(w.fd);
+            ::close(fds[0]);
+            WorkerLoop(fds[1], assets, plan, skills, maxSeconds);
+        }
+        ::close(fds[1]);
+        workers.push_back(Worker{pid, fds[0], std::nullopt});
+    }
+
+    // Duels go out in plan order to whichever worker is idle; the outcomes
+    // land at their place in the plan, so the table does not depend on which
+    // worker played what.
+    std::size_t next = 0, done = 0;
+    auto lose = [&](Worker& w, std::size_t index) {
+        if (!failed) error = DescribeEnd(w.pid, Describe(plan[index], skills));
+        ::close(w.fd);
+        w = Worker{};
+        failed = true;
+    };
+    auto give = [&](Worker& w) {
+        if (failed || next >= plan.size()) return;
+        const std::uint32_t index = static_cast<std::uint32_t>(next);
+        if (!SendAll(w.fd, &index, sizeof index)) return lose(w, next);
+        w.duel = next++;
+    };
+    for (Worker& w : workers) give(w);
+    auto busy = [&] {
+        return std::any_of(workers.begin(), workers.end(),
+                           [](const Worker& w) { return w.duel.has_value(); });
+    };
+    while (busy()) {
+        std::vector<pollfd> polls;
+        for (const Worker& w : workers) polls.push_back(pollfd{w.duel ? w.fd : -1, POLLIN, 0});
+        if (::poll(polls.data(), polls.size(), -1) < 0) {
             if (errno == EINTR) continue;
             error = "balance: lost track of the workers: " + std::string(std::strerror(errno));
             failed = true;
             break;
         }
-        auto it = running.find(pid);
-        if (it == running.end()) continue;
-        const std::size_t index = it->second;
-        running.erase(it);
-        drain();
-        if (failed) continue;
-        if (WIFSIGNALED(status)) {
-            error = fmt::format("balance: {} stopped with signal {} ({})",
-                                Describe(plan[index], skills), WTERMSIG(status),
-                                ::strsignal(WTERMSIG(status)));
-            failed = true;
-        } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !have[index]) {
-            error = fmt::format("balance: {} failed (exit code {})", Describe(plan[index], skills),
+        for (std::size_t i = 0; i < workers.size(); ++i) {
+            Worker& w = workers[i];
+            if (!w.duel || polls[i].revents == 0) continue;
+            const std::size_t index = *w.duel;
+            w.duel.reset();
+            DuelOutcome o;
+            // A worker that ends without an answer is reaped to say how.
+            if (!ReadAll(w.fd, &o, sizeof o) || o.index != plan[index].index) {
+                lose(w, index);
+                continue;
+            }
+            out[index] = o;
+            ++done;
+            if (onDone) onDone(o, done);
+            give(w);
+        }
+    }
+    // Closing the sockets tells the idle workers their work is over.
+    for (Worker& w : workers) {
+        if (w.fd >= 0) ::close(w.fd);
+        if (w.pid < 0) continue;
+        int status = 0;
+        while (::waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (!failed && (!WIFEXITED(status) || WEXITSTATUS(status) != 0)) {
+            error = fmt::format("balance: a worker failed after its last duel (exit code {})",
                                 WIFEXITED(status) ? WEXITSTATUS(status) : -1);
             failed = true;
         }
     }
-    drain();
-    ::close(fds[0]);
-    ::close(fds[1]);
+    if (!failed && done != plan.size()) {
+        error = "balance: the workers ended before the plan was played";
+        failed = true;
+    }
     return !failed;
 }
 
