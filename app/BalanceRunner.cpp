@@ -2,11 +2,13 @@
 
 #include <poll.h>
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -15,7 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
-#include <optional>
+#include <new>
 
 #include <fmt/format.h>
 
@@ -119,19 +121,6 @@ bool SendAll(int fd, const void* data, std::size_t size) {
     return true;
 }
 
-// Reaps a worker that stopped answering and says why, naming its duel.
-std::string DescribeEnd(pid_t pid, const std::string& duel) {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return fmt::format("balance: {} failed (its worker was lost)", duel);
-    }
-    if (WIFSIGNALED(status))
-        return fmt::format("balance: {} stopped with signal {} ({})", duel, WTERMSIG(status),
-                           ::strsignal(WTERMSIG(status)));
-    return fmt::format("balance: {} failed (exit code {})", duel,
-                       WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-}
-
 }  // namespace
 
 bool LoadBalanceAssets(const std::string& assetsDir, BalanceAssets& out, std::string& error) {
@@ -224,30 +213,66 @@ DuelOutcome PlayDuel(const BalanceAssets& assets, const DuelSpec& duel, const Bo
 
 namespace {
 
-// One long-lived worker process and the socket the simulator talks to it on:
-// the simulator writes a duel's place in the plan, the worker answers with
-// the duel's outcome. `duel` is the duel it plays now (none: idle).
-struct Worker {
-    pid_t pid = -1;
-    int fd = -1;
-    std::optional<std::size_t> duel;
+// The queue the workers share, in memory mapped into every one of them: the
+// next duel of the plan to take, a flag that stops the taking, and per worker
+// the duel it took last (2 x place + 1 while it plays it, 2 x place once its
+// outcome is sent, -1 before its first). The atomics are lock-free, so they
+// work across processes.
+struct SharedQueue {
+    std::atomic<std::uint32_t> next{0};
+    std::atomic<bool> stop{false};
+    std::atomic<std::int64_t> taken[1];  // one per worker: allocated past the end
+};
+static_assert(std::atomic<std::uint32_t>::is_always_lock_free &&
+              std::atomic<std::int64_t>::is_always_lock_free);
+
+class QueueMapping {
+public:
+    explicit QueueMapping(std::size_t workers)
+        : size_(sizeof(SharedQueue) + workers * sizeof(std::atomic<std::int64_t>)) {
+        void* p = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) return;
+        queue_ = new (p) SharedQueue;
+        for (std::size_t i = 0; i < workers; ++i)
+            new (&queue_->taken[i]) std::atomic<std::int64_t>(-1);
+    }
+    ~QueueMapping() {
+        if (queue_) ::munmap(queue_, size_);
+    }
+    QueueMapping(const QueueMapping&) = delete;
+    QueueMapping& operator=(const QueueMapping&) = delete;
+    SharedQueue* get() const { return queue_; }
+
+private:
+    std::size_t size_;
+    SharedQueue* queue_ = nullptr;
 };
 
-// The worker's loop: duels by their place in the plan until the simulator
-// closes the socket. Every duel builds its scene afresh on the state the
-// fork left (the assets parsed once, before the fork).
-[[noreturn]] void WorkerLoop(int fd, const BalanceAssets& assets, const std::vector<DuelSpec>& plan,
+// A worker's loop: it takes the next duel of the plan from the shared queue
+// until none is left (or the simulator stops the run) and sends each outcome
+// on its socket. Every duel builds its scene afresh on the state the fork left
+// (the assets parsed once, before the fork). Workers never wait for the
+// simulator between duels.
+[[noreturn]] void WorkerLoop(int fd, SharedQueue& queue, std::size_t slot,
+                             const BalanceAssets& assets, const std::vector<DuelSpec>& plan,
                              const std::vector<BotSkill>& skills, float maxSeconds) {
-    std::uint32_t index = 0;
-    while (ReadAll(fd, &index, sizeof index)) {
-        if (index >= plan.size()) ::_exit(1);
+    while (!queue.stop.load()) {
+        const std::uint32_t index = queue.next.fetch_add(1);
+        if (index >= plan.size()) break;
+        queue.taken[slot].store(2 * static_cast<std::int64_t>(index) + 1);
         const DuelSpec& d = plan[index];
         DuelOutcome o = PlayDuel(assets, d, skills[static_cast<std::size_t>(d.skill)], maxSeconds);
         if (!SendAll(fd, &o, sizeof o)) ::_exit(1);
+        queue.taken[slot].store(2 * static_cast<std::int64_t>(index));
     }
     // No exit handlers: the parent's buffers and files are not ours.
     ::_exit(0);
 }
+
+struct Worker {
+    pid_t pid = -1;
+    int fd = -1;  // closed (-1) once the worker has ended
+};
 
 }  // namespace
 
@@ -256,101 +281,102 @@ bool RunDuels(const BalanceAssets& assets, const std::vector<DuelSpec>& plan,
               const std::function<void(const DuelOutcome&, std::size_t done)>& onDone,
               std::vector<DuelOutcome>& out, std::string& error) {
     out.assign(plan.size(), DuelOutcome{});
-    std::vector<Worker> workers;
     const std::size_t count = std::min(plan.size(), static_cast<std::size_t>(std::max(jobs, 1)));
+    QueueMapping mapping(count);
+    SharedQueue* queue = mapping.get();
+    if (!queue) {
+        error = std::string("balance: cannot map the workers' queue: ") + std::strerror(errno);
+        return false;
+    }
+    std::vector<Worker> workers;
     bool failed = false;
+    auto fail = [&](std::string message) {
+        if (!failed) error = std::move(message);
+        failed = true;
+        queue->stop.store(true);
+    };
     std::fflush(nullptr);
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < count && !failed; ++i) {
         int fds[2];
         if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
-            error =
-                std::string("balance: cannot open a socket to a worker: ") + std::strerror(errno);
-            failed = true;
+            fail(std::string("balance: cannot open a socket to a worker: ") + std::strerror(errno));
             break;
         }
         pid_t pid = ::fork();
         if (pid < 0) {
-            error = "balance: cannot start a worker process: " + std::string(std::strerror(errno));
+            fail("balance: cannot start a worker process: " + std::string(std::strerror(errno)));
             ::close(fds[0]);
             ::close(fds[1]);
-            failed = true;
             break;
         }
         if (pid == 0) {
-            // Only its own socket: a sibling's must close when the simulator
-            // closes it, so that sibling sees the end of its work.
             for (const Worker& w : workers) ::close(w.fd);
             ::close(fds[0]);
-            WorkerLoop(fds[1], assets, plan, skills, maxSeconds);
+            WorkerLoop(fds[1], *queue, i, assets, plan, skills, maxSeconds);
         }
         ::close(fds[1]);
-        workers.push_back(Worker{pid, fds[0], std::nullopt});
+        workers.push_back(Worker{pid, fds[0]});
     }
 
-    // Duels go out in plan order to whichever worker is idle; the outcomes
-    // land at their place in the plan, so the table does not depend on which
-    // worker played what.
-    std::size_t next = 0, done = 0;
-    auto lose = [&](Worker& w, std::size_t index) {
-        if (!failed) error = DescribeEnd(w.pid, Describe(plan[index], skills));
+    // Outcomes land at their place in the plan, so the table does not depend
+    // on which worker played what nor on when.
+    std::size_t done = 0;
+    auto ended = [&](std::size_t slot) {
+        Worker& w = workers[slot];
         ::close(w.fd);
-        w = Worker{};
-        failed = true;
+        w.fd = -1;
+        int status = 0;
+        while (::waitpid(w.pid, &status, 0) < 0) {
+            if (errno == EINTR) continue;
+            return fail("balance: lost track of a worker: " + std::string(std::strerror(errno)));
+        }
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
+        const std::int64_t taken = queue->taken[slot].load();
+        const std::string how = WIFSIGNALED(status)
+                                    ? fmt::format("stopped with signal {} ({})", WTERMSIG(status),
+                                                  ::strsignal(WTERMSIG(status)))
+                                    : fmt::format("failed (exit code {})",
+                                                  WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        if (taken < 0)
+            fail(fmt::format("balance: a worker {} before its first duel", how));
+        else if (taken % 2 == 1)
+            fail(fmt::format("balance: {} {}", Describe(plan[taken / 2], skills), how));
+        else
+            fail(fmt::format("balance: a worker {} after {}", how,
+                             Describe(plan[taken / 2], skills)));
     };
-    auto give = [&](Worker& w) {
-        if (failed || next >= plan.size()) return;
-        const std::uint32_t index = static_cast<std::uint32_t>(next);
-        if (!SendAll(w.fd, &index, sizeof index)) return lose(w, next);
-        w.duel = next++;
-    };
-    for (Worker& w : workers) give(w);
-    auto busy = [&] {
-        return std::any_of(workers.begin(), workers.end(),
-                           [](const Worker& w) { return w.duel.has_value(); });
-    };
-    while (busy()) {
+    for (;;) {
         std::vector<pollfd> polls;
-        for (const Worker& w : workers) polls.push_back(pollfd{w.duel ? w.fd : -1, POLLIN, 0});
+        for (const Worker& w : workers) polls.push_back(pollfd{w.fd, POLLIN, 0});
+        if (std::none_of(workers.begin(), workers.end(), [](const Worker& w) { return w.fd >= 0; }))
+            break;
         if (::poll(polls.data(), polls.size(), -1) < 0) {
             if (errno == EINTR) continue;
-            error = "balance: lost track of the workers: " + std::string(std::strerror(errno));
-            failed = true;
+            fail("balance: lost track of the workers: " + std::string(std::strerror(errno)));
+            for (std::size_t i = 0; i < workers.size(); ++i)
+                if (workers[i].fd >= 0) ended(i);
             break;
         }
         for (std::size_t i = 0; i < workers.size(); ++i) {
-            Worker& w = workers[i];
-            if (!w.duel || polls[i].revents == 0) continue;
-            const std::size_t index = *w.duel;
-            w.duel.reset();
+            if (workers[i].fd < 0 || polls[i].revents == 0) continue;
+            // A worker writes whole records; the end of its socket is the end
+            // of the worker (done, or lost: its status says which).
             DuelOutcome o;
-            // A worker that ends without an answer is reaped to say how.
-            if (!ReadAll(w.fd, &o, sizeof o) || o.index != plan[index].index) {
-                lose(w, index);
+            if (!ReadAll(workers[i].fd, &o, sizeof o)) {
+                ended(i);
                 continue;
             }
-            out[index] = o;
+            if (o.index >= plan.size() || plan[o.index].index != o.index) {
+                fail("balance: a worker sent an outcome for no duel of the plan");
+                continue;
+            }
+            out[o.index] = o;
             ++done;
             if (onDone) onDone(o, done);
-            give(w);
         }
     }
-    // Closing the sockets tells the idle workers their work is over.
-    for (Worker& w : workers) {
-        if (w.fd >= 0) ::close(w.fd);
-        if (w.pid < 0) continue;
-        int status = 0;
-        while (::waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        if (!failed && (!WIFEXITED(status) || WEXITSTATUS(status) != 0)) {
-            error = fmt::format("balance: a worker failed after its last duel (exit code {})",
-                                WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-            failed = true;
-        }
-    }
-    if (!failed && done != plan.size()) {
-        error = "balance: the workers ended before the plan was played";
-        failed = true;
-    }
+    if (!failed && done != plan.size())
+        fail("balance: the workers ended before the plan was played");
     return !failed;
 }
 

@@ -55,11 +55,13 @@ std::vector<DuelSpec> PlanDuels(const std::vector<int>& levels, std::size_t skil
 DuelOutcome PlayDuel(const BalanceAssets& assets, const DuelSpec& duel, const BotSkill& skill,
                      float maxSeconds);
 
-// Plays the plan with `jobs` worker processes (at most one per duel), each
-// handed the next duel of the plan whenever it is idle; `onDone` runs in this
+// Plays the plan with `jobs` worker processes (at most one per duel), which
+// take the duels in plan order from a queue they share; `onDone` runs in this
 // process after each duel with the number done so far, and `out` holds the
-// outcomes in plan order. On a worker that fails (a crash, a signal) the rest
-// of the plan is not started and the message names the duel and its seed.
+// outcomes in plan order (each plan entry's `index` must be its place in the
+// plan, as PlanDuels makes it). On a worker that fails (a crash, a signal)
+// the rest of the plan is not started and the message names the duel and its
+// seed.
 bool RunDuels(const BalanceAssets& assets, const std::vector<DuelSpec>& plan,
               const std::vector<BotSkill>& skills, int jobs, float maxSeconds,
               const std::function<void(const DuelOutcome&, std::size_t done)>& onDone,

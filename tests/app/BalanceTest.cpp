@@ -297,23 +297,25 @@ TEST_F(BalanceRunTest, SameSeedSameDuelsWhateverTheNumberOfWorkers) {
 
 TEST_F(BalanceRunTest, NthDuelOfAWorkerIsTheDuelOfAFreshWorker) {
     // One worker plays the whole plan in order, so each duel starts on what
-    // the duels before it left behind (other levels, skills and lengths, one
-    // cut short by the time limit); with a worker per duel each is the first
-    // its process plays. The per-second state hashes must not tell them apart.
+    // the duels before it left behind (other levels, skills and lengths);
+    // alone in a plan of its own each is the first its worker plays. The
+    // per-second state hashes must not tell them apart.
     const std::vector<BotSkill> skills{BotSkill::Expert(), BotSkill::Novice()};
     std::vector<DuelSpec> plan = PlanDuels({1, 4, 8}, skills.size(), 2, 11);
     ASSERT_EQ(plan.size(), 12u);
-    std::vector<DuelOutcome> together, apart;
+    std::vector<DuelOutcome> together;
     std::string error;
     ASSERT_TRUE(RunDuels(assets, plan, skills, 1, 300.0f, nullptr, together, error)) << error;
-    ASSERT_TRUE(RunDuels(assets, plan, skills, static_cast<int>(plan.size()), 300.0f, nullptr,
-                         apart, error))
-        << error;
     std::set<std::uint64_t> distinct;
     for (std::size_t i = 0; i < plan.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "level " << plan[i].level << " skill " << plan[i].skill
                                         << " seed " << plan[i].seed);
-        ExpectSameDuel(together[i], apart[i]);
+        DuelSpec alone = plan[i];
+        alone.index = 0;
+        std::vector<DuelOutcome> fresh;
+        ASSERT_TRUE(RunDuels(assets, {alone}, skills, 1, 300.0f, nullptr, fresh, error)) << error;
+        fresh[0].index = together[i].index;
+        ExpectSameDuel(together[i], fresh[0]);
         EXPECT_EQ(together[i].finished, 1);
         distinct.insert(together[i].hash);
     }
