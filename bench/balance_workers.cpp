@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr int kDuelsPerLevel = 24;
+constexpr int kDuelsPerLevel = 48;
 
 struct Figures {
     double wall = 0.0, user = 0.0, sys = 0.0;
