@@ -221,7 +221,6 @@ namespace {
 struct SharedQueue {
     std::atomic<std::uint32_t> next{0};
     std::atomic<bool> stop{false};
-    std::atomic<std::int64_t> taken[1];  // one per worker: allocated past the end
 };
 static_assert(std::atomic<std::uint32_t>::is_always_lock_free &&
               std::atomic<std::int64_t>::is_always_lock_free);
@@ -230,11 +229,13 @@ class QueueMapping {
 public:
     explicit QueueMapping(std::size_t workers)
         : size_(sizeof(SharedQueue) + workers * sizeof(std::atomic<std::int64_t>)) {
+        static_assert(sizeof(SharedQueue) % alignof(std::atomic<std::int64_t>) == 0);
         void* p = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED) return;
         queue_ = new (p) SharedQueue;
-        for (std::size_t i = 0; i < workers; ++i)
-            new (&queue_->taken[i]) std::atomic<std::int64_t>(-1);
+        taken_ = reinterpret_cast<std::atomic<std::int64_t>*>(static_cast<char*>(p) +
+                                                              sizeof(SharedQueue));
+        for (std::size_t i = 0; i < workers; ++i) new (&taken_[i]) std::atomic<std::int64_t>(-1);
     }
     ~QueueMapping() {
         if (queue_) ::munmap(queue_, size_);
@@ -242,10 +243,13 @@ public:
     QueueMapping(const QueueMapping&) = delete;
     QueueMapping& operator=(const QueueMapping&) = delete;
     SharedQueue* get() const { return queue_; }
+    // Worker `slot`'s last duel taken.
+    std::atomic<std::int64_t>& taken(std::size_t slot) const { return taken_[slot]; }
 
 private:
     std::size_t size_;
     SharedQueue* queue_ = nullptr;
+    std::atomic<std::int64_t>* taken_ = nullptr;
 };
 
 // A worker's loop: it takes the next duel of the plan from the shared queue
@@ -253,17 +257,17 @@ private:
 // on its socket. Every duel builds its scene afresh on the state the fork left
 // (the assets parsed once, before the fork). Workers never wait for the
 // simulator between duels.
-[[noreturn]] void WorkerLoop(int fd, SharedQueue& queue, std::size_t slot,
+[[noreturn]] void WorkerLoop(int fd, SharedQueue& queue, std::atomic<std::int64_t>& taken,
                              const BalanceAssets& assets, const std::vector<DuelSpec>& plan,
                              const std::vector<BotSkill>& skills, float maxSeconds) {
     while (!queue.stop.load()) {
         const std::uint32_t index = queue.next.fetch_add(1);
         if (index >= plan.size()) break;
-        queue.taken[slot].store(2 * static_cast<std::int64_t>(index) + 1);
+        taken.store(2 * static_cast<std::int64_t>(index) + 1);
         const DuelSpec& d = plan[index];
         DuelOutcome o = PlayDuel(assets, d, skills[static_cast<std::size_t>(d.skill)], maxSeconds);
         if (!SendAll(fd, &o, sizeof o)) ::_exit(1);
-        queue.taken[slot].store(2 * static_cast<std::int64_t>(index));
+        taken.store(2 * static_cast<std::int64_t>(index));
     }
     // No exit handlers: the parent's buffers and files are not ours.
     ::_exit(0);
@@ -312,7 +316,7 @@ bool RunDuels(const BalanceAssets& assets, const std::vector<DuelSpec>& plan,
         if (pid == 0) {
             for (const Worker& w : workers) ::close(w.fd);
             ::close(fds[0]);
-            WorkerLoop(fds[1], *queue, i, assets, plan, skills, maxSeconds);
+            WorkerLoop(fds[1], *queue, mapping.taken(i), assets, plan, skills, maxSeconds);
         }
         ::close(fds[1]);
         workers.push_back(Worker{pid, fds[0]});
@@ -331,7 +335,7 @@ bool RunDuels(const BalanceAssets& assets, const std::vector<DuelSpec>& plan,
             return fail("balance: lost track of a worker: " + std::string(std::strerror(errno)));
         }
         if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
-        const std::int64_t taken = queue->taken[slot].load();
+        const std::int64_t taken = mapping.taken(slot).load();
         const std::string how = WIFSIGNALED(status)
                                     ? fmt::format("stopped with signal {} ({})", WTERMSIG(status),
                                                   ::strsignal(WTERMSIG(status)))
