@@ -1,10 +1,14 @@
 #include "app/BalanceRunner.h"
 
-#include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -13,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <new>
 
 #include <fmt/format.h>
 
@@ -29,6 +34,7 @@
 #include "engine/runtime/Time.h"
 #include "flow/GameManager.h"
 #include "flow/LevelLoader.h"
+#include "flow/SharedVariables.h"
 
 namespace fs = std::filesystem;
 
@@ -90,10 +96,23 @@ std::string Describe(const DuelSpec& d, const std::vector<BotSkill>& skills) {
                        skills[static_cast<std::size_t>(d.skill)].name, d.seed);
 }
 
-bool WriteAll(int fd, const void* data, std::size_t size) {
+bool ReadAll(int fd, void* data, std::size_t size) {
+    char* p = static_cast<char*>(data);
+    while (size > 0) {
+        ssize_t n = ::read(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// To a worker: a worker that died turns into an error, not a SIGPIPE here.
+bool SendAll(int fd, const void* data, std::size_t size) {
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
-        ssize_t n = ::write(fd, p, size);
+        ssize_t n = ::send(fd, p, size, MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         p += n;
@@ -149,6 +168,10 @@ DuelOutcome PlayDuel(const BalanceAssets& assets, const DuelSpec& duel, const Bo
     engine::Random::Seed(duel.seed);
     engine::Input::Reset();
     engine::Input::SetScreenSize(kScreen);
+    // A duel that ended leaves the finished flag up (only the next level's
+    // reset lowers it); the next duel of a worker starts as a fresh process.
+    SharedVariables::DidGameFinished = false;
+    SharedVariables::LastWinner = {};
 
     DuelOutcome o;
     o.index = duel.index;
@@ -182,87 +205,182 @@ DuelOutcome PlayDuel(const BalanceAssets& assets, const DuelSpec& duel, const Bo
         } else {
             o.seconds = maxSeconds;
         }
+        o.hash = FoldDuelHashes(w.report->hashes());
     }
     engine::Settings::UseMemory();
     return o;
 }
+
+namespace {
+
+// The queue the workers share, in memory mapped into every one of them: the
+// next duel of the plan to take, a flag that stops the taking, and per worker
+// the duel it took last (2 x place + 1 while it plays it, 2 x place once its
+// outcome is sent, -1 before its first). The atomics are lock-free, so they
+// work across processes.
+struct SharedQueue {
+    std::atomic<std::uint32_t> next{0};
+    std::atomic<bool> stop{false};
+};
+static_assert(std::atomic<std::uint32_t>::is_always_lock_free &&
+              std::atomic<std::int64_t>::is_always_lock_free);
+
+class QueueMapping {
+public:
+    explicit QueueMapping(std::size_t workers)
+        : size_(sizeof(SharedQueue) + workers * sizeof(std::atomic<std::int64_t>)) {
+        static_assert(sizeof(SharedQueue) % alignof(std::atomic<std::int64_t>) == 0);
+        void* p = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) return;
+        queue_ = new (p) SharedQueue;
+        taken_ = reinterpret_cast<std::atomic<std::int64_t>*>(static_cast<char*>(p) +
+                                                              sizeof(SharedQueue));
+        for (std::size_t i = 0; i < workers; ++i) new (&taken_[i]) std::atomic<std::int64_t>(-1);
+    }
+    ~QueueMapping() {
+        if (queue_) ::munmap(queue_, size_);
+    }
+    QueueMapping(const QueueMapping&) = delete;
+    QueueMapping& operator=(const QueueMapping&) = delete;
+    SharedQueue* get() const { return queue_; }
+    // Worker `slot`'s last duel taken.
+    std::atomic<std::int64_t>& taken(std::size_t slot) const { return taken_[slot]; }
+
+private:
+    std::size_t size_;
+    SharedQueue* queue_ = nullptr;
+    std::atomic<std::int64_t>* taken_ = nullptr;
+};
+
+// A worker's loop: it takes the next duel of the plan from the shared queue
+// until none is left (or the simulator stops the run) and sends each outcome
+// on its socket. Every duel builds its scene afresh on the state the fork left
+// (the assets parsed once, before the fork). Workers never wait for the
+// simulator between duels.
+[[noreturn]] void WorkerLoop(int fd, SharedQueue& queue, std::atomic<std::int64_t>& taken,
+                             const BalanceAssets& assets, const std::vector<DuelSpec>& plan,
+                             const std::vector<BotSkill>& skills, float maxSeconds) {
+    while (!queue.stop.load()) {
+        const std::uint32_t index = queue.next.fetch_add(1);
+        if (index >= plan.size()) break;
+        taken.store(2 * static_cast<std::int64_t>(index) + 1);
+        const DuelSpec& d = plan[index];
+        DuelOutcome o = PlayDuel(assets, d, skills[static_cast<std::size_t>(d.skill)], maxSeconds);
+        if (!SendAll(fd, &o, sizeof o)) ::_exit(1);
+        taken.store(2 * static_cast<std::int64_t>(index));
+    }
+    // No exit handlers: the parent's buffers and files are not ours.
+    ::_exit(0);
+}
+
+struct Worker {
+    pid_t pid = -1;
+    int fd = -1;  // closed (-1) once the worker has ended
+};
+
+}  // namespace
 
 bool RunDuels(const BalanceAssets& assets, const std::vector<DuelSpec>& plan,
               const std::vector<BotSkill>& skills, int jobs, float maxSeconds,
               const std::function<void(const DuelOutcome&, std::size_t done)>& onDone,
               std::vector<DuelOutcome>& out, std::string& error) {
     out.assign(plan.size(), DuelOutcome{});
-    std::vector<char> have(plan.size(), 0);
-    int fds[2];
-    if (::pipe(fds) != 0) {
-        error = std::string("balance: cannot open a pipe to the workers: ") + std::strerror(errno);
+    const std::size_t count = std::min(plan.size(), static_cast<std::size_t>(std::max(jobs, 1)));
+    QueueMapping mapping(count);
+    SharedQueue* queue = mapping.get();
+    if (!queue) {
+        error = std::string("balance: cannot map the workers' queue: ") + std::strerror(errno);
         return false;
     }
-    ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
+    std::vector<Worker> workers;
+    bool failed = false;
+    auto fail = [&](std::string message) {
+        if (!failed) error = std::move(message);
+        failed = true;
+        queue->stop.store(true);
+    };
+    std::fflush(nullptr);
+    for (std::size_t i = 0; i < count && !failed; ++i) {
+        int fds[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
+            fail(std::string("balance: cannot open a socket to a worker: ") + std::strerror(errno));
+            break;
+        }
+        pid_t pid = ::fork();
+        if (pid < 0) {
+            fail("balance: cannot start a worker process: " + std::string(std::strerror(errno)));
+            ::close(fds[0]);
+            ::close(fds[1]);
+            break;
+        }
+        if (pid == 0) {
+            for (const Worker& w : workers) ::close(w.fd);
+            ::close(fds[0]);
+            WorkerLoop(fds[1], *queue, mapping.taken(i), assets, plan, skills, maxSeconds);
+        }
+        ::close(fds[1]);
+        workers.push_back(Worker{pid, fds[0]});
+    }
+
+    // Outcomes land at their place in the plan, so the table does not depend
+    // on which worker played what nor on when.
     std::size_t done = 0;
-    // Records are far smaller than PIPE_BUF, so each arrives whole.
-    auto drain = [&] {
-        DuelOutcome o;
-        while (::read(fds[0], &o, sizeof o) == static_cast<ssize_t>(sizeof o)) {
-            if (o.index >= plan.size() || have[o.index]) continue;
-            have[o.index] = 1;
+    auto ended = [&](std::size_t slot) {
+        Worker& w = workers[slot];
+        ::close(w.fd);
+        w.fd = -1;
+        int status = 0;
+        while (::waitpid(w.pid, &status, 0) < 0) {
+            if (errno == EINTR) continue;
+            return fail("balance: lost track of a worker: " + std::string(std::strerror(errno)));
+        }
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
+        const std::int64_t taken = mapping.taken(slot).load();
+        const std::string how = WIFSIGNALED(status)
+                                    ? fmt::format("stopped with signal {} ({})", WTERMSIG(status),
+                                                  ::strsignal(WTERMSIG(status)))
+                                    : fmt::format("failed (exit code {})",
+                                                  WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        if (taken < 0)
+            fail(fmt::format("balance: a worker {} before its first duel", how));
+        else if (taken % 2 == 1)
+            fail(fmt::format("balance: {} {}", Describe(plan[taken / 2], skills), how));
+        else
+            fail(fmt::format("balance: a worker {} after {}", how,
+                             Describe(plan[taken / 2], skills)));
+    };
+    for (;;) {
+        std::vector<pollfd> polls;
+        for (const Worker& w : workers) polls.push_back(pollfd{w.fd, POLLIN, 0});
+        if (std::none_of(workers.begin(), workers.end(), [](const Worker& w) { return w.fd >= 0; }))
+            break;
+        if (::poll(polls.data(), polls.size(), -1) < 0) {
+            if (errno == EINTR) continue;
+            fail("balance: lost track of the workers: " + std::string(std::strerror(errno)));
+            for (std::size_t i = 0; i < workers.size(); ++i)
+                if (workers[i].fd >= 0) ended(i);
+            break;
+        }
+        for (std::size_t i = 0; i < workers.size(); ++i) {
+            if (workers[i].fd < 0 || polls[i].revents == 0) continue;
+            // A worker writes whole records; the end of its socket is the end
+            // of the worker (done, or lost: its status says which).
+            DuelOutcome o;
+            if (!ReadAll(workers[i].fd, &o, sizeof o)) {
+                ended(i);
+                continue;
+            }
+            if (o.index >= plan.size() || plan[o.index].index != o.index) {
+                fail("balance: a worker sent an outcome for no duel of the plan");
+                continue;
+            }
             out[o.index] = o;
             ++done;
             if (onDone) onDone(o, done);
         }
-    };
-
-    std::map<pid_t, std::size_t> running;
-    std::size_t next = 0;
-    bool failed = false;
-    while ((!failed && next < plan.size()) || !running.empty()) {
-        while (!failed && next < plan.size() && running.size() < static_cast<std::size_t>(jobs)) {
-            std::fflush(nullptr);
-            pid_t pid = ::fork();
-            if (pid < 0) {
-                error =
-                    "balance: cannot start a worker process: " + std::string(std::strerror(errno));
-                failed = true;
-                break;
-            }
-            if (pid == 0) {
-                ::close(fds[0]);
-                const DuelSpec& d = plan[next];
-                DuelOutcome o =
-                    PlayDuel(assets, d, skills[static_cast<std::size_t>(d.skill)], maxSeconds);
-                // No exit handlers: the parent's buffers and files are not ours.
-                ::_exit(WriteAll(fds[1], &o, sizeof o) ? 0 : 1);
-            }
-            running[pid] = next++;
-        }
-        int status = 0;
-        pid_t pid = ::waitpid(-1, &status, 0);
-        if (pid < 0) {
-            if (errno == EINTR) continue;
-            error = "balance: lost track of the workers: " + std::string(std::strerror(errno));
-            failed = true;
-            break;
-        }
-        auto it = running.find(pid);
-        if (it == running.end()) continue;
-        const std::size_t index = it->second;
-        running.erase(it);
-        drain();
-        if (failed) continue;
-        if (WIFSIGNALED(status)) {
-            error = fmt::format("balance: {} stopped with signal {} ({})",
-                                Describe(plan[index], skills), WTERMSIG(status),
-                                ::strsignal(WTERMSIG(status)));
-            failed = true;
-        } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !have[index]) {
-            error = fmt::format("balance: {} failed (exit code {})", Describe(plan[index], skills),
-                                WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-            failed = true;
-        }
     }
-    drain();
-    ::close(fds[0]);
-    ::close(fds[1]);
+    if (!failed && done != plan.size())
+        fail("balance: the workers ended before the plan was played");
     return !failed;
 }
 

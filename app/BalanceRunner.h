@@ -1,13 +1,14 @@
 #pragma once
 // The balance simulator: seeded duels of the autoplay bot against the
-// computer, per level and bot skill, each in a worker process of its own.
+// computer, per level and bot skill, played by worker processes.
 //
-// Every duel is forked from the simulator after the assets are loaded, so it
-// starts from the same clean process state (the engine keeps process-wide
-// state: the scene stack, the shared random source, the settings store, the
-// game's static channels). A duel's seed comes from the run's seed, its level
-// and its number only; the table therefore does not depend on --jobs nor on
-// the order in which workers finish.
+// Each worker is forked once, after the assets are loaded, and plays many
+// duels; every duel builds a fresh scene and resets the engine's process-wide
+// state (the shared random source, the clock, input, the settings store, the
+// analytics records), so the Nth duel of a worker plays exactly the game a
+// fresh process plays (the tests compare their per-second state hashes). A
+// duel's seed comes from the run's seed, its level and its number only; the
+// table therefore does not depend on --jobs nor on which worker played what.
 
 #include <cstdint>
 #include <functional>
@@ -54,10 +55,13 @@ std::vector<DuelSpec> PlanDuels(const std::vector<int>& levels, std::size_t skil
 DuelOutcome PlayDuel(const BalanceAssets& assets, const DuelSpec& duel, const BotSkill& skill,
                      float maxSeconds);
 
-// Plays the plan with at most `jobs` worker processes at once, one process
-// per duel; `onDone` runs in this process after each duel with the number
-// done so far. On a worker that fails (a crash, a signal) the rest of the
-// plan is not started and the message names the duel and its seed.
+// Plays the plan with `jobs` worker processes (at most one per duel), which
+// take the duels in plan order from a queue they share; `onDone` runs in this
+// process after each duel with the number done so far, and `out` holds the
+// outcomes in plan order (each plan entry's `index` must be its place in the
+// plan, as PlanDuels makes it). On a worker that fails (a crash, a signal)
+// the rest of the plan is not started and the message names the duel and its
+// seed.
 bool RunDuels(const BalanceAssets& assets, const std::vector<DuelSpec>& plan,
               const std::vector<BotSkill>& skills, int jobs, float maxSeconds,
               const std::function<void(const DuelOutcome&, std::size_t done)>& onDone,

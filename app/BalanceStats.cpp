@@ -27,6 +27,16 @@ double Percentile(std::vector<double> values, double q) {
     return values[below] + (values[above] - values[below]) * t;
 }
 
+std::uint64_t FoldDuelHashes(const std::vector<std::uint64_t>& hashes) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (std::uint64_t v : hashes)
+        for (int i = 0; i < 8; ++i) {
+            h ^= (v >> (i * 8)) & 0xffu;
+            h *= 1099511628211ull;
+        }
+    return h;
+}
+
 std::vector<BalanceRow> Summarise(const std::vector<DuelOutcome>& duels,
                                   const std::vector<std::string>& skills,
                                   const std::vector<int>& levels) {

@@ -22,7 +22,13 @@ struct DuelOutcome {
     std::int32_t shots[2] = {0, 0};
     std::int32_t spawned[2] = {0, 0};  // stickmen that joined each side
     std::int32_t health[2] = {0, 0};   // left at the end
+    // The duel's per-second state hashes (DuelReport::hashes()) folded in
+    // order: two duels with the same fold played the same game.
+    std::uint64_t hash = 0;
 };
+
+// Folds a duel's per-second state hashes in order (FNV-1a over their bytes).
+std::uint64_t FoldDuelHashes(const std::vector<std::uint64_t>& hashes);
 
 struct Interval {
     double low = 0.0;

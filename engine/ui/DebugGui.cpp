@@ -55,6 +55,29 @@ GuiState& S() {
 
 constexpr float kBaseFontPixels = 32.0f;
 
+// The font atlas every context shares: the font file is read and its glyphs
+// rasterised once per process rather than once per scene (the balance
+// simulator builds a scene for every duel). Never changed once built.
+struct SharedFont {
+    ImFontAtlas atlas;
+    ImFont* font = nullptr;
+};
+
+SharedFont& Shared() {
+    static SharedFont f;
+    if (f.font) return f;
+    ImFontConfig config;
+    config.FontDataOwnedByAtlas = true;
+    // ImGui asserts on a font file it cannot open, so it is probed first.
+    if (std::ifstream(Font::kDefaultPath, std::ios::binary).good())
+        f.font = f.atlas.AddFontFromFileTTF(Font::kDefaultPath, kBaseFontPixels, &config);
+    if (!f.font) f.font = f.atlas.AddFontDefault();
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    f.atlas.GetTexDataAsRGBA32(&pixels, &w, &h);  // builds the atlas; headless frames need it
+    return f;
+}
+
 ImU32 ToImColor(const Color& c) {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
 }
@@ -127,20 +150,12 @@ void DebugGui::Acquire() {
     GuiState& s = S();
     if (s.refs++ > 0) return;
     IMGUI_CHECKVERSION();
-    s.context = ImGui::CreateContext();
+    SharedFont& shared = Shared();
+    s.context = ImGui::CreateContext(&shared.atlas);
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
-    ImFontConfig config;
-    config.FontDataOwnedByAtlas = true;
-    s.font = nullptr;
-    // ImGui asserts on a font file it cannot open, so it is probed first.
-    if (std::ifstream(Font::kDefaultPath, std::ios::binary).good())
-        s.font = io.Fonts->AddFontFromFileTTF(Font::kDefaultPath, kBaseFontPixels, &config);
-    if (!s.font) s.font = io.Fonts->AddFontDefault();
-    unsigned char* pixels = nullptr;
-    int w = 0, h = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);  // builds the atlas; headless frames need it
+    s.font = shared.font;
     s.down = s.releasePending = s.gestureEnding = s.debugGesture = s.gameGesture = s.wants = false;
 }
 

@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "app/AutoplayBot.h"
@@ -229,6 +231,23 @@ TEST(BalanceOptionsTest, CommandLineValuesAreCheckedWithOneLineErrors) {
     fs::remove_all(dir);
 }
 
+// Every field of two outcomes, the folded state hashes included.
+void ExpectSameDuel(const DuelOutcome& a, const DuelOutcome& b) {
+    EXPECT_EQ(a.index, b.index);
+    EXPECT_EQ(a.level, b.level);
+    EXPECT_EQ(a.skill, b.skill);
+    EXPECT_EQ(a.seed, b.seed);
+    EXPECT_EQ(a.finished, b.finished);
+    EXPECT_EQ(a.botWon, b.botWon);
+    EXPECT_EQ(a.seconds, b.seconds);
+    for (int side = 0; side < 2; ++side) {
+        EXPECT_EQ(a.shots[side], b.shots[side]);
+        EXPECT_EQ(a.spawned[side], b.spawned[side]);
+        EXPECT_EQ(a.health[side], b.health[side]);
+    }
+    EXPECT_EQ(a.hash, b.hash);
+}
+
 class BalanceRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -272,38 +291,104 @@ TEST_F(BalanceRunTest, SameSeedSameDuelsWhateverTheNumberOfWorkers) {
         EXPECT_TRUE(one[i].health[0] == 0 || one[i].health[1] == 0);
         EXPECT_EQ(one[i].botWon, one[i].health[1] == 0);
         EXPECT_GT(one[i].shots[0], 0);
-        EXPECT_EQ(std::memcmp(&one[i], &four[i], sizeof(DuelOutcome)), 0);
+        ExpectSameDuel(one[i], four[i]);
+    }
+}
+
+TEST_F(BalanceRunTest, NthDuelOfAWorkerIsTheDuelOfAFreshWorker) {
+    // One worker plays the whole plan in order, so each duel starts on what
+    // the duels before it left behind (other levels, skills and lengths);
+    // alone in a plan of its own each is the first its worker plays. The
+    // per-second state hashes must not tell them apart.
+    const std::vector<BotSkill> skills{BotSkill::Expert(), BotSkill::Novice()};
+    std::vector<DuelSpec> plan = PlanDuels({1, 4, 8}, skills.size(), 2, 11);
+    ASSERT_EQ(plan.size(), 12u);
+    std::vector<DuelOutcome> together;
+    std::string error;
+    ASSERT_TRUE(RunDuels(assets, plan, skills, 1, 300.0f, nullptr, together, error)) << error;
+    std::set<std::uint64_t> distinct;
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "level " << plan[i].level << " skill " << plan[i].skill
+                                        << " seed " << plan[i].seed);
+        DuelSpec alone = plan[i];
+        alone.index = 0;
+        std::vector<DuelOutcome> fresh;
+        ASSERT_TRUE(RunDuels(assets, {alone}, skills, 1, 300.0f, nullptr, fresh, error)) << error;
+        fresh[0].index = together[i].index;
+        ExpectSameDuel(together[i], fresh[0]);
+        EXPECT_EQ(together[i].finished, 1);
+        distinct.insert(together[i].hash);
+    }
+    // Every duel is a game of its own (the hashes are not empty folds).
+    EXPECT_EQ(distinct.size(), plan.size());
+    EXPECT_EQ(distinct.count(FoldDuelHashes({})), 0u);
+    // A duel stopped by the time limit leaves a half-played game behind; the
+    // same duel after it in the same worker is still the fresh one.
+    std::vector<DuelSpec> twice{plan[2], plan[2]};
+    twice[0].index = 0;
+    twice[1].index = 1;
+    std::vector<DuelOutcome> cut;
+    ASSERT_TRUE(RunDuels(assets, twice, skills, 1, 4.0f, nullptr, cut, error)) << error;
+    EXPECT_EQ(cut[0].finished, 0);
+    EXPECT_NE(cut[0].hash, together[2].hash);
+    EXPECT_EQ(cut[0].hash, cut[1].hash);
+}
+
+TEST_F(BalanceRunTest, AWorkerThatDiesStopsThePlanAndNamesItsDuel) {
+    // After the first outcome every worker of this process is killed (one
+    // is then mid-duel, the others idle or mid-duel); the run ends with the
+    // name of a duel a killed worker held or was handed, and without a hang.
+    const std::vector<BotSkill> skills{BotSkill::Expert()};
+    const std::vector<DuelSpec> plan = PlanDuels({2}, 1, 6, 4);
+    auto killWorkers = [](const DuelOutcome&, std::size_t done) {
+        if (done != 1) return;
+        std::ifstream children("/proc/self/task/" + std::to_string(::gettid()) + "/children");
+        for (pid_t pid; children >> pid;) ::kill(pid, SIGKILL);
+    };
+    for (int jobs : {1, 2}) {
+        SCOPED_TRACE(jobs);
+        std::vector<DuelOutcome> out;
+        std::string error;
+        EXPECT_FALSE(RunDuels(assets, plan, skills, jobs, 300.0f, killWorkers, out, error));
+        EXPECT_NE(error.find("bot skill expert, seed"), std::string::npos) << error;
+        EXPECT_NE(error.find("signal 9"), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     }
 }
 
 TEST_F(BalanceRunTest, DefaultSkillDuelIsTheHeadlessAutoplayDuel) {
     // A simulated duel on the first level with the default bot is the duel
     // `--headless --autoplay --levels 1 --seed S` plays, so a designer can
-    // watch any row of duels.csv again.
-    const std::vector<DuelSpec> plan = PlanDuels({1}, 1, 1, 9);
+    // watch any row of duels.csv again; also when a worker played other
+    // duels before it.
+    const std::vector<BotSkill> skills{BotSkill::Casual(), BotSkill::Default()};
+    const std::vector<DuelSpec> plan = PlanDuels({1}, skills.size(), 2, 9);
     std::vector<DuelOutcome> out;
     std::string error;
-    ASSERT_TRUE(RunDuels(assets, plan, {BotSkill::Default()}, 1, 300.0f, nullptr, out, error))
-        << error;
-    fs::path data = TempDir("headless");
-    Options o;
-    o.headless = true;
-    o.autoplay = true;
-    o.levels = 1;
-    o.seed = plan[0].seed;
-    o.dataDir = (data / "data").string();
-    o.assetsDir = kAssets;
-    HeadlessOutcome h = RunHeadless(o);
-    fs::remove_all(data);
-    ASSERT_EQ(h.exitCode, 0) << h.error;
-    ASSERT_EQ(h.levels.size(), 1u);
-    const LevelResult& r = h.levels[0];
-    EXPECT_EQ(out[0].botWon, r.playerWon);
-    EXPECT_FLOAT_EQ(out[0].seconds, r.seconds);
-    for (int side = 0; side < 2; ++side) {
-        EXPECT_EQ(out[0].shots[side], r.shots[side]);
-        EXPECT_EQ(out[0].spawned[side], r.spawned[side]);
-        EXPECT_EQ(out[0].health[side], r.health[side]);
+    ASSERT_TRUE(RunDuels(assets, plan, skills, 1, 300.0f, nullptr, out, error)) << error;
+    for (std::size_t i = 2; i < plan.size(); ++i) {
+        SCOPED_TRACE(plan[i].seed);
+        fs::path data = TempDir("headless");
+        Options o;
+        o.headless = true;
+        o.autoplay = true;
+        o.levels = 1;
+        o.seed = plan[i].seed;
+        o.dataDir = (data / "data").string();
+        o.assetsDir = kAssets;
+        HeadlessOutcome h = RunHeadless(o);
+        fs::remove_all(data);
+        ASSERT_EQ(h.exitCode, 0) << h.error;
+        ASSERT_EQ(h.levels.size(), 1u);
+        const LevelResult& r = h.levels[0];
+        EXPECT_EQ(out[i].botWon, r.playerWon);
+        EXPECT_FLOAT_EQ(out[i].seconds, r.seconds);
+        for (int side = 0; side < 2; ++side) {
+            EXPECT_EQ(out[i].shots[side], r.shots[side]);
+            EXPECT_EQ(out[i].spawned[side], r.spawned[side]);
+            EXPECT_EQ(out[i].health[side], r.health[side]);
+        }
+        EXPECT_EQ(out[i].hash, FoldDuelHashes(h.hashes));
     }
 }
 

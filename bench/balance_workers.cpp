@@ -1,0 +1,232 @@
+// Speed of the balance simulator's workers: one plan of seeded duels (levels
+// 1 to 8, the casual bot) played by RunDuels with 1, 2, 4, 8 and 15 workers
+// (as many of these as this process may use cores), and by one process forked
+// per duel (how the simulator played until its workers were long-lived) with
+// 1 and the most jobs. Each run is timed on the wall clock and in CPU time
+// (this process and the ones it started, user and kernel apart); a figure is
+// the median of the iterations. The machine may be shared: the speed-up can
+// only reach the cores other programs leave free, so the load average is
+// printed with it. Both ways must give the same duels (outcomes and
+// state hashes), or the program says so and fails.
+// Goals: a speed-up over one worker of at least 0.8 x the workers (12x with
+// 15), and with one worker at least twice the duels per CPU second of the
+// process-per-duel runner.
+#include <benchmark/benchmark.h>
+
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "BenchAssets.h"
+#include "app/BalanceRunner.h"
+#include "engine/runtime/Log.h"
+
+namespace {
+
+constexpr int kDuelsPerLevel = 48;
+
+struct Figures {
+    double wall = 0.0, user = 0.0, sys = 0.0;
+};
+
+struct Setup {
+    BalanceAssets assets;
+    std::vector<BotSkill> skills{BotSkill::Casual()};
+    std::vector<DuelSpec> plan;
+    std::vector<DuelOutcome> reference;  // of one worker
+    bool mismatch = false;
+    // Medians by (process per duel?, jobs).
+    std::map<std::pair<bool, int>, Figures> medians;
+};
+
+Setup& S() {
+    static Setup s;
+    return s;
+}
+
+double Seconds(const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+}
+
+// CPU seconds of this process and of its children that ended: a fork's own
+// cost (copying the page tables) is the parent's, the duel the child's.
+Figures ProcessCpu() {
+    rusage self{}, children{};
+    ::getrusage(RUSAGE_SELF, &self);
+    ::getrusage(RUSAGE_CHILDREN, &children);
+    return {0.0, Seconds(self.ru_utime) + Seconds(children.ru_utime),
+            Seconds(self.ru_stime) + Seconds(children.ru_stime)};
+}
+
+// The runner as it was: a process forked for each duel, at most `jobs` at
+// once, each sending its outcome back through one pipe.
+bool ForkPerDuel(int jobs, std::vector<DuelOutcome>& out) {
+    const Setup& s = S();
+    out.assign(s.plan.size(), DuelOutcome{});
+    int fds[2];
+    if (::pipe(fds) != 0) return false;
+    std::size_t next = 0, running = 0;
+    bool ok = true;
+    while (next < s.plan.size() || running > 0) {
+        while (next < s.plan.size() && running < static_cast<std::size_t>(jobs)) {
+            pid_t pid = ::fork();
+            if (pid < 0) return false;
+            if (pid == 0) {
+                const DuelSpec& d = s.plan[next];
+                DuelOutcome o = PlayDuel(s.assets, d, s.skills[0], 300.0f);
+                ::_exit(::write(fds[1], &o, sizeof o) == sizeof o ? 0 : 1);
+            }
+            ++next;
+            ++running;
+        }
+        int status = 0;
+        if (::wait(&status) < 0) return false;
+        --running;
+        DuelOutcome o;
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+            ::read(fds[0], &o, sizeof o) != sizeof o || o.index >= out.size())
+            ok = false;
+        else
+            out[o.index] = o;
+    }
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return ok;
+}
+
+bool SameDuels(const std::vector<DuelOutcome>& a, const std::vector<DuelOutcome>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].index != b[i].index || a[i].hash != b[i].hash || a[i].botWon != b[i].botWon ||
+            a[i].seconds != b[i].seconds)
+            return false;
+    return true;
+}
+
+void BM_Balance(benchmark::State& state, bool perDuel, int jobs) {
+    Setup& s = S();
+    std::vector<Figures> runs;
+    for (auto _ : state) {
+        const Figures before = ProcessCpu();
+        const auto t0 = std::chrono::steady_clock::now();
+        std::vector<DuelOutcome> out;
+        std::string error;
+        const bool ok =
+            perDuel ? ForkPerDuel(jobs, out)
+                    : RunDuels(s.assets, s.plan, s.skills, jobs, 300.0f, nullptr, out, error);
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const Figures after = ProcessCpu();
+        state.SetIterationTime(wall);
+        if (!ok) {
+            state.SkipWithError(error.empty() ? "a duel failed" : error.c_str());
+            return;
+        }
+        if (!SameDuels(out, s.reference)) s.mismatch = true;
+        runs.push_back({wall, after.user - before.user, after.sys - before.sys});
+    }
+    auto median = [&](double Figures::*field) {
+        std::vector<double> v;
+        for (const Figures& f : runs) v.push_back(f.*field);
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    Figures m{median(&Figures::wall), median(&Figures::user), median(&Figures::sys)};
+    s.medians[{perDuel, jobs}] = m;
+    const double duels = static_cast<double>(s.plan.size());
+    state.counters["duels_per_s"] = duels / m.wall;
+    state.counters["duels_per_cpu_s"] = duels / (m.user + m.sys);
+    state.counters["sys_share"] = m.sys / (m.user + m.sys);
+}
+
+int UsableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) > 0)
+        return CPU_COUNT(&set);
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::Log::SetTerminalLevel(engine::LogLevel::Warning);
+    benchmark::Initialize(&argc, argv);
+    Setup& s = S();
+    std::string error;
+    if (!LoadBalanceAssets(bench::FindAssets(), s.assets, error)) {
+        std::fprintf(stderr, "bench_balance_workers: %s\n", error.c_str());
+        return 1;
+    }
+    s.plan = PlanDuels({1, 2, 3, 4, 5, 6, 7, 8}, 1, kDuelsPerLevel, 3);
+    if (!RunDuels(s.assets, s.plan, s.skills, 1, 300.0f, nullptr, s.reference, error)) {
+        std::fprintf(stderr, "bench_balance_workers: %s\n", error.c_str());
+        return 1;
+    }
+    const int cores = UsableCores();
+    std::vector<int> jobs;
+    for (int j : {1, 2, 4, 8, 15})
+        if (j <= cores) jobs.push_back(j);
+    // Both ways with one job first, then the others: the load of a shared
+    // machine drifts less between the two figures of a ratio.
+    const int most = jobs.back();
+    std::vector<std::pair<bool, int>> order{{true, 1}, {false, 1}};
+    if (most > 1) order.insert(order.end(), {{true, most}, {false, most}});
+    for (int j : jobs)
+        if (j != 1 && j != most) order.push_back({false, j});
+    for (auto [perDuel, j] : order)
+        benchmark::RegisterBenchmark(
+            (std::string(perDuel ? "BM_ProcessPerDuel" : "BM_Workers") +
+             "/jobs:" + std::to_string(j))
+                .c_str(),
+            [perDuel, j](benchmark::State& st) { BM_Balance(st, perDuel, j); })
+            ->Iterations(3)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    std::printf("%zu duels (levels 1-8, casual, seed 3); medians of 3 runs\n", s.plan.size());
+    auto has = [&](bool perDuel, int j) { return s.medians.count({perDuel, j}) > 0; };
+    if (has(false, 1)) {
+        const Figures one = s.medians[{false, 1}];
+        for (int j : jobs) {
+            if (j == 1 || !has(false, j)) continue;
+            const double speedUp = one.wall / s.medians[{false, j}].wall;
+            std::printf(
+                "workers, jobs %2d: speed-up %5.2fx over jobs 1 (goal >= %.1fx, 0.8 x %d)\n", j,
+                speedUp, 0.8 * j, j);
+        }
+        if (has(true, 1)) {
+            const Figures old = s.medians[{true, 1}];
+            const double gain = (old.user + old.sys) / (one.user + one.sys);
+            std::printf(
+                "jobs 1: %.2fx the duels per CPU second of a process per duel (goal >= 2x), "
+                "%.2fx the duels per second; kernel share %.0f%% -> %.0f%%\n",
+                gain, old.wall / one.wall, 100.0 * old.sys / (old.user + old.sys),
+                100.0 * one.sys / (one.user + one.sys));
+        }
+        if (has(true, most) && has(false, most))
+            std::printf("jobs %d: process per duel %.2f s, workers %.2f s (%.2fx)\n", most,
+                        s.medians[{true, most}].wall, s.medians[{false, most}].wall,
+                        s.medians[{true, most}].wall / s.medians[{false, most}].wall);
+    }
+    std::printf("load average now: ");
+    double load[3] = {0, 0, 0};
+    if (::getloadavg(load, 3) == 3) std::printf("%.1f %.1f %.1f", load[0], load[1], load[2]);
+    std::printf(" on %d usable cores\n", cores);
+    if (s.mismatch) {
+        std::printf("MISMATCH: a run's duels differ from one worker's\n");
+        return 1;
+    }
+    return 0;
+}
