@@ -16,6 +16,7 @@
 // test's packages (cd tests/web && npm ci).
 //
 //   node bench/web_frame.js [build/web]
+//   WEB_FRAME_ONLY='ui;world,ui' node bench/web_frame.js   (the whole run and these)
 
 'use strict';
 
@@ -77,7 +78,10 @@ async function measure(browser, base, skip) {
   const results = [];
   try {
     const base = `http://127.0.0.1:${server.address().port}`;
+    // WEB_FRAME_ONLY=ui,all makes only the whole run and those.
+    const only = process.env.WEB_FRAME_ONLY ? process.env.WEB_FRAME_ONLY.split(';') : null;
     for (const run of RUNS) {
+      if (only && run.skip && !only.includes(run.skip)) continue;
       const r = await measure(browser, base, run.skip);
       results.push({ ...run, ...r });
       const label = run.skip ? `without ${run.what}` : run.what;

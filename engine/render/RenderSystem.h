@@ -26,12 +26,12 @@ class RenderDevice;
 
 // The parts of a frame Render draws, as bits of RenderSystem::passes.
 enum RenderPass : unsigned {
-    kOpaquePass = 1u << 0,     // opaque meshes
-    kRigPass = 1u << 1,        // stickman rigs (and other skinned meshes)
-    kBlendedPass = 1u << 2,    // transparent meshes (blob shadows)
-    kSpritePass = 1u << 3,     // sprites and labels
-    kLinePass = 1u << 4,       // lines (the aim arc)
-    kParticlePass = 1u << 5,   // particles
+    kOpaquePass = 1u << 0,    // opaque meshes
+    kRigPass = 1u << 1,       // stickman rigs (and other skinned meshes)
+    kBlendedPass = 1u << 2,   // transparent meshes (blob shadows)
+    kSpritePass = 1u << 3,    // sprites and labels
+    kLinePass = 1u << 4,      // lines (the aim arc)
+    kParticlePass = 1u << 5,  // particles
     kAllPasses = (1u << 6) - 1,
 };
 
