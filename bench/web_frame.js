@@ -30,15 +30,21 @@ const FROM = 6, TO = 14;  // game seconds measured
 const GOAL = 2;
 const TOTAL_MS = 20 * 60 * 1000;
 // What each run leaves out, and what the difference to the whole picture is.
+// The whole picture is measured first, in the middle and last, and the goal
+// is judged on the median of the three: a loaded machine moves the times
+// from run to run more than the ratio within one.
+const WHOLE = { skip: '', what: 'the whole picture' };
 const RUNS = [
-  { skip: '', what: 'the whole picture' },
+  WHOLE,
   { skip: 'ui', what: 'the UI pass (HUD, panels, text)' },
   { skip: 'blended', what: 'blended meshes (blob shadows)' },
   { skip: 'particles,sprites,lines', what: 'particles, sprites and lines' },
   { skip: 'rigs', what: 'the stickmen' },
   { skip: 'opaque', what: 'opaque meshes (floor, apron, bases, gates)' },
+  WHOLE,
   { skip: 'world,ui', what: 'every draw (left: the clear and the game\'s own work)' },
   { skip: 'all', what: 'the picture (left: the game\'s own work on the CPU)' },
+  WHOLE,
 ];
 
 const median = (v) => {
@@ -67,6 +73,7 @@ async function measure(browser, base, skip) {
   const game = inWindow('game'), floor = inWindow('floor');
   if (game.length < 20 || floor.length < 20) throw new Error(`?skip=${skip}: only ${game.length} timed pictures`);
   return { pixels: s.pixels, software: s.softwareGl, count: game.length,
+           drawCalls: s.frameTimes.drawCalls, uiBatches: s.frameTimes.uiBatches,
            game: median(game.map((t) => t[1])), floor: median(floor.map((t) => t[1])),
            gameNext: median(game.map((t) => t[2])), floorNext: median(floor.map((t) => t[2])) };
 }
@@ -86,19 +93,24 @@ async function measure(browser, base, skip) {
       results.push({ ...run, ...r });
       const label = run.skip ? `without ${run.what}` : run.what;
       console.log(`${label.padEnd(70)} game ${r.game.toFixed(1).padStart(5)} ms, floor ${r.floor.toFixed(1).padStart(5)} ms, ` +
-                  `ratio ${(r.game / r.floor).toFixed(2)} (to the next frame: ${r.gameNext.toFixed(1)} and ${r.floorNext.toFixed(1)} ms; ${r.count} pictures)`);
+                  `ratio ${(r.game / r.floor).toFixed(2)} (to the next frame: ${r.gameNext.toFixed(1)} and ${r.floorNext.toFixed(1)} ms; ${r.count} pictures; ` +
+                  `last: ${r.drawCalls} draw calls and ${r.uiBatches} UI batches)`);
     }
   } finally {
     await browser.close();
     server.close();
     clearTimeout(watchdog);
   }
-  const whole = results[0];
-  console.log(`where the ${(whole.game - whole.floor).toFixed(1)} ms above the floor go (the whole picture's time less the run without it):`);
-  for (const r of results.slice(1))
-    console.log(`  ${r.what.padEnd(68)} ${(whole.game - r.game).toFixed(1).padStart(5)} ms`);
+  const wholes = results.filter((r) => !r.skip).sort((a, b) => a.game / a.floor - b.game / b.floor);
+  const whole = wholes[(wholes.length - 1) >> 1];
+  // In floors: each run's own floor takes the machine's load out of it.
+  console.log(`where the ${(whole.game - whole.floor).toFixed(1)} ms above the floor go (the median whole picture's ratio less ` +
+              `the run's without it, times the median run's floor):`);
+  for (const r of results.filter((t) => t.skip))
+    console.log(`  ${r.what.padEnd(68)} ${((whole.game / whole.floor - r.game / r.floor) * whole.floor).toFixed(1).padStart(5)} ms`);
   const ratio = whole.game / whole.floor;
+  console.log(`ratios of the whole picture's runs: ${wholes.map((r) => (r.game / r.floor).toFixed(2)).join(', ')}`);
   console.log(`goal: the game's frame at most ${GOAL}x the floor's at ${whole.pixels.join('x')}` +
-              `${whole.software ? ' (software WebGL)' : ''}: ${whole.game.toFixed(1)} ms / ${whole.floor.toFixed(1)} ms = ` +
+              `${whole.software ? ' (software WebGL)' : ''}, the median run: ${whole.game.toFixed(1)} ms / ${whole.floor.toFixed(1)} ms = ` +
               `${ratio.toFixed(2)} (${ratio <= GOAL ? 'met' : 'not met'})`);
 })().catch((e) => { console.error(`web_frame: ${e.message}`); process.exit(1); });

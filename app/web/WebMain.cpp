@@ -214,7 +214,15 @@ struct WebGame {
             return out;
         };
         json frameTimes = nullptr;
-        if (floor) frameTimes = {{"game", timed(gameTimes)}, {"floor", timed(floorTimes)}};
+        if (floor) {
+            const engine::RenderStats& drawn =
+                scene->GetSystem<engine::RenderSystem>()->lastStats();
+            const auto* ui = scene->GetSystem<engine::UiSystem>();
+            frameTimes = {{"game", timed(gameTimes)},
+                          {"floor", timed(floorTimes)},
+                          {"drawCalls", drawn.drawCalls},
+                          {"uiBatches", ui ? ui->lastBatchCount() : 0}};
+        }
         return json{{"time", engine::Time::time()},
                     {"frames", frames},
                     {"firstHitTime", firstHitTime},
