@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 # Options for the game: make run ARGS="--seed 3"
 ARGS ?=
 
-.PHONY: setup run test build-dev build-release build-asan build-clang build-tsan build-fuzz fuzz check-includes check-format bench clean web serve-web test-web
+.PHONY: setup run test build-dev build-release build-asan build-clang build-tsan build-fuzz fuzz check-includes check-format bench clean web serve-web test-web bench-web
 
 setup:
 	@bash scripts/setup
@@ -73,6 +73,12 @@ web:
 test-web: web
 	@cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --silent
 	@node tests/web/browser_test.js build/web
+
+# The browser frame against its floor (bench/web_frame.js): the game's
+# picture and a full-screen quad by turns at 780x1688 on software WebGL.
+bench-web: web
+	@cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --silent
+	@node bench/web_frame.js build/web
 
 serve-web: web
 	@echo "serving build/web on http://$(HOST):$(PORT)/"

@@ -74,6 +74,100 @@ void main() {
 }
 )";
 
+// Meshes whose every triangle has one normal (planes, discs, splats,
+// quads, boxes): the shader above gives such a triangle one light, colour
+// and emission, so they are worked out once per vertex and not
+// interpolated (flat). Untextured, the triangle has one colour and needs
+// no texture fetch either. The same pixels (to float rounding) without a
+// normalisation and with one interpolated varying or none per pixel in
+// place of four, which are most of a software rasteriser's cost for the
+// floor that fills the screen and for the blended quads (blob shadows,
+// particles, sprites).
+constexpr const char* kFacetedVertexInputs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 3) in vec4 iM0;
+layout(location = 4) in vec4 iM1;
+layout(location = 5) in vec4 iM2;
+layout(location = 6) in vec4 iM3;
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iEmission;
+layout(location = 10) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform int uLit;
+// The light the triangle gets (the lit path of the shader above).
+vec3 Light() {
+    mat4 m = mat4(iM0, iM1, iM2, iM3);
+    vec3 s2 = vec3(dot(iM0.xyz, iM0.xyz), dot(iM1.xyz, iM1.xyz), dot(iM2.xyz, iM2.xyz));
+    vec3 n = normalize(mat3(m) * (aNormal / max(s2, vec3(1e-12))));
+    float d = dot(n, -uLightDir);
+    float wrap = clamp(d * 0.75 + 0.25, 0.0, 1.0);
+    return uAmbient + uLightColor * (0.7 * wrap);
+}
+vec4 Place() { return uViewProj * (mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0)); }
+)";
+
+// Untextured: the whole colour per vertex.
+constexpr const char* kFacetedPlainVertex = R"(
+flat out vec4 vColor;
+void main() {
+    vec4 base = iColor * aColor;
+    vec3 rgb = uLit != 0 ? base.rgb * Light() + iEmission.rgb : base.rgb + iEmission.rgb;
+    vColor = vec4(min(rgb, vec3(1.0)), base.a);
+    gl_Position = Place();
+}
+)";
+constexpr const char* kFacetedPlainFragment = R"(
+flat in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
+
+// Textured: the texel times the colour, lit by the triangle's light (one
+// when unlit: the same sum).
+constexpr const char* kFacetedTexturedVertex = R"(
+layout(location = 2) in vec2 aUv;
+layout(location = 9) in vec4 iSt;
+out vec2 vUv;
+flat out vec4 vColor;
+flat out vec3 vLight;
+flat out vec3 vEmission;
+void main() {
+    vUv = aUv * iSt.xy + iSt.zw;
+    vColor = iColor * aColor;
+    vLight = uLit != 0 ? Light() : vec3(1.0);
+    vEmission = iEmission.rgb;
+    gl_Position = Place();
+}
+)";
+constexpr const char* kFacetedTexturedFragment = R"(
+in vec2 vUv;
+flat in vec4 vColor;
+flat in vec3 vLight;
+flat in vec3 vEmission;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() {
+    vec4 base = vColor * texture(uTex, vUv);
+    fragColor = vec4(min(base.rgb * vLight + vEmission, vec3(1.0)), base.a);
+}
+)";
+
+// True when the three vertices of every triangle share one normal.
+bool OneNormalPerTriangle(const Mesh& mesh) {
+    const auto& v = mesh.vertices;
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        const Vec3& n = v[mesh.indices[i]].normal;
+        if (v[mesh.indices[i + 1]].normal != n || v[mesh.indices[i + 2]].normal != n) return false;
+    }
+    return true;
+}
+
 // Crowds of stick figures: the same look as the lit path of the shader
 // above, with the light worked out per vertex. A figure is a few pixels
 // tall, so one colour per vertex keeps it unchanged to the eye while the
@@ -172,6 +266,19 @@ RenderDevice::RenderDevice() {
     uAmbient_ = glGetUniformLocation(program_, "uAmbient");
     uLit_ = glGetUniformLocation(program_, "uLit");
     uTex_ = glGetUniformLocation(program_, "uTex");
+    faceted_[0].program = Link({kFacetedVertexInputs, kFacetedPlainVertex}, kFacetedPlainFragment);
+    faceted_[1].program =
+        Link({kFacetedVertexInputs, kFacetedTexturedVertex}, kFacetedTexturedFragment);
+    for (Faceted& f : faceted_) {
+        if (!f.program) continue;
+        f.viewProj = glGetUniformLocation(f.program, "uViewProj");
+        f.lightDir = glGetUniformLocation(f.program, "uLightDir");
+        f.lightColor = glGetUniformLocation(f.program, "uLightColor");
+        f.ambient = glGetUniformLocation(f.program, "uAmbient");
+        f.lit = glGetUniformLocation(f.program, "uLit");
+        glUseProgram(f.program);
+        glUniform1i(glGetUniformLocation(f.program, "uTex"), 0);
+    }
     rigProgram_ = Link({kRigVertex, kRigLighting, kRigVertexMain}, kRigFragment);
     if (rigProgram_) {
         uRigViewProj_ = glGetUniformLocation(rigProgram_, "uViewProj");
@@ -244,6 +351,8 @@ RenderDevice::~RenderDevice() {
     GlObjects::DeleteBuffer(dynamicEbo_);
     GlObjects::DeleteVertexArray(lineVao_);
     GlObjects::DeleteBuffer(lineVbo_);
+    for (const Faceted& f : faceted_)
+        if (f.program) glDeleteProgram(f.program);
     if (program_) glDeleteProgram(program_);
 }
 
@@ -314,6 +423,7 @@ RenderDevice::GpuMesh& RenderDevice::Upload(const MeshPtr& mesh) {
     GpuMesh g;
     g.mesh = mesh;
     g.indexCount = static_cast<int>(mesh->indices.size());
+    g.faceted = OneNormalPerTriangle(*mesh);
     g.vao = GlObjects::NewVertexArray();
     g.vbo = GlObjects::NewBuffer();
     g.ebo = GlObjects::NewBuffer();
@@ -378,10 +488,18 @@ void RenderDevice::SetLit(bool lit) {
     glUniform1i(uLit_, lit ? 1 : 0);
 }
 
+void RenderDevice::SetFacetedLit(Faceted& f, bool lit) {
+    Use(f.program);
+    if (f.litState == static_cast<int>(lit)) return;
+    f.litState = lit;
+    glUniform1i(f.lit, lit ? 1 : 0);
+}
+
 void RenderDevice::BeginFrame(const FrameParams& p) {
     drawCalls_ = instances_ = 0;
     triangles_ = 0;
     blendState_ = litState_ = -1;
+    for (Faceted& f : faceted_) f.litState = -1;
     glViewport(0, 0, p.size.x, p.size.y);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -398,6 +516,14 @@ void RenderDevice::BeginFrame(const FrameParams& p) {
         glUniform3f(uRigLightDir_, p.lightDirection.x, p.lightDirection.y, p.lightDirection.z);
         glUniform3f(uRigLightColor_, p.lightColor.r, p.lightColor.g, p.lightColor.b);
         glUniform3f(uRigAmbient_, p.ambient.r, p.ambient.g, p.ambient.b);
+    }
+    for (const Faceted& f : faceted_) {
+        if (!f.program) continue;
+        glUseProgram(f.program);
+        glUniformMatrix4fv(f.viewProj, 1, GL_FALSE, &p.viewProjection[0][0]);
+        glUniform3f(f.lightDir, p.lightDirection.x, p.lightDirection.y, p.lightDirection.z);
+        glUniform3f(f.lightColor, p.lightColor.r, p.lightColor.g, p.lightColor.b);
+        glUniform3f(f.ambient, p.ambient.r, p.ambient.g, p.ambient.b);
     }
     if (figureProgram_) {
         glUseProgram(figureProgram_);
@@ -423,9 +549,17 @@ void RenderDevice::DrawInstanced(const MeshPtr& mesh, const std::shared_ptr<Text
                                  const InstanceData* instances, int count, bool lit, bool blended) {
     if (!program_ || !mesh || count <= 0 || mesh->indices.empty()) return;
     GpuMesh& g = Upload(mesh);
-    Bind(texture);
     SetBlend(blended);
-    SetLit(lit);
+    // The white texture multiplies by one: faceted meshes skip the fetch.
+    const bool plain = !texture || texture == Texture::White();
+    Faceted& faceted = faceted_[plain ? 0 : 1];
+    if (g.faceted && faceted.program) {
+        if (!plain) Bind(texture);
+        SetFacetedLit(faceted, lit);
+    } else {
+        Bind(texture);
+        SetLit(lit);
+    }
     StreamArray(instanceVbo_, static_cast<std::size_t>(count) * sizeof(InstanceData), instances);
     glBindVertexArray(g.vao);
     glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, count);
@@ -626,6 +760,7 @@ void RenderDevice::EndFrame() {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_SCISSOR_TEST);
     blendState_ = litState_ = -1;
+    for (Faceted& f : faceted_) f.litState = -1;
 
     // Drop uploads that only this cache still holds.
     for (auto it = meshes_.begin(); it != meshes_.end();) {

@@ -4,7 +4,11 @@
 // method needs the GL context current. One shader serves everything: lit
 // (one directional light, ambient, emission) or unlit (sprites, lines,
 // particles), with per-instance model matrix, colour, emission and texture
-// tiling/offset, and an optional per-vertex colour.
+// tiling/offset, and an optional per-vertex colour. Meshes with one normal
+// per triangle (planes, quads, discs, boxes) are drawn by variants of it
+// that give each triangle its light once per vertex (and, untextured, its
+// whole colour, without a texture fetch): the same pixels, to float
+// rounding, for a fraction of a software rasteriser's time per pixel.
 
 #include <cstddef>
 #include <cstdint>
@@ -125,6 +129,7 @@ private:
         unsigned rigVao = 0;     // made on the first DrawRigs of the mesh
         unsigned figureVao = 0;  // and on the first DrawRigFigures
         int indexCount = 0;
+        bool faceted = false;  // one normal per triangle
     };
     struct GpuTexture {
         std::shared_ptr<Texture> texture;
@@ -152,10 +157,19 @@ private:
     void CountDraw(long long trianglesPerInstance, int instanceCount);
     void SetBlend(bool blended);
     void SetLit(bool lit);
+    // The shaders for meshes with one normal per triangle (see the .cpp):
+    // [0] untextured, [1] textured.
+    struct Faceted {
+        unsigned program = 0;
+        int viewProj = -1, lightDir = -1, lightColor = -1, ambient = -1, lit = -1;
+        int litState = -1;
+    };
+    void SetFacetedLit(Faceted& f, bool lit);
     void Use(unsigned program);
 
     unsigned program_ = 0;
     unsigned rigProgram_ = 0;
+    Faceted faceted_[2];
     unsigned currentProgram_ = 0;
     unsigned instanceVbo_ = 0;
     unsigned rigInstanceVbo_ = 0;

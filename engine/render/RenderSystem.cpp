@@ -360,10 +360,11 @@ void RenderSystem::Render() {
     }
 
     dev.BeginFrame(params);
-    for (Batch* b : f.InSceneOrder(f.opaque))
-        dev.DrawInstanced(b->mesh, b->texture, b->instances.data(),
-                          static_cast<int>(b->instances.size()), true, false);
-    for (int level = 0; level < kRigDetailCount; ++level) {
+    if (passes & kOpaquePass)
+        for (Batch* b : f.InSceneOrder(f.opaque))
+            dev.DrawInstanced(b->mesh, b->texture, b->instances.data(),
+                              static_cast<int>(b->instances.size()), true, false);
+    for (int level = 0; level < kRigDetailCount && (passes & kRigPass); ++level) {
         const auto detail = static_cast<RigDetail>(level);
         const auto& limbs = f.limbs[static_cast<std::size_t>(level)];
         const auto& heads = f.heads[static_cast<std::size_t>(level)];
@@ -378,25 +379,30 @@ void RenderSystem::Render() {
         }
     }
     for (const SkinnedMeshRenderer* sk : f.skinned) {
+        if (!(passes & kRigPass)) break;
         Blend(*sk, f.blendedVertices);
         dev.DrawDynamic(f.blendedVertices, sk->sharedMesh()->indices,
                         Instance(*sk, sk->transform().localToWorldMatrix()), TextureOf(*sk), true,
                         IsTransparent(*sk));
     }
-    for (Batch* b : f.InSceneOrder(f.blended))
-        dev.DrawInstanced(b->mesh, b->texture, b->instances.data(),
-                          static_cast<int>(b->instances.size()), true, true);
-    for (Batch* b : f.InSceneOrder(f.sprites))
-        dev.DrawInstanced(b->mesh, b->texture, b->instances.data(),
-                          static_cast<int>(b->instances.size()), false, true);
+    if (passes & kBlendedPass)
+        for (Batch* b : f.InSceneOrder(f.blended))
+            dev.DrawInstanced(b->mesh, b->texture, b->instances.data(),
+                              static_cast<int>(b->instances.size()), true, true);
+    if (passes & kSpritePass)
+        for (Batch* b : f.InSceneOrder(f.sprites))
+            dev.DrawInstanced(b->mesh, b->texture, b->instances.data(),
+                              static_cast<int>(b->instances.size()), false, true);
     for (const auto& [line, tint] : f.lines) {
+        if (!(passes & kLinePass)) break;
         f.lineVertices.clear();
         AppendLine(*line, cameraPos, tint, f.lineVertices, f.lineScratch);
         dev.DrawTriangles(f.lineVertices, TextureOf(*line));
     }
-    for (Batch* b : f.InSceneOrder(f.particles))
-        dev.DrawInstanced(b->mesh, b->texture, b->instances.data(),
-                          static_cast<int>(b->instances.size()), false, true);
+    if (passes & kParticlePass)
+        for (Batch* b : f.InSceneOrder(f.particles))
+            dev.DrawInstanced(b->mesh, b->texture, b->instances.data(),
+                              static_cast<int>(b->instances.size()), false, true);
     dev.EndFrame();
     stats_ = RenderStats{dev.drawCalls(), dev.instances(), dev.triangles()};
 

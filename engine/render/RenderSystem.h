@@ -24,6 +24,17 @@ namespace engine {
 
 class RenderDevice;
 
+// The parts of a frame Render draws, as bits of RenderSystem::passes.
+enum RenderPass : unsigned {
+    kOpaquePass = 1u << 0,    // opaque meshes
+    kRigPass = 1u << 1,       // stickman rigs (and other skinned meshes)
+    kBlendedPass = 1u << 2,   // transparent meshes (blob shadows)
+    kSpritePass = 1u << 3,    // sprites and labels
+    kLinePass = 1u << 4,      // lines (the aim arc)
+    kParticlePass = 1u << 5,  // particles
+    kAllPasses = (1u << 6) - 1,
+};
+
 struct RenderStats {
     int drawCalls = 0;
     int instances = 0;
@@ -40,6 +51,10 @@ public:
     // Instanced calls for all rigs (true, the default) or two calls per rig,
     // limbs and head, with the same meshes (false; only for comparing costs).
     bool instancing = true;
+    // The parts drawn (RenderPass bits; all by default). The framebuffer
+    // is cleared and the scene walked whatever is left out: only for
+    // measuring what each part costs.
+    unsigned passes = kAllPasses;
     // Colour behind everything when no camera is found.
     Color fallbackClearColor{0.1f, 0.1f, 0.12f, 1.0f};
 

@@ -59,7 +59,7 @@ void UiSystem::BuildDrawList(UiDrawList& out) const {
 
 void UiSystem::Render() {
     const bool gl = GlContext::IsCurrent();
-    if (gl) {
+    if (gl && drawing) {
         if (!renderer_) {
             renderer_ = std::make_unique<UiRenderer>();
             UiRenderer* r = renderer_.get();

@@ -46,6 +46,10 @@ public:
     // The scene's UiSystem, added when missing.
     static UiSystem& Ensure(Scene& scene);
 
+    // False: Render draws nothing (the debug GUI still ends its frame); only
+    // for measuring what the UI costs.
+    bool drawing = true;
+
     // Figures of the last drawn frame.
     int lastBatchCount() const { return lastBatches_; }
 

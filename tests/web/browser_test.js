@@ -171,7 +171,8 @@ check('a fresh page loads without console errors and fills the phone screen', as
 check('a bad URL option stops the page with a one-line message naming it', async (context, base) => {
   const steps = /^paintduel: URL option steps: expected a whole number from 1 to 60/;
   for (const [option, pattern, shown] of [['steps=0', steps, '"0"'], ['steps=12x', steps, '"12x"'],
-                                          ['autoplay=human', /^paintduel: --autoplay: expected nothing, bot or person/, '"human"']]) {
+                                          ['autoplay=human', /^paintduel: --autoplay: expected nothing, bot or person/, '"human"'],
+                                          ['skip=ui,shadows', /^paintduel: URL option skip: expected opaque, rigs, blended/, '"shadows"']]) {
     const page = await context.newPage();
     const errors = [];
     page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
@@ -183,6 +184,43 @@ check('a bad URL option stops the page with a one-line message naming it', async
     assert.deepEqual(errors, [text], `${option}: the same line on the console`);
     await page.close();
   }
+});
+
+// The share of a screenshot's pixels that are the full-screen quad's colour
+// ramp (FullScreenQuad: red across, green up from the bottom, blue 160).
+function rampShare(png) {
+  let hits = 0, n = 0;
+  for (let y = 0; y < png.height; y += 7) {
+    for (let x = 0; x < png.width; x += 7) {
+      const i = (y * png.width + x) * png.channels;
+      const r = Math.floor((x * 255) / png.width), g = Math.floor(((png.height - 1 - y) * 255) / png.height);
+      if (Math.abs(png.pixels[i] - r) <= 2 && Math.abs(png.pixels[i + 1] - g) <= 2 && Math.abs(png.pixels[i + 2] - 160) <= 2) ++hits;
+      ++n;
+    }
+  }
+  return hits / n;
+}
+
+check('the frame-times mode draws the game and a full-screen quad by turns and times both', async (context, base) => {
+  const page = await open(context, `${base}/?autoplay=1&seed=7&steps=3&frametimes=1`);
+  await until(page, 'a few pictures of each', (t) => t.frameTimes.game.length >= 3 && t.frameTimes.floor.length >= 3, 30000);
+  await page.evaluate(() => window.paintduelPictures(0));
+  // The game's picture comes first: after an even count the quad was last.
+  const shares = {};
+  for (let k = 0; k < 2; ++k) {
+    const s = await state(page);
+    shares[s.frames % 2 ? 'game' : 'floor'] = rampShare(decodePng(await page.screenshot()));
+    await page.evaluate(() => window.paintduelPictures(1));
+    await until(page, 'one more picture', (t) => t.frames === s.frames + 1, 20000);
+  }
+  assert.ok(shares.floor > 0.99, `the quad covers the canvas (${(shares.floor * 100).toFixed(1)} % of pixels)`);
+  assert.ok(shares.game < 0.01, `the game's picture is not the quad's (${(shares.game * 100).toFixed(1)} %)`);
+  const s = await state(page);
+  for (const kind of ['game', 'floor']) {
+    for (const [time, ms] of s.frameTimes[kind]) assert.ok(time >= 0 && ms > 0, `${kind} picture timed (${time} s, ${ms} ms)`);
+  }
+  assert.deepEqual(page.errors, []);
+  await page.close();
 });
 
 check('a tap starts the level and a touch drag and release fires a shot', async (context, base) => {
