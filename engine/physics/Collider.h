@@ -14,6 +14,7 @@
 #include "engine/physics/Aabb.h"
 #include "engine/physics/Shape.h"
 #include "engine/runtime/Component.h"
+#include "engine/runtime/Ref.h"
 
 namespace engine {
 
@@ -28,7 +29,15 @@ public:
     void SetTrigger(bool trigger) { trigger_ = trigger; }
 
     // The body this collider moves with, or nullptr for a static collider.
+    // Looked up once and kept while the collider is registered with a world;
+    // the world forgets it when a body is added on the collider's object or
+    // a parent, the object or a parent moves to another parent, or the body
+    // goes (ForgetBodies).
     Rigidbody* attachedRigidbody() const;
+
+    // Makes the colliders on `root` and its descendants look their body up
+    // again on next use.
+    static void ForgetBodies(const GameObject& root);
 
     // World bounds from the object's current transform.
     Aabb bounds() const { return currentShape().bounds; }
@@ -72,8 +81,10 @@ private:
     mutable PlacedShape placed_;
     mutable ShapeInputs placedInputs_{};
     mutable std::uint64_t placedVersion_ = ~0ull;
-    mutable Rigidbody* bodyCache_ = nullptr;
-    mutable std::uint64_t bodyCacheGeneration_ = ~0ull;
+    // The body found by the last lookup; a handle, so that a removed body
+    // is never handed out even before ForgetBodies reached this collider.
+    mutable Ref<Rigidbody> body_;
+    mutable bool bodyKnown_ = false;
 };
 
 }  // namespace engine

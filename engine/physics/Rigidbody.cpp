@@ -2,19 +2,12 @@
 
 #include <cmath>
 
+#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Transform.h"
 
 namespace engine {
-namespace {
-std::uint64_t gBodyGeneration = 0;
-}
-
-std::uint64_t Rigidbody::generation() {
-    return gBodyGeneration;
-}
-
 Vec3 Rigidbody::position() const {
     return transform().position();
 }
@@ -54,10 +47,6 @@ void Rigidbody::Step(float dt, const Vec3& gravity) {
     stepVelocity_ = dt > 0.0f ? (t.position() - before) / dt : Vec3(0.0f);
 }
 
-void Rigidbody::Awake() {
-    ++gBodyGeneration;
-}
-
 void Rigidbody::OnEnable() {
     PhysicsWorld::Of(gameObject().scene()).Register(*this);
 }
@@ -68,7 +57,7 @@ void Rigidbody::OnDisable() {
 
 void Rigidbody::OnDestroy() {
     if (world_) world_->Unregister(*this);
-    ++gBodyGeneration;
+    Collider::ForgetBodies(gameObject());
 }
 
 }  // namespace engine

@@ -41,6 +41,13 @@ public:
     virtual void Render() {}
     // Called just before an object or component is destroyed.
     virtual void OnObjectRemoved(GameObject& object) { (void)object; }
+    // Called when `added` was attached to `object`, or, with `added` null,
+    // when `object` was given a new parent: what `object` and its
+    // descendants find by looking up the hierarchy may have changed.
+    virtual void OnHierarchyChanged(GameObject& object, const Component* added) {
+        (void)object;
+        (void)added;
+    }
     // Called after a template copy, a frame that may allocate: a system
     // whose per-step lists grow with the scene takes their room here, so
     // that the frames which copy nothing allocate nothing.
@@ -164,6 +171,9 @@ private:
     void EnableComponent(Component* c);
     void DisableComponent(Component* c);
     void OnHierarchyActivation(GameObject& go, bool nowActive);
+    void OnHierarchyChanged(GameObject& go, const Component* added) {
+        for (const auto& s : systems_) s->OnHierarchyChanged(go, added);
+    }
     // Appends the object and its descendants that follow it into the new
     // state (depth first, parents first) to activationObjects_.
     void CollectActivation(GameObject& go);
