@@ -29,10 +29,10 @@ public:
     void SetTrigger(bool trigger) { trigger_ = trigger; }
 
     // The body this collider moves with, or nullptr for a static collider.
-    // Looked up once and kept while the collider is registered with a world;
-    // the world forgets it when a body is added on the collider's object or
-    // a parent, the object or a parent moves to another parent, or the body
-    // goes (ForgetBodies).
+    // Looked up once and kept while the collider is registered with a world:
+    // looked up again after a body is added on the collider's object or a
+    // parent, the object or a parent moves to another parent (the world
+    // calls ForgetBodies), or the body is removed (kept as a handle).
     Rigidbody* attachedRigidbody() const;
 
     // Makes the colliders on `root` and its descendants look their body up

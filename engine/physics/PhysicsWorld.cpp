@@ -29,7 +29,9 @@ PhysicsWorld& PhysicsWorld::Of(Scene& scene) {
 }
 
 void PhysicsWorld::OnHierarchyChanged(GameObject& object, const Component* added) {
-    if (added == nullptr || dynamic_cast<const Rigidbody*>(added)) Collider::ForgetBodies(object);
+    // Rigidbody is final: its slot names it exactly, without a cast.
+    if (added == nullptr || added->typeSlot() == Component::TypeSlotOf<Rigidbody>())
+        Collider::ForgetBodies(object);
 }
 
 void PhysicsWorld::Register(Collider& c) {

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Transform.h"
@@ -56,8 +55,9 @@ void Rigidbody::OnDisable() {
 }
 
 void Rigidbody::OnDestroy() {
+    // The colliders' handles to this body turn false once it is removed, and
+    // they look up again then.
     if (world_) world_->Unregister(*this);
-    Collider::ForgetBodies(gameObject());
 }
 
 }  // namespace engine

@@ -198,6 +198,7 @@ private:
     std::vector<Component*> updates_;
     std::vector<Component*> lateUpdates_;
     std::uint64_t nextSequence_ = 0;
+    std::uint64_t nextObjectSequence_ = 0;
     // Reused buffers, so that steady frames allocate nothing; the stacks
     // hold the work of nested (de)activations one above the other.
     std::vector<Component*> startRunning_;  // the pass under way, in wake order
@@ -213,10 +214,15 @@ private:
     struct PendingRemoval {
         Ref<GameObject> object;
         Ref<Component> component;
-        double atTime;  // on the game clock
+        double atTime;        // on the game clock
+        std::uint64_t order;  // when it was asked for
     };
+    // A heap with the earliest entry (of equal times the oldest) on top, so
+    // that an end of frame finds the due ones without visiting the delayed.
     std::vector<PendingRemoval> pendingRemoval_;
-    decltype(PendingRemoval::atTime) earliestRemoval_{};  // no entry is due before
+    std::vector<PendingRemoval> dueRemoval_;  // this pass's, in asking order
+    std::uint64_t nextRemovalOrder_ = 0;
+    void QueueRemoval(Ref<GameObject> object, Ref<Component> component, double atTime);
     std::vector<GameObject*> dead_;
     std::vector<Component*> deadComponents_;
     std::vector<std::unique_ptr<SceneSystem>> systems_;
