@@ -15,18 +15,36 @@
 
 namespace engine {
 
-#define PD_SDL_FUNCTIONS(X)                                                                       \
-    X(SDL_CreateWindow)                                                                           \
-    X(SDL_DestroyWindow)                                                                          \
-    X(SDL_GL_CreateContext) X(SDL_GL_DeleteContext) X(SDL_GL_GetCurrentContext)                   \
-        X(SDL_GL_GetDrawableSize) X(SDL_GL_MakeCurrent) X(SDL_GL_SetAttribute)                    \
-            X(SDL_GL_SetSwapInterval) X(SDL_GL_SwapWindow) X(SDL_GameControllerClose)             \
-                X(SDL_GameControllerGetAttached) X(SDL_GameControllerOpen)                        \
-                    X(SDL_GameControllerRumble) X(SDL_GetCurrentVideoDriver) X(SDL_GetDisplayDPI) \
-                        X(SDL_GetError) X(SDL_GetWindowDisplayIndex) X(SDL_GetWindowSize)         \
-                            X(SDL_InitSubSystem) X(SDL_IsGameController) X(SDL_NumJoysticks)      \
-                                X(SDL_PollEvent) X(SDL_QuitSubSystem) X(SDL_ResetHint)            \
-                                    X(SDL_SetHintWithPriority) X(SDL_WasInit)
+// clang-format off
+#define PD_SDL_FUNCTIONS(X) \
+    X(SDL_CreateWindow) \
+    X(SDL_DestroyWindow) \
+    X(SDL_GL_CreateContext) \
+    X(SDL_GL_DeleteContext) \
+    X(SDL_GL_GetCurrentContext) \
+    X(SDL_GL_GetDrawableSize) \
+    X(SDL_GL_MakeCurrent) \
+    X(SDL_GL_SetAttribute) \
+    X(SDL_GL_SetSwapInterval) \
+    X(SDL_GL_SwapWindow) \
+    X(SDL_GameControllerClose) \
+    X(SDL_GameControllerGetAttached) \
+    X(SDL_GameControllerOpen) \
+    X(SDL_GameControllerRumble) \
+    X(SDL_GetCurrentVideoDriver) \
+    X(SDL_GetDisplayDPI) \
+    X(SDL_GetError) \
+    X(SDL_GetWindowDisplayIndex) \
+    X(SDL_GetWindowSize) \
+    X(SDL_InitSubSystem) \
+    X(SDL_IsGameController) \
+    X(SDL_NumJoysticks) \
+    X(SDL_PollEvent) \
+    X(SDL_QuitSubSystem) \
+    X(SDL_ResetHint) \
+    X(SDL_SetHintWithPriority) \
+    X(SDL_WasInit)
+// clang-format on
 
 struct SdlLibrary {
 #define PD_SDL_POINTER(name) decltype(&::name) name = nullptr;
