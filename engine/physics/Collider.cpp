@@ -9,14 +9,10 @@
 
 namespace engine {
 
-Rigidbody* Collider::attachedRigidbody() const {
+Rigidbody* Collider::LookUpBody() const {
     // Only a registered collider is told of hierarchy changes (through its
     // world); an unregistered one looks up every time.
     if (!world_) return gameObject().GetComponentInParent<Rigidbody>();
-    if (bodyKnown_) {
-        if (Rigidbody* body = body_.get()) return body;
-        if (!body_.token()) return nullptr;  // static when looked up
-    }
     Rigidbody* body = gameObject().GetComponentInParent<Rigidbody>();
     body_ = Ref<Rigidbody>(body);
     bodyKnown_ = true;

@@ -33,7 +33,13 @@ public:
     // looked up again after a body is added on the collider's object or a
     // parent, the object or a parent moves to another parent (the world
     // calls ForgetBodies), or the body is removed (kept as a handle).
-    Rigidbody* attachedRigidbody() const;
+    Rigidbody* attachedRigidbody() const {
+        if (world_ && bodyKnown_) {
+            if (!body_.token()) return nullptr;  // static when looked up
+            if (Rigidbody* body = body_.get()) return body;
+        }
+        return LookUpBody();
+    }
 
     // Makes the colliders on `root` and its descendants look their body up
     // again on next use.
@@ -71,6 +77,8 @@ protected:
 
 private:
     friend class PhysicsWorld;
+
+    Rigidbody* LookUpBody() const;
 
     bool trigger_ = false;
     PhysicsWorld* world_ = nullptr;
