@@ -1,7 +1,5 @@
 #include "app/BalanceChart.h"
 
-#include <plplot.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -11,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "app/PlplotLibrary.h"
 #include "engine/runtime/Paths.h"
 
 namespace fs = std::filesystem;
@@ -88,17 +87,17 @@ struct Panel {
 template <class Offset>
 void DrawPanel(const Panel& panel, double x0, double x1, const std::vector<BalanceRow>& rows,
                const std::vector<std::string>& skills, const Offset& offset) {
-    plcol0(1);
-    plwidth(1.0);
-    plvpor(0.12, 0.95, panel.bottom, panel.top);
-    plwind(x0, x1, 0.0, panel.yMax);
-    plcol0(2);
-    plwidth(0.5);
-    plbox("g", 1.0, 0, "g", panel.yTick / 2, 0);
-    plcol0(1);
-    plwidth(1.0);
-    plbox("bcnt", 1.0, 0, "bcnstv", panel.yTick, panel.ySub);
-    pllab(panel.xLabel, panel.yLabel, panel.title);
+    Plplot().c_plcol0(1);
+    Plplot().c_plwidth(1.0);
+    Plplot().c_plvpor(0.12, 0.95, panel.bottom, panel.top);
+    Plplot().c_plwind(x0, x1, 0.0, panel.yMax);
+    Plplot().c_plcol0(2);
+    Plplot().c_plwidth(0.5);
+    Plplot().c_plbox("g", 1.0, 0, "g", panel.yTick / 2, 0);
+    Plplot().c_plcol0(1);
+    Plplot().c_plwidth(1.0);
+    Plplot().c_plbox("bcnt", 1.0, 0, "bcnstv", panel.yTick, panel.ySub);
+    Plplot().c_pllab(panel.xLabel, panel.yLabel, panel.title);
     for (std::size_t s = 0; s < skills.size(); ++s) {
         std::vector<PLFLT> x, y, lo, hi;
         for (const BalanceRow& r : rows) {
@@ -109,12 +108,12 @@ void DrawPanel(const Panel& panel, double x0, double x1, const std::vector<Balan
             lo.push_back(p.low);
             hi.push_back(p.high);
         }
-        plcol0(static_cast<PLINT>(3 + s));
-        plwidth(2.5);
-        plline(static_cast<PLINT>(x.size()), x.data(), y.data());
-        plwidth(1.5);
-        plerry(static_cast<PLINT>(x.size()), x.data(), lo.data(), hi.data());
-        plpoin(static_cast<PLINT>(x.size()), x.data(), y.data(), 17);
+        Plplot().c_plcol0(static_cast<PLINT>(3 + s));
+        Plplot().c_plwidth(2.5);
+        Plplot().c_plline(static_cast<PLINT>(x.size()), x.data(), y.data());
+        Plplot().c_plwidth(1.5);
+        Plplot().c_plerry(static_cast<PLINT>(x.size()), x.data(), lo.data(), hi.data());
+        Plplot().c_plpoin(static_cast<PLINT>(x.size()), x.data(), y.data(), 17);
     }
 }
 
@@ -147,22 +146,27 @@ bool WriteBalanceChart(const std::string& path, const std::vector<BalanceRow>& r
         return false;
     }
 
+    std::string missing;
+    if (!PlplotLibrary::Open(missing)) {
+        error = path + ": " + missing;
+        return false;
+    }
     PLINT stream = 0;
-    plmkstrm(&stream);
-    plsdev("pngcairo");
-    plsfnam(path.c_str());
-    plsetopt("geometry", "1000x1100");
-    plscolbg(255, 255, 255);
-    plscol0(1, 0, 0, 0);        // axes and text
-    plscol0(2, 150, 150, 150);  // grid
-    plinit();
-    pladv(0);
-    plschr(0.0, 0.9);
+    Plplot().c_plmkstrm(&stream);
+    Plplot().c_plsdev("pngcairo");
+    Plplot().c_plsfnam(path.c_str());
+    Plplot().c_plsetopt("geometry", "1000x1100");
+    Plplot().c_plscolbg(255, 255, 255);
+    Plplot().c_plscol0(1, 0, 0, 0);        // axes and text
+    Plplot().c_plscol0(2, 150, 150, 150);  // grid
+    Plplot().c_plinit();
+    Plplot().c_pladv(0);
+    Plplot().c_plschr(0.0, 0.9);
 
     // Colour map slots 3.. hold the skills.
     for (std::size_t s = 0; s < skills.size(); ++s) {
         Rgb c = SkillColour(skills[s], s);
-        plscol0(static_cast<PLINT>(3 + s), c.r, c.g, c.b);
+        Plplot().c_plscol0(static_cast<PLINT>(3 + s), c.r, c.g, c.b);
     }
     const double spread = skills.size() > 1 ? 0.18 / (skills.size() - 1) : 0.0;
     auto offset = [&](std::size_t s) {
@@ -195,11 +199,11 @@ bool WriteBalanceChart(const std::string& path, const std::vector<BalanceRow>& r
             texts[i] = skills[i].c_str();
         }
         PLFLT w = 0, h = 0;
-        pllegend(&w, &h, PL_LEGEND_BACKGROUND | PL_LEGEND_BOUNDING_BOX,
-                 PL_POSITION_BOTTOM | PL_POSITION_OUTSIDE, 0.0, 0.12, 0.06, 0, 1, 1, 1, n, n,
-                 opts.data(), 1.0, 1.0, 2.0, 1.0, textColours.data(), texts.data(), nullptr,
-                 nullptr, nullptr, nullptr, lineColours.data(), styles.data(), widths.data(),
-                 nullptr, nullptr, nullptr, nullptr);
+        Plplot().c_pllegend(&w, &h, PL_LEGEND_BACKGROUND | PL_LEGEND_BOUNDING_BOX,
+                            PL_POSITION_BOTTOM | PL_POSITION_OUTSIDE, 0.0, 0.12, 0.06, 0, 1, 1, 1,
+                            n, n, opts.data(), 1.0, 1.0, 2.0, 1.0, textColours.data(), texts.data(),
+                            nullptr, nullptr, nullptr, nullptr, lineColours.data(), styles.data(),
+                            widths.data(), nullptr, nullptr, nullptr, nullptr);
     }
 
     // Bottom: duel length, median with the 10th to 90th percentile span.
@@ -215,7 +219,7 @@ bool WriteBalanceChart(const std::string& path, const std::vector<BalanceRow>& r
                            return Panel::Point{r.lengthMedian, r.lengthP10, r.lengthP90};
                        }};
     DrawPanel(length, x0, x1, rows, skills, offset);
-    plend1();
+    Plplot().c_plend1();
 
     std::error_code ec;
     if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) == 0) {

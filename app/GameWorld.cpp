@@ -11,6 +11,7 @@
 #include "app/SettingsPanel.h"
 #include "combatants/AI.h"
 #include "combatants/Player.h"
+#include "combatants/Trajectory.h"
 #include "debug/DebugManager.h"
 #include "debug/DebugPanelBuilder.h"
 #include "debug/GUIDebugger.h"
@@ -89,8 +90,11 @@ GameWorld PopulateGame(engine::Scene& scene, const ArenaConfig& config,
     // Only a drawn game has the visual touches, and only it needs particles.
     if (scene.GetSystem<engine::RenderSystem>())
         AddFeel(scene, w.arena, config);
-    else
+    else {
         engine::AnimationSystem::Ensure(scene).SetParticlesDrawn(false);
+        for (User* side : {static_cast<User*>(w.arena.player), static_cast<User*>(w.arena.ai)})
+            if (side && side->trajectory) side->trajectory->drawn = false;
+    }
     return w;
 }
 

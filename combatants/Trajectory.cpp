@@ -37,7 +37,7 @@ TrajectoryData Trajectory::CalculateTrajectoryData() const {
 }
 
 void Trajectory::DrawPath() {
-    if (!lineRenderer) return;
+    if (!lineRenderer || !drawn) return;
     const TrajectoryData data = CalculateTrajectoryData();
     const Vec3 origin = start->transform().position();
     const float g = engine::Physics::gravity().y;
@@ -82,6 +82,7 @@ void Trajectory::MoveEndPoint(const Vec3& targetPosition) {
     w.x = xPositionLimits.Clamp(w.x);
     w.z = zPositionLimits.Clamp(w.z);
     end->transform().SetPosition(w);
+    if (!drawn) return;
 
     if (visualParent && visual)
         visualParent->transform().SetRotation(

@@ -57,6 +57,10 @@ public:
     // line; above its track it reads as a curve.
     engine::Ref<engine::LineRenderer> groundRenderer;
     float groundLift = 0.04f;
+    // False where nothing draws the aim (a headless run): moving the aim then
+    // only places the aim point, which the shot reads; the line points, the
+    // cannon's turn and the barrel's tilt are left as they were.
+    bool drawn = true;
     // The scene's main camera, looked up in Awake.
     engine::Ref<engine::Camera> mainCamera;
 

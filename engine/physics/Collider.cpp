@@ -9,15 +9,23 @@
 
 namespace engine {
 
-Rigidbody* Collider::attachedRigidbody() const {
-    // Looking up the hierarchy costs a few casts per collider and step; the
-    // answer only changes when a body is added or removed.
-    const std::uint64_t generation = Rigidbody::generation();
-    if (bodyCacheGeneration_ != generation) {
-        bodyCache_ = gameObject().GetComponentInParent<Rigidbody>();
-        bodyCacheGeneration_ = generation;
-    }
-    return bodyCache_;
+Rigidbody* Collider::LookUpBody() const {
+    // Only a registered collider is told of hierarchy changes (through its
+    // world); an unregistered one looks up every time.
+    if (!world_) return gameObject().GetComponentInParent<Rigidbody>();
+    Rigidbody* body = gameObject().GetComponentInParent<Rigidbody>();
+    body_ = Ref<Rigidbody>(body);
+    bodyKnown_ = true;
+    return body;
+}
+
+void Collider::ForgetBodies(const GameObject& root) {
+    root.VisitTree(true, [](const GameObject& go) {
+        for (const auto& c : go.components())
+            if (const auto* collider = dynamic_cast<const Collider*>(c.get()))
+                collider->bodyKnown_ = false;
+        return true;
+    });
 }
 
 const Collider::PlacedShape& Collider::currentShape() const {

@@ -14,6 +14,7 @@
 #include "engine/physics/Aabb.h"
 #include "engine/physics/Shape.h"
 #include "engine/runtime/Component.h"
+#include "engine/runtime/Ref.h"
 
 namespace engine {
 
@@ -28,7 +29,21 @@ public:
     void SetTrigger(bool trigger) { trigger_ = trigger; }
 
     // The body this collider moves with, or nullptr for a static collider.
-    Rigidbody* attachedRigidbody() const;
+    // Looked up once and kept while the collider is registered with a world:
+    // looked up again after a body is added on the collider's object or a
+    // parent, the object or a parent moves to another parent (the world
+    // calls ForgetBodies), or the body is removed (kept as a handle).
+    Rigidbody* attachedRigidbody() const {
+        if (world_ && bodyKnown_) {
+            if (!body_.token()) return nullptr;  // static when looked up
+            if (Rigidbody* body = body_.get()) return body;
+        }
+        return LookUpBody();
+    }
+
+    // Makes the colliders on `root` and its descendants look their body up
+    // again on next use.
+    static void ForgetBodies(const GameObject& root);
 
     // World bounds from the object's current transform.
     Aabb bounds() const { return currentShape().bounds; }
@@ -63,6 +78,8 @@ protected:
 private:
     friend class PhysicsWorld;
 
+    Rigidbody* LookUpBody() const;
+
     bool trigger_ = false;
     PhysicsWorld* world_ = nullptr;
     // Serial given at each registration (each enable), never reused: a touch
@@ -72,8 +89,10 @@ private:
     mutable PlacedShape placed_;
     mutable ShapeInputs placedInputs_{};
     mutable std::uint64_t placedVersion_ = ~0ull;
-    mutable Rigidbody* bodyCache_ = nullptr;
-    mutable std::uint64_t bodyCacheGeneration_ = ~0ull;
+    // The body found by the last lookup; a handle, so that a removed body
+    // is never handed out even before ForgetBodies reached this collider.
+    mutable Ref<Rigidbody> body_;
+    mutable bool bodyKnown_ = false;
 };
 
 }  // namespace engine

@@ -28,10 +28,17 @@ PhysicsWorld& PhysicsWorld::Of(Scene& scene) {
     return scene.AddSystem<PhysicsWorld>(scene);
 }
 
+void PhysicsWorld::OnHierarchyChanged(GameObject& object, const Component* added) {
+    // Rigidbody is final: its slot names it exactly, without a cast.
+    if (added == nullptr || added->typeSlot() == Component::TypeSlotOf<Rigidbody>())
+        Collider::ForgetBodies(object);
+}
+
 void PhysicsWorld::Register(Collider& c) {
     if (c.world_ == this) return;
     if (c.world_) c.world_->Unregister(c);
     c.world_ = this;
+    c.bodyKnown_ = false;  // hierarchy changes while unregistered went unseen
     c.serial_ = nextSerial_++;
     c.slot_ = static_cast<std::int32_t>(colliders_.size());
     colliders_.push_back(&c);

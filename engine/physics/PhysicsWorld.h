@@ -53,6 +53,9 @@ public:
 
     void FixedStep() override;
     void KeepHeadroom() override;
+    // A body added, or an object moved to another parent: the colliders
+    // below it look their body up again.
+    void OnHierarchyChanged(GameObject& object, const Component* added) override;
     // Runs one physics step of `dt` seconds (FixedStep uses the fixed step
     // length).
     void Step(float dt);

@@ -7,14 +7,6 @@
 #include "engine/runtime/Transform.h"
 
 namespace engine {
-namespace {
-std::uint64_t gBodyGeneration = 0;
-}
-
-std::uint64_t Rigidbody::generation() {
-    return gBodyGeneration;
-}
-
 Vec3 Rigidbody::position() const {
     return transform().position();
 }
@@ -54,10 +46,6 @@ void Rigidbody::Step(float dt, const Vec3& gravity) {
     stepVelocity_ = dt > 0.0f ? (t.position() - before) / dt : Vec3(0.0f);
 }
 
-void Rigidbody::Awake() {
-    ++gBodyGeneration;
-}
-
 void Rigidbody::OnEnable() {
     PhysicsWorld::Of(gameObject().scene()).Register(*this);
 }
@@ -67,8 +55,9 @@ void Rigidbody::OnDisable() {
 }
 
 void Rigidbody::OnDestroy() {
+    // The colliders' handles to this body turn false once it is removed, and
+    // they look up again then.
     if (world_) world_->Unregister(*this);
-    ++gBodyGeneration;
 }
 
 }  // namespace engine

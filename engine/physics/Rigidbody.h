@@ -24,7 +24,7 @@ namespace engine {
 
 class PhysicsWorld;
 
-class Rigidbody : public Component {
+class Rigidbody final : public Component {
 public:
     // Units per second, world space.
     const Vec3& velocity() const { return velocity_; }
@@ -58,14 +58,9 @@ public:
     // by the physics world.
     void Step(float dt, const Vec3& gravity);
 
-    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
-
-    // Bumped whenever a body appears or goes, so colliders know to look up
-    // their body again.
-    static std::uint64_t generation();
 
 private:
     friend class PhysicsWorld;

@@ -39,6 +39,7 @@ void GameObject::SetActive(bool active) {
 void GameObject::OnParentChanged(bool wasActive) {
     RefreshActiveInHierarchy();
     if (wasActive != activeInHierarchy_) scene_.OnHierarchyActivation(*this, activeInHierarchy_);
+    scene_.OnHierarchyChanged(*this, nullptr);
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
@@ -46,6 +47,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     c->gameObject_ = this;
     components_.push_back(std::move(component));
     scene_.RegisterComponent(c);
+    scene_.OnHierarchyChanged(*this, c);
 }
 
 void GameObject::VisitTree(bool includeInactive,

@@ -155,6 +155,7 @@ private:
     bool activeInHierarchy_ = true;  // activeSelf_ here and on every parent
     bool pendingRemoval_ = false;
     bool collectedDead_ = false;  // in the scene's removal pass under way
+    std::uint64_t sequence_ = 0;  // creation order in the scene
     Transform transform_;
     ComponentList components_;
 };

@@ -68,8 +68,10 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
     if (dead_.capacity() < objects_.capacity()) {
         dead_.reserve(objects_.capacity());
         pendingRemoval_.reserve(objects_.capacity());
+        dueRemoval_.reserve(objects_.capacity());
     }
     GameObject* go = objects_.back().get();
+    go->sequence_ = nextObjectSequence_++;
     if (parent) go->transform().SetParent(parent, false);
     return go;
 }
@@ -177,17 +179,29 @@ void Scene::CollectDead(GameObject& go) {
 void Scene::Destroy(GameObject* object, float delaySeconds) {
     if (!object || !object->alive()) return;
     if (delaySeconds <= 0.0f) MarkPendingRemoval(*object);
-    const auto at = Time::preciseTime() + std::max(delaySeconds, 0.0f);
-    earliestRemoval_ = pendingRemoval_.empty() ? at : std::min(earliestRemoval_, at);
-    pendingRemoval_.push_back({Ref<GameObject>(object), Ref<Component>(), at});
+    QueueRemoval(Ref<GameObject>(object), Ref<Component>(),
+                 Time::preciseTime() + std::max(delaySeconds, 0.0f));
 }
 
 void Scene::Destroy(Component* component) {
     if (!component || !component->alive() || component->removed_) return;
     component->removed_ = true;
-    const auto at = Time::preciseTime();
-    earliestRemoval_ = pendingRemoval_.empty() ? at : std::min(earliestRemoval_, at);
-    pendingRemoval_.push_back({Ref<GameObject>(), Ref<Component>(component), at});
+    QueueRemoval(Ref<GameObject>(), Ref<Component>(component), Time::preciseTime());
+}
+
+namespace {
+// Heap order for the pending removals: the top is the earliest, of equal
+// times the first asked for.
+template <class P>
+bool DueLater(const P& a, const P& b) {
+    return a.atTime != b.atTime ? a.atTime > b.atTime : a.order > b.order;
+}
+}  // namespace
+
+void Scene::QueueRemoval(Ref<GameObject> object, Ref<Component> component, double atTime) {
+    pendingRemoval_.push_back(
+        {std::move(object), std::move(component), atTime, nextRemovalOrder_++});
+    std::push_heap(pendingRemoval_.begin(), pendingRemoval_.end(), DueLater<PendingRemoval>);
 }
 
 GameObject* Scene::Instantiate(const Template& tmpl, const Vec3& position, const Quat& rotation,
@@ -336,31 +350,28 @@ void Scene::RemovePending(bool force) {
         // Delayed removals wait here for many frames: nothing to do before
         // the earliest is due.
         const double now = Time::preciseTime();
-        if (!force && now < earliestRemoval_) return;
-        // The due ones are collected in their order and leave the list; the
-        // rest stay in theirs.
+        if (!force && now < pendingRemoval_.front().atTime) return;
+        // The due ones leave the heap and are collected in the order they
+        // were asked for; the rest stay.
         dead_.clear();
         deadComponents_.clear();
-        bool anyDue = false;
-        std::size_t keep = 0;
-        for (std::size_t i = 0; i < pendingRemoval_.size(); ++i) {
-            PendingRemoval& p = pendingRemoval_[i];
-            if (force || p.atTime <= now) {
-                anyDue = true;
-                if (GameObject* go = p.object.get()) {
-                    if (!go->collectedDead_) CollectDead(*go);  // else in dead_ already
-                } else if (Component* c = p.component.get()) {
-                    deadComponents_.push_back(c);
-                }
-            } else if (keep++ != i) {
-                pendingRemoval_[keep - 1] = std::move(p);
+        dueRemoval_.clear();
+        while (!pendingRemoval_.empty() && (force || pendingRemoval_.front().atTime <= now)) {
+            std::pop_heap(pendingRemoval_.begin(), pendingRemoval_.end(), DueLater<PendingRemoval>);
+            dueRemoval_.push_back(std::move(pendingRemoval_.back()));
+            pendingRemoval_.pop_back();
+        }
+        std::sort(
+            dueRemoval_.begin(), dueRemoval_.end(),
+            [](const PendingRemoval& a, const PendingRemoval& b) { return a.order < b.order; });
+        for (const PendingRemoval& p : dueRemoval_) {
+            if (GameObject* go = p.object.get()) {
+                if (!go->collectedDead_) CollectDead(*go);  // else in dead_ already
+            } else if (Component* c = p.component.get()) {
+                deadComponents_.push_back(c);
             }
         }
-        pendingRemoval_.resize(keep);
-        earliestRemoval_ = std::numeric_limits<decltype(earliestRemoval_)>::max();
-        for (const PendingRemoval& p : pendingRemoval_)
-            earliestRemoval_ = std::min(earliestRemoval_, p.atTime);
-        if (!anyDue) return;
+        dueRemoval_.clear();
 
         // Disable, then destroy, in hierarchy order.
         for (GameObject* go : dead_)
@@ -385,14 +396,32 @@ void Scene::RemovePending(bool force) {
             go->MarkRemoved();
             for (auto& c : go->components_) c->MarkRemoved(), markType(c.get());
         }
+        // The registries are in creation order and removal keeps that order,
+        // so every dead entry lies at or after the earliest dead one: the
+        // live part before it, most of a long-lived scene, is skipped by a
+        // binary search instead of being visited entry by entry.
+        std::uint64_t firstDead = std::numeric_limits<std::uint64_t>::max();
+        std::uint64_t firstDeadObject = firstDead;
+        for (Component* c : deadComponents_) firstDead = std::min(firstDead, c->sequence_);
+        for (GameObject* go : dead_) {
+            firstDeadObject = std::min(firstDeadObject, go->sequence_);
+            for (auto& c : go->components_) firstDead = std::min(firstDead, c->sequence_);
+        }
+        auto eraseDead = [firstDead](std::vector<Component*>& list) {
+            auto from = std::partition_point(list.begin(), list.end(), [&](const Component* c) {
+                return c->sequence_ < firstDead;
+            });
+            list.erase(std::remove_if(from, list.end(), [](Component* c) { return !c->alive(); }),
+                       list.end());
+        };
         auto gone = [](Component* c) { return !c->alive(); };
-        std::erase_if(components_, gone);
-        std::erase_if(fixedUpdates_, gone);
-        std::erase_if(updates_, gone);
-        std::erase_if(lateUpdates_, gone);
+        eraseDead(components_);
+        eraseDead(fixedUpdates_);
+        eraseDead(updates_);
+        eraseDead(lateUpdates_);
         for (TypeList& t : types_)
             if (t.dirty) {
-                std::erase_if(t.members, gone);
+                eraseDead(t.members);
                 t.dirty = false;
             }
         std::erase_if(pendingStart_, gone);
@@ -408,7 +437,13 @@ void Scene::RemovePending(bool force) {
             Transform& t = go->transform();
             if (t.parent_ && t.parent_->gameObject().alive()) t.parent_->DetachChild(&t);
         }
-        std::erase_if(objects_, [](const std::unique_ptr<GameObject>& g) { return !g->alive(); });
+        auto firstObject = std::partition_point(
+            objects_.begin(), objects_.end(),
+            [&](const std::unique_ptr<GameObject>& g) { return g->sequence_ < firstDeadObject; });
+        objects_.erase(
+            std::remove_if(firstObject, objects_.end(),
+                           [](const std::unique_ptr<GameObject>& g) { return !g->alive(); }),
+            objects_.end());
         dead_.clear();
         deadComponents_.clear();
     }

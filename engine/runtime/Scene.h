@@ -41,6 +41,13 @@ public:
     virtual void Render() {}
     // Called just before an object or component is destroyed.
     virtual void OnObjectRemoved(GameObject& object) { (void)object; }
+    // Called when `added` was attached to `object`, or, with `added` null,
+    // when `object` was given a new parent: what `object` and its
+    // descendants find by looking up the hierarchy may have changed.
+    virtual void OnHierarchyChanged(GameObject& object, const Component* added) {
+        (void)object;
+        (void)added;
+    }
     // Called after a template copy, a frame that may allocate: a system
     // whose per-step lists grow with the scene takes their room here, so
     // that the frames which copy nothing allocate nothing.
@@ -164,6 +171,9 @@ private:
     void EnableComponent(Component* c);
     void DisableComponent(Component* c);
     void OnHierarchyActivation(GameObject& go, bool nowActive);
+    void OnHierarchyChanged(GameObject& go, const Component* added) {
+        for (const auto& s : systems_) s->OnHierarchyChanged(go, added);
+    }
     // Appends the object and its descendants that follow it into the new
     // state (depth first, parents first) to activationObjects_.
     void CollectActivation(GameObject& go);
@@ -188,6 +198,7 @@ private:
     std::vector<Component*> updates_;
     std::vector<Component*> lateUpdates_;
     std::uint64_t nextSequence_ = 0;
+    std::uint64_t nextObjectSequence_ = 0;
     // Reused buffers, so that steady frames allocate nothing; the stacks
     // hold the work of nested (de)activations one above the other.
     std::vector<Component*> startRunning_;  // the pass under way, in wake order
@@ -204,10 +215,15 @@ private:
     struct PendingRemoval {
         Ref<GameObject> object;
         Ref<Component> component;
-        double atTime;  // on the game clock
+        double atTime;        // on the game clock
+        std::uint64_t order;  // when it was asked for
     };
+    // A heap with the earliest entry (of equal times the oldest) on top, so
+    // that an end of frame finds the due ones without visiting the delayed.
     std::vector<PendingRemoval> pendingRemoval_;
-    decltype(PendingRemoval::atTime) earliestRemoval_{};  // no entry is due before
+    std::vector<PendingRemoval> dueRemoval_;  // this pass's, in asking order
+    std::uint64_t nextRemovalOrder_ = 0;
+    void QueueRemoval(Ref<GameObject> object, Ref<Component> component, double atTime);
     std::vector<GameObject*> dead_;
     std::vector<Component*> deadComponents_;
     std::vector<std::unique_ptr<SceneSystem>> systems_;

@@ -173,6 +173,36 @@ TEST_F(TrajectoryTest, ZeroDragStillTurnsTheVisualsAndRedrawsFromTheCurrentStart
     ExpectNear(WorldPoint(*t, 30), aim);
 }
 
+// Where nothing draws, a move places the aim point exactly as a drawn aim
+// does (the shot reads it) and leaves the line and the visuals alone.
+TEST_F(TrajectoryTest, UndrawnAimPlacesTheSamePointAndLeavesLineAndVisuals) {
+    Trajectory* shown = world.MakeTrajectory(Vec3(0.0f), Vec3(0.0f, 0.0f, 4.0f));
+    Trajectory* hidden = world.MakeTrajectory(Vec3(0.0f), Vec3(0.0f, 0.0f, 4.0f));
+    shown->ResetTrajectory();
+    hidden->ResetTrajectory();
+    hidden->drawn = false;
+    const Vec3 line = hidden->lineRenderer->GetPosition(15);
+    const engine::Quat turn = hidden->visualParent->transform().rotation();
+    const engine::Quat tilt = hidden->visual->transform().localRotation();
+
+    for (Trajectory* t : {shown, hidden}) {
+        t->MoveEndPoint(engine::Vec2(2.0f, 3.0f));
+        t->MoveEndPoint(engine::Vec2(100.0f, 0.0f));  // clamped
+    }
+    EXPECT_EQ(hidden->end->transform().position(), shown->end->transform().position());
+    const TrajectoryData a = shown->CalculateTrajectoryData();
+    const TrajectoryData b = hidden->CalculateTrajectoryData();
+    EXPECT_EQ(a.initialVelocity, b.initialVelocity);
+    EXPECT_EQ(a.timeToTarget, b.timeToTarget);
+    EXPECT_EQ(hidden->lineRenderer->GetPosition(15), line);
+    EXPECT_EQ(hidden->visualParent->transform().rotation(), turn);
+    EXPECT_EQ(hidden->visual->transform().localRotation(), tilt);
+    EXPECT_NE(shown->lineRenderer->GetPosition(15), line);
+    hidden->Disable();
+    EXPECT_EQ(hidden->lineRenderer->GetPosition(15), line);
+    ExpectNear(hidden->end->transform().localPosition(), Vec3(0.0f));
+}
+
 TEST_F(TrajectoryTest, HidingResetsOnlyWhenShownAndShowingTwiceChangesNothing) {
     Trajectory* t = world.MakeTrajectory(Vec3(0.0f), Vec3(0.0f, 0.0f, 4.0f));
     t->MoveEndPoint(engine::Vec2(1.0f, 1.0f));

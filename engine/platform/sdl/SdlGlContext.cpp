@@ -1,11 +1,12 @@
-#include <SDL.h>
+#include "engine/platform/sdl/SdlLibrary.h"
 
 #include "engine/platform/GlContext.h"
 
 namespace engine {
 
 bool GlContext::IsCurrent() {
-    return SDL_GL_GetCurrentContext() != nullptr;
+    // Without SDL loaded no context was ever made (a headless run).
+    return SdlLibrary::IsOpen() && Sdl().SDL_GL_GetCurrentContext() != nullptr;
 }
 
 }  // namespace engine

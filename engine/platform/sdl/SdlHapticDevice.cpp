@@ -1,6 +1,6 @@
 #include <array>
 
-#include <SDL.h>
+#include "engine/platform/sdl/SdlLibrary.h"
 
 #include "engine/platform/HapticDevice.h"
 
@@ -12,15 +12,15 @@ namespace {
 // controller subsystem is not running (headless) or none is connected.
 SDL_GameController* Controller() {
     static SDL_GameController* controller = nullptr;
-    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) return nullptr;
-    if (controller && SDL_GameControllerGetAttached(controller)) return controller;
+    if (!SdlLibrary::IsOpen() || Sdl().SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) return nullptr;
+    if (controller && Sdl().SDL_GameControllerGetAttached(controller)) return controller;
     if (controller) {
-        SDL_GameControllerClose(controller);
+        Sdl().SDL_GameControllerClose(controller);
         controller = nullptr;
     }
-    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-        if (!SDL_IsGameController(i)) continue;
-        controller = SDL_GameControllerOpen(i);
+    for (int i = 0; i < Sdl().SDL_NumJoysticks(); ++i) {
+        if (!Sdl().SDL_IsGameController(i)) continue;
+        controller = Sdl().SDL_GameControllerOpen(i);
         if (controller) break;
     }
     return controller;
@@ -36,7 +36,7 @@ bool HapticDevice::Play(HapticImpact impact) {
     static constexpr std::array<Uint32, 3> ms{30, 60, 110};
     if (index >= low.size()) return false;
     SDL_GameController* pad = Controller();
-    return pad && SDL_GameControllerRumble(pad, low[index], high[index], ms[index]) == 0;
+    return pad && Sdl().SDL_GameControllerRumble(pad, low[index], high[index], ms[index]) == 0;
 }
 
 }  // namespace engine

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
-#include <SDL.h>
+#include "engine/platform/sdl/SdlLibrary.h"
 
 #include "engine/platform/Input.h"
 #include "engine/runtime/Log.h"
@@ -16,67 +17,75 @@ std::unique_ptr<Window> Window::Create(const WindowDef& def) {
 }
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowDef& def) {
+    std::string missing;
+    if (!SdlLibrary::Open(missing)) {
+        Log::Error("Window: " + missing);
+        return nullptr;
+    }
     // Asked for explicitly, so it also wins over an SDL_VIDEODRIVER in the
     // environment.
     if (def.offscreen)
-        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+        Sdl().SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     else
-        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        Log::Error(fmt::format("Window: SDL video does not start: {}", SDL_GetError()));
+        Sdl().SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (Sdl().SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log::Error(fmt::format("Window: SDL video does not start: {}", Sdl().SDL_GetError()));
         return nullptr;
     }
     // When no display answers SDL falls back to a driver that shows nothing;
     // a window nobody can see is an error, not a silent offscreen run.
-    const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const std::string_view driver =
+        Sdl().SDL_GetCurrentVideoDriver() ? Sdl().SDL_GetCurrentVideoDriver() : "";
     if (!def.offscreen && (driver == "offscreen" || driver == "dummy")) {
         const char* display = std::getenv("DISPLAY");
         Log::Error(
             fmt::format("Window: no display to show a window on (DISPLAY={}; SDL fell back "
                         "to its {} video driver)",
                         display ? display : "", driver));
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        Sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
     // Controllers only add rumble; a failure there is not fatal.
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-        Log::Info(fmt::format("Window: no game controller support: {}", SDL_GetError()));
+    if (Sdl().SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Log::Info(fmt::format("Window: no game controller support: {}", Sdl().SDL_GetError()));
 
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    Sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    Sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    Sdl().SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    Sdl().SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 
     Uint32 flags = SDL_WINDOW_OPENGL;
     if (def.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (def.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
     const int w = std::max(1, def.width);
     const int h = std::max(1, def.height);
-    SDL_Window* sdl = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                       SDL_WINDOWPOS_CENTERED, w, h, flags);
+    SDL_Window* sdl = Sdl().SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                             SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!sdl) {
-        Log::Error(fmt::format("Window: cannot open a {}x{} window: {}", w, h, SDL_GetError()));
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+        Log::Error(
+            fmt::format("Window: cannot open a {}x{} window: {}", w, h, Sdl().SDL_GetError()));
+        Sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
         return nullptr;
     }
-    SDL_GLContext ctx = SDL_GL_CreateContext(sdl);
+    SDL_GLContext ctx = Sdl().SDL_GL_CreateContext(sdl);
     if (!ctx) {
-        Log::Error(fmt::format("Window: no OpenGL 3.3 core context: {}", SDL_GetError()));
-        SDL_DestroyWindow(sdl);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+        Log::Error(fmt::format("Window: no OpenGL 3.3 core context: {}", Sdl().SDL_GetError()));
+        Sdl().SDL_DestroyWindow(sdl);
+        Sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
         return nullptr;
     }
-    SDL_GL_MakeCurrent(sdl, ctx);
+    Sdl().SDL_GL_MakeCurrent(sdl, ctx);
     // Offscreen has no display to sync to; keep its timing honest.
-    SDL_GL_SetSwapInterval(def.vsync && !def.offscreen ? 1 : 0);
+    Sdl().SDL_GL_SetSwapInterval(def.vsync && !def.offscreen ? 1 : 0);
 
     std::unique_ptr<SdlWindow> win(new SdlWindow());
     win->window_ = sdl;
     win->context_ = ctx;
     win->offscreen_ = def.offscreen;
     float ddpi = 0.0f;
-    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(sdl), &ddpi, nullptr, nullptr) == 0 &&
+    if (Sdl().SDL_GetDisplayDPI(Sdl().SDL_GetWindowDisplayIndex(sdl), &ddpi, nullptr, nullptr) ==
+            0 &&
         ddpi > 0.0f)
         win->dpi_ = ddpi;
     Input::SetScreenDpi(win->dpi_);
@@ -85,21 +94,21 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowDef& def) {
 }
 
 SdlWindow::~SdlWindow() {
-    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+    if (context_) Sdl().SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    if (window_) Sdl().SDL_DestroyWindow(window_);
+    Sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
 }
 
 glm::ivec2 SdlWindow::pixelSize() const {
     int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(window_, &w, &h);
-    if (w <= 0 || h <= 0) SDL_GetWindowSize(window_, &w, &h);
+    Sdl().SDL_GL_GetDrawableSize(window_, &w, &h);
+    if (w <= 0 || h <= 0) Sdl().SDL_GetWindowSize(window_, &w, &h);
     return {std::max(1, w), std::max(1, h)};
 }
 
 glm::ivec2 SdlWindow::size() const {
     int w = 0, h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
+    Sdl().SDL_GetWindowSize(window_, &w, &h);
     return {std::max(1, w), std::max(1, h)};
 }
 
@@ -117,7 +126,7 @@ bool SdlWindow::PumpEvents() {
         return glm::vec2(x * scale.x, static_cast<float>(px.y) - y * scale.y);
     };
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (Sdl().SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT:
                 quit_ = true;
@@ -196,7 +205,7 @@ bool SdlWindow::PumpEvents() {
 }
 
 void SdlWindow::SwapBuffers() {
-    SDL_GL_SwapWindow(window_);
+    Sdl().SDL_GL_SwapWindow(window_);
 }
 
 }  // namespace engine

@@ -351,6 +351,48 @@ TEST_F(PhysicsWorldTest, ChildColliderReportsToItsBodyObjectToo) {
     EXPECT_EQ(log, (Log{"hand contact rock", "man contact rock", "rock contact hand"}));
 }
 
+// A collider keeps the body it found until a body is added above it, the
+// body goes, or the collider's object or a parent moves elsewhere.
+TEST_F(PhysicsWorldTest, ColliderFollowsItsBodyThroughHierarchyChanges) {
+    GameObject* man = Object("man", Vec3(0, 0, 0));
+    GameObject* arm = Object("arm", Vec3(0, 0, 0));
+    arm->transform().SetParent(&man->transform());
+    GameObject* hand = Object("hand", Vec3(0.5f, 0, 0));
+    hand->transform().SetParent(&arm->transform());
+    SphereCollider* c = Sphere(hand, 0.1f);
+    EXPECT_EQ(c->attachedRigidbody(), nullptr);
+    Body(Object("elsewhere", Vec3(5, 0, 0)), true);
+    EXPECT_EQ(c->attachedRigidbody(), nullptr);
+
+    Rigidbody* manBody = Body(man, true);
+    EXPECT_EQ(c->attachedRigidbody(), manBody) << "a body added on a grandparent";
+    Rigidbody* armBody = Body(arm, true);
+    EXPECT_EQ(c->attachedRigidbody(), armBody) << "a nearer body added";
+    Destroy(armBody);
+    EndFrame();
+    EXPECT_EQ(c->attachedRigidbody(), manBody) << "the nearer body removed";
+
+    GameObject* cart = Object("cart", Vec3(2, 0, 0));
+    Rigidbody* cartBody = Body(cart, true);
+    arm->transform().SetParent(&cart->transform());
+    EXPECT_EQ(c->attachedRigidbody(), cartBody) << "a parent moved under another body";
+    hand->transform().SetParent(nullptr);
+    EXPECT_EQ(c->attachedRigidbody(), nullptr) << "the object moved out of every body";
+
+    hand->transform().SetParent(&man->transform());
+    EXPECT_EQ(c->attachedRigidbody(), manBody);
+    Destroy(man->GetComponent<Rigidbody>());
+    EndFrame();
+    EXPECT_EQ(c->attachedRigidbody(), nullptr) << "the only body removed";
+
+    // Changes made while the collider is not registered are seen too.
+    c->SetEnabled(false);
+    Rigidbody* handBody = Body(hand, true);
+    EXPECT_EQ(c->attachedRigidbody(), handBody);
+    c->SetEnabled(true);
+    EXPECT_EQ(c->attachedRigidbody(), handBody);
+}
+
 TEST_F(PhysicsWorldTest, CollidersFollowPositionRotationAndScale) {
     GameObject* box = Object("box", Vec3(1, 2, 3));
     BoxCollider* bc = box->AddComponent<BoxCollider>([](BoxCollider& b) {

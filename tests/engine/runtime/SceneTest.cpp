@@ -143,6 +143,35 @@ TEST_F(SceneTest, DelayedRemovalsGoEachAtItsOwnTime) {
     EXPECT_FALSE(late);
 }
 
+// Removals due in the same pass go in the order they were asked for, old
+// objects among new ones included, and the survivors keep their order.
+TEST_F(SceneTest, RemovalsDueTogetherGoInAskingOrderAndSurvivorsKeepTheirs) {
+    std::vector<Ref<GameObject>> objects;
+    for (const char* name : {"a", "b", "c", "d", "e"}) {
+        GameObject* go = scene.CreateObject(name);
+        go->AddComponent<Recorder>([&](Recorder& r) { r.label = name; });
+        objects.emplace_back(go);
+    }
+    scene.Frame(0.0f);
+    scene.Destroy(objects[3].get(), 0.25f);
+    scene.Destroy(objects[0].get(), 0.2f);
+    scene.Destroy(objects[4].get(), 5.0f);
+    Destroy(objects[2]->GetComponent<Recorder>());
+    scene.Frame(0.0f);  // only the component is due
+    EXPECT_TRUE(objects[0] && objects[3]);
+    log.clear();
+    scene.Frame(0.3f);
+    std::vector<std::string> kept;
+    for (const std::string& entry : log)
+        if (entry.ends_with(".OnDestroy") || entry.ends_with(".Update")) kept.push_back(entry);
+    EXPECT_EQ(kept, (std::vector<std::string>{"a.Update", "b.Update", "d.Update", "e.Update",
+                                              "d.OnDestroy", "a.OnDestroy"}));
+    log.clear();
+    scene.Frame(0.0f);
+    EXPECT_EQ(log, (std::vector<std::string>{"b.Update", "e.Update"}));
+    EXPECT_TRUE(objects[1] && objects[2] && objects[4]);
+}
+
 TEST_F(SceneTest, DestroyOneComponentKeepsTheObject) {
     GameObject* go = scene.CreateObject("a");
     auto* r = go->AddComponent<Recorder>();
