@@ -22,11 +22,14 @@
 // medians of the per-step times (this thread's CPU time), the reference's
 // faster setting, the median of the per-step ratios against it, and our cost
 // per item + candidate pair (flat when the step grows linearly).
-// Goal: speedup >= 10 at N = 2000 in both scenes, with the same touching
+// Goal: speedup >= 10 at N = 2000 in every scene, with the same touching
 // pairs as the reference (up to grazing contacts), and >= 6 at N = 500 in
 // the clustered and pressed scenes. Each run also compares the touching pairs
 // themselves: pairs_differ counts those found by one side only, grazing
-// (|separation| < 1e-3) left out, over the steps measured.
+// (|separation| < 1e-3) left out, over the steps measured; beyond_margin
+// those farther from touching than the reference's collision margin (0.04,
+// by which it rounds a box's edges). new_touches: the reference's new
+// touches (events) in the last step.
 
 #include <benchmark/benchmark.h>
 
@@ -348,8 +351,8 @@ struct Ours {
             out.push_back(key - ((std::uint64_t(1) << 32) | 1u));
     }
     // Whether the pair's answer changes when one of the two shapes grows or
-    // shrinks by 1e-3: a grazing contact, on which libraries may differ.
-    bool Grazing(std::uint64_t key) {
+    // shrinks by `by`: a grazing contact, on which libraries may differ.
+    bool Grazing(std::uint64_t key, float by) {
         auto grown = [](Shape s, float by) {
             if (s.kind == ShapeKind::Box)
                 s.halfExtents += Vec3(by);
@@ -359,21 +362,28 @@ struct Ours {
         };
         const Shape a = colliders[std::size_t(key >> 32)]->worldShape();
         const Shape b = colliders[std::size_t(key & 0xffffffffu)]->worldShape();
-        return Narrowphase::Collide(grown(a, 1e-3f), b) !=
-               Narrowphase::Collide(grown(a, -1e-3f), b);
+        return Narrowphase::Collide(grown(a, by), b) != Narrowphase::Collide(grown(a, -by), b);
     }
     std::size_t candidates = 0, items = 0;
 };
 
-// Pairs touching in one list only, grazing ones left out.
-std::size_t PairsDiffering(Ours& ours, const std::vector<std::uint64_t>& reference,
-                           std::vector<std::uint64_t>& scratch) {
+// The reference rounds its convex shapes' edges by this collision margin.
+constexpr float kReferenceMargin = 0.04f;
+
+// Pairs touching in one list only: beyond 1e-3 of touching, and beyond the
+// reference's margin.
+std::pair<std::size_t, std::size_t> PairsDiffering(Ours& ours,
+                                                   const std::vector<std::uint64_t>& reference,
+                                                   std::vector<std::uint64_t>& scratch) {
     ours.TouchingPairs(scratch);
     std::vector<std::uint64_t> onlyOne;
     std::set_symmetric_difference(scratch.begin(), scratch.end(), reference.begin(),
                                   reference.end(), std::back_inserter(onlyOne));
-    std::size_t differ = 0;
-    for (std::uint64_t key : onlyOne) differ += ours.Grazing(key) ? 0 : 1;
+    std::pair<std::size_t, std::size_t> differ{0, 0};
+    for (std::uint64_t key : onlyOne) {
+        differ.first += ours.Grazing(key, 1e-3f) ? 0 : 1;
+        differ.second += ours.Grazing(key, kReferenceMargin) ? 0 : 1;
+    }
     return differ;
 }
 
@@ -499,7 +509,7 @@ struct Result {
     Kind kind;
     int n;
     double speedup;
-    std::size_t differ;
+    std::size_t differ, beyondMargin;
 };
 std::vector<Result> results;  // the last run of each benchmark wins
 
@@ -518,7 +528,7 @@ void BM_CrowdStep(benchmark::State& state) {
     }
     std::vector<double> ourTimes, dbvtTimes, sweepTimes, dbvtRatios, sweepRatios, perItemPair;
     std::vector<std::uint64_t> ourPairs;
-    std::size_t differ = 0;
+    std::size_t differ = 0, differBeyondMargin = 0;
     int turn = 0;
     for (auto _ : state) {
         crowd.Advance();
@@ -550,7 +560,8 @@ void BM_CrowdStep(benchmark::State& state) {
         sweepRatios.push_back(tSweep / tOurs);
         perItemPair.push_back(tOurs * 1e9 / static_cast<double>(ours.items + ours.candidates));
         state.PauseTiming();
-        differ += PairsDiffering(ours, dbvt.touching, ourPairs);
+        const auto [apart, beyondMargin] = PairsDiffering(ours, dbvt.touching, ourPairs);
+        differ += apart, differBeyondMargin += beyondMargin;
         state.ResumeTiming();
     }
     const double dbvtUs = Median(dbvtTimes) * 1e6, sweepUs = Median(sweepTimes) * 1e6;
@@ -566,7 +577,9 @@ void BM_CrowdStep(benchmark::State& state) {
     state.counters["touching_ours"] = static_cast<double>(ours.touches);
     state.counters["touching_bullet"] = static_cast<double>(dbvt.touching.size());
     state.counters["pairs_differ"] = static_cast<double>(differ);
-    results.push_back({kind, n, state.counters["speedup"], differ});
+    state.counters["beyond_margin"] = static_cast<double>(differBeyondMargin);
+    state.counters["new_touches"] = static_cast<double>(dbvt.newTouches);
+    results.push_back({kind, n, state.counters["speedup"], differ, differBeyondMargin});
     Physics::ResetLayerMatrix();
 }
 
@@ -600,7 +613,8 @@ int main(int argc, char** argv) {
         std::printf("%-9s n = %4d: speedup %5.2f", names[kind], n, r->speedup);
         if (goal > 0)
             std::printf(" (goal >= %.0f: %s)", goal, r->speedup >= goal ? "met" : "NOT met");
-        std::printf(", pairs differing from the reference %zu\n", r->differ);
+        std::printf(", pairs differing from the reference %zu (%zu beyond its margin)\n", r->differ,
+                    r->beyondMargin);
     }
     std::printf(
         "goal: speedup >= 10 against the reference's faster broadphase at n = 2000 in every scene "
