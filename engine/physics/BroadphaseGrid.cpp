@@ -249,19 +249,30 @@ void BroadphaseGrid::FindPairs(const std::vector<Item>& items, const LayerMask* 
     if (!sameStatics || originX_ != binnedOriginX_ || originZ_ != binnedOriginZ_ ||
         width_ != binnedWidth_ || depth_ != binnedDepth_) {
         staticKeys_.clear();
+        std::uint32_t present = 0;
         for (const std::int32_t id : staticItems_) {
             const Item& it = items[std::size_t(id)];
             staticKeys_.push_back({it.bounds, it.layer});
+            present |= 1u << (it.layer & 31);
         }
+        // Per cell one group per layer, as for the movers: a mover skips the
+        // statics its layer ignores (stickmen the ground tiles) whole.
+        std::uint8_t rank[kLayerCount] = {};
+        staticLayers_ = 0;
+        for (int l = 0; l < kLayerCount; ++l)
+            if ((present >> l) & 1u)
+                rank[l] = std::uint8_t(staticLayers_),
+                staticLayerOfRank_[staticLayers_++] = std::uint8_t(l);
         Bin(
             staticSpans_,
             [&](std::size_t k) {
                 std::pair<Entry, std::size_t> placed{};
                 SetEntry(placed.first, staticKeys_[k].bounds, std::int32_t(k), staticSpans_[k],
                          staticKeys_[k].layer);
+                placed.second = rank[staticKeys_[k].layer & 31];
                 return placed;
             },
-            1, staticCells_);
+            staticLayers_, staticCells_);
         binnedOriginX_ = originX_, binnedOriginZ_ = originZ_;
         binnedWidth_ = width_, binnedDepth_ = depth_;
         ++staticRebuilds_;
@@ -311,13 +322,15 @@ void BroadphaseGrid::FindPairs(const std::vector<Item>& items, const LayerMask* 
             return std::uint32_t(std::max(a.x0, b.x0) == cx) &
                    std::uint32_t(std::max(a.z0, b.z0) == cz);
         };
-        const std::uint32_t s0 = sStart[c], s1 = sStart[c + 1];
+        const std::size_t sl = staticLayers_;
+        const std::uint32_t* sCell = sStart.data() + c * sl;  // sl + 1 starts
+        const std::uint32_t sCount = sCell[sl] - sCell[0];
         for (std::size_t g = r; g < last; ++g) {
             const Run& group = movingRuns_[g];
             for (std::uint32_t a = group.begin; a < group.end; ++a) {
                 const Entry& A = mEntries[a];
                 const LayerMask maskA = masks[A.layer];
-                Pair* f = room(std::size_t(cellEnd - a) + (s1 - s0));
+                Pair* f = room(std::size_t(cellEnd - a) + sCount);
                 // Its own group: B.id > A.id, the entries being in item order.
                 if (!symmetric || ((maskA >> group.layer) & 1u))
                     for (std::uint32_t b = a + 1; b < group.end; ++b) {
@@ -338,13 +351,16 @@ void BroadphaseGrid::FindPairs(const std::vector<Item>& items, const LayerMask* 
                         n += (pairMask & 1u) & overlaps(A.bounds, B.bounds) & reportHere(A, B);
                     }
                 }
-                for (std::uint32_t b = s0; b < s1; ++b) {
-                    const Entry& B = sEntries[b];
-                    const std::int32_t ib = staticItem[B.id];
-                    const LayerMask pairMask =
-                        symmetric || A.id < ib ? maskA >> B.layer : masks[B.layer] >> A.layer;
-                    f[n] = {std::min(A.id, ib), std::max(A.id, ib)};
-                    n += (pairMask & 1u) & overlaps(A.bounds, B.bounds) & reportHere(A, B);
+                for (std::size_t q = 0; q < sl; ++q) {
+                    if (symmetric && !((maskA >> staticLayerOfRank_[q]) & 1u)) continue;
+                    for (std::uint32_t b = sCell[q]; b < sCell[q + 1]; ++b) {
+                        const Entry& B = sEntries[b];
+                        const std::int32_t ib = staticItem[B.id];
+                        const LayerMask pairMask =
+                            symmetric || A.id < ib ? maskA >> B.layer : masks[B.layer] >> A.layer;
+                        f[n] = {std::min(A.id, ib), std::max(A.id, ib)};
+                        n += (pairMask & 1u) & overlaps(A.bounds, B.bounds) & reportHere(A, B);
+                    }
                 }
             }
         }

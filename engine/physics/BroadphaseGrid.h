@@ -10,8 +10,9 @@
 // a grid of their own, binned again only when one of them changed (bounds,
 // layer, count or order) or the window moved; a crowd walking over a still
 // scene re-bins only the moving items. Static pairs are never looked at.
-// Within a cell the movers are grouped by layer, so that groups the layer
-// matrix keeps apart are skipped whole, and the matrix is checked before the
+// Within a cell the movers and the statics are grouped by layer, so that
+// groups the layer matrix keeps apart are skipped whole (stickmen never look
+// at the ground tiles under them), and the matrix is checked before the
 // bounds; a pair spanning several cells is reported only by the cell holding
 // the lower corner of the two boxes' overlap. Items spanning more than
 // kMaxCellsPerItem cells (the ground, long walls) are kept aside and checked
@@ -75,7 +76,8 @@ private:
         std::uint16_t x0, z0;    // window cell of the bounds' lower corner
         std::uint8_t layer = 0;  // 0..31
     };
-    // The statics' grid: per cell the entries [start[c], start[c + 1]).
+    // A grid of entries: per cell c and group g (of `groups` a cell) the
+    // entries [start[c * groups + g], start[c * groups + g + 1]).
     struct Cells {
         std::vector<std::uint32_t> start;
         std::vector<Entry> entries;
@@ -131,7 +133,11 @@ private:
     std::vector<std::int32_t> staticItems_;  // static ordinal -> item index, this step
     std::vector<StaticKey> staticKeys_;      // as binned
     std::vector<Span> staticSpans_;
+    // The statics' grid, one group per layer present in each cell (layers
+    // in order), each group in static order.
     Cells staticCells_;
+    std::size_t staticLayers_ = 0;
+    std::uint8_t staticLayerOfRank_[kLayerCount] = {};
     int binnedOriginX_ = 0, binnedOriginZ_ = 0, binnedWidth_ = -1, binnedDepth_ = -1;
     std::uint64_t staticRebuilds_ = 0;
 

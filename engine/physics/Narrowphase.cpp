@@ -40,8 +40,27 @@ bool SphereSphere(const Shape& a, const Shape& b, ContactResult* out) {
     return RoundedPair(a.center, a.radius, b.center, b.radius, Vec3(0, 1, 0), out);
 }
 
+// The gap between the bounds of two cores (segments or points), per axis, is
+// a lower bound of their distance: a pair far beyond `reach` (the radii's
+// sum) is settled without the closest-point search. The margin covers that
+// search's rounding, so a grazing pair is always left to it and the answer
+// is the same as the search's.
+bool CoresApart(const Vec3& a0, const Vec3& a1, const Vec3& b0, const Vec3& b1, float reach) {
+    const Vec3 gap =
+        glm::max(glm::max(glm::min(a0, a1) - glm::max(b0, b1), glm::min(b0, b1) - glm::max(a0, a1)),
+                 Vec3(0.0f));
+    return glm::dot(gap, gap) > reach * reach * 1.001f + 1e-9f;
+}
+
 bool SphereCapsule(const Shape& a, const Shape& b, ContactResult* out) {
-    const Vec3 q = Narrowphase::ClosestPointOnSegment(b.segmentA(), b.segmentB(), a.center);
+    const Vec3 b0 = b.segmentA(), b1 = b.segmentB();
+    const float reach = a.radius + b.radius;
+    if (CoresApart(a.center, a.center, b0, b1, reach)) return false;
+    const Vec3 q = Narrowphase::ClosestPointOnSegment(b0, b1, a.center);
+    if (!out) {
+        const Vec3 d = a.center - q;
+        return glm::dot(d, d) <= reach * reach;
+    }
     return RoundedPair(a.center, a.radius, q, b.radius, AnyPerpendicular(b.axes[1]), out);
 }
 
@@ -80,10 +99,15 @@ bool SphereBox(const Shape& a, const Shape& b, ContactResult* out) {
 }
 
 bool CapsuleCapsule(const Shape& a, const Shape& b, ContactResult* out) {
+    const Vec3 a0 = a.segmentA(), a1 = a.segmentB(), b0 = b.segmentA(), b1 = b.segmentB();
+    const float reach = a.radius + b.radius;
+    // Upright stickmen side by side: most candidates whose bounds overlap
+    // only at the corners end here.
+    if (CoresApart(a0, a1, b0, b1, reach)) return false;
     float s, t;
     Vec3 ca, cb;
-    Narrowphase::ClosestSegmentSegment(a.segmentA(), a.segmentB(), b.segmentA(), b.segmentB(), s, t,
-                                       ca, cb);
+    const float dist2 = Narrowphase::ClosestSegmentSegment(a0, a1, b0, b1, s, t, ca, cb);
+    if (!out) return dist2 <= reach * reach;
     Vec3 fallback = glm::cross(a.axes[1], b.axes[1]);
     fallback = glm::dot(fallback, fallback) > 1e-8f ? glm::normalize(fallback)
                                                     : AnyPerpendicular(a.axes[1]);

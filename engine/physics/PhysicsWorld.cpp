@@ -47,6 +47,7 @@ void PhysicsWorld::Register(Collider& c) {
     // part than ever before allocates nothing.
     if (items_.capacity() < colliders_.capacity()) {
         proxies_.reserve(colliders_.capacity());
+        shapes_.reserve(colliders_.capacity());
         items_.reserve(colliders_.capacity());
         grid_.Reserve(colliders_.capacity());
     }
@@ -95,6 +96,30 @@ void PhysicsWorld::Unregister(Rigidbody& b) {
     b.slot_ = -1;
 }
 
+namespace {
+
+// The colliders, bodies and their objects lie apart in memory, and the step
+// comes after the rest of the frame has had the caches: ask for the
+// component a few places ahead, and for the object of the one half as far
+// ahead (whose component has arrived by then), so that the walk waits on
+// several loads at once instead of one after the other.
+template <class T>
+void FetchAhead(const std::vector<T*>& list, std::size_t i) {
+    constexpr std::size_t kAhead = 8;
+    if (i + kAhead < list.size()) {
+        const char* next = reinterpret_cast<const char*>(list[i + kAhead]);
+        for (std::size_t line = 0; line < sizeof(T); line += 64) __builtin_prefetch(next + line);
+    }
+    if (i + kAhead / 2 < list.size()) {
+        const GameObject& object = list[i + kAhead / 2]->gameObject();
+        __builtin_prefetch(&object);
+        __builtin_prefetch(&object.transform());
+        __builtin_prefetch(reinterpret_cast<const char*>(&object.transform()) + 64);
+    }
+}
+
+}  // namespace
+
 void PhysicsWorld::SortByKey(std::vector<std::pair<std::uint64_t, std::uint32_t>>& v,
                              std::vector<std::pair<std::uint64_t, std::uint32_t>>& scratch) {
     // Least significant byte first, over the bytes in which the keys differ
@@ -122,19 +147,27 @@ void PhysicsWorld::FixedStep() {
 void PhysicsWorld::Step(float dt) {
     // 1. Bodies move.
     const Vec3 gravity = Physics::gravity();
-    for (Rigidbody* body : bodies_)
+    for (std::size_t i = 0; i < bodies_.size(); ++i) {
+        FetchAhead(bodies_, i);
+        Rigidbody* body = bodies_[i];
         if (body->isActiveAndEnabled() && !body->pendingRemoval() &&
             !body->gameObject().pendingRemoval())
             body->Step(dt, gravity);
+    }
 
-    // 2. World shapes and the broadphase.
+    // 2. World shapes and the broadphase. The shapes are copied side by side
+    // for the narrowphase, which reads them in candidate order.
     proxies_.clear();
     items_.clear();
-    for (Collider* c : colliders_) {
+    shapes_.clear();
+    for (std::size_t i = 0; i < colliders_.size(); ++i) {
+        FetchAhead(colliders_, i);
+        Collider* c = colliders_[i];
         if (!c->participating()) continue;
         const Collider::PlacedShape& placed = c->currentShape();
         Rigidbody* body = c->attachedRigidbody();
-        proxies_.push_back({c, body, &placed.shape, c->serial_, c->isTrigger()});
+        proxies_.push_back({c, body, c->serial_, c->isTrigger()});
+        shapes_.push_back(placed.shape);
         items_.push_back({placed.bounds, static_cast<std::uint8_t>(c->gameObject().layer() & 31),
                           body != nullptr});
     }
@@ -149,11 +182,12 @@ void PhysicsWorld::Step(float dt) {
     // ones, and give the events in delivery order.
     touchingNow_.clear();
     for (std::size_t k = 0; k < candidates_.size(); ++k) {
-        const Proxy* pa = &proxies_[static_cast<std::size_t>(candidates_[k].first)];
-        const Proxy* pb = &proxies_[static_cast<std::size_t>(candidates_[k].second)];
-        if (pb->serial < pa->serial) std::swap(pa, pb);  // the earlier enabled first
-        if (!Narrowphase::Collide(*pa->shape, *pb->shape)) continue;
-        touchingNow_.emplace_back(PairKey(pa->serial, pb->serial), static_cast<std::uint32_t>(k));
+        auto ia = static_cast<std::size_t>(candidates_[k].first);
+        auto ib = static_cast<std::size_t>(candidates_[k].second);
+        std::uint32_t sa = proxies_[ia].serial, sb = proxies_[ib].serial;
+        if (sb < sa) std::swap(ia, ib), std::swap(sa, sb);  // the earlier enabled first
+        if (!Narrowphase::Collide(shapes_[ia], shapes_[ib])) continue;
+        touchingNow_.emplace_back(PairKey(sa, sb), static_cast<std::uint32_t>(k));
     }
     SortByKey(touchingNow_, sortScratch_);
     touchingPeak_ = std::max(touchingPeak_, touchingNow_.size());
@@ -164,13 +198,15 @@ void PhysicsWorld::Step(float dt) {
         nowTouching_.push_back(key);
         while (before != touching_.end() && *before < key) ++before;
         if (before != touching_.end() && *before == key) continue;
-        const Proxy* pa = &proxies_[static_cast<std::size_t>(candidates_[k].first)];
-        const Proxy* pb = &proxies_[static_cast<std::size_t>(candidates_[k].second)];
-        if (pb->serial < pa->serial) std::swap(pa, pb);
+        auto ia = static_cast<std::size_t>(candidates_[k].first);
+        auto ib = static_cast<std::size_t>(candidates_[k].second);
+        if (proxies_[ib].serial < proxies_[ia].serial) std::swap(ia, ib);
+        const Proxy* pa = &proxies_[ia];
+        const Proxy* pb = &proxies_[ib];
         Event e{
             key, Ref<Collider>(pa->collider), Ref<Collider>(pb->collider), pa->serial, pb->serial,
             {},  pa->trigger || pb->trigger};
-        if (!e.trigger) Narrowphase::Collide(*pa->shape, *pb->shape, &e.contact);
+        if (!e.trigger) Narrowphase::Collide(shapes_[ia], shapes_[ib], &e.contact);
         events_.push_back(std::move(e));
     }
     touching_.swap(nowTouching_);

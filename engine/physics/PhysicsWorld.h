@@ -70,6 +70,9 @@ public:
     std::size_t colliderCount() const { return colliders_.size(); }
     // Pairs found touching by the last step.
     std::size_t touchingPairCount() const { return touching_.size(); }
+    // The pairs found touching by the last step, as keys (the lower enable
+    // serial << 32 | the higher), in ascending order.
+    const std::vector<std::uint64_t>& touchingPairs() const { return touching_; }
     // Candidate pairs the broadphase handed to the narrowphase in the last step.
     std::size_t lastCandidateCount() const { return candidates_.size(); }
 
@@ -83,9 +86,6 @@ private:
     struct Proxy {
         Collider* collider;
         Rigidbody* body;
-        // The collider's kept shape: it stays put until the next step, as no
-        // game code runs between the broadphase and the events' making.
-        const Shape* shape;
         std::uint32_t serial;
         bool trigger;
     };
@@ -111,6 +111,7 @@ private:
     std::uint32_t nextSerial_ = 1;
     BroadphaseGrid grid_;
     std::vector<Proxy> proxies_;
+    std::vector<Shape> shapes_;  // per proxy, its collider's world shape
     std::vector<BroadphaseGrid::Item> items_;
     std::vector<std::pair<std::int32_t, std::int32_t>> candidates_;
     std::vector<std::uint64_t> touching_;  // sorted pair keys of the last step
