@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/runtime/Headroom.h"
 #include "engine/runtime/Transform.h"
 #include "stickmen/Humanoid.h"
 
@@ -24,11 +25,7 @@ Side::~Side() {
 
 void Side::ReserveForNeutrals(std::size_t neutrals) {
     for (Side* side : LiveSides()) {
-        const std::size_t need = side->humanoids.size() + neutrals;
-        // Doubled, so that a growing crowd reserves now and then, not at
-        // every walker.
-        if (side->humanoids.capacity() < need)
-            side->humanoids.reserve(std::max(need, 2 * side->humanoids.capacity()));
+        engine::ReserveGrowing(side->humanoids, side->humanoids.size() + neutrals);
         // A stickman that joins is parented to its side's object.
         engine::Transform& t = side->transform();
         const std::size_t children = t.children().size() + neutrals;

@@ -202,7 +202,7 @@ void BroadphaseGrid::KeepHeadroom() {
     // Twice the most pairs the cells have held, and room for the last
     // entry's pairs past them.
     const std::size_t want = 2 * foundPeak_ + 1024;
-    if (found_.size() < want) found_.resize(want);
+    if (found_.size() < want) found_.resize(std::max(want, found_.size() + found_.size() / 2));
 }
 
 void BroadphaseGrid::FindPairs(const std::vector<Item>& items, const LayerMask* masks,

@@ -11,6 +11,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/runtime/Check.h"
 #include "engine/runtime/GameObject.h"
+#include "engine/runtime/Headroom.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Time.h"
 
@@ -59,13 +60,12 @@ void PhysicsWorld::KeepHeadroom() {
     grid_.KeepHeadroom();
     // A burst (a crowd released at once) can more than double them between
     // two copies; a few per collider covers that.
-    const std::size_t candidates = std::max(2 * candidatePeak_, 4 * colliders_.size());
-    if (candidates_.capacity() < candidates) candidates_.reserve(candidates);
+    ReserveGrowing(candidates_, std::max(2 * candidatePeak_, 4 * colliders_.size()));
     const std::size_t pairs = std::max(colliders_.size(), 2 * touchingPeak_);
     if (touchingNow_.capacity() >= pairs) return;
-    for (auto* list : {&touchingNow_, &sortScratch_}) list->reserve(pairs);
-    for (auto* list : {&touching_, &nowTouching_}) list->reserve(pairs);
-    events_.reserve(pairs);
+    for (auto* list : {&touchingNow_, &sortScratch_}) ReserveGrowing(*list, pairs);
+    for (auto* list : {&touching_, &nowTouching_}) ReserveGrowing(*list, pairs);
+    ReserveGrowing(events_, pairs);
 }
 
 void PhysicsWorld::Unregister(Collider& c) {

@@ -3,6 +3,7 @@
 #include <cassert>
 #include <exception>
 
+#include "engine/runtime/Headroom.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Time.h"
 
@@ -266,7 +267,7 @@ void RoutineScheduler::KeepHeadroom() {
         fixedQueue_.capacity() >= room && scratch_.capacity() >= room)
         return;
     for (auto* list : {&frameQueue_, &fixedQueue_, &scratch_, &frameScratch_})
-        if (list->capacity() < room) list->reserve(room);
+        ReserveGrowing(*list, room);
 }
 
 void RoutineScheduler::Clear() {
