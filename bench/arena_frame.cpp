@@ -23,7 +23,6 @@
 #include <epoxy/gl.h>
 
 #include "BenchAssets.h"
-#include "app/ArenaSession.h"
 #include "combatants/AI.h"
 #include "combatants/Player.h"
 #include "engine/platform/Window.h"
@@ -36,6 +35,7 @@
 #include "flow/SharedVariables.h"
 #include "stickmen/Humanoid.h"
 #include "stickmen/StickmanFactory.h"
+#include "support/ArenaSession.h"
 
 using Clock = std::chrono::steady_clock;
 

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "BenchAssets.h"
-#include "app/DuelSounds.h"
-#include "app/GameRunner.h"
-#include "app/SoundBank.h"
+#include "app/session/GameRunner.h"
+#include "app/sound/DuelSounds.h"
+#include "app/sound/SoundBank.h"
 #include "engine/audio/Audio.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Settings.h"

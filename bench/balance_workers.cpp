@@ -27,8 +27,8 @@
 #include <vector>
 
 #include "BenchAssets.h"
-#include "app/BalanceRunner.h"
 #include "engine/runtime/Log.h"
+#include "tools/balance/BalanceRunner.h"
 
 namespace {
 

@@ -23,11 +23,11 @@
 #include <vector>
 
 #include "BenchAssets.h"
-#include "app/ArenaSession.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Scene.h"
+#include "support/ArenaSession.h"
 
 // The counting allocator hands out malloc'ed blocks for every form of new.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"

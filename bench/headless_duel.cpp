@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "BenchAssets.h"
-#include "app/GameRunner.h"
+#include "app/session/GameRunner.h"
 #include "engine/runtime/Log.h"
 
 namespace fs = std::filesystem;

@@ -25,13 +25,13 @@
 #include <vector>
 
 #include "BenchAssets.h"
-#include "app/ArenaSession.h"
-#include "app/DuelReport.h"
+#include "app/game/DuelReport.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GlObjects.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Scene.h"
+#include "support/ArenaSession.h"
 
 extern char** environ;
 

@@ -3,7 +3,7 @@
 # the font at its desktop path).
 set(PAINTDUEL_WEB_OUT ${CMAKE_SOURCE_DIR}/build/web CACHE PATH "Where the page and its files go")
 set(_font /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
-add_executable(paintduel app/web/WebMain.cpp web/StbTrueType.cpp)
+add_executable(paintduel app/main/WebMain.cpp web/StbTrueType.cpp)
 target_link_libraries(paintduel PRIVATE paintduel_app)
 set_target_properties(paintduel PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${PAINTDUEL_WEB_OUT})
 target_link_options(paintduel PRIVATE
@@ -21,7 +21,7 @@ add_custom_command(TARGET paintduel POST_BUILD
 # Parsing the standard library, fmt and nlohmann/json took about half of the
 # build's time: every library starts from one precompiled header of them.
 get_property(_pd_libraries GLOBAL PROPERTY PD_STATIC_LIBRARIES)
-list(APPEND _pd_libraries paintduel_app paintduel)
+list(APPEND _pd_libraries paintduel)
 list(POP_FRONT _pd_libraries _pch_owner)
 target_precompile_headers(${_pch_owner} PRIVATE
   <algorithm> <array> <cmath> <cstdint> <filesystem> <functional> <map> <memory> <optional>

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/ArenaConfig.h"
+#include "app/arena/ArenaConfig.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/Options.h"
+#include "app/session/Options.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "app/InputRecording.h"
+#include "app/session/InputRecording.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {

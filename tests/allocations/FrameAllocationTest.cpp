@@ -16,13 +16,13 @@
 #include <new>
 #include <string>
 
-#include "app/ArenaSession.h"
 #include "engine/runtime/BlockPool.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Paths.h"
 #include "engine/runtime/Scene.h"
 #include "engine/runtime/Settings.h"
 #include "flow/LevelManager.h"
+#include "support/ArenaSession.h"
 
 namespace {
 std::atomic<bool> gCounting{false};

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "app/Arena.h"
+#include "app/arena/Arena.h"
 #include "projectiles/Multiplier.h"
 #include "support/CombatWorld.h"
 #include "support/ShippedArena.h"

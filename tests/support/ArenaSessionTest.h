@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ArenaSession.h"
 #include "combatants/Player.h"
 #include "engine/platform/Input.h"
 #include "engine/runtime/GameObject.h"
@@ -19,6 +18,7 @@
 #include "engine/ui/RectTransform.h"
 #include "flow/GameManager.h"
 #include "projectiles/Ball.h"
+#include "support/ArenaSession.h"
 
 class ArenaSessionTest : public ::testing::Test {
 protected:

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/ArenaConfig.h"
+#include "app/arena/ArenaConfig.h"
 
 inline const ArenaConfig& ShippedArena() {
     static const ArenaConfig config = [] {

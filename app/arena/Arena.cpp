@@ -1,0 +1,210 @@
+#include "app/arena/Arena.h"
+
+#include <string>
+
+#include "app/arena/ArenaFloor.h"
+#include "app/arena/CameraFit.h"
+#include "combatants/AI.h"
+#include "combatants/BaseBuilder.h"
+#include "combatants/Player.h"
+#include "core/GameLayers.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/runtime/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "flow/GameManager.h"
+#include "flow/LevelManager.h"
+#include "flow/LevelObject.h"
+#include "flow/PanelBuilder.h"
+#include "flow/SharedVariables.h"
+#include "flow/TutorialHint.h"
+#include "projectiles/BallTemplate.h"
+#include "projectiles/GateTemplate.h"
+#include "projectiles/MultiplierGenerator.h"
+#include "projectiles/PaintBlockTemplate.h"
+#include "stickmen/Humanoid.h"
+#include "stickmen/StickmanFactory.h"
+#include "stickmen/StickmanTemplate.h"
+#include "utility/SceneParts.h"
+
+using namespace engine;
+
+namespace {
+
+// Debug-only: a translucent box over an area of the ground, inactive.
+GameObject* AreaGizmo(GameObject& arena, const char* name, const Vector3Range& r, const Color& c,
+                      float height) {
+    GameObject* g = SceneParts::Child(
+        arena, name, Vec3((r.min.x + r.max.x) / 2, height, (r.min.z + r.max.z) / 2));
+    auto m = SceneParts::Flat("Gizmo", c);
+    m->transparent = true;
+    SceneParts::Visual(*g, "Area", Mesh::Plane(), m, Vec3(0),
+                       SceneParts::PlaneScale(r.max.x - r.min.x, r.max.z - r.min.z));
+    g->SetActive(false);
+    return g;
+}
+
+ParticleSystem* Confetti(GameObject& arena, const ConfettiSettings& s, std::size_t i) {
+    GameObject* go =
+        SceneParts::Child(arena, "Confetti" + std::to_string(i), s.emitters[i].position);
+    go->transform().SetRotation(Euler(-90, 0, 0));
+    return go->AddComponent<ParticleSystem>([&](ParticleSystem& p) {
+        p.main().duration = s.duration;
+        p.main().loop = false;
+        p.main().playOnAwake = false;
+        p.main().startLifetime = s.particleLifetime;
+        p.main().startSpeed = s.speed;
+        p.main().startSize = s.size;
+        p.main().startColor = s.emitters[i].color;
+        p.main().gravityModifier = s.gravity;
+        p.main().shrinkOverLifetime = false;
+        p.emission().burstCount = s.burstCount;
+        p.emission().rateOverTime = s.rate;
+        p.shape().angle = s.angle;
+    });
+}
+
+}  // namespace
+
+std::vector<Vec3> ArenaFitPoints(const ArenaConfig& cfg) {
+    std::vector<Vec3> out;
+    // The floor's rim corners.
+    const float hx = (cfg.width + cfg.floor.borderMargin) / 2;
+    const float hz = (cfg.depth + cfg.floor.borderMargin) / 2;
+    for (float x : {-hx, hx})
+        for (float z : {-hz, hz}) out.emplace_back(x, 0.0f, z);
+    // Each base's block, up to the top of what runners reach.
+    for (const Vec3& base : {cfg.player.base, cfg.ai.base}) {
+        const Vec3 c = base + cfg.base.colliderCenter, h = cfg.base.colliderSize / 2.0f;
+        for (float sx : {-1.0f, 1.0f})
+            for (float sy : {-1.0f, 1.0f})
+                for (float sz : {-1.0f, 1.0f}) out.push_back(c + h * Vec3(sx, sy, sz));
+    }
+    return out;
+}
+
+void ConfigureGateGenerator(MultiplierGenerator& g, const ArenaConfig& cfg) {
+    for (const GateKind& kind : cfg.gateKinds)
+        g.multiplierTemplates.push_back(GateTemplate(kind, cfg.gate));
+    g.generationPositionLimits = cfg.gateArea;
+    g.generationInterval = cfg.gateInterval;
+    for (const HazardConfig& h : cfg.hazards) {
+        if (h.tag == "Electric") {
+            g.obstacles.emplace_back(h.center.x, 0.0f, h.center.y);
+        } else {
+            g.keepOutAreas.push_back(
+                Vector2Range{h.center - h.size * 0.5f, h.center + h.size * 0.5f});
+        }
+    }
+    g.obstacleClearance = cfg.gatePostClearance;
+    const Vec2 center(cfg.gate.colliderCenter.x, cfg.gate.colliderCenter.z);
+    const Vec2 half = Vec2(cfg.gate.colliderSize.x, cfg.gate.colliderSize.z) * 0.5f;
+    g.footprint = Vector2Range{center - half, center + half};
+    g.areaClearance = cfg.gateHazardClearance;
+    g.minGateDistance = cfg.gateMinDistance;
+    g.placementTries = cfg.gatePlacementTries;
+}
+
+Arena BuildArena(const ArenaConfig& cfg,
+                 const std::vector<std::shared_ptr<const LevelObject>>& levels) {
+    Arena out;
+    ConfigureGameLayers();
+
+    // Camera and light first: trajectories look the camera up when created.
+    GameObject* camGo = CreateObject("Main Camera");
+    camGo->SetTag("MainCamera");
+    camGo->transform().SetPosition(cfg.cameraPosition);
+    camGo->transform().SetRotation(LookRotation(cfg.cameraLookAt - cfg.cameraPosition));
+    out.camera = camGo->AddComponent<Camera>([&](Camera& c) {
+        c.fieldOfView = cfg.fieldOfView;
+        c.backgroundColor = cfg.background;
+    });
+    camGo->AddComponent<CameraFit>([&](CameraFit& f) {
+        f.position = cfg.cameraPosition;
+        f.lookAt = cfg.cameraLookAt;
+        f.fieldOfView = cfg.fieldOfView;
+        f.referenceAspect = cfg.cameraReferenceAspect;
+        f.tall = cfg.cameraTall;
+        f.margin = cfg.cameraFitMargin;
+        f.points = ArenaFitPoints(cfg);
+    });
+    GameObject* lightGo = CreateObject("Light");
+    lightGo->transform().SetRotation(
+        Euler(cfg.lightAngles.x, cfg.lightAngles.y, cfg.lightAngles.z));
+    lightGo->AddComponent<Light>();
+
+    GameObject* arena = CreateObject("Arena");
+    BuildFloor(*arena, cfg);
+
+    BaseParts parts;
+    parts.ball = BallTemplate(cfg.ball);
+    parts.paintBlock = PaintBlockTemplate(cfg.paint);
+    parts.baseHit = SceneParts::Effect("BaseHit", cfg.baseHit);
+    auto neutralMat = SceneParts::Flat("Neutral", cfg.neutralColor, cfg.neutralEmission);
+
+    std::vector<GameObject*> gizmos;
+    Player* player = BuildBase<Player>(*arena, cfg.player, cfg.base, parts, cfg.width, gizmos);
+    AI* ai = BuildBase<AI>(*arena, cfg.ai, cfg.base, parts, cfg.width, gizmos);
+    player->opponent = ai;
+    ai->opponent = player;
+    out.player = player;
+    out.ai = ai;
+
+    // Shared tuning and managers.
+    CreateObject("SharedVariables")->AddComponent<SharedVariables>([&](SharedVariables& s) {
+        s.speedLimits = cfg.speedLimits;
+        s.magnitudes = cfg.magnitudes;
+    });
+    CreateObject("StickmanFactory")->AddComponent<StickmanFactory>([&](StickmanFactory& f) {
+        f.humanoidTemplate = StickmanTemplate(cfg.stickman, neutralMat);
+        f.generationInterval = cfg.spawnInterval;
+        f.positionGenerator.zPositionRange = cfg.spawnDepth;
+        f.positionGenerator.xPosition = Humanoid::GameAreaLimit;
+    });
+    CreateObject("MultiplierGenerator")
+        ->AddComponent<MultiplierGenerator>(
+            [&](MultiplierGenerator& g) { ConfigureGateGenerator(g, cfg); });
+
+    gizmos.push_back(AreaGizmo(*arena, "GizmoAITargets", cfg.ai.levelBorders, cfg.aiTargetsGizmo,
+                               cfg.areaGizmoHeight));
+    gizmos.push_back(
+        AreaGizmo(*arena, "GizmoGateArea", cfg.gateArea, cfg.gateAreaGizmo, cfg.areaGizmoHeight));
+    out.gizmos = gizmos;
+
+    // Confetti over the player's half, played on a win.
+    std::vector<Ref<ParticleSystem>> confettis;
+    for (std::size_t i = 0; i < cfg.confetti.emitters.size(); ++i)
+        confettis.emplace_back(Confetti(*arena, cfg.confetti, i));
+
+    const Panels panels = BuildPanels(cfg.panels, player->stickmanColor, ai->stickmanColor);
+    out.canvas = panels.canvas;
+    out.panels = panels;
+    out.tapToPlay = panels.tapToPlay;
+    out.nextButton = panels.next;
+    out.retryButton = panels.retry;
+    out.levelLabel = panels.levelLabel;
+    ai->healthBarImages = {panels.aiHealthFill};
+    ai->healthText = panels.aiHealthText;
+    player->healthBarImages = {panels.playerHealthFill};
+    player->healthText = panels.playerHealthText;
+    panels.tutorialHint->player = player;
+
+    CreateObject("GameManager")->AddComponent<GameManager>([&](GameManager& g) {
+        g.player = player;
+        g.ai = ai;
+        g.confettis = confettis;
+    });
+    CreateObject("LevelManager")->AddComponent<LevelManager>([&](LevelManager& l) {
+        l.levels = levels;
+    });
+
+    // Scene-bound controls.
+    out.tapToPlay->onClick.AddListener([] { GameManager::Instance().OnLevelStart(); });
+    out.nextButton->onClick.AddListener([] { LevelManager::Instance().NextLevel(); });
+    out.retryButton->onClick.AddListener([] { LevelManager::Instance().ReplayLevel(); });
+    return out;
+}

@@ -1,0 +1,204 @@
+#include "app/panels/SettingsPanel.h"
+
+#include <cmath>
+#include <string>
+
+#include "app/arena/Arena.h"
+#include "app/sound/DuelSounds.h"
+#include "engine/audio/Audio.h"
+#include "engine/platform/Haptics.h"
+#include "engine/render/Texture.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vec2;
+
+const Color kInk{0.12f, 0.13f, 0.17f, 1.0f};
+const Color kOn{0.2f, 0.68f, 0.38f, 1.0f};
+const Color kOff{0.62f, 0.63f, 0.66f, 1.0f};
+const Color kAccent{0.22f, 0.42f, 0.75f, 1.0f};
+
+GameObject* Node(const char* name, GameObject& parent, Vec2 anchor, Vec2 position, Vec2 size) {
+    GameObject* go = engine::CreateObject(name, &parent.transform());
+    go->AddComponent<engine::RectTransform>()->Place(anchor, position, size);
+    return go;
+}
+
+engine::Image* Box(const char* name, GameObject& parent, Vec2 anchor, Vec2 position, Vec2 size,
+                   const Color& color, bool raycast = false) {
+    return Node(name, parent, anchor, position, size)
+        ->AddComponent<engine::Image>([&](engine::Image& i) {
+            i.SetColor(color);
+            i.raycastTarget = raycast;
+        });
+}
+
+engine::Text* Label(const char* name, GameObject& parent, Vec2 position, Vec2 size,
+                    const std::string& text, float fontSize, const Color& color,
+                    engine::TextAnchor align = engine::TextAnchor::MiddleCenter) {
+    return Node(name, parent, Vec2(0.5f), position, size)
+        ->AddComponent<engine::Text>([&](engine::Text& t) {
+            t.text = text;
+            t.fontSize = fontSize;
+            t.alignment = align;
+            t.SetColor(color);
+        });
+}
+
+engine::Button* MakeButton(engine::Image& image) {
+    image.raycastTarget = true;
+    image.sprite = engine::Texture::White();
+    return image.gameObject().AddComponent<engine::Button>(
+        [&](engine::Button& b) { b.targetGraphic = &image; });
+}
+
+// A labelled row with an ON/OFF switch on the right.
+engine::Button* SwitchRow(GameObject& card, const char* name, float y,
+                          engine::Ref<engine::Text>& state, engine::Ref<engine::Image>& body) {
+    Label("Label", card, Vec2(-250, y), Vec2(500, 120), name, 76, kInk,
+          engine::TextAnchor::MiddleLeft);
+    engine::Image* image = Box(name, card, Vec2(0.5f), Vec2(300, y), Vec2(300, 130), kOn);
+    body = image;
+    state = Label("State", image->gameObject(), Vec2(0), Vec2(300, 130), "ON", 64,
+                  engine::Colors::White);
+    return MakeButton(*image);
+}
+
+}  // namespace
+
+bool SettingsPanel::isOpen() const {
+    return panel && panel->activeSelf();
+}
+
+void SettingsPanel::Open() {
+    if (!panel) return;
+    Refresh();
+    panel->SetActive(true);
+}
+
+void SettingsPanel::Close() {
+    if (panel) panel->SetActive(false);
+}
+
+void SettingsPanel::ToggleSound() {
+    engine::Audio::SetEnabled(!engine::Audio::enabled());
+    Refresh();
+}
+
+void SettingsPanel::ToggleHaptics() {
+    engine::Haptics::SetEnabled(!engine::Haptics::enabled());
+    // Felt at once: a light impact confirms haptics on.
+    if (engine::Haptics::enabled()) engine::Haptics::Light();
+    Refresh();
+}
+
+void SettingsPanel::SetVolumeStep(float step) {
+    engine::Audio::SetVolume(step / static_cast<float>(kVolumeSteps));
+}
+
+void SettingsPanel::Refresh() {
+    auto show = [](bool on, engine::Ref<engine::Text>& text, engine::Ref<engine::Image>& body) {
+        if (text) text->text = on ? "ON" : "OFF";
+        if (body) body->SetColor(on ? kOn : kOff);
+    };
+    show(engine::Audio::enabled(), soundState, soundSwitch);
+    show(engine::Haptics::enabled(), hapticsState, hapticsSwitch);
+    if (volumeSlider)
+        volumeSlider->SetValueWithoutNotify(
+            std::round(engine::Audio::volume() * static_cast<float>(kVolumeSteps)));
+}
+
+void SettingsPanel::Start() {
+    Refresh();
+}
+
+SettingsPanel* BuildSettingsPanel(const Arena& arena) {
+    if (!arena.canvas || !arena.tapToPlay) return nullptr;
+    GameObject& canvas = *arena.canvas;
+    engine::Transform* tapPanel = arena.tapToPlay->transform().parent();
+    if (!tapPanel) return nullptr;
+
+    // The gear: a ring on a dark disc in the top left corner of the
+    // tap-to-play screen, above its tap area.
+    engine::Image* gearDisc = Box("SettingsGear", tapPanel->gameObject(), Vec2(0, 1),
+                                  Vec2(130, -130), Vec2(170, 170), Color(0, 0, 0, 0.35f), true);
+    gearDisc->sprite = engine::Texture::Disc();
+    auto* ring = Box("Ring", gearDisc->gameObject(), Vec2(0.5f), Vec2(0), Vec2(120, 120),
+                     engine::Colors::White);
+    ring->sprite = engine::Texture::Ring();
+    auto* hub = Box("Hub", gearDisc->gameObject(), Vec2(0.5f), Vec2(0), Vec2(46, 46),
+                    engine::Colors::White);
+    hub->sprite = engine::Texture::Disc();
+    for (int i = 0; i < 8; ++i) {
+        const float angle = static_cast<float>(i) * 0.785398f;
+        Box("Tooth", gearDisc->gameObject(), Vec2(0.5f),
+            Vec2(std::cos(angle), std::sin(angle)) * 66.0f, Vec2(28, 28), engine::Colors::White);
+    }
+    auto* gear = gearDisc->gameObject().AddComponent<engine::Button>(
+        [&](engine::Button& b) { b.targetGraphic = gearDisc; });
+
+    GameObject* root = engine::CreateObject("SettingsPanel", &canvas.transform());
+    root->AddComponent<engine::RectTransform>()->Stretch();
+    GameObject* dim = Node("Dim", *root, Vec2(0.5f), Vec2(0), Vec2(0));
+    dim->GetComponent<engine::RectTransform>()->Stretch();
+    dim->AddComponent<engine::Image>([](engine::Image& i) {
+        i.SetColor({0.05f, 0.06f, 0.1f, 0.6f});
+    });
+    GameObject& card =
+        Box("Card", *root, Vec2(0.5f), Vec2(0, 60), Vec2(1200, 1100), Color(1, 1, 1, 0.96f))
+            ->gameObject();
+    Label("Title", card, Vec2(0, 430), Vec2(1100, 140), "SETTINGS", 104, kInk);
+
+    SettingsPanel* settings = root->AddComponent<SettingsPanel>();
+    settings->panel = root;
+    settings->gear = gear;
+    settings->soundToggle =
+        SwitchRow(card, "Sound", 230, settings->soundState, settings->soundSwitch);
+    Label("VolumeLabel", card, Vec2(-250, 40), Vec2(500, 120), "Volume", 76, kInk,
+          engine::TextAnchor::MiddleLeft);
+    engine::Image* track = Box("Volume", card, Vec2(0.5f), Vec2(150, 40), Vec2(600, 48),
+                               Color(0.82f, 0.83f, 0.86f, 1), true);
+    engine::Image* fill = Box("Fill", track->gameObject(), Vec2(0), Vec2(0), Vec2(0), kAccent);
+    fill->GetComponent<engine::RectTransform>()->Stretch();
+    GameObject* area = Node("HandleArea", track->gameObject(), Vec2(0.5f), Vec2(0), Vec2(0));
+    area->GetComponent<engine::RectTransform>()->Stretch();
+    engine::Image* handle = Box("Handle", *area, Vec2(0.5f), Vec2(0), Vec2(80, 110), kAccent);
+    handle->sprite = engine::Texture::Disc();
+    settings->volumeSlider =
+        track->gameObject().AddComponent<engine::Slider>([&](engine::Slider& s) {
+            s.fillRect = fill->GetComponent<engine::RectTransform>();
+            s.handleRect = handle->GetComponent<engine::RectTransform>();
+            s.SetMinValue(0.0f);
+            s.SetMaxValue(static_cast<float>(SettingsPanel::kVolumeSteps));
+            s.SetWholeNumbers(true);
+        });
+    settings->hapticsToggle =
+        SwitchRow(card, "Haptics", -150, settings->hapticsState, settings->hapticsSwitch);
+    engine::Image* doneImage =
+        Box("Done", card, Vec2(0.5f), Vec2(0, -380), Vec2(600, 170), kAccent);
+    settings->done = MakeButton(*doneImage);
+    Label("Label", doneImage->gameObject(), Vec2(0), Vec2(600, 170), "DONE", 84,
+          engine::Colors::White);
+
+    // Each control sounds its click after its change, so turning sound on
+    // is heard and turning it off is not.
+    gear->onClick.AddListener(settings, &SettingsPanel::Open);
+    settings->soundToggle->onClick.AddListener(settings, &SettingsPanel::ToggleSound);
+    settings->hapticsToggle->onClick.AddListener(settings, &SettingsPanel::ToggleHaptics);
+    settings->done->onClick.AddListener(settings, &SettingsPanel::Close);
+    settings->volumeSlider->onValueChanged.AddListener(settings, &SettingsPanel::SetVolumeStep);
+    for (engine::Button* b :
+         {gear, settings->soundToggle.get(), settings->hapticsToggle.get(), settings->done.get()})
+        b->onClick.AddListener([] { DuelSounds::PlayButton(); });
+    root->SetActive(false);
+    return settings;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Runs the game as the options say: in a window, offscreen for a
+// screenshot, or headless on the virtual clock.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/game/DuelReport.h"
+#include "app/session/Options.h"
+
+// Exit codes of the program.
+constexpr int kExitDone = 0;
+constexpr int kExitFailed = 1;    // the run could not do what was asked (see the error line)
+constexpr int kExitBadInput = 2;  // bad option, asset, recording or data folder
+constexpr int kExitNoWindow = 3;  // a window was needed and none could be shown
+
+// What a headless run produced.
+struct HeadlessOutcome {
+    int exitCode = kExitDone;
+    std::string error;                  // one line when exitCode is not 0
+    std::string summary;                // one line: what the run did and why it stopped
+    std::vector<LevelResult> levels;    // in the order they ended
+    std::vector<std::uint64_t> hashes;  // state hash at every game second
+    double gameSeconds = 0.0;
+    std::filesystem::path dataDir;  // the data folder used (a replay's is removed at the end)
+    int frames = 0;
+    // With --autoplay person: its presses, and those that showed no aim (made
+    // in the cooldown, so they fired nothing).
+    int presses = 0;
+    int pressesWithoutRing = 0;
+};
+
+// Plays headless (with the bot or a replay) and reports the outcome; prints
+// nothing. Used by the program and by tests.
+HeadlessOutcome RunHeadless(const Options& options);
+
+// The program: returns the process exit code (see kExit*).
+int RunGame(const Options& options);
+
+// The whole command line as main runs it: parses, prints help (with where
+// the assets are looked for), errors (one line on stderr) and results, and
+// returns the exit code.
+int RunCommandLine(int argc, char** argv);
+
+// Folders searched for arena.json and levels/ when --assets is not given, in
+// order: the working folder's assets/, assets/ beside the program, the
+// installed share/paintduel/assets, and the source tree it was built from.
+std::vector<std::filesystem::path> AssetSearchPath();

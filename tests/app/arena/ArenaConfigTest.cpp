@@ -1,0 +1,195 @@
+#include "app/arena/ArenaConfig.h"
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+// The fields a file may leave out (a burst's cone angle, emitter radius and
+// emitter duration); docs/assets.md gives their defaults.
+bool HasDefault(const std::string& path) {
+    for (const char* burst : {"base.baseHit", "stickman.contact", "stickman.spark", "ball.landing",
+                              "paint.splashBall.splash"})
+        for (const char* key : {".angle", ".radius", ".emitterDuration"})
+            if (path == std::string(burst) + key) return true;
+    return false;
+}
+
+// Every object field of the shipped file, as a JSON pointer and as the
+// path the reader names in its messages ("hazards[0].tag").
+struct Field {
+    std::string pointer;
+    std::string path;
+    std::string key;
+};
+
+std::vector<Field> Fields(const json& doc) {
+    std::vector<Field> out;
+    std::function<void(const json&, const std::string&, const std::string&)> walk =
+        [&](const json& node, const std::string& pointer, const std::string& path) {
+            if (node.is_object()) {
+                for (auto it = node.begin(); it != node.end(); ++it) {
+                    const std::string p = path.empty() ? it.key() : path + "." + it.key();
+                    out.push_back({pointer + "/" + it.key(), p, it.key()});
+                    walk(it.value(), pointer + "/" + it.key(), p);
+                }
+            } else if (node.is_array()) {
+                for (std::size_t i = 0; i < node.size(); ++i)
+                    walk(node[i], pointer + "/" + std::to_string(i),
+                         path + "[" + std::to_string(i) + "]");
+            }
+        };
+    walk(doc, "", "");
+    return out;
+}
+
+class ArenaConfigTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::ifstream in(std::string(PAINTDUEL_SOURCE_DIR) + "/assets/arena.json");
+        shipped = json::parse(in);
+        file = fs::temp_directory_path() /
+               ("paintduel-arena-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".json");
+    }
+    void TearDown() override { fs::remove(file); }
+
+    // Loads `doc` written to a temporary file; the error when it is refused.
+    bool Load(const json& doc, ArenaConfig& out, std::string& error) const {
+        std::ofstream(file) << doc.dump(2);
+        return LoadArenaConfig(file.string(), out, error);
+    }
+
+    json shipped;
+    fs::path file;
+};
+
+// A designer's edit that drops a value is refused, naming the value, for
+// every field of the file except the few with a documented default.
+TEST_F(ArenaConfigTest, EveryFieldWithoutADefaultIsRequired) {
+    int refused = 0;
+    for (const Field& f : Fields(shipped)) {
+        json doc = shipped;
+        const json::json_pointer at(f.pointer);
+        doc[at.parent_pointer()].erase(at.back());
+        ArenaConfig cfg;
+        std::string error;
+        const bool loaded = Load(doc, cfg, error);
+        if (HasDefault(f.path)) {
+            EXPECT_TRUE(loaded) << f.path << ": " << error;
+            continue;
+        }
+        ++refused;
+        EXPECT_FALSE(loaded) << f.path << " was left out and the file still loaded";
+        EXPECT_NE(error.find(f.path + ": missing field"), std::string::npos)
+            << "without " << f.path << ": " << error;
+    }
+    EXPECT_GT(refused, 200);
+}
+
+TEST_F(ArenaConfigTest, DefaultedBurstFieldsTakeTheirDocumentedValues) {
+    json doc = shipped;
+    doc["ball"]["landing"].erase("angle");
+    doc["ball"]["landing"].erase("radius");
+    doc["ball"]["landing"]["emitterDuration"] = 3.0;
+    doc["stickman"]["spark"].erase("emitterDuration");
+    ArenaConfig cfg;
+    std::string error;
+    ASSERT_TRUE(Load(doc, cfg, error)) << error;
+    EXPECT_FLOAT_EQ(cfg.ball.landing.angle, 35.0f);
+    EXPECT_FLOAT_EQ(cfg.ball.landing.radius, 0.15f);
+    EXPECT_FLOAT_EQ(cfg.ball.landing.emitterDuration, 3.0f);
+    EXPECT_FLOAT_EQ(cfg.stickman.spark.emitterDuration, 0.2f);
+}
+
+TEST_F(ArenaConfigTest, CurveKeysTakeFlatTangentsUnlessGiven) {
+    json doc = shipped;
+    doc["paint"]["jumpEase"] = json::parse(
+        R"([{"time": 0, "value": 0, "outTangent": 2}, {"time": 0.5, "value": 0.8},
+            {"time": 1, "value": 1, "inTangent": -1}])");
+    ArenaConfig cfg;
+    std::string error;
+    ASSERT_TRUE(Load(doc, cfg, error)) << error;
+    const auto& keys = cfg.paint.jumpEase.keys();
+    ASSERT_EQ(keys.size(), 3u);
+    EXPECT_FLOAT_EQ(keys[0].outTangent, 2.0f);
+    EXPECT_FLOAT_EQ(keys[1].value, 0.8f);
+    EXPECT_FLOAT_EQ(keys[1].inTangent, 0.0f);
+    EXPECT_FLOAT_EQ(keys[1].outTangent, 0.0f);
+    EXPECT_FLOAT_EQ(keys[2].inTangent, -1.0f);
+}
+
+TEST_F(ArenaConfigTest, WrongValuesAreRefusedWithTheirPath) {
+    struct Case {
+        const char* pointer;
+        json value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/ball/landing/shape", "Cube", "ball.landing.shape: expected \"Sphere\" or \"Cone\""},
+        {"/stickman/contact/count", -1, "stickman.contact.count"},
+        {"/paint/splatVariants", 5, "paint.splatVariants"},
+        {"/gates/kinds", json::array(), "gates.kinds: expected at least one gate kind"},
+        {"/gates/kinds/0/amount", 1, "gates.kinds[0].amount"},
+        {"/base/colliderSize", {3.2, 0.0, 1.6}, "base.colliderSize: expected every component > 0"},
+        {"/ui/tapTitle/fontSize", 0, "ui.tapTitle.fontSize"},
+        {"/ui/tutorialWide/padding", 240.0,
+         "ui.tutorialWide.padding: expected less than half the width"},
+        {"/confetti/emitters/1/color", "pink", "confetti.emitters[1].color: expected a colour"},
+        {"/camera/lookAt", {0.0, 18.0, -15.2}, "camera.lookAt: expected a point away"},
+        {"/camera/tall/aspect", 0.75,
+         "camera.tall.aspect: expected a shape narrower than referenceAspect"},
+        {"/camera/tall/pitch", 90.0, "camera.tall.pitch"},
+        {"/camera/tall",
+         {{"aspect", 0.46},
+          {"pitch", 78.0},
+          {"fieldOfView", 20.0},
+          {"clearTop", 0.44},
+          {"clearBottom", 0.44}},
+         "camera.tall.clearBottom: expected clearTop + clearBottom + fitMargin <= 0.9"},
+        {"/hazardLook/coilWidth", 1.5, "hazardLook.coilWidth"},
+        {"/feel/baseHit/flashWidth", 0, "feel.baseHit.flashWidth"},
+        {"/feel/ready/popScale", 0.8, "feel.ready.popScale"},
+        {"/feel/notYet/shakeDuration", 0, "feel.notYet.shakeDuration"},
+        {"/paint/jumpEase", json::array({{{"time", 0.0}, {"value", 0.0}}}),
+         "paint.jumpEase: expected at least two keys"},
+        {"/paint/jumpEase/1/time", 0.0,
+         "paint.jumpEase[1].time: expected a time after the previous key's"},
+        {"/paint/jumpEase/1/time", 1.5, "paint.jumpEase[1].time"},
+        {"/paint/jumpEase/0/slope", 1.0, "paint.jumpEase[0].slope: unknown field"},
+    };
+    for (const Case& c : cases) {
+        json doc = shipped;
+        doc[json::json_pointer(c.pointer)] = c.value;
+        ArenaConfig cfg;
+        std::string error;
+        EXPECT_FALSE(Load(doc, cfg, error)) << c.pointer;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << c.pointer << ": " << error;
+    }
+}
+
+// docs/assets.md names every field of the shipped file (as its last path
+// component in backquotes), so the reference cannot fall behind the file.
+TEST_F(ArenaConfigTest, EveryFieldIsDocumented) {
+    std::ifstream in(std::string(PAINTDUEL_SOURCE_DIR) + "/docs/assets.md");
+    ASSERT_TRUE(in) << "docs/assets.md is missing";
+    const std::string docs((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::set<std::string> seen;
+    for (const Field& f : Fields(shipped)) {
+        if (!seen.insert(f.key).second) continue;
+        EXPECT_NE(docs.find("`" + f.key + "`"), std::string::npos)
+            << f.path << " is not described in docs/assets.md";
+    }
+}
+
+}  // namespace

@@ -1,0 +1,560 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "app/game/DuelReport.h"
+#include "app/game/GameWorld.h"
+#include "app/players/AutoplayBot.h"
+#include "app/session/GameRunner.h"
+#include "combatants/Player.h"
+#include "engine/platform/AnalyticsSink.h"
+#include "engine/platform/Input.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Random.h"
+#include "engine/runtime/Scene.h"
+#include "engine/runtime/Settings.h"
+#include "flow/DuelEvents.h"
+#include "flow/GameManager.h"
+#include "tools/balance/BalanceChart.h"
+#include "tools/balance/BalanceOptions.h"
+#include "tools/balance/BalanceRunner.h"
+#include "tools/balance/BalanceStats.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kAssets = std::string(PAINTDUEL_SOURCE_DIR) + "/assets";
+
+fs::path TempDir(const std::string& name) {
+    fs::path dir = fs::temp_directory_path() /
+                   ("paintduel-balance-" + std::to_string(::getpid()) + "-" + name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(BalanceStatsTest, WilsonIntervalMatchesClosedFormsAndKnownValues) {
+    const double z = 1.959963984540054;
+    // No success in n trials: the upper bound is z^2 / (n + z^2); all
+    // successes mirror it.
+    Interval none = WilsonInterval(0, 10);
+    EXPECT_DOUBLE_EQ(none.low, 0.0);
+    EXPECT_NEAR(none.high, z * z / (10 + z * z), 1e-12);
+    Interval all = WilsonInterval(10, 10);
+    EXPECT_NEAR(all.low, 10 / (10 + z * z), 1e-12);
+    EXPECT_DOUBLE_EQ(all.high, 1.0);
+    struct Case {
+        int wins, trials;
+        double low, high;
+    };
+    for (const Case& c : {Case{5, 10, 0.2366, 0.7634}, Case{85, 100, 0.7672, 0.9069},
+                          Case{170, 200, 0.7939, 0.8929}, Case{1, 3, 0.0615, 0.7923}}) {
+        Interval i = WilsonInterval(c.wins, c.trials);
+        EXPECT_NEAR(i.low, c.low, 5e-5) << c.wins << "/" << c.trials;
+        EXPECT_NEAR(i.high, c.high, 5e-5) << c.wins << "/" << c.trials;
+    }
+    // No trials tell nothing.
+    Interval empty = WilsonInterval(0, 0);
+    EXPECT_EQ(empty.low, 0.0);
+    EXPECT_EQ(empty.high, 1.0);
+}
+
+TEST(BalanceStatsTest, PercentilesInterpolateBetweenRanks) {
+    std::vector<double> v{10, 1, 9, 2, 8, 3, 7, 4, 6, 5};  // unsorted on purpose
+    EXPECT_DOUBLE_EQ(Percentile(v, 0.5), 5.5);
+    EXPECT_NEAR(Percentile(v, 0.1), 1.9, 1e-12);
+    EXPECT_NEAR(Percentile(v, 0.9), 9.1, 1e-12);
+    EXPECT_DOUBLE_EQ(Percentile(v, 0.0), 1.0);
+    EXPECT_DOUBLE_EQ(Percentile(v, 1.0), 10.0);
+    EXPECT_DOUBLE_EQ(Percentile({4.0}, 0.9), 4.0);
+    EXPECT_TRUE(std::isnan(Percentile({}, 0.5)));
+}
+
+TEST(BalanceStatsTest, SummaryGroupsBySkillAndLevelWhateverTheArrivalOrder) {
+    auto duel = [](std::uint32_t index, int level, int skill, bool finished, bool won,
+                   float seconds, int shots) {
+        DuelOutcome d;
+        d.index = index;
+        d.level = level;
+        d.skill = skill;
+        d.finished = finished;
+        d.botWon = won;
+        d.seconds = seconds;
+        d.shots[0] = shots;
+        d.shots[1] = 2 * shots;
+        d.health[0] = won ? 3 : 0;
+        return d;
+    };
+    // Level 2 listed before level 1, skill 1 before 0, duels out of order;
+    // an unfinished duel flagged as won still counts as a loss.
+    std::vector<DuelOutcome> duels{
+        duel(7, 2, 1, true, true, 30.0f, 4),  duel(1, 1, 0, true, false, 20.0f, 2),
+        duel(0, 1, 0, true, true, 10.0f, 4),  duel(2, 1, 0, false, true, 600.0f, 6),
+        duel(6, 2, 1, true, false, 40.0f, 8), duel(4, 1, 1, true, true, 12.0f, 1),
+    };
+    std::vector<BalanceRow> rows = Summarise(duels, {"casual", "expert"}, {1, 2});
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].skill, "casual");
+    EXPECT_EQ(rows[0].level, 1);
+    EXPECT_EQ(rows[0].duels, 3);
+    EXPECT_EQ(rows[0].wins, 1);
+    EXPECT_EQ(rows[0].unfinished, 1);
+    EXPECT_NEAR(rows[0].winRate, 1.0 / 3.0, 1e-12);
+    EXPECT_DOUBLE_EQ(rows[0].lengthMedian, 20.0);
+    EXPECT_DOUBLE_EQ(rows[0].shots[0], 4.0);
+    EXPECT_DOUBLE_EQ(rows[0].shots[1], 8.0);
+    EXPECT_DOUBLE_EQ(rows[0].health[0], 2.0);
+    // A level a skill never played is an empty row, not a missing one.
+    EXPECT_EQ(rows[1].skill, "casual");
+    EXPECT_EQ(rows[1].level, 2);
+    EXPECT_EQ(rows[1].duels, 0);
+    EXPECT_EQ(rows[3].skill, "expert");
+    EXPECT_EQ(rows[3].level, 2);
+    EXPECT_EQ(rows[3].wins, 1);
+    EXPECT_DOUBLE_EQ(rows[3].lengthMedian, 35.0);
+    // The printed table has a block per skill and flags unfinished duels.
+    std::string table = FormatBalanceTable(rows);
+    EXPECT_NE(table.find("bot skill casual"), std::string::npos) << table;
+    EXPECT_NE(table.find("bot skill expert"), std::string::npos) << table;
+    EXPECT_NE(table.find("(1 unfinished)"), std::string::npos) << table;
+}
+
+TEST(BalanceOptionsTest, LevelListsAndRanges) {
+    struct Case {
+        const char* text;
+        std::vector<int> levels;  // empty: refused
+    };
+    const Case cases[] = {
+        {"3", {3}},
+        {"1-8", {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"1,3,5-7", {1, 3, 5, 6, 7}},
+        {"5,1-2,2", {1, 2, 5}},
+        {"0", {}},
+        {"3-1", {}},
+        {"a", {}},
+        {"1-", {}},
+        {"-2", {}},
+        {"1,,2", {}},
+        {"", {}},
+        {"2 ", {}},
+        {"99999999999", {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> out{42};
+        std::string error;
+        bool ok = ParseLevelList(c.text, out, error);
+        EXPECT_EQ(ok, !c.levels.empty()) << "\"" << c.text << "\": " << error;
+        if (ok) {
+            EXPECT_EQ(out, c.levels) << c.text;
+        } else {
+            EXPECT_EQ(out, std::vector<int>{42}) << c.text;  // untouched
+            EXPECT_NE(error.find("--levels"), std::string::npos) << error;
+        }
+    }
+}
+
+TEST(BalanceOptionsTest, CommandLineValuesAreCheckedWithOneLineErrors) {
+    fs::path dir = TempDir("options");
+    std::ofstream(dir / "file") << "x";
+    auto parse = [](std::vector<std::string> args, BalanceOptions& o, std::string& error) {
+        args.insert(args.begin(), "balance");
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        std::string help;
+        return ParseBalanceOptions(static_cast<int>(argv.size()), argv.data(), o, error, help);
+    };
+    BalanceOptions o;
+    std::string error;
+    ASSERT_TRUE(parse({"--levels", "2-3", "--duels", "5", "--jobs", "3", "--bot-skill",
+                       "expert,casual,expert", "--seed", "4294967295", "--first-shot-delay", "4.5"},
+                      o, error))
+        << error;
+    EXPECT_EQ(o.levels, (std::vector<int>{2, 3}));
+    EXPECT_EQ(o.duels, 5);
+    EXPECT_EQ(o.jobs, 3);
+    EXPECT_EQ(o.skills, (std::vector<std::string>{"expert", "casual"}));
+    EXPECT_EQ(o.seed, 4294967295u);
+    EXPECT_FLOAT_EQ(o.firstShotDelay, 4.5f);
+
+    BalanceOptions defaults;
+    ASSERT_TRUE(parse({}, defaults, error)) << error;
+    EXPECT_TRUE(defaults.levels.empty());
+    EXPECT_EQ(defaults.jobs, 0);
+    EXPECT_EQ(defaults.skills, (std::vector<std::string>{"novice", "casual", "expert"}));
+    EXPECT_EQ(defaults.firstShotDelay, 0.0f);
+
+    struct Bad {
+        std::vector<std::string> args;
+        const char* mentions;
+    };
+    const Bad bad[] = {
+        {{"--duels", "0"}, "--duels"},
+        {{"--jobs", "0"}, "--jobs"},
+        {{"--bot-skill", "casual,wizard"}, "wizard"},
+        {{"--seed", "-1"}, "--seed"},
+        {{"--seed", "4294967296"}, "--seed"},
+        {{"--seed", "12x"}, "--seed"},
+        {{"--levels", "0-2"}, "--levels"},
+        {{"--max-seconds", "0"}, "--max-seconds"},
+        {{"--first-shot-delay", "-1"}, "--first-shot-delay"},
+        {{"--first-shot-delay", "61"}, "--first-shot-delay"},
+        {{"--first-shot-delay", "nan"}, "--first-shot-delay"},
+        {{"--out", (dir / "file").string()}, "not a folder"},
+        {{"--assets", (dir / "missing").string()}, "--assets"},
+        {{"--frobnicate"}, "frobnicate"},
+        {{"--bot-skill", "a\nb"}, "\"a\\nb\""},
+        {{"--duels", "1\x1b[31m"}, "1\\x1b[31m"},
+        {{"--assets", std::string(300, 'a')}, "--assets"},
+    };
+    for (const Bad& b : bad) {
+        BalanceOptions out;
+        std::string message;
+        EXPECT_FALSE(parse(b.args, out, message)) << b.args[0];
+        EXPECT_NE(message.find(b.mentions), std::string::npos) << message;
+        EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    }
+    fs::remove_all(dir);
+}
+
+// Every field of two outcomes, the folded state hashes included.
+void ExpectSameDuel(const DuelOutcome& a, const DuelOutcome& b) {
+    EXPECT_EQ(a.index, b.index);
+    EXPECT_EQ(a.level, b.level);
+    EXPECT_EQ(a.skill, b.skill);
+    EXPECT_EQ(a.seed, b.seed);
+    EXPECT_EQ(a.finished, b.finished);
+    EXPECT_EQ(a.botWon, b.botWon);
+    EXPECT_EQ(a.seconds, b.seconds);
+    for (int side = 0; side < 2; ++side) {
+        EXPECT_EQ(a.shots[side], b.shots[side]);
+        EXPECT_EQ(a.spawned[side], b.spawned[side]);
+        EXPECT_EQ(a.health[side], b.health[side]);
+    }
+    EXPECT_EQ(a.hash, b.hash);
+}
+
+class BalanceRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Log::SetTerminalEnabled(false);
+        std::string error;
+        ASSERT_TRUE(LoadBalanceAssets(kAssets, assets, error)) << error;
+    }
+    void TearDown() override {
+        // The duels kept everything in memory; later tests get the defaults.
+        engine::Settings::UseMemory();
+        engine::AnalyticsSink::SetFileOutput(true);
+        engine::Log::SetTerminalEnabled(true);
+    }
+    BalanceAssets assets;
+};
+
+TEST_F(BalanceRunTest, SameSeedSameDuelsWhateverTheNumberOfWorkers) {
+    const std::vector<BotSkill> skills{BotSkill::Casual(), BotSkill::Expert()};
+    const std::vector<DuelSpec> plan = PlanDuels({1, 2}, skills.size(), 1, 5);
+    ASSERT_EQ(plan.size(), 4u);
+    // Every skill plays the same duels; levels differ.
+    EXPECT_EQ(plan[0].seed, plan[1].seed);
+    EXPECT_NE(plan[0].seed, plan[2].seed);
+    std::vector<DuelOutcome> one, four;
+    std::vector<std::size_t> seen;
+    std::string error;
+    ASSERT_TRUE(RunDuels(
+        assets, plan, skills, 1, 300.0f,
+        [&](const DuelOutcome&, std::size_t done) { seen.push_back(done); }, one, error))
+        << error;
+    EXPECT_EQ(seen, (std::vector<std::size_t>{1, 2, 3, 4}));
+    ASSERT_TRUE(RunDuels(assets, plan, skills, 4, 300.0f, nullptr, four, error)) << error;
+    ASSERT_EQ(one.size(), 4u);
+    ASSERT_EQ(four.size(), 4u);
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(one[i].index, i);
+        EXPECT_EQ(one[i].level, plan[i].level);
+        EXPECT_EQ(one[i].skill, plan[i].skill);
+        EXPECT_EQ(one[i].finished, 1);
+        EXPECT_TRUE(one[i].health[0] == 0 || one[i].health[1] == 0);
+        EXPECT_EQ(one[i].botWon, one[i].health[1] == 0);
+        EXPECT_GT(one[i].shots[0], 0);
+        ExpectSameDuel(one[i], four[i]);
+    }
+}
+
+TEST_F(BalanceRunTest, NthDuelOfAWorkerIsTheDuelOfAFreshWorker) {
+    // One worker plays the whole plan in order, so each duel starts on what
+    // the duels before it left behind (other levels, skills and lengths);
+    // alone in a plan of its own each is the first its worker plays. The
+    // per-second state hashes must not tell them apart.
+    const std::vector<BotSkill> skills{BotSkill::Expert(), BotSkill::Novice()};
+    std::vector<DuelSpec> plan = PlanDuels({1, 4, 8}, skills.size(), 2, 11);
+    ASSERT_EQ(plan.size(), 12u);
+    std::vector<DuelOutcome> together;
+    std::string error;
+    ASSERT_TRUE(RunDuels(assets, plan, skills, 1, 300.0f, nullptr, together, error)) << error;
+    std::set<std::uint64_t> distinct;
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "level " << plan[i].level << " skill " << plan[i].skill
+                                        << " seed " << plan[i].seed);
+        DuelSpec alone = plan[i];
+        alone.index = 0;
+        std::vector<DuelOutcome> fresh;
+        ASSERT_TRUE(RunDuels(assets, {alone}, skills, 1, 300.0f, nullptr, fresh, error)) << error;
+        fresh[0].index = together[i].index;
+        ExpectSameDuel(together[i], fresh[0]);
+        EXPECT_EQ(together[i].finished, 1);
+        distinct.insert(together[i].hash);
+    }
+    // Every duel is a game of its own (the hashes are not empty folds).
+    EXPECT_EQ(distinct.size(), plan.size());
+    EXPECT_EQ(distinct.count(FoldDuelHashes({})), 0u);
+    // A duel stopped by the time limit leaves a half-played game behind; the
+    // same duel after it in the same worker is still the fresh one.
+    std::vector<DuelSpec> twice{plan[2], plan[2]};
+    twice[0].index = 0;
+    twice[1].index = 1;
+    std::vector<DuelOutcome> cut;
+    ASSERT_TRUE(RunDuels(assets, twice, skills, 1, 4.0f, nullptr, cut, error)) << error;
+    EXPECT_EQ(cut[0].finished, 0);
+    EXPECT_NE(cut[0].hash, together[2].hash);
+    EXPECT_EQ(cut[0].hash, cut[1].hash);
+}
+
+TEST_F(BalanceRunTest, AWorkerThatDiesStopsThePlanAndNamesItsDuel) {
+    // After the first outcome every worker of this process is killed (one
+    // is then mid-duel, the others idle or mid-duel); the run ends with the
+    // name of a duel a killed worker held or was handed, and without a hang.
+    const std::vector<BotSkill> skills{BotSkill::Expert()};
+    const std::vector<DuelSpec> plan = PlanDuels({2}, 1, 6, 4);
+    auto killWorkers = [](const DuelOutcome&, std::size_t done) {
+        if (done != 1) return;
+        std::ifstream children("/proc/self/task/" + std::to_string(::gettid()) + "/children");
+        for (pid_t pid; children >> pid;) ::kill(pid, SIGKILL);
+    };
+    for (int jobs : {1, 2}) {
+        SCOPED_TRACE(jobs);
+        std::vector<DuelOutcome> out;
+        std::string error;
+        EXPECT_FALSE(RunDuels(assets, plan, skills, jobs, 300.0f, killWorkers, out, error));
+        EXPECT_NE(error.find("bot skill expert, seed"), std::string::npos) << error;
+        EXPECT_NE(error.find("signal 9"), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+}
+
+TEST_F(BalanceRunTest, DefaultSkillDuelIsTheHeadlessAutoplayDuel) {
+    // A simulated duel on the first level with the default bot is the duel
+    // `--headless --autoplay --levels 1 --seed S` plays, so a designer can
+    // watch any row of duels.csv again; also when a worker played other
+    // duels before it.
+    const std::vector<BotSkill> skills{BotSkill::Casual(), BotSkill::Default()};
+    const std::vector<DuelSpec> plan = PlanDuels({1}, skills.size(), 2, 9);
+    std::vector<DuelOutcome> out;
+    std::string error;
+    ASSERT_TRUE(RunDuels(assets, plan, skills, 1, 300.0f, nullptr, out, error)) << error;
+    for (std::size_t i = 2; i < plan.size(); ++i) {
+        SCOPED_TRACE(plan[i].seed);
+        fs::path data = TempDir("headless");
+        Options o;
+        o.headless = true;
+        o.autoplay = true;
+        o.levels = 1;
+        o.seed = plan[i].seed;
+        o.dataDir = (data / "data").string();
+        o.assetsDir = kAssets;
+        HeadlessOutcome h = RunHeadless(o);
+        fs::remove_all(data);
+        ASSERT_EQ(h.exitCode, 0) << h.error;
+        ASSERT_EQ(h.levels.size(), 1u);
+        const LevelResult& r = h.levels[0];
+        EXPECT_EQ(out[i].botWon, r.playerWon);
+        EXPECT_FLOAT_EQ(out[i].seconds, r.seconds);
+        for (int side = 0; side < 2; ++side) {
+            EXPECT_EQ(out[i].shots[side], r.shots[side]);
+            EXPECT_EQ(out[i].spawned[side], r.spawned[side]);
+            EXPECT_EQ(out[i].health[side], r.health[side]);
+        }
+        EXPECT_EQ(out[i].hash, FoldDuelHashes(h.hashes));
+    }
+}
+
+TEST_F(BalanceRunTest, LaterLevelsArePlayedFromTheStoredCounter) {
+    // In this process, without a worker: level 5 is what the report sees.
+    DuelSpec d;
+    d.level = 5;
+    d.seed = 3;
+    DuelOutcome o = PlayDuel(assets, d, BotSkill::Expert(), 300.0f);
+    EXPECT_EQ(o.finished, 1);
+    EXPECT_GT(o.seconds, 1.0f);
+    // A time limit shorter than any duel leaves it unfinished, as a loss.
+    DuelOutcome cut = PlayDuel(assets, d, BotSkill::Expert(), 0.5f);
+    EXPECT_EQ(cut.finished, 0);
+    EXPECT_FLOAT_EQ(cut.seconds, 0.5f);
+}
+
+// Frames from each press to its release and from each release to the next
+// press, as the game's input sees them, and the game seconds of play at which
+// each side fired.
+struct Gestures {
+    std::vector<int> holds;
+    std::vector<int> gaps;
+    int firstPress = -1;          // frames of play before the bot's first press
+    std::vector<float> shots[2];  // [0] the bot's side, [1] the computer's
+};
+
+struct ShotClock {
+    static inline const Side* player = nullptr;
+    static inline float startedAt = 0.0f;
+    static inline std::vector<float> shots[2];
+    static void Fired(Side* shooter) {
+        shots[shooter == player ? 0 : 1].push_back(engine::Time::time() - startedAt);
+    }
+};
+
+// `level` counts from 0, as the stored counter does.
+Gestures WatchBot(const BalanceAssets& assets, const BotSkill& skill, float seconds,
+                  int level = 1) {
+    engine::Settings::UseMemory();
+    engine::Settings::SetInt("Level", level);
+    engine::AnalyticsSink::SetFileOutput(false);
+    engine::Random::Seed(17);
+    engine::Input::Reset();
+    engine::Input::SetScreenSize({768, 1024});
+    engine::Scene scene;
+    GameWorld w = PopulateGame(scene, assets.config, assets.levels, false);
+    AutoplayBot bot(99, skill);
+    Gestures g;
+    ShotClock::player = w.arena.player;
+    for (auto& side : ShotClock::shots) side.clear();
+    DuelEvents::OnShotFired.AddListener(Listener<Side*>::Of(&ShotClock::Fired));
+    int frame = 0, downAt = -1, upAt = -1, playFrames = 0;
+    while (engine::Time::time() < seconds && w.report->results().empty()) {
+        bot.BeforeFrame(w.arena);
+        scene.Frame(1.0f / 60.0f);
+        ++frame;
+        if (!GameManager::Instance().didLevelStart()) {
+            ShotClock::startedAt = engine::Time::time();
+            continue;
+        }
+        ++playFrames;
+        for (const engine::PointerEvent& e : engine::Input::frameEvents()) {
+            if (e.type == engine::PointerEventType::Down) {
+                if (upAt >= 0) g.gaps.push_back(frame - upAt);
+                if (g.firstPress < 0) g.firstPress = playFrames;
+                downAt = frame;
+            } else if (e.type == engine::PointerEventType::Up && downAt >= 0) {
+                g.holds.push_back(frame - downAt);
+                upAt = frame;
+            }
+        }
+    }
+    DuelEvents::OnShotFired.RemoveListener(Listener<Side*>::Of(&ShotClock::Fired));
+    for (int side = 0; side < 2; ++side) g.shots[side] = ShotClock::shots[side];
+    return g;
+}
+
+TEST_F(BalanceRunTest, SkillsDifferInPressHoldAndPaceAtTheInput) {
+    for (const BotSkill& skill : {BotSkill::Novice(), BotSkill::Casual(), BotSkill::Expert()}) {
+        SCOPED_TRACE(skill.name);
+        Gestures g = WatchBot(assets, skill, 12.0f);
+        ASSERT_GE(g.holds.size(), 2u);
+        // Press, a quiet frame, the drag, the release.
+        for (int hold : g.holds) {
+            EXPECT_GE(hold, skill.dragFramesMin + 2);
+            EXPECT_LE(hold, skill.dragFramesMax + 2);
+        }
+        // Between a release and the next press: at least the rest after the
+        // shot and the reaction.
+        for (int gap : g.gaps)
+            EXPECT_GE(gap, static_cast<int>(skill.restFramesMin) + skill.reactionFramesMin);
+    }
+}
+
+TEST_F(BalanceRunTest, FirstShotDelayHoldsOnlyTheFirstPressOfTheLevel) {
+    BotSkill skill = BotSkill::Casual();
+    // A later level: the duel lasts long enough for a few shots after the
+    // wait (the bot wins the first ones in seconds).
+    const Gestures prompt = WatchBot(assets, skill, 12.0f, 4);
+    skill.firstShotDelayFrames = 300;
+    const Gestures reader = WatchBot(assets, skill, 20.0f, 4);
+    ASSERT_GE(prompt.firstPress, 0);
+    ASSERT_GE(reader.firstPress, 0);
+    EXPECT_LT(prompt.firstPress, 120);
+    // The wait, then the reaction before the press.
+    EXPECT_GT(reader.firstPress, 300 + skill.reactionFramesMin);
+    EXPECT_LE(reader.firstPress, 300 + skill.reactionFramesMax + 2);
+    // Later shots keep the skill's pace.
+    ASSERT_GE(reader.gaps.size(), 2u);
+    for (int gap : reader.gaps)
+        EXPECT_LE(gap, static_cast<int>(skill.restFramesMax) + skill.reactionFramesMax + 90);
+}
+
+TEST_F(BalanceRunTest, OnTheFirstLevelTheComputerHoldsItsFirstShotUntilThePlayerFires) {
+    // A player who reads for 5 s: nothing comes from the computer before the
+    // player's first shot, and it plays on once that is fired.
+    BotSkill reader = BotSkill::Novice();
+    reader.firstShotDelayFrames = 300;
+    const Gestures first = WatchBot(assets, reader, 30.0f, 0);
+    ASSERT_FALSE(first.shots[0].empty());
+    EXPECT_GT(first.shots[0].front(), 5.0f);
+    ASSERT_FALSE(first.shots[1].empty());
+    EXPECT_GT(first.shots[1].front(), first.shots[0].front());
+    // The second level does not wait: the computer has fired before the
+    // reading player's first shot.
+    const Gestures second = WatchBot(assets, reader, 12.0f, 1);
+    ASSERT_FALSE(second.shots[1].empty());
+    ASSERT_FALSE(second.shots[0].empty());
+    EXPECT_LT(second.shots[1].front(), second.shots[0].front());
+}
+
+TEST(BalanceFilesTest, WritesTheTableTheDuelsAndAChart) {
+    fs::path dir = TempDir("files") / "out";
+    std::vector<DuelOutcome> duels(4);
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        duels[i].index = 3 - i;  // arrives backwards
+        duels[i].level = 1 + static_cast<int>(i % 2);
+        duels[i].finished = 1;
+        duels[i].botWon = i < 2;
+        duels[i].seconds = 10.0f + i;
+    }
+    std::vector<BalanceRow> rows = Summarise(duels, {"casual"}, {1, 2});
+    std::string error;
+    ASSERT_TRUE(WriteBalanceFiles(dir.string(), rows, duels, {"casual"}, error)) << error;
+    std::string table = ReadAll(dir / "balance.csv");
+    EXPECT_EQ(table.rfind("skill,level,duels,bot_wins,", 0), 0u) << table;
+    EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 3);
+    EXPECT_NE(table.find("\ncasual,1,2,1,0,0.5000,"), std::string::npos) << table;
+    std::string perDuel = ReadAll(dir / "duels.csv");
+    EXPECT_EQ(std::count(perDuel.begin(), perDuel.end(), '\n'), 5);
+    EXPECT_NE(perDuel.find("\n0,2,casual,"), std::string::npos) << perDuel;  // plan order
+    std::string png = ReadAll(dir / "balance.png");
+    ASSERT_GT(png.size(), 1000u);
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_FALSE(fs::exists(dir / ".balance.png.partial"));
+    // A second run replaces the files whole.
+    ASSERT_TRUE(WriteBalanceFiles(dir.string(), rows, duels, {"casual"}, error)) << error;
+    EXPECT_EQ(ReadAll(dir / "balance.csv"), table);
+
+    // A file where the folder should be is refused and left alone.
+    std::ofstream(dir.parent_path() / "taken") << "keep";
+    EXPECT_FALSE(
+        WriteBalanceFiles((dir.parent_path() / "taken").string(), rows, duels, {"casual"}, error));
+    EXPECT_EQ(ReadAll(dir.parent_path() / "taken"), "keep");
+    fs::remove_all(dir.parent_path());
+}
+
+}  // namespace

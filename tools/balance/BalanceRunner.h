@@ -1,0 +1,72 @@
+#pragma once
+// The balance simulator: seeded duels of the autoplay bot against the
+// computer, per level and bot skill, played by worker processes.
+//
+// Each worker is forked once, after the assets are loaded, and plays many
+// duels; every duel builds a fresh scene and resets the engine's process-wide
+// state (the shared random source, the clock, input, the settings store, the
+// analytics records), so the Nth duel of a worker plays exactly the game a
+// fresh process plays (the tests compare their per-second state hashes). A
+// duel's seed comes from the run's seed, its level and its number only; the
+// table therefore does not depend on --jobs nor on which worker played what.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/arena/ArenaConfig.h"
+#include "app/players/AutoplayBot.h"
+#include "tools/balance/BalanceOptions.h"
+#include "tools/balance/BalanceStats.h"
+
+struct LevelObject;
+
+// The assets every duel plays with, loaded and checked once.
+struct BalanceAssets {
+    ArenaConfig config;
+    std::vector<std::shared_ptr<const LevelObject>> levels;
+};
+
+// Loads arena.json and levels/ from `assetsDir` (empty: the engine's
+// default folder). False with a one-line message naming file and field.
+bool LoadBalanceAssets(const std::string& assetsDir, BalanceAssets& out, std::string& error);
+
+struct DuelSpec {
+    std::uint32_t index = 0;
+    int level = 0;  // 1 = the first authored level
+    int skill = 0;  // index into the run's skills
+    std::uint32_t seed = 0;
+};
+
+// Seed of duel number `duel` of `level`. Every skill plays the same duels
+// (the same seeds), which narrows the comparison between skills.
+std::uint32_t DuelSeed(std::uint32_t runSeed, int level, int duel);
+
+// Level by level, then skill by skill, then duel by duel.
+std::vector<DuelSpec> PlanDuels(const std::vector<int>& levels, std::size_t skills, int duels,
+                                std::uint32_t runSeed);
+
+// Plays one duel in this process: the stored level counter (kept in memory)
+// points at the level, the shared random source takes the duel's seed and
+// the bot its own seed derived from it, as in a headless autoplay run with
+// --seed. Stops after `maxSeconds` of game time without a winner.
+DuelOutcome PlayDuel(const BalanceAssets& assets, const DuelSpec& duel, const BotSkill& skill,
+                     float maxSeconds);
+
+// Plays the plan with `jobs` worker processes (at most one per duel), which
+// take the duels in plan order from a queue they share; `onDone` runs in this
+// process after each duel with the number done so far, and `out` holds the
+// outcomes in plan order (each plan entry's `index` must be its place in the
+// plan, as PlanDuels makes it). On a worker that fails (a crash, a signal)
+// the rest of the plan is not started and the message names the duel and its
+// seed.
+bool RunDuels(const BalanceAssets& assets, const std::vector<DuelSpec>& plan,
+              const std::vector<BotSkill>& skills, int jobs, float maxSeconds,
+              const std::function<void(const DuelOutcome&, std::size_t done)>& onDone,
+              std::vector<DuelOutcome>& out, std::string& error);
+
+// `paintduel balance ...` (argv[0] is "balance"): returns the exit code
+// (0 done, 2 bad values or assets, 1 a failed duel or output file).
+int RunBalance(int argc, char** argv);
