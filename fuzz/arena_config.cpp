@@ -1,4 +1,4 @@
-// The arena's authored values (app/ArenaConfig): any file is read or refused
+// The arena's authored values (app/arena/ArenaConfig): any file is read or refused
 // with one line naming it; a read one holds finite numbers and ordered
 // ranges only, and came from a document whose every number a float holds.
 

@@ -1,4 +1,4 @@
-// The command line (app/Options): the input is the argument list, one
+// The command line (app/session/Options): the input is the argument list, one
 // argument per NUL-separated piece. Every list is accepted, refused with one
 // line, or answered with the help text; an accepted one holds usable values.
 

@@ -1,4 +1,4 @@
-// Recorded input (app/InputRecording): any file is loaded or refused with one
+// Recorded input (app/session/InputRecording): any file is loaded or refused with one
 // line naming it; a loaded recording holds finite values only, and saving it
 // and loading it again gives the same recording.
 

@@ -275,7 +275,7 @@ check('a won level moves the stored counter on, and a reload reads it back from 
 // only paintduelScreen() (what is drawn, in canvas pixels: grey stickmen,
 // gates, its aim ring, the ball at its base, a panel's button) and the
 // clock; nothing of the game's inner state. Its habits are the native
-// player's (app/PersonPacedPlayer.h), drawn from its own generator seeded
+// player's (app/players/PersonPacedPlayer.h), drawn from its own generator seeded
 // from the seed: it reads 3 to 5 s before its first shot, reacts in 0.5 to
 // 0.8 s aiming where the densest grey crowd was when it looked (no lead),
 // drags with its eyes on the ring (seen 0.12 to 0.2 s late, learning how far
