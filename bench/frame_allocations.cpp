@@ -12,13 +12,11 @@
 #include <execinfo.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -28,12 +26,9 @@
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Scene.h"
 #include "support/ArenaSession.h"
-
-// The counting allocator hands out malloc'ed blocks for every form of new.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#include "support/CountingAllocator.h"
 
 namespace {
-std::atomic<long long> gAllocations{0};
 
 // With PAINTDUEL_ALLOC_SITES set, the call stacks of the allocations in the
 // counted frames are kept and the most frequent ones printed, those of the
@@ -60,53 +55,6 @@ void RecordSite() {
     s.depth = backtrace(s.frames, kSiteDepth);
     gInRecord = false;
 }
-}  // namespace
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    RecordSite();
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return ::operator new(size);
-}
-void* operator new(std::size_t size, std::align_val_t align) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    RecordSite();
-    const std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t align) {
-    return ::operator new(size, align);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-
-namespace {
 
 constexpr int kFirstFrame = 600, kLastFrame = 1800;
 // The copy frames' figures of each run, printed beside the goal at the end.
@@ -183,15 +131,15 @@ void BM_FrameAllocations(benchmark::State& state) {
         frames = copyFrames = otherFrames = cleanFrames = 0;
         worstOther = worstCopy = 0;
         for (int frame = 0; frame <= kLastFrame; ++frame) {
-            const long long a0 = gAllocations.load();
+            const long long a0 = CountingAllocator::allocations.load();
             session->bot().BeforeFrame(session->arena());
-            const long long a1 = gAllocations.load();
+            const long long a1 = CountingAllocator::allocations.load();
             const std::uint64_t copies = scene.templateCopies();
             const std::size_t sites = gSiteCount;
             gRecordSites = frame >= kFirstFrame && sitesWanted;
             scene.Frame(1.0f / 60.0f);
             gRecordSites = false;
-            const long long made = gAllocations.load() - a1;
+            const long long made = CountingAllocator::allocations.load() - a1;
             if (scene.templateCopies() != copies) {
                 // A copy frame's sites are kept apart from the steady frames' ones.
                 for (std::size_t i = sites; i < gSiteCount; ++i)
@@ -249,6 +197,9 @@ BENCHMARK(BM_FrameAllocations)
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Counted from here on; the figures are differences of the count.
+    CountingAllocator::onAllocation = RecordSite;
+    CountingAllocator::Start();
     engine::Log::SetTerminalLevel(engine::LogLevel::Warning);
     std::string folder =
         (std::filesystem::temp_directory_path() / "paintduel-bench-XXXXXX").string();

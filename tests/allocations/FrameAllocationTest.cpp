@@ -8,12 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <string>
 
 #include "engine/runtime/BlockPool.h"
@@ -23,55 +20,7 @@
 #include "engine/runtime/Settings.h"
 #include "flow/LevelManager.h"
 #include "support/ArenaSession.h"
-
-namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<long long> gAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (gCounting.load(std::memory_order_relaxed))
-        gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return ::operator new(size);
-}
-void* operator new(std::size_t size, std::align_val_t align) {
-    if (gCounting.load(std::memory_order_relaxed))
-        gAllocations.fetch_add(1, std::memory_order_relaxed);
-    const std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t align) {
-    return ::operator new(size, align);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
+#include "support/CountingAllocator.h"
 
 namespace {
 
@@ -112,19 +61,18 @@ TEST_P(FrameAllocationTest, SteadyFramesAllocateNothingAndCopyFramesLittle) {
                 levelAtFirst = engine::Settings::GetInt(LevelManager::PrefsLevelKey);
             session->bot().BeforeFrame(session->arena());
             const std::uint64_t copies = scene.templateCopies();
-            gAllocations = 0;
-            gCounting = true;
+            CountingAllocator::Start();
             scene.Frame(1.0f / 60.0f);
-            gCounting = false;
+            const long long made = CountingAllocator::Stop();
             if (frame < kFirst) continue;
             if (scene.templateCopies() != copies) {
                 ++copyFrames;
-                inCopyFrames += gAllocations.load();
-                worstCopyFrame = std::max(worstCopyFrame, gAllocations.load());
+                inCopyFrames += made;
+                worstCopyFrame = std::max(worstCopyFrame, made);
                 continue;
             }
             ++counted;
-            EXPECT_EQ(gAllocations.load(), 0) << "frame " << frame;
+            EXPECT_EQ(made, 0) << "frame " << frame;
         }
         EXPECT_GT(counted, 1000);
         // Every seed copies stickmen, balls, splats and effects in the span.

@@ -2,12 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <numbers>
 #include <vector>
 
@@ -20,25 +18,7 @@
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Scene.h"
 #include "engine/runtime/Settings.h"
-
-// Counts C++ allocations while `g_counting` is set, for the no-allocation
-// promise of Audio::Play.
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<int> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (g_counting) ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "support/CountingAllocator.h"
 
 using namespace engine;
 
@@ -243,8 +223,7 @@ TEST_F(AudioTest, PlayingAllocatesNothing) {
     const AudioClip* pop = Audio::AddClip("pop", Tone(900, 0.05f, 0.5f));
     Audio::Play(pop);
     Frames(2);
-    g_allocations = 0;
-    g_counting = true;
+    CountingAllocator::Start();
     for (int i = 0; i < 500; ++i) {
         PlayParams p;
         p.pitch = 0.5f + static_cast<float>(i % 10) * 0.1f;
@@ -252,8 +231,7 @@ TEST_F(AudioTest, PlayingAllocatesNothing) {
         Audio::SetPan(v, -0.3f);
         if (i % 7 == 0) Audio::Update(kFrame);
     }
-    g_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(CountingAllocator::Stop(), 0);
 }
 
 TEST_F(AudioTest, SoundSourceLoopsFollowTheObjectAndStopWithIt) {
