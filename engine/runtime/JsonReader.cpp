@@ -175,6 +175,12 @@ bool ReadBoundedFile(const std::filesystem::path& path, const std::string& name,
         error = name + ": cannot be read (it is a folder)";
         return false;
     }
+    // A FIFO or a device is never opened: reading one could block for ever.
+    const auto type = std::filesystem::status(path, ec).type();
+    if (!ec && type != std::filesystem::file_type::regular) {
+        error = name + ": cannot be read (not a regular file)";
+        return false;
+    }
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
     if (ec) {
         error = fmt::format("{}: cannot be read ({})", name, ec.message());

@@ -1,0 +1,59 @@
+#include "app/StopSignal.h"
+
+#include <csignal>
+
+#include <atomic>
+
+namespace {
+
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+std::atomic<int> received{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the handler must not take a lock");
+
+struct sigaction previous[sizeof kSignals / sizeof kSignals[0]];
+
+extern "C" void OnStopSignal(int signal) {
+    int none = 0;
+    if (received.compare_exchange_strong(none, signal)) return;
+    // Asked twice: the run did not stop in time, so the signal does what it
+    // would have done without us. It is blocked in here and lands on return.
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+}  // namespace
+
+StopSignal::StopSignal() {
+    received.store(0);
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    // Interrupted system calls go on: the loops look at the flag themselves.
+    action.sa_flags = SA_RESTART;
+    for (std::size_t i = 0; i < std::size(kSignals); ++i)
+        sigaction(kSignals[i], &action, &previous[i]);
+}
+
+StopSignal::~StopSignal() {
+    for (std::size_t i = 0; i < std::size(kSignals); ++i)
+        sigaction(kSignals[i], &previous[i], nullptr);
+    received.store(0);
+}
+
+int StopSignal::Received() {
+    return received.load(std::memory_order_relaxed);
+}
+
+std::string StopSignal::Name(int signal) {
+    switch (signal) {
+        case SIGTERM:
+            return "SIGTERM";
+        case SIGINT:
+            return "SIGINT";
+        case SIGHUP:
+            return "SIGHUP";
+        default:
+            return "signal " + std::to_string(signal);
+    }
+}
