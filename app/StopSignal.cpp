@@ -31,8 +31,12 @@ StopSignal::StopSignal() {
     sigemptyset(&action.sa_mask);
     // Interrupted system calls go on: the loops look at the flag themselves.
     action.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < std::size(kSignals); ++i)
-        sigaction(kSignals[i], &action, &previous[i]);
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+        sigaction(kSignals[i], nullptr, &previous[i]);
+        // A signal the program was started to ignore (SIGHUP under nohup,
+        // SIGINT in a background job) stays ignored.
+        if (previous[i].sa_handler != SIG_IGN) sigaction(kSignals[i], &action, nullptr);
+    }
 }
 
 StopSignal::~StopSignal() {

@@ -1,8 +1,10 @@
 #include "engine/runtime/JsonReader.h"
 
+#include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <system_error>
 
@@ -192,7 +194,7 @@ bool ReadBoundedFile(const std::filesystem::path& path, const std::string& name,
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = name + ": cannot be read";
+        error = fmt::format("{}: cannot be read ({})", name, std::strerror(errno));
         return false;
     }
     // Reads at most the size seen (plus one byte to notice growth), so a

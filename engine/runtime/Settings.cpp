@@ -331,10 +331,11 @@ void Settings::Open(const fs::path& dir) {
         std::string text, why;
         Store loaded;
         const fs::file_status target = fs::status(fresh.file, ec);
-        const std::uintmax_t size = ec ? 0 : fs::file_size(fresh.file, ec);
+        const bool regular = !ec && target.type() == fs::file_type::regular;
+        const std::uintmax_t size = regular ? fs::file_size(fresh.file, ec) : 0;
         if (ec) {
             KeepInMemory(fresh, fmt::format("{}: cannot be read ({})", name, ec.message()));
-        } else if (target.type() != fs::file_type::regular) {
+        } else if (!regular) {
             KeepInMemory(fresh, name + ": cannot be read (not a regular file)");
         } else if (size > MaxFileBytes) {
             MoveAside(fresh, fmt::format("{}: {} bytes, more than the {} a settings file may hold",
