@@ -9,9 +9,10 @@
 class StopSignal {
 public:
     // Handlers for the three signals while the object lives; the ones before
-    // are put back when it goes. A second signal while the first is still
-    // being acted on ends the program at once, as it would have without the
-    // handler. A signal the program was started to ignore stays ignored.
+    // are put back when it goes. A further signal a second or more after the
+    // first, while that is still being acted on, ends the program at once, as
+    // it would have without the handler. A signal the program was started to
+    // ignore stays ignored.
     StopSignal();
     ~StopSignal();
     StopSignal(const StopSignal&) = delete;

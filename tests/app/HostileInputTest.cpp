@@ -638,11 +638,15 @@ protected:
 
 // A run stopped by a signal ends as at a normal end: its summary, the
 // recording so far (it loads), a whole WAV up to that moment, its progress
-// saved, and the exit code that names the signal.
+// saved, and the exit code that names the signal. One request delivered
+// twice at once (`timeout` signals the program, then its process group) is
+// still one request.
 TEST_F(ProgramTest, StopSignalsFinishEveryOutput) {
-    for (const auto& [signal, code, name] :
-         {std::tuple{SIGTERM, 143, "SIGTERM"}, {SIGINT, 130, "SIGINT"}, {SIGHUP, 129, "SIGHUP"}}) {
-        SCOPED_TRACE(name);
+    for (const auto& [signal, code, name, times] : {std::tuple{SIGTERM, 143, "SIGTERM", 1},
+                                                    {SIGINT, 130, "SIGINT", 1},
+                                                    {SIGHUP, 129, "SIGHUP", 1},
+                                                    {SIGTERM, 143, "SIGTERM", 2}}) {
+        SCOPED_TRACE(std::string(name) + " x" + std::to_string(times));
         fs::remove_all(dir / "d");
         auto args = Level(100000);
         args.insert(args.end(), {"--record", (dir / "r.json").string(), "--audio-out",
@@ -655,7 +659,7 @@ TEST_F(ProgramTest, StopSignalsFinishEveryOutput) {
                    std::string::npos &&
                std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        ::kill(pid, signal);
+        for (int i = 0; i < times; ++i) ::kill(pid, signal);
         EXPECT_EQ(Wait(pid), code) << Err();
         EXPECT_NE(Out().find(std::string("game seconds; stopped by ") + name), std::string::npos)
             << Out();
