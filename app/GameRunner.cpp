@@ -571,6 +571,7 @@ struct PlayEnd {
     std::string why = "window closed";
     int code = kExitDone;
     std::string error;
+    bool signalled = false;  // stopped by a signal: the outputs are still written
 };
 
 // Waits out the rest of the frame when the frame rate is capped and vsync
@@ -603,6 +604,7 @@ PlayEnd PlayWindowed(const Options& o, const Setup& s, const engine::WindowDef& 
             end.why = "stopped by " + StopSignal::Name(signal);
             end.code = StopSignal::ExitCode(signal);
             end.error = end.why;
+            end.signalled = true;
             break;
         }
         auto now = Clock::now();
@@ -675,8 +677,7 @@ int RunWindowed(const Options& o, const Setup& s) {
                 end.why.c_str());
     // A run stopped by a signal still keeps what it made so far; a failed
     // one (a diverged replay) keeps nothing more.
-    const bool stopped = end.code != kExitDone && end.code != kExitFailed;
-    if (end.code != kExitDone && !stopped) return Fail(end.error, end.code);
+    if (end.code != kExitDone && !end.signalled) return Fail(end.error, end.code);
     if (!o.record.empty()) {
         recording.hashes = g.w.report->hashes();
         if (!recording.Save(o.record, error)) return Fail(error, kExitFailed);

@@ -348,6 +348,18 @@ TEST_F(HostileInputTest, EachRowGivesItsExitCodeAndOneLine) {
          "",
          "records/data.json",
          json},
+        // A record that exists but cannot be read is refused, never replaced
+        // by a fresh one.
+        {"4",
+         {},
+         "",
+         2,
+         "data.json: Too many levels of symbolic links",
+         "",
+         "input.json",
+         json,
+         [](const fs::path& d) { LinkLoop(d / "records" / "data.json"); },
+         [](const fs::path& d) { EXPECT_TRUE(fs::is_symlink(d / "records" / "data.json")); }},
         // The binary saver: bools are 0 or 1, a stored count fits the bytes left.
         {"5",
          {},
