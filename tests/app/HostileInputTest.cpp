@@ -777,6 +777,44 @@ TEST_F(ProgramTest, SettingsThatCannotBeReadAreNeverWrittenOver) {
     EXPECT_EQ(ReadBytes(data / "settings.json"), stored);
 }
 
+// Outputs the user may not write are refused before anything runs (exit 2,
+// as a missing folder is), the old file left as it was. As root the run is
+// made as the user nobody.
+TEST_F(ProgramTest, OutputsTheUserMayNotWriteAreRefused) {
+    // A folder the user may write holding a file it may not, and a folder
+    // it may not write.
+    const fs::path open = dir / "open", old = open / "old.wav", closed = dir / "closed";
+    fs::create_directories(open);
+    std::ofstream(old) << "old";
+    fs::permissions(old, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::create_directories(closed);
+    fs::permissions(closed, fs::perms::owner_all | fs::perms::others_exec | fs::perms::others_read);
+    fs::create_directories(dir / "d");
+    std::optional<uid_t> as;
+    if (::geteuid() == 0) {
+        const passwd* nobody = ::getpwnam("nobody");
+        if (!nobody) GTEST_SKIP() << "no user nobody to run as";
+        as = nobody->pw_uid;
+        fs::permissions(dir, fs::perms::others_exec, fs::perm_options::add);
+        for (const fs::path& mine : {open, dir / "d"})
+            ASSERT_EQ(::chown(mine.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    } else {
+        fs::permissions(closed, fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    for (const auto& [option, path, says] :
+         {std::tuple{"--audio-out", old, std::string("cannot be written (it is read-only)")},
+          {"--record", closed / "r.json", "folder " + closed.string() + " cannot be written"}}) {
+        SCOPED_TRACE(option);
+        auto args = Level();
+        args.insert(args.end(), {option, path.string()});
+        EXPECT_EQ(Run(args, as), 2) << Err();
+        EXPECT_NE(Err().find(says), std::string::npos) << Err();
+    }
+    EXPECT_EQ(ReadBytes(old), "old");
+    EXPECT_TRUE(fs::is_empty(closed));
+    fs::permissions(closed, fs::perms::owner_all);
+}
+
 // $PAINTDUEL_ASSETS names the assets folder when --assets does not: a
 // folder without the assets is refused naming its arena.json, a name that
 // is no folder is refused naming the variable, and --help says so.
