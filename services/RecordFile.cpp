@@ -32,8 +32,12 @@ std::runtime_error FileError(const std::filesystem::path& path, const std::strin
 }  // namespace
 
 bool RecordFile::Exists(const std::filesystem::path& path) {
+    // The entry itself, links not followed: a link that leads nowhere
+    // readable exists (and fails to load) rather than being replaced by a
+    // fresh record.
     std::error_code ec;
-    return std::filesystem::exists(path, ec);
+    return std::filesystem::symlink_status(path, ec).type() !=
+           std::filesystem::file_type::not_found;
 }
 
 std::string RecordFile::Read(const std::filesystem::path& path) {

@@ -23,6 +23,8 @@ public:
     static constexpr std::size_t HeaderBytes = 16;
     static constexpr std::uint32_t FormatVersion = 1;
 
+    // True when there is an entry at `path` of any kind, also one that
+    // cannot be read (a link loop, a folder that cannot be searched).
     static bool Exists(const std::filesystem::path& path);
     // The whole file. Throws std::runtime_error, its message beginning with
     // the path, when it cannot be read or is longer than MaxFileBytes.

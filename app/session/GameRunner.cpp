@@ -20,6 +20,8 @@
 #include "app/panels/PausePanel.h"
 #include "app/session/Autoplayer.h"
 #include "app/session/InputRecording.h"
+#include "app/session/OutputFile.h"
+#include "app/session/StopSignal.h"
 #include "app/sound/DuelSounds.h"
 #include "app/sound/SoundBank.h"
 #include "combatants/AI.h"
@@ -52,14 +54,41 @@ fs::path ProgramFolder() {
     return ec ? fs::path() : exe.parent_path();
 }
 
-// The first folder of the search path that holds arena.json; the working
-// folder's assets/ when none does (the load error then names it).
-fs::path DefaultAssets() {
-    for (const fs::path& dir : AssetSearchPath()) {
-        std::error_code ec;
-        if (fs::is_regular_file(dir / "arena.json", ec)) return dir;
+// The assets folder without --assets: the one $PAINTDUEL_ASSETS names (it
+// must be a folder), else the first folder of the search path that holds
+// arena.json, else the working folder's assets/ (the load error then names
+// it). False with the error for a variable that names no folder.
+bool DefaultAssets(fs::path& out, std::string& error) {
+    std::error_code ec;
+    if (const char* env = std::getenv("PAINTDUEL_ASSETS"); env && *env) {
+        if (!fs::is_directory(env, ec)) {
+            error = std::string("PAINTDUEL_ASSETS: ") + env + " is not a folder";
+            return false;
+        }
+        out = env;
+        return true;
     }
-    return "assets";
+    out = "assets";
+    for (const fs::path& dir : AssetSearchPath()) {
+        if (fs::is_regular_file(dir / "arena.json", ec)) {
+            out = dir;
+            break;
+        }
+    }
+    return true;
+}
+
+// The files the run writes must not be the game's own files (the data and
+// assets folders') nor each other or the replayed recording.
+bool CheckOutputsFree(const Options& o, std::string& error) {
+    const std::vector<fs::path> folders = {engine::Paths::DataDir(), engine::Paths::AssetsDir()};
+    const std::vector<NamedFile> files = {{"--record", o.record},
+                                          {"--audio-out", o.audioOut},
+                                          {"--screenshot", o.screenshot},
+                                          {"--replay", o.replay}};
+    for (std::size_t i = 0; i + 1 < files.size(); ++i)
+        if (!CheckNotTaken(files[i], folders, files, error)) return false;
+    return true;
 }
 
 // A data folder of its own for one replay, removed when the replay ends, so
@@ -127,8 +156,11 @@ bool Prepare(const Options& o, Setup& s, std::string& error) {
         return false;
     }
     if (!CheckDataDir(o.dataDir, error)) return false;
-    engine::Paths::SetAssetsDir(o.assetsDir.empty() ? DefaultAssets() : fs::path(o.assetsDir));
+    fs::path assets = o.assetsDir;
+    if (assets.empty() && !DefaultAssets(assets, error)) return false;
+    engine::Paths::SetAssetsDir(assets);
     engine::Paths::SetDataDir(o.dataDir);
+    if (!CheckOutputsFree(o, error)) return false;
     fs::path arena = engine::Paths::AssetsDir() / "arena.json";
     if (!LoadArenaConfig(arena.string(), s.config, error)) return false;
     fs::path sounds = engine::Paths::AssetsDir() / "sounds.json";
@@ -170,6 +202,12 @@ bool StartSession(const Setup& s, std::string& error) {
     }
     std::error_code ec;
     fs::remove(probe, ec);
+    if (fs::is_directory(data / "settings.json", ec)) {
+        error = (data / "settings.json").string() +
+                " is a folder, so the settings cannot be kept (move it away, or pass --data-dir "
+                "with another folder)";
+        return false;
+    }
     engine::Settings::Open(data);
     if (s.replay) engine::Settings::SetInt(LevelManager::PrefsLevelKey, s.replay->level);
     engine::Random::Seed(s.seed);
@@ -194,8 +232,13 @@ bool StartSound(const Options& o, bool window, std::string& error) {
     return true;
 }
 
-// After the run: the settings must have reached the disk.
+// After the run: the settings must have reached the disk (a file that could
+// not be read at the start was left alone, so this run's are lost).
 bool EndSession(std::string& error) {
+    if (const std::string& why = engine::Settings::NotSavedReason(); !why.empty()) {
+        error = why + " at the start, so this run's progress was not saved";
+        return false;
+    }
     if (engine::Settings::Save()) return true;
     error = engine::Settings::FilePath().string() +
             ": the settings could not be saved; this run's progress is lost";
@@ -296,85 +339,112 @@ std::vector<fs::path> AssetSearchPath() {
     return out;
 }
 
-HeadlessOutcome RunHeadless(const Options& o) {
-    HeadlessOutcome out;
-    Setup s;
+namespace {
+
+// A headless run between its start and its outputs: the limits it plays to,
+// the recording it keeps and the replay's check.
+struct HeadlessRun {
+    Options limits;             // the options, with the default limit when none is given
+    bool defaultLimit = false;  // neither --levels nor --max-seconds (nor a replay)
+    bool safetyStop = false;    // stopped by the safety limit
+    int signal = 0;             // stopped by this signal
+    InputRecording recording;
+    std::optional<ReplayCheck> check;
+};
+
+// Everything before the first frame: the files and folders (exit code 2 on
+// bad input, 1 when the sound file cannot be started), the input's screen
+// and the recording's header.
+bool StartHeadless(const Options& o, Setup& s, HeadlessRun& run, HeadlessOutcome& out) {
     if (!Prepare(o, s, out.error) || !StartSession(s, out.error)) {
         out.exitCode = kExitBadInput;
-        return out;
+        return false;
     }
     if (!StartSound(o, false, out.error)) {
         out.exitCode = kExitFailed;
-        return out;
+        return false;
     }
     out.dataDir = engine::Paths::DataDir();
     engine::Input::Reset();
     glm::ivec2 screen = s.replay ? glm::ivec2(s.replay->screenWidth, s.replay->screenHeight)
                                  : glm::ivec2(o.width, o.height);
     engine::Input::SetScreenSize(screen);
-
-    InputRecording recording;
-    recording.seed = s.seed;
-    recording.level = LevelManager::StoredLevel();
-    recording.screenWidth = screen.x;
-    recording.screenHeight = screen.y;
-    std::optional<ReplayCheck> check;
-    if (s.replay) check.emplace(*s.replay, s.replayName);
+    run.recording.seed = s.seed;
+    run.recording.level = LevelManager::StoredLevel();
+    run.recording.screenWidth = screen.x;
+    run.recording.screenHeight = screen.y;
+    if (s.replay) run.check.emplace(*s.replay, s.replayName);
     // Without a level limit or a time limit a headless run still ends.
-    Options limits = o;
-    const bool defaultLimit = !s.replay && limits.levels <= 0 && limits.maxSeconds <= 0.0f;
-    if (defaultLimit) limits.maxSeconds = 10.0f;
-    bool safetyStop = false;
-    {
-        engine::Scene scene;
-        GameWorld w = PopulateGame(scene, s.config, s.levels, false);
-        Autoplayer bot(o.autoplayKind, s.seed);
-        const std::size_t replayFrames = s.replay ? s.replay->frames.size() : 0;
-        for (std::size_t i = 0;; ++i) {
-            float dt = kFrame;
-            if (s.replay) {
-                if (i >= replayFrames) break;
-                dt = s.replay->frames[i].dt;
-                Push(s.replay->frames[i].events);
-            } else if (o.autoplay) {
-                bot.BeforeFrame(w.arena, dt);
-            }
-            scene.Frame(dt);
-            ++out.frames;
-            if (!o.record.empty()) recording.AddFrame(dt, engine::Input::frameEvents());
-            if (check && !check->AfterFrame(w.report->hashes(), out.frames, out.error)) {
-                out.exitCode = kExitFailed;
-                break;
-            }
-            if (!s.replay && Done(limits, w)) break;
-            // A safety stop for runs that would not end: an hour of game time.
-            if (!s.replay && engine::Time::preciseTime() > o.safetyStopSeconds) {
-                safetyStop = true;
-                break;
-            }
+    run.limits = o;
+    run.defaultLimit = !s.replay && o.levels <= 0 && o.maxSeconds <= 0.0f;
+    if (run.defaultLimit) run.limits.maxSeconds = 10.0f;
+    return true;
+}
+
+// The frames, on the virtual clock: the bot's or the replay's input, until
+// a limit, the replay's end or first divergence, the safety stop or a stop
+// signal; then what the duel report holds.
+void PlayHeadless(const Options& o, const Setup& s, HeadlessRun& run, HeadlessOutcome& out) {
+    engine::Scene scene;
+    GameWorld w = PopulateGame(scene, s.config, s.levels, false);
+    Autoplayer bot(o.autoplayKind, s.seed);
+    const std::size_t replayFrames = s.replay ? s.replay->frames.size() : 0;
+    for (std::size_t i = 0;; ++i) {
+        if ((run.signal = StopSignal::Received()) != 0) break;
+        float dt = kFrame;
+        if (s.replay) {
+            if (i >= replayFrames) break;
+            dt = s.replay->frames[i].dt;
+            Push(s.replay->frames[i].events);
+        } else if (o.autoplay) {
+            bot.BeforeFrame(w.arena, dt);
         }
-        if (const PersonPacedPlayer* person = bot.person()) {
-            out.presses = person->presses();
-            out.pressesWithoutRing = person->pressesWithoutRing();
+        scene.Frame(dt);
+        ++out.frames;
+        if (!o.record.empty()) run.recording.AddFrame(dt, engine::Input::frameEvents());
+        if (run.check && !run.check->AfterFrame(w.report->hashes(), out.frames, out.error)) {
+            out.exitCode = kExitFailed;
+            break;
         }
-        out.levels = w.report->results();
-        out.hashes = w.report->hashes();
-        out.gameSeconds = engine::Time::preciseTime();
+        if (!s.replay && Done(run.limits, w)) break;
+        // A safety stop for runs that would not end: an hour of game time.
+        if (!s.replay && engine::Time::preciseTime() > o.safetyStopSeconds) {
+            run.safetyStop = true;
+            break;
+        }
     }
-    if (std::string soundError; !engine::Audio::Close(soundError) && out.exitCode == kExitDone) {
-        out.exitCode = kExitFailed;
-        out.error = soundError;
+    if (const PersonPacedPlayer* person = bot.person()) {
+        out.presses = person->presses();
+        out.pressesWithoutRing = person->pressesWithoutRing();
     }
+    out.levels = w.report->results();
+    out.hashes = w.report->hashes();
+    out.gameSeconds = engine::Time::preciseTime();
+}
+
+// The summary line, and the exit code and error of a run that stopped on a
+// signal, a divergence or the safety limit.
+void SummariseHeadless(const Options& o, const Setup& s, const HeadlessRun& run,
+                       HeadlessOutcome& out) {
     const std::string played = Played(out.levels, out.gameSeconds);
-    if (s.replay) {
-        if (out.exitCode == kExitDone && !check->AtEnd(out.frames, out.error))
+    if (run.signal != 0) {
+        const std::string name = StopSignal::Name(run.signal);
+        out.exitCode = StopSignal::ExitCode(run.signal);
+        out.error = fmt::format("stopped by {} after {:.1f} game seconds", name, out.gameSeconds);
+        out.summary =
+            (s.replay ? fmt::format("replay of {}: {} frames, {}", s.replayName, out.frames, played)
+                      : played) +
+            "; stopped by " + name;
+    } else if (s.replay) {
+        if (out.exitCode == kExitDone && !run.check->AtEnd(out.frames, out.error))
             out.exitCode = kExitFailed;
         out.summary = fmt::format(
             "replay of {}: {} frames, {}; {}", s.replayName, out.frames, played,
             out.exitCode == kExitDone
-                ? fmt::format("{} matched", Plural(check->checked(), "state hash", "state hashes"))
+                ? fmt::format("{} matched",
+                              Plural(run.check->checked(), "state hash", "state hashes"))
                 : "stopped at the first divergence");
-    } else if (safetyStop) {
+    } else if (run.safetyStop) {
         out.exitCode = kExitFailed;
         out.error = fmt::format("stopped by the safety limit of {:.0f} game seconds after {}{}",
                                 o.safetyStopSeconds, Plural(out.levels.size(), "level"),
@@ -382,25 +452,39 @@ HeadlessOutcome RunHeadless(const Options& o) {
         out.summary = played + "; stopped by the safety limit";
     } else if (o.levels > 0 && static_cast<int>(out.levels.size()) >= o.levels) {
         out.summary = played + fmt::format("; --levels {} reached", o.levels);
-    } else if (defaultLimit) {
+    } else if (run.defaultLimit) {
         out.summary = played +
                       "; stopped at the default limit of 10 game seconds (give --levels "
                       "or --max-seconds)";
     } else {
         out.summary = played + fmt::format("; --max-seconds {} reached", o.maxSeconds);
     }
+}
+
+// Keeps the first failure: a later one does not replace the reason a run
+// already stopped for.
+void FailOnce(HeadlessOutcome& out, const std::string& error) {
+    if (out.exitCode != kExitDone) return;
+    out.exitCode = kExitFailed;
+    out.error = error;
+}
+
+}  // namespace
+
+HeadlessOutcome RunHeadless(const Options& o) {
+    HeadlessOutcome out;
+    Setup s;
+    HeadlessRun run;
+    if (!StartHeadless(o, s, run, out)) return out;
+    PlayHeadless(o, s, run, out);
+    // The sound file is finished first, as the duel ended.
+    if (std::string error; !engine::Audio::Close(error)) FailOnce(out, error);
+    SummariseHeadless(o, s, run, out);
     if (!o.record.empty()) {
-        recording.hashes = out.hashes;
-        std::string error;
-        if (!recording.Save(o.record, error) && out.exitCode == kExitDone) {
-            out.exitCode = kExitFailed;
-            out.error = error;
-        }
+        run.recording.hashes = out.hashes;
+        if (std::string error; !run.recording.Save(o.record, error)) FailOnce(out, error);
     }
-    if (std::string error; !EndSession(error) && out.exitCode == kExitDone) {
-        out.exitCode = kExitFailed;
-        out.error = error;
-    }
+    if (std::string error; !EndSession(error)) FailOnce(out, error);
     return out;
 }
 
@@ -409,6 +493,159 @@ namespace {
 int Fail(const std::string& error, int code) {
     std::fprintf(stderr, "paintduel: %s\n", engine::OneLine(error).c_str());
     return code;
+}
+
+// The scene of a windowed run: the render system, the game with its
+// developer tools when they are on, and the bot.
+struct WindowedGame {
+    engine::Scene scene;
+    GameWorld w;
+    Autoplayer bot;
+
+    WindowedGame(const Options& o, const Setup& s) : bot(o.autoplayKind, s.seed) {
+        scene.AddSystem<engine::RenderSystem>(scene);
+#ifdef NDEBUG
+        const bool watch = o.debugScreenshotPanel == "gui";
+        constexpr bool kDebugBuild = false;
+#else
+        const bool watch = true;
+        constexpr bool kDebugBuild = true;
+#endif
+        w = PopulateGame(
+            scene, s.config, s.levels, watch,
+            DeveloperToolsOn(kDebugBuild, o.debug,
+                             o.debugScreenshotPanel == "menu" || o.debugScreenshotPanel == "gui"));
+        // The bot and a replay would stall on the pause veil.
+        if (w.pause) w.pause->pauseOnFocusLoss = !o.autoplay && !s.replay;
+    }
+};
+
+// Opens the debug view the screenshot asks for.
+void OpenDebugView(const Options& o, engine::Window& window, WindowedGame& g) {
+    if (o.debugScreenshotPanel == "menu" && g.w.debug) g.w.debug->OpenDebugMenu();
+    if (o.debugScreenshotPanel == "pause" && g.w.pause) g.w.pause->Open();
+    if (o.debugScreenshotPanel == "gui") {
+        // The watcher opens from its toggle button in the top right corner.
+        // The bot may be holding a press for its next shot: that press is
+        // dropped and released first, or the debug GUI would see the button
+        // already held and the click would be no click.
+        glm::vec2 corner(window.pixelSize().x - 31.0f, window.pixelSize().y - 31.0f);
+        if (g.w.arena.player) g.w.arena.player->CancelAim();
+        engine::Input::PushPointerUp(corner);
+        g.scene.Frame(kFrame);
+        engine::Input::PushPointerDown(corner);
+        g.scene.Frame(kFrame);
+        engine::Input::PushPointerUp(corner);
+        g.scene.Frame(kFrame);
+    }
+}
+
+// Virtual clock up to the moment, then one more frame is drawn and read. A
+// quit (window closed) or a stop signal ends it at once.
+int RunScreenshot(const Options& o, engine::Window& window, WindowedGame& g) {
+    while (engine::Time::preciseTime() + kFrame * 0.5 < o.at) {
+        const bool open = window.PumpEvents();
+        if (const int signal = StopSignal::Received(); signal != 0)
+            return Fail(fmt::format("stopped by {} at {:.2f} game seconds before the screenshot",
+                                    StopSignal::Name(signal), engine::Time::preciseTime()),
+                        StopSignal::ExitCode(signal));
+        if (!open)
+            return Fail(fmt::format("stopped at {:.2f} game seconds before the screenshot",
+                                    engine::Time::preciseTime()),
+                        kExitFailed);
+        if (o.autoplay) g.bot.BeforeFrame(g.w.arena, kFrame);
+        g.scene.Frame(kFrame);
+    }
+    OpenDebugView(o, window, g);
+    g.scene.Frame(kFrame);
+    if (!engine::Screenshot::Capture(o.screenshot, window))
+        return Fail(o.screenshot + ": the screenshot could not be written", kExitFailed);
+    std::printf("screenshot: %s at %.2f s\n", o.screenshot.c_str(), engine::Time::preciseTime());
+    std::string error;
+    return EndSession(error) ? kExitDone : Fail(error, kExitFailed);
+}
+
+// How a windowed play ended: why (for the summary line), the exit code and
+// the error of a failed run.
+struct PlayEnd {
+    std::string why = "window closed";
+    int code = kExitDone;
+    std::string error;
+    bool signalled = false;  // stopped by a signal: the outputs are still written
+};
+
+// Waits out the rest of the frame when the frame rate is capped and vsync
+// does not pace it; a window in the background is paused and drawn less.
+void PaceFrame(const engine::WindowDef& def, std::chrono::steady_clock::time_point start) {
+    if (!engine::Input::focused()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    int fps = engine::Time::targetFrameRate();
+    if (fps > 0 && !def.vsync) {
+        auto frameEnd = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                    std::chrono::duration<float>(1.0f / fps));
+        std::this_thread::sleep_until(frameEnd);
+    }
+}
+
+// The frames on the real clock (or the replay's), until the window closes,
+// a limit, the replay's end or divergence, a quit from the pause panel or a
+// stop signal. Prints each level's line as it ends.
+PlayEnd PlayWindowed(const Options& o, const Setup& s, const engine::WindowDef& def,
+                     engine::Window& window, WindowedGame& g, InputRecording& recording) {
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    std::size_t printed = 0;
+    std::size_t replayIndex = 0;
+    std::optional<ReplayCheck> check;
+    if (s.replay) check.emplace(*s.replay, s.replayName);
+    int frames = 0;
+    PlayEnd end;
+    while (window.PumpEvents()) {
+        if (const int signal = StopSignal::Received(); signal != 0) {
+            end.why = "stopped by " + StopSignal::Name(signal);
+            end.code = StopSignal::ExitCode(signal);
+            end.error = end.why;
+            end.signalled = true;
+            break;
+        }
+        auto now = Clock::now();
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        if (s.replay) {
+            if (replayIndex >= s.replay->frames.size()) {
+                end.why = "recording ended";
+                if (!check->AtEnd(frames, end.error)) end.code = kExitFailed;
+                break;
+            }
+            dt = s.replay->frames[replayIndex].dt;
+            Push(s.replay->frames[replayIndex].events);
+            ++replayIndex;
+        } else if (o.autoplay) {
+            g.bot.BeforeFrame(g.w.arena, dt);
+        }
+        g.scene.Frame(dt);
+        ++frames;
+        if (!o.record.empty()) recording.AddFrame(dt, engine::Input::frameEvents());
+        window.SwapBuffers();
+        for (; printed < g.w.report->results().size(); ++printed)
+            std::printf("%s\n", g.w.report->results()[printed].Line().c_str());
+        if (check && !check->AfterFrame(g.w.report->hashes(), frames, end.error)) {
+            end.code = kExitFailed;
+            end.why = "replay diverged";
+            break;
+        }
+        if (Done(o, g.w)) {
+            end.why = o.levels > 0 && static_cast<int>(g.w.report->results().size()) >= o.levels
+                          ? fmt::format("--levels {} reached", o.levels)
+                          : fmt::format("--max-seconds {} reached", o.maxSeconds);
+            break;
+        }
+        if (g.w.pause && g.w.pause->quitRequested()) {
+            end.why = "quit from the pause panel";
+            break;
+        }
+        PaceFrame(def, now);
+    }
+    return end;
 }
 
 int RunWindowed(const Options& o, const Setup& s) {
@@ -432,126 +669,28 @@ int RunWindowed(const Options& o, const Setup& s) {
     recording.level = LevelManager::StoredLevel();
     recording.screenWidth = window->pixelSize().x;
     recording.screenHeight = window->pixelSize().y;
+    WindowedGame g(o, s);
+    if (screenshot) return RunScreenshot(o, *window, g);
 
-    engine::Scene scene;
-    scene.AddSystem<engine::RenderSystem>(scene);
-#ifdef NDEBUG
-    const bool watch = o.debugScreenshotPanel == "gui";
-    constexpr bool kDebugBuild = false;
-#else
-    const bool watch = true;
-    constexpr bool kDebugBuild = true;
-#endif
-    GameWorld w = PopulateGame(
-        scene, s.config, s.levels, watch,
-        DeveloperToolsOn(kDebugBuild, o.debug,
-                         o.debugScreenshotPanel == "menu" || o.debugScreenshotPanel == "gui"));
-    Autoplayer bot(o.autoplayKind, s.seed);
-    // The bot and a replay would stall on the pause veil.
-    if (w.pause) w.pause->pauseOnFocusLoss = !o.autoplay && !s.replay;
-
-    if (screenshot) {
-        // Virtual clock up to the moment, then one more frame is drawn and
-        // read. A quit (window closed, Ctrl-C, SIGTERM) ends it at once.
-        while (engine::Time::preciseTime() + kFrame * 0.5 < o.at) {
-            if (!window->PumpEvents())
-                return Fail(fmt::format("stopped at {:.2f} game seconds before the screenshot",
-                                        engine::Time::preciseTime()),
-                            kExitFailed);
-            if (o.autoplay) bot.BeforeFrame(w.arena, kFrame);
-            scene.Frame(kFrame);
-        }
-        if (o.debugScreenshotPanel == "menu" && w.debug) w.debug->OpenDebugMenu();
-        if (o.debugScreenshotPanel == "pause" && w.pause) w.pause->Open();
-        if (o.debugScreenshotPanel == "gui") {
-            // The watcher opens from its toggle button in the top right
-            // corner. The bot may be holding a press for its next shot: that
-            // press is dropped and released first, or the debug GUI would see
-            // the button already held and the click would be no click.
-            glm::vec2 corner(window->pixelSize().x - 31.0f, window->pixelSize().y - 31.0f);
-            if (w.arena.player) w.arena.player->CancelAim();
-            engine::Input::PushPointerUp(corner);
-            scene.Frame(kFrame);
-            engine::Input::PushPointerDown(corner);
-            scene.Frame(kFrame);
-            engine::Input::PushPointerUp(corner);
-            scene.Frame(kFrame);
-        }
-        scene.Frame(kFrame);
-        if (!engine::Screenshot::Capture(o.screenshot, *window))
-            return Fail(o.screenshot + ": the screenshot could not be written", kExitFailed);
-        std::printf("screenshot: %s at %.2f s\n", o.screenshot.c_str(),
-                    engine::Time::preciseTime());
-        return EndSession(error) ? kExitDone : Fail(error, kExitFailed);
-    }
-
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    std::size_t printed = 0;
-    std::size_t replayIndex = 0;
-    std::optional<ReplayCheck> check;
-    if (s.replay) check.emplace(*s.replay, s.replayName);
-    int frames = 0;
-    std::string why = "window closed";
-    int code = kExitDone;
-    while (window->PumpEvents()) {
-        auto now = Clock::now();
-        float dt = std::chrono::duration<float>(now - last).count();
-        last = now;
-        if (s.replay) {
-            if (replayIndex >= s.replay->frames.size()) {
-                why = "recording ended";
-                if (!check->AtEnd(frames, error)) code = kExitFailed;
-                break;
-            }
-            dt = s.replay->frames[replayIndex].dt;
-            Push(s.replay->frames[replayIndex].events);
-            ++replayIndex;
-        } else if (o.autoplay) {
-            bot.BeforeFrame(w.arena, dt);
-        }
-        scene.Frame(dt);
-        ++frames;
-        if (!o.record.empty()) recording.AddFrame(dt, engine::Input::frameEvents());
-        window->SwapBuffers();
-        for (; printed < w.report->results().size(); ++printed)
-            std::printf("%s\n", w.report->results()[printed].Line().c_str());
-        if (check && !check->AfterFrame(w.report->hashes(), frames, error)) {
-            code = kExitFailed;
-            why = "replay diverged";
-            break;
-        }
-        if (Done(o, w)) {
-            why = o.levels > 0 && static_cast<int>(w.report->results().size()) >= o.levels
-                      ? fmt::format("--levels {} reached", o.levels)
-                      : fmt::format("--max-seconds {} reached", o.maxSeconds);
-            break;
-        }
-        if (w.pause && w.pause->quitRequested()) {
-            why = "quit from the pause panel";
-            break;
-        }
-        // Minimised or in the background: paused, so draw less often.
-        if (!engine::Input::focused()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        int fps = engine::Time::targetFrameRate();
-        if (fps > 0 && !def.vsync) {
-            auto frameEnd = now + std::chrono::duration_cast<Clock::duration>(
-                                      std::chrono::duration<float>(1.0f / fps));
-            std::this_thread::sleep_until(frameEnd);
-        }
-    }
-    std::printf("%s; %s\n", Played(w.report->results(), engine::Time::preciseTime()).c_str(),
-                why.c_str());
-    if (code != kExitDone) return Fail(error, code);
+    const PlayEnd end = PlayWindowed(o, s, def, *window, g, recording);
+    std::printf("%s; %s\n", Played(g.w.report->results(), engine::Time::preciseTime()).c_str(),
+                end.why.c_str());
+    // A run stopped by a signal still keeps what it made so far; a failed
+    // one (a diverged replay) keeps nothing more.
+    if (end.code != kExitDone && !end.signalled) return Fail(end.error, end.code);
     if (!o.record.empty()) {
-        recording.hashes = w.report->hashes();
+        recording.hashes = g.w.report->hashes();
         if (!recording.Save(o.record, error)) return Fail(error, kExitFailed);
     }
-    return EndSession(error) ? kExitDone : Fail(error, kExitFailed);
+    if (!EndSession(error)) return Fail(error, kExitFailed);
+    return end.code == kExitDone ? kExitDone : Fail(end.error, end.code);
 }
 
 std::string AssetSearchHelp() {
-    std::string text = "\nWithout --assets, arena.json and levels/ are looked for in:\n";
+    const char* env = std::getenv("PAINTDUEL_ASSETS");
+    std::string text = "\nWithout --assets, the folder $PAINTDUEL_ASSETS names is used (" +
+                       (env && *env ? "now " + std::string(env) : std::string("not set now")) +
+                       "); without either, arena.json and levels/ are looked for in:\n";
     for (const fs::path& dir : AssetSearchPath()) text += "  " + dir.string() + "\n";
     text +=
         "Saved data: --data-dir, else $XDG_DATA_HOME/paintduel, else "
@@ -565,6 +704,9 @@ int RunGame(const Options& o) {
     // Play logs its information lines (each stickman's end of run, say) to
     // the capture and file sinks only; the terminal shows what needs a look.
     engine::Log::SetTerminalLevel(engine::LogLevel::Warning);
+    // Installed before the window, so that the window's library leaves
+    // these signals to it.
+    const StopSignal stopSignal;
     if (o.headless) {
         HeadlessOutcome r = RunHeadless(o);
         if (r.exitCode == kExitBadInput) return Fail(r.error, kExitBadInput);

@@ -15,10 +15,12 @@ constexpr int kExitDone = 0;
 constexpr int kExitFailed = 1;    // the run could not do what was asked (see the error line)
 constexpr int kExitBadInput = 2;  // bad option, asset, recording or data folder
 constexpr int kExitNoWindow = 3;  // a window was needed and none could be shown
+// A run stopped by SIGTERM, SIGINT or SIGHUP exits with 128 + the signal
+// (143, 130, 129) once its outputs are written (StopSignal).
 
 // What a headless run produced.
 struct HeadlessOutcome {
-    int exitCode = kExitDone;
+    int exitCode = kExitDone;           // kExit*, or 128 + the signal that stopped it
     std::string error;                  // one line when exitCode is not 0
     std::string summary;                // one line: what the run did and why it stopped
     std::vector<LevelResult> levels;    // in the order they ended
@@ -44,7 +46,7 @@ int RunGame(const Options& options);
 // returns the exit code.
 int RunCommandLine(int argc, char** argv);
 
-// Folders searched for arena.json and levels/ when --assets is not given, in
-// order: the working folder's assets/, assets/ beside the program, the
-// installed share/paintduel/assets, and the source tree it was built from.
+// Folders searched for arena.json and levels/ when neither --assets nor
+// $PAINTDUEL_ASSETS names the assets folder, in order: the working folder's assets/, assets/ beside
+// the program, the installed share/paintduel/assets, and the source tree it was built from.
 std::vector<std::filesystem::path> AssetSearchPath();

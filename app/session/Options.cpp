@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/session/CommandLine.h"
+#include "app/session/OutputFile.h"
 #include "engine/render/Screenshot.h"
 #include "engine/runtime/Log.h"
 
@@ -14,19 +15,32 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool Parse(int argc, char** argv, Options& out, std::string& error, std::string& help) {
-    CLI::App app{"paintduel: a portrait paint-ball duel"};
+// Option values read as text first and checked afterwards.
+struct Texts {
+    std::string seed, size, autoplay;
+};
+
+const char* const kFooter =
+    "After each level a headless or autoplay run prints one line, the player's figure first and "
+    "the computer's second:\n"
+    "  level 2: winner player, 21.4 s, shots 12/9, spawned 30/24, health 6/0\n"
+    "= the level number the game shows, who won, the level's length in game seconds, shots "
+    "fired, stickmen spawned for each side, and each base's health left.\n"
+    "\n"
+    "Exit codes:\n"
+    "  0    done\n"
+    "  1    the run failed (the line on stderr says why)\n"
+    "  2    a bad option, asset, recording, output path or data folder (nothing was run)\n"
+    "  3    a window was needed and none could be shown\n"
+    "  129  stopped by SIGHUP   } the outputs so far (recording, sound, settings) are\n"
+    "  130  stopped by SIGINT   } written and the summary printed, as at a normal end\n"
+    "  143  stopped by SIGTERM  }";
+
+void AddOptions(CLI::App& app, Options& out, Texts& texts) {
     app.set_help_flag("-h,--help", "Show this help and exit");
-    app.footer(
-        "After each level a headless or autoplay run prints one line, the player's figure "
-        "first and the computer's second:\n"
-        "  level 2: winner player, 21.4 s, shots 12/9, spawned 30/24, health 6/0\n"
-        "= the level number the game shows, who won, the level's length in game seconds, shots "
-        "fired, "
-        "stickmen spawned for each side, and each base's health left.");
-    std::string seedText, sizeText, autoplayText;
+    app.footer(kFooter);
     app.add_flag("--headless", out.headless, "Run on a virtual clock without a window or GL");
-    app.add_option("--autoplay", autoplayText,
+    app.add_option("--autoplay", texts.autoplay,
                    "Let a bot play the human side; --autoplay person: a scripted player at a "
                    "person's pace that reads only what is on the screen")
         ->expected(0, 1)
@@ -37,9 +51,11 @@ bool Parse(int argc, char** argv, Options& out, std::string& error, std::string&
     app.add_option("--levels", out.levels,
                    "Play this many levels, then exit (every level played counts, a retry of a "
                    "lost one too)");
-    app.add_option("--seed", seedText, "Seed the shared random source (0 .. 4294967295)");
+    app.add_option("--seed", texts.seed, "Seed the shared random source (0 .. 4294967295)");
     app.add_option("--data-dir", out.dataDir, "Folder for settings, analytics and saved data");
-    app.add_option("--assets", out.assetsDir, "Folder holding arena.json and levels/");
+    app.add_option("--assets", out.assetsDir,
+                   "Folder holding arena.json and levels/ (else $PAINTDUEL_ASSETS, else the "
+                   "search path below)");
     app.add_option("--screenshot", out.screenshot,
                    "Render offscreen and write this .png or .jpg at --at seconds");
     app.add_option("--at", out.at, "Game seconds at which the screenshot is taken");
@@ -50,26 +66,25 @@ bool Parse(int argc, char** argv, Options& out, std::string& error, std::string&
     app.add_option("--debug-view", out.debugScreenshotPanel,
                    "Open a view for the screenshot: menu or gui (debug views), or pause (the "
                    "pause panel)");
-    app.add_option("--size", sizeText,
+    app.add_option("--size", texts.size,
                    "Window and screenshot size in pixels, WIDTHxHEIGHT (default 768x1024)");
     app.add_option("--audio-out", out.audioOut,
                    "Render the game's sound to this WAV file on the game clock (headless too)");
-    if (!ParseArguments(app, argc, argv, error, help)) return false;
+}
 
-    // Paths are only looked at: one the system refuses (a name too long, a
-    // folder that cannot be searched) counts as not there.
-    std::error_code ec;
+// The values given as text: --seed, --autoplay and --size.
+bool ReadTexts(const CLI::App& app, const Texts& texts, Options& out, std::string& error) {
     if (app.count("--seed")) {
         std::uint32_t seed = 0;
-        if (!ParseSeed(seedText, seed, error)) return false;
+        if (!ParseSeed(texts.seed, seed, error)) return false;
         out.seed = seed;
     }
     if (app.count("--autoplay")) {
         out.autoplay = true;
-        if (autoplayText == "person") {
+        if (texts.autoplay == "person") {
             out.autoplayKind = AutoplayKind::Person;
-        } else if (!autoplayText.empty() && autoplayText != "bot") {
-            error = "--autoplay: expected nothing, bot or person, got \"" + autoplayText + "\"";
+        } else if (!texts.autoplay.empty() && texts.autoplay != "bot") {
+            error = "--autoplay: expected nothing, bot or person, got \"" + texts.autoplay + "\"";
             return false;
         }
     }
@@ -77,10 +92,10 @@ bool Parse(int argc, char** argv, Options& out, std::string& error, std::string&
         int w = 0, h = 0;
         char x = 0, rest = 0;
         // Up to a large phone's longer side, twice over.
-        if (std::sscanf(sizeText.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x' ||
+        if (std::sscanf(texts.size.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x' ||
             w < 16 || h < 16 || w > 8192 || h > 8192) {
-            error = "--size: expected WIDTHxHEIGHT in pixels, each 16 to 8192, got \"" + sizeText +
-                    "\"";
+            error = "--size: expected WIDTHxHEIGHT in pixels, each 16 to 8192, got \"" +
+                    texts.size + "\"";
             return false;
         }
         out.width = w;
@@ -92,6 +107,11 @@ bool Parse(int argc, char** argv, Options& out, std::string& error, std::string&
             return false;
         }
     }
+    return true;
+}
+
+// --levels and the screenshot's --at.
+bool CheckRanges(const CLI::App& app, const Options& out, std::string& error) {
     if (app.count("--levels") && out.levels < 1) {
         error = "--levels: expected at least 1, got " + std::to_string(out.levels);
         return false;
@@ -108,32 +128,48 @@ bool Parse(int argc, char** argv, Options& out, std::string& error, std::string&
         error = "--at is only meaningful with --screenshot FILE";
         return false;
     }
+    return true;
+}
+
+// --max-seconds and --debug-view.
+bool CheckLimits(const CLI::App& app, const Options& out, std::string& error) {
+    if (app.count("--max-seconds") &&
+        !(out.maxSeconds > 0.0f && out.maxSeconds <= kMaxGameSeconds)) {
+        error = "--max-seconds: expected more than 0 and at most 3600 game seconds, got " +
+                app["--max-seconds"]->as<std::string>();
+        return false;
+    }
+    if (!out.debugScreenshotPanel.empty() && out.debugScreenshotPanel != "menu" &&
+        out.debugScreenshotPanel != "gui" && out.debugScreenshotPanel != "pause") {
+        error = "--debug-view: expected menu, gui or pause, got " + out.debugScreenshotPanel;
+        return false;
+    }
+    return true;
+}
+
+// The files and folders named: each output follows the output rule
+// (OutputFile.h), each input must be there.
+bool CheckPaths(const Options& out, std::string& error) {
+    // Paths are only looked at: one the system refuses (a name too long, a
+    // folder that cannot be searched) counts as not there.
+    std::error_code ec;
     if (!out.screenshot.empty()) {
         if (!engine::Screenshot::FormatOf(out.screenshot)) {
             error = "--screenshot: expected a .png, .jpg or .jpeg file, got " + out.screenshot;
             return false;
         }
-        fs::path parent = fs::path(out.screenshot).parent_path();
-        if (!parent.empty() && !fs::is_directory(parent, ec)) {
-            error = "--screenshot: folder " + parent.string() + " does not exist";
-            return false;
-        }
+        if (!CheckOutputFile("--screenshot", out.screenshot, error)) return false;
         if (out.headless) {
             error = "--screenshot renders a frame, so it cannot be combined with --headless";
             return false;
         }
     }
-    if (!out.audioOut.empty()) {
-        fs::path parent = fs::path(out.audioOut).parent_path();
-        if (!parent.empty() && !fs::is_directory(parent, ec)) {
-            error = "--audio-out: folder " + parent.string() + " does not exist";
-            return false;
-        }
-    }
+    if (!out.audioOut.empty() && !CheckOutputFile("--audio-out", out.audioOut, error)) return false;
     if (!out.record.empty() && !out.replay.empty()) {
         error = "--record and --replay cannot be used together";
         return false;
     }
+    if (!out.record.empty() && !CheckOutputFile("--record", out.record, error)) return false;
     if (!out.replay.empty() && !fs::is_regular_file(out.replay, ec)) {
         error = "--replay: " + out.replay + " is not a readable file";
         return false;
@@ -150,17 +186,17 @@ bool Parse(int argc, char** argv, Options& out, std::string& error, std::string&
         error = "--data-dir: " + out.dataDir + " exists and is not a folder";
         return false;
     }
-    if (app.count("--max-seconds") &&
-        !(out.maxSeconds > 0.0f && out.maxSeconds <= kMaxGameSeconds)) {
-        error = "--max-seconds: expected more than 0 and at most 3600 game seconds, got " +
-                app["--max-seconds"]->as<std::string>();
+    return true;
+}
+
+bool Parse(int argc, char** argv, Options& out, std::string& error, std::string& help) {
+    CLI::App app{"paintduel: a portrait paint-ball duel"};
+    Texts texts;
+    AddOptions(app, out, texts);
+    if (!ParseArguments(app, argc, argv, error, help)) return false;
+    if (!ReadTexts(app, texts, out, error) || !CheckRanges(app, out, error) ||
+        !CheckPaths(out, error) || !CheckLimits(app, out, error))
         return false;
-    }
-    if (!out.debugScreenshotPanel.empty() && out.debugScreenshotPanel != "menu" &&
-        out.debugScreenshotPanel != "gui" && out.debugScreenshotPanel != "pause") {
-        error = "--debug-view: expected menu, gui or pause, got " + out.debugScreenshotPanel;
-        return false;
-    }
     error = ConflictingOptions(out);
     return error.empty();
 }

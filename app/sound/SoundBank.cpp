@@ -1,12 +1,45 @@
 #include "app/sound/SoundBank.h"
 
 #include <algorithm>
+
+#include <fmt/format.h>
+
 #include "core/AssetReader.h"
 #include "engine/audio/Audio.h"
 
 namespace {
 
 constexpr float kMaxSeconds = 5.0f;  // per layer stage and per effect
+// What synthesising the bank may cost, in layers and in seconds of sound
+// made (each layer's attack + hold + release, summed): the shipped bank has
+// at most 5 layers and 4.2 s to a sound and 14 s in all.
+constexpr std::size_t kMaxLayers = 16;     // per sound
+constexpr float kMaxSoundSeconds = 20.0f;  // per sound
+constexpr float kMaxBankSeconds = 40.0f;   // for the whole bank
+
+// Seconds of sound the synthesiser makes for `def`, layer by layer.
+float SynthesisedSeconds(const engine::SynthDef& def) {
+    float seconds = 0.0f;
+    for (const engine::SynthLayer& l : def.layers) seconds += l.attack + l.hold + l.release;
+    return seconds;
+}
+
+// Refuses a sound past the time bounds, naming it; `bankSeconds` is what
+// the sounds before it cost and grows by this one's.
+void CheckCost(AssetReader& s, const engine::SynthDef& def, float& bankSeconds) {
+    if (!s.ok()) return;
+    const float seconds = SynthesisedSeconds(def);
+    if (seconds > kMaxSoundSeconds) {
+        s.Fail("layers", fmt::format("\"{}\" makes {:.1f} s of layers, more than the {:.0f} s a "
+                                     "sound may take to synthesise",
+                                     def.name, seconds, kMaxSoundSeconds));
+    } else if (bankSeconds + seconds > kMaxBankSeconds) {
+        s.Fail("layers", fmt::format("\"{}\" brings the bank to {:.1f} s of layers, more than "
+                                     "the {:.0f} s all sounds may take to synthesise",
+                                     def.name, bankSeconds + seconds, kMaxBankSeconds));
+    }
+    bankSeconds += seconds;
+}
 
 void ReadFilter(AssetReader f, engine::SynthFilter& out) {
     f.OnlyKeys({"type", "cutoff", "slideTo", "q"});
@@ -58,6 +91,7 @@ bool LoadSoundBank(const std::string& path, const std::vector<std::string>& requ
     AssetReader r(path, doc);
     r.OnlyKeys({"sounds"});
     std::vector<engine::SynthDef> sounds;
+    float bankSeconds = 0.0f;
     for (AssetReader s : r.List("sounds")) {
         engine::SynthDef def;
         s.OnlyKeys({"name", "peak", "seed", "layers"});
@@ -70,10 +104,16 @@ bool LoadSoundBank(const std::string& path, const std::vector<std::string>& requ
         int seed = static_cast<int>(def.seed);
         s.Int("seed", seed, 0);
         def.seed = static_cast<std::uint32_t>(seed);
-        for (AssetReader l : s.List("layers")) ReadLayer(l, def.layers.emplace_back());
+        std::vector<AssetReader> layers = s.List("layers");
+        if (s.ok() && layers.size() > kMaxLayers)
+            s.Fail("layers", fmt::format("\"{}\" has {} layers, more than the {} a sound may have",
+                                         def.name, layers.size(), kMaxLayers));
+        if (s.ok())
+            for (AssetReader l : layers) ReadLayer(l, def.layers.emplace_back());
         if (s.ok() && def.layers.empty()) s.Fail("layers", "expected at least one layer");
         if (s.ok() && def.duration() > kMaxSeconds)
             s.Fail("layers", "the sound lasts longer than 5 seconds");
+        CheckCost(s, def, bankSeconds);
         if (!s.ok()) break;
         sounds.push_back(std::move(def));
     }

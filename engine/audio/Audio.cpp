@@ -358,8 +358,7 @@ bool Audio::OpenLoopback(const std::filesystem::path& wav, std::string& error) {
                                  0};
     s.mode = AudioMode::Loopback;
     if (!StartContext(attributes, error)) {
-        std::string ignored;
-        s.wav.Finish(ignored);
+        s.wav.Abandon();
         Teardown();
         return false;
     }

@@ -1,5 +1,6 @@
 #include "engine/audio/WavFile.h"
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -41,51 +42,52 @@ void Header(unsigned char* h, int channels, int sampleRate, std::uint32_t dataBy
 
 }  // namespace
 
-WavWriter::~WavWriter() {
-    if (file_) std::fclose(file_);
-}
-
 bool WavWriter::Open(const std::filesystem::path& path, int channels, int sampleRate,
                      std::string& error) {
-    if (file_) std::fclose(file_);
-    file_ = std::fopen(path.c_str(), "wb");
-    if (!file_) {
+    if (!stream_.Open(path)) {
         error = path.string() + ": cannot be written (" + std::strerror(errno) + ")";
         return false;
     }
     path_ = path;
     channels_ = channels;
     frames_ = 0;
-    failed_ = false;
     unsigned char h[44];
     Header(h, channels, sampleRate, 0);
-    failed_ = std::fwrite(h, 1, sizeof h, file_) != sizeof h;
+    failed_ = std::fwrite(h, 1, sizeof h, stream_.file()) != sizeof h;
     // The rate is kept in the header written now; Finish only patches sizes.
     return true;
 }
 
 void WavWriter::Write(const std::int16_t* samples, std::size_t frames) {
-    if (!file_ || frames == 0) return;
+    std::FILE* file = stream_.file();
+    if (!file || frames == 0) return;
     const std::size_t count = frames * static_cast<std::size_t>(channels_);
     // WAV is little-endian, as every machine this game runs on.
-    if (std::fwrite(samples, sizeof(std::int16_t), count, file_) != count) failed_ = true;
+    if (std::fwrite(samples, sizeof(std::int16_t), count, file) != count) failed_ = true;
     frames_ += frames;
 }
 
 bool WavWriter::Finish(std::string& error) {
-    if (!file_) return true;
+    std::FILE* file = stream_.file();
+    if (!file) return true;
     const std::uint64_t bytes = frames_ * static_cast<std::uint64_t>(channels_) * 2;
     if (bytes > 0xffffffffull - 36) failed_ = true;
     unsigned char sizes[4];
     Put32(sizes, static_cast<std::uint32_t>(36 + bytes));
-    if (std::fseek(file_, 4, SEEK_SET) != 0 || std::fwrite(sizes, 1, 4, file_) != 4) failed_ = true;
+    if (std::fseek(file, 4, SEEK_SET) != 0 || std::fwrite(sizes, 1, 4, file) != 4) failed_ = true;
     Put32(sizes, static_cast<std::uint32_t>(bytes));
-    if (std::fseek(file_, 40, SEEK_SET) != 0 || std::fwrite(sizes, 1, 4, file_) != 4)
-        failed_ = true;
-    if (std::fclose(file_) != 0) failed_ = true;
-    file_ = nullptr;
-    if (failed_) error = path_.string() + ": writing the sound failed (disk full?)";
-    return !failed_;
+    if (std::fseek(file, 40, SEEK_SET) != 0 || std::fwrite(sizes, 1, 4, file) != 4) failed_ = true;
+    if (failed_) {
+        stream_.Abandon();
+        error = path_.string() + ": writing the sound failed (disk full?); any old file is kept";
+        return false;
+    }
+    if (!stream_.Commit()) {
+        error =
+            path_.string() + ": the sound could not be put in place (" + std::strerror(errno) + ")";
+        return false;
+    }
+    return true;
 }
 
 bool ReadWav(const std::filesystem::path& path, WavData& out, std::string& error) {

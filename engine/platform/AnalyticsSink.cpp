@@ -1,9 +1,13 @@
 #include "engine/platform/AnalyticsSink.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
@@ -17,6 +21,7 @@ namespace {
 struct State {
     std::vector<AnalyticsRecord> records;
     bool fileOutput = true;
+    bool fileSkipped = false;  // the file is not a regular file: left alone until output restarts
 };
 
 State& state() {
@@ -29,10 +34,46 @@ double NowSeconds() {
     return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
+// Opens the file for appending, creating it; a file that is there and is
+// not a regular file is never written to (a FIFO would block the game until
+// a reader came, a device or a socket is no log): -1, with `notRegular`
+// set for such a file.
+int OpenForAppend(const std::filesystem::path& file, bool& notRegular) {
+    // Non-blocking, so that opening a FIFO returns at once.
+    const int fd =
+        ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    // ENXIO: a FIFO without a reader, or a device without its driver.
+    if (fd < 0) {
+        notRegular = errno == ENXIO;
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        notRegular = true;
+        return -1;
+    }
+    return fd;
+}
+
+bool WriteLine(int fd, std::string line) {
+    line += '\n';
+    const char* p = line.data();
+    std::size_t left = line.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 void Append(const AnalyticsRecord& r, nlohmann::json line) {
     State& s = state();
     s.records.push_back(r);
-    if (!s.fileOutput) return;
+    if (!s.fileOutput || s.fileSkipped) return;
     line["time"] = NowSeconds();
     const std::filesystem::path dir = Paths::DataDir();
     const std::filesystem::path file = dir / AnalyticsSink::kFileName;
@@ -43,10 +84,17 @@ void Append(const AnalyticsRecord& r, nlohmann::json line) {
     // The page's console is where a browser build's analytics can be read.
     std::printf("analytics %s\n", text.c_str());
 #endif
-    std::ofstream out(file, std::ios::app | std::ios::binary);
-    if (out) out << text << '\n';
-    out.flush();
-    if (!out)
+    bool notRegular = false;
+    const int fd = OpenForAppend(file, notRegular);
+    if (notRegular) {
+        s.fileSkipped = true;
+        Log::Warning(fmt::format("{}: not a regular file; analytics is not written to it this run",
+                                 file.string()));
+        return;
+    }
+    bool ok = fd >= 0 && WriteLine(fd, text);
+    if (fd >= 0 && ::close(fd) != 0) ok = false;
+    if (!ok)
         Log::Warning(fmt::format("{}: cannot append the {} event; analytics goes on without it",
                                  file.string(), r.event));
 }
@@ -71,6 +119,7 @@ void AnalyticsSink::ClearRecords() {
 }
 void AnalyticsSink::SetFileOutput(bool on) {
     state().fileOutput = on;
+    state().fileSkipped = false;
 }
 
 }  // namespace engine

@@ -1,7 +1,9 @@
 #pragma once
 // The analytics sink: game-started and game-finished events, appended as one
 // JSON object per line to `analytics.jsonl` in Paths::DataDir(), and kept in
-// memory for tests. A failed write is logged as a warning and play goes on.
+// memory for tests. A failed write is logged as a warning and play goes on;
+// a file there that is not a regular file (a FIFO, a device) is left alone
+// for the rest of the run after one warning.
 //
 //   {"event":"game_started","level":"3","time":1718000000.123}
 //   {"event":"game_finished","success":true,"score":0,"level":"3","time":...}

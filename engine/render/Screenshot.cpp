@@ -8,7 +8,7 @@
 
 #include "engine/platform/Window.h"
 #include "engine/render/Gl.h"
-#include "engine/runtime/Check.h"
+#include "engine/runtime/AtomicFile.h"
 #include "engine/runtime/Log.h"
 
 namespace engine {
@@ -31,7 +31,7 @@ std::vector<std::uint8_t> Screenshot::ReadFramebuffer(int width, int height) {
 
 namespace {
 
-// Checks that the pixels fill the image and makes the folder it goes into.
+// Checks that the pixels fill the image.
 bool PrepareWrite(const std::filesystem::path& path, int width, int height,
                   const std::vector<std::uint8_t>& rgba) {
     if (width <= 0 || height <= 0 ||
@@ -40,8 +40,21 @@ bool PrepareWrite(const std::filesystem::path& path, int width, int height,
                                path.string(), width, height, rgba.size()));
         return false;
     }
-    std::error_code ec;
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    return true;
+}
+
+void Append(void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                               static_cast<std::size_t>(size));
+}
+
+// The encoded image goes to the disk whole (WriteFileAtomic, which makes the
+// folder when missing): a failed write leaves any old file as it was.
+bool WriteEncoded(const std::filesystem::path& path, bool encoded, const std::string& bytes) {
+    if (!encoded || bytes.empty() || !WriteFileAtomic(path, bytes)) {
+        Log::Error(fmt::format("{}: cannot write the screenshot", path.string()));
+        return false;
+    }
     return true;
 }
 
@@ -50,9 +63,10 @@ bool PrepareWrite(const std::filesystem::path& path, int width, int height,
 bool Screenshot::WritePng(const std::filesystem::path& path, int width, int height,
                           const std::vector<std::uint8_t>& rgba) {
     if (!PrepareWrite(path, width, height, rgba)) return false;
-    return PD_CHECK_DATA(
-        stbi_write_png(path.string().c_str(), width, height, 4, rgba.data(), width * 4) != 0,
-        "{}: cannot write the screenshot", path.string());
+    std::string bytes;
+    const bool encoded =
+        stbi_write_png_to_func(Append, &bytes, width, height, 4, rgba.data(), width * 4) != 0;
+    return WriteEncoded(path, encoded, bytes);
 }
 
 const char* Screenshot::FormatOf(const std::filesystem::path& path) {
@@ -75,11 +89,10 @@ bool Screenshot::Write(const std::filesystem::path& path, int width, int height,
     if (std::string(format) == "png") return WritePng(path, width, height, rgba);
     if (!PrepareWrite(path, width, height, rgba)) return false;
     constexpr int kJpegQuality = 92;
-    if (!stbi_write_jpg(path.string().c_str(), width, height, 4, rgba.data(), kJpegQuality)) {
-        Log::Error(fmt::format("{}: cannot write the screenshot", path.string()));
-        return false;
-    }
-    return true;
+    std::string bytes;
+    const bool encoded =
+        stbi_write_jpg_to_func(Append, &bytes, width, height, 4, rgba.data(), kJpegQuality) != 0;
+    return WriteEncoded(path, encoded, bytes);
 }
 
 bool Screenshot::Capture(const std::filesystem::path& path, int width, int height) {

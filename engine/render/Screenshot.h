@@ -24,6 +24,8 @@ public:
     // Writes RGBA8 pixels (rows from the top) in the format of the file's
     // name (JPEG at quality 92, without alpha); false (logged with the path)
     // for another extension, a size mismatch or a file that cannot be written.
+    // The file is written whole or not at all (WriteFileAtomic: the folder is
+    // made when missing, a failed write leaves any old file as it was).
     static bool Write(const std::filesystem::path& path, int width, int height,
                       const std::vector<std::uint8_t>& rgba);
     // ReadFramebuffer then Write.

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <utility>
 #include <vector>
@@ -78,30 +79,28 @@ std::string TemporaryPrefix(const fs::path& dir, const fs::path& path) {
     return (dir / (path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-")).string();
 }
 
-// The write itself, into an existing folder: `tmp` holds the temporaries'
-// prefix in its first `prefixLength` characters and is given a number per
-// attempt, so a name some other writer (a thread of this process, or another
-// process) holds is never opened twice. Allocates nothing once `tmp` has
-// room for a number. False with errno set on failure, the old file untouched
-// unless only the fsync of the folder failed.
-bool ReplaceThroughTemporary(const fs::path& path, const fs::path& dir, std::string& tmp,
-                             std::size_t prefixLength, const std::string& contents) {
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+// Creates the temporary exclusively: `tmp` holds the temporaries' prefix in
+// its first `prefixLength` characters and is given a number per attempt, so
+// a name some other writer (a thread of this process, or another process)
+// holds is never opened twice. The descriptor, or -1 with errno set.
+int CreateTemporary(std::string& tmp, std::size_t prefixLength) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
         char number[24];
         const auto end = std::to_chars(number, number + sizeof number, NextTemporaryNumber()).ptr;
         tmp.resize(prefixLength);
         tmp.append(number, end);
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0 && errno != EEXIST) return false;
+        const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST) return fd;
     }
-    if (fd < 0) return false;
-    bool ok = WriteAll(fd, contents.data(), contents.size()) && ::fsync(fd) == 0;
-    int saved = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        saved = errno;
-    }
+    return -1;
+}
+
+// Renames the written and closed temporary `tmp` over `path`, then fsyncs
+// the folder. `ok` false: writing it failed (with `saved` the errno), so the
+// temporary is only removed. False with errno set on failure, the old file
+// untouched unless only the fsync of the folder failed.
+bool RenameInPlace(bool ok, int saved, const std::string& tmp, const fs::path& path,
+                   const fs::path& dir) {
     if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
         if (ok) saved = errno;
         ::unlink(tmp.c_str());
@@ -112,6 +111,23 @@ bool ReplaceThroughTemporary(const fs::path& path, const fs::path& dir, std::str
     // synced is reported (the new contents are in place, but may not survive
     // a crash).
     return SyncFolder(dir);
+}
+
+// The write itself, into an existing folder, through a temporary named by
+// `tmp` (see CreateTemporary). Allocates nothing once `tmp` has room for a
+// number. False with errno set on failure, the old file untouched unless
+// only the fsync of the folder failed.
+bool ReplaceThroughTemporary(const fs::path& path, const fs::path& dir, std::string& tmp,
+                             std::size_t prefixLength, const std::string& contents) {
+    const int fd = CreateTemporary(tmp, prefixLength);
+    if (fd < 0) return false;
+    bool ok = WriteAll(fd, contents.data(), contents.size()) && ::fsync(fd) == 0;
+    int saved = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        saved = errno;
+    }
+    return RenameInPlace(ok, saved, tmp, path, dir);
 }
 
 std::function<void()>& FileWrittenHook() {
@@ -183,6 +199,49 @@ bool AtomicFile::Write(const std::string& contents) {
     }
     prepared_ = WriteFileAtomic(path_, contents);
     return prepared_;
+}
+
+AtomicFileStream::~AtomicFileStream() {
+    Abandon();
+}
+
+bool AtomicFileStream::Open(const fs::path& path) {
+    Abandon();
+    path_ = path;
+    dir_ = FolderOf(path);
+    SweepStaleTemporaries(dir_, path.filename().string());
+    temporary_ = TemporaryPrefix(dir_, path);
+    const int fd = CreateTemporary(temporary_, temporary_.size());
+    if (fd < 0) return false;
+    file_ = ::fdopen(fd, "wb");
+    if (!file_) {
+        const int saved = errno;
+        ::close(fd);
+        ::unlink(temporary_.c_str());
+        errno = saved;
+        return false;
+    }
+    return true;
+}
+
+bool AtomicFileStream::Commit() {
+    if (!file_) return false;
+    std::FILE* file = std::exchange(file_, nullptr);
+    bool ok = std::fflush(file) == 0 && !std::ferror(file) && ::fsync(::fileno(file)) == 0;
+    int saved = errno;
+    if (std::fclose(file) != 0 && ok) {
+        ok = false;
+        saved = errno;
+    }
+    if (!RenameInPlace(ok, saved, temporary_, path_, dir_)) return false;
+    if (FileWrittenHook()) FileWrittenHook()();
+    return true;
+}
+
+void AtomicFileStream::Abandon() {
+    if (!file_) return;
+    std::fclose(std::exchange(file_, nullptr));
+    ::unlink(temporary_.c_str());
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 // new one, never a mix, and a failed write leaves the old file as it was.
 
 #include <cstddef>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -47,6 +48,39 @@ private:
     std::string temporary_;  // "<dir>/<name>.tmp-<pid>-", then a number per write
     std::size_t prefixLength_ = 0;
     bool prepared_ = false;  // the folder exists and old temporaries are swept
+};
+
+// A file written in pieces and put in place whole: the pieces go to a
+// temporary beside the target (named as WriteFileAtomic names its own, so a
+// writer that died leaves nothing the next write does not sweep), and Commit
+// puts it over the target as WriteFileAtomic does. Never creates a folder.
+// Until Commit the target is untouched; dropped without Commit, the
+// temporary is removed.
+class AtomicFileStream {
+public:
+    AtomicFileStream() = default;
+    ~AtomicFileStream();
+    AtomicFileStream(const AtomicFileStream&) = delete;
+    AtomicFileStream& operator=(const AtomicFileStream&) = delete;
+
+    // Starts a temporary for `path` (abandoning one in progress); false
+    // (errno kept) when it cannot be created.
+    bool Open(const std::filesystem::path& path);
+    // The temporary to write to (seeking included); null when none is open.
+    std::FILE* file() const { return file_; }
+    // Flushes and fsyncs the temporary and renames it over the target, then
+    // fsyncs the folder. False (errno kept) when a write to the stream or any
+    // step failed: the target is then untouched (but for a failed fsync of
+    // the folder) and the temporary gone. Closes the stream either way.
+    bool Commit();
+    // Removes the temporary; the target stays as it was.
+    void Abandon();
+
+private:
+    std::FILE* file_ = nullptr;
+    std::filesystem::path path_;
+    std::filesystem::path dir_;
+    std::string temporary_;
 };
 
 }  // namespace engine

@@ -1,8 +1,10 @@
 #include "engine/runtime/JsonReader.h"
 
+#include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <system_error>
 
@@ -175,6 +177,12 @@ bool ReadBoundedFile(const std::filesystem::path& path, const std::string& name,
         error = name + ": cannot be read (it is a folder)";
         return false;
     }
+    // A FIFO or a device is never opened: reading one could block for ever.
+    const auto type = std::filesystem::status(path, ec).type();
+    if (!ec && type != std::filesystem::file_type::regular) {
+        error = name + ": cannot be read (not a regular file)";
+        return false;
+    }
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
     if (ec) {
         error = fmt::format("{}: cannot be read ({})", name, ec.message());
@@ -186,7 +194,7 @@ bool ReadBoundedFile(const std::filesystem::path& path, const std::string& name,
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = name + ": cannot be read";
+        error = fmt::format("{}: cannot be read ({})", name, std::strerror(errno));
         return false;
     }
     // Reads at most the size seen (plus one byte to notice growth), so a

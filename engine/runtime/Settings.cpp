@@ -279,58 +279,88 @@ void StartOutput(const std::string& fileText) {
 
 }  // namespace
 
+namespace {
+
+// Why this run's settings are not written to the file; empty when they are.
+std::string& NotSaved() {
+    static std::string why;
+    return why;
+}
+
+// Leaves an existing file that cannot be read as it is: writing would lose
+// what it holds, so this run keeps its settings in memory (said once).
+void KeepInMemory(Store& fresh, const std::string& why) {
+    Log::Warning(why + "; it is left as it is and this run's settings are kept in memory only");
+    NotSaved() = why;
+    fresh.file.clear();
+}
+
+// Moves a file that does not parse aside, so the next write starts afresh;
+// one that cannot be moved is kept as it is.
+void MoveAside(Store& fresh, const std::string& why) {
+    auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
+                     std::chrono::system_clock::now().time_since_epoch())
+                     .count();
+    fs::path aside = fresh.file;
+    aside += ".corrupt-" + std::to_string(stamp);
+    std::error_code ec;
+    fs::rename(fresh.file, aside, ec);
+    if (ec) {
+        KeepInMemory(fresh, fmt::format("{}; it cannot be moved aside ({})", why, ec.message()));
+        return;
+    }
+    // `why` begins with the file's name already.
+    Log::Warning(fmt::format("{}; moved aside to {} and starting from defaults", why,
+                             aside.filename().string()));
+}
+
+}  // namespace
+
 void Settings::Open(const fs::path& dir) {
     Store fresh;
     fresh.file = dir / "settings.json";
+    NotSaved().clear();
     const std::string name = fresh.file.string();
     std::string loadedText;  // the file's text, when it loaded
     std::error_code ec;
-    if (fs::exists(fresh.file, ec)) {
+    // The entry itself, links not followed: a link that leads nowhere
+    // readable (a loop, a folder that cannot be searched) is a file that
+    // exists and cannot be read, not a missing one.
+    const fs::file_status entry = fs::symlink_status(fresh.file, ec);
+    if (entry.type() != fs::file_type::not_found) {
         std::string text, why;
         Store loaded;
-        bool corrupt = false;
-        const std::uintmax_t size = fs::file_size(fresh.file, ec);
-        if (!ec && size > MaxFileBytes) {
-            why = fmt::format("{}: {} bytes, more than the {} a settings file may hold", name, size,
-                              MaxFileBytes);
-            corrupt = true;
+        const fs::file_status target = fs::status(fresh.file, ec);
+        const bool regular = !ec && target.type() == fs::file_type::regular;
+        const std::uintmax_t size = regular ? fs::file_size(fresh.file, ec) : 0;
+        if (ec) {
+            KeepInMemory(fresh, fmt::format("{}: cannot be read ({})", name, ec.message()));
+        } else if (!regular) {
+            KeepInMemory(fresh, name + ": cannot be read (not a regular file)");
+        } else if (size > MaxFileBytes) {
+            MoveAside(fresh, fmt::format("{}: {} bytes, more than the {} a settings file may hold",
+                                         name, size, MaxFileBytes));
         } else if (!ReadBoundedFile(fresh.file, name, MaxFileBytes, text, why)) {
-            Log::Warning(why + "; using default settings");
+            KeepInMemory(fresh, why);
         } else if (!Parse(text, name, loaded, why)) {
-            corrupt = true;
+            MoveAside(fresh, why);
         } else {
             loaded.file = fresh.file;
             fresh = std::move(loaded);
             loadedText = std::move(text);
-        }
-        if (corrupt) {
-            auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                             std::chrono::system_clock::now().time_since_epoch())
-                             .count();
-            fs::path aside = fresh.file;
-            aside += ".corrupt-" + std::to_string(stamp);
-            fs::rename(fresh.file, aside, ec);
-            if (ec) {
-                // Writing now would destroy the old file: keep this run's
-                // settings in memory instead.
-                Log::Error(
-                    fmt::format("{}; it cannot be moved aside ({}), so settings are kept "
-                                "in memory only for this run",
-                                why, ec.message()));
-                fresh.file.clear();
-            } else {
-                // `why` begins with the file's name already.
-                Log::Warning(fmt::format("{}; moved aside to {} and starting from defaults", why,
-                                         aside.filename().string()));
-            }
         }
     }
     S() = std::move(fresh);
     StartOutput(loadedText);
 }
 
+const std::string& Settings::NotSavedReason() {
+    return NotSaved();
+}
+
 void Settings::UseMemory() {
     S() = Store{};
+    NotSaved().clear();
     StartOutput({});
 }
 fs::path Settings::FilePath() {

@@ -5,9 +5,11 @@
 // (or held when opened) is skipped. Changing a value that is stored already
 // allocates nothing. A file that does not parse (or is larger than MaxFileBytes) is
 // moved aside as `settings.json.corrupt-<timestamp>` with a warning and play
-// starts from defaults. A single value that is wrong (of another kind, not
-// finite, outside the range of its type) is left out with a warning naming
-// the file and key, and every other value is kept. A change that would give
+// starts from defaults; one that exists but cannot be read (or moved aside)
+// is never written over: the run keeps its settings in memory. A single
+// value that is wrong (of another kind, not finite, outside the range of its
+// type) is left out with a warning naming the file and key, and every other
+// value is kept. A change that would give
 // a file the next start refuses (a float that is not finite, text that is
 // not UTF-8, a file over the size cap) is not made: it is logged and the
 // store and file stay as they were. Until Open is called the store lives in
@@ -29,6 +31,11 @@ public:
 
     // Loads `<dir>/settings.json` and writes changes there from now on.
     static void Open(const std::filesystem::path& dir);
+    // Why the store opened last is kept in memory only: its file exists but
+    // could not be read (no permission, a link loop, not a regular file) or
+    // moved aside, and is left untouched. Empty when changes reach the file,
+    // and after UseMemory.
+    static const std::string& NotSavedReason();
     // Forgets everything and keeps values in memory only.
     static void UseMemory();
     // The file in use, empty in memory mode.

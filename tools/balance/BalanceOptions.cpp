@@ -8,6 +8,7 @@
 
 #include "app/players/AutoplayBot.h"
 #include "app/session/CommandLine.h"
+#include "app/session/OutputFile.h"
 #include "engine/runtime/Log.h"
 
 namespace fs = std::filesystem;
@@ -60,6 +61,28 @@ bool ParseLevelList(std::string_view text, std::vector<int>& out, std::string& e
 }
 
 namespace {
+
+// --out follows the game's rule for output paths (app/OutputFile.h): the
+// folder above it exists (only the last folder is made), and each file it
+// gets is a free name or a regular file.
+bool CheckOutDir(const std::string& dir, std::string& error) {
+    std::error_code ec;
+    fs::path path = fs::path(dir).lexically_normal();
+    if (!path.has_filename()) path = path.parent_path();  // "out/"
+    if (fs::exists(path, ec) && !fs::is_directory(path, ec)) {
+        error = "--out: " + dir + " exists and is not a folder";
+        return false;
+    }
+    if (!fs::is_directory(path, ec)) {
+        const fs::path parent = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+        if (fs::is_directory(parent, ec)) return true;
+        error = "--out: folder " + parent.string() + " does not exist";
+        return false;
+    }
+    for (const char* name : {"balance.csv", "duels.csv", "balance.png"})
+        if (!CheckOutputFile("--out", (path / name).string(), error)) return false;
+    return true;
+}
 
 bool Parse(int argc, char** argv, BalanceOptions& out, std::string& error, std::string& help) {
     CLI::App app{
@@ -115,10 +138,7 @@ bool Parse(int argc, char** argv, BalanceOptions& out, std::string& error, std::
         return false;
     }
     std::error_code ec;  // the error_code forms: a name too long is an answer, not a throw
-    if (!out.outDir.empty() && fs::exists(out.outDir, ec) && !fs::is_directory(out.outDir, ec)) {
-        error = "--out: " + out.outDir + " exists and is not a folder";
-        return false;
-    }
+    if (!out.outDir.empty() && !CheckOutDir(out.outDir, error)) return false;
     if (!out.assetsDir.empty() && !fs::is_directory(out.assetsDir, ec)) {
         error = "--assets: " + out.assetsDir + " is not a folder";
         return false;

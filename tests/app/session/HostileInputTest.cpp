@@ -8,21 +8,39 @@
 // the saver's reader as a program would, and a refusal counts as the exit
 // code the program gives bad input.
 
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 #include <cereal/types/vector.hpp>
 
 #include "app/session/GameRunner.h"
+#include "app/session/InputRecording.h"
+#include "app/sound/DuelSounds.h"
+#include "app/sound/SoundBank.h"
+#include "engine/audio/WavFile.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Paths.h"
 #include "services/DataController.h"
@@ -170,8 +188,39 @@ std::string Replay(const std::string& fields) {
            fields + "}";
 }
 
-// What reads a row's bytes: the program, or one of the data savers.
-enum class Via { Program, JsonRecord, BinaryRecord };
+// What reads a row's bytes: the program, one of the data savers, or the
+// sound bank's reader (FILE as assets/sounds.json).
+enum class Via { Program, JsonRecord, BinaryRecord, SoundBank };
+
+// The shipped sounds.json with the layers of its first `sounds` sounds
+// replaced by `layers` copies of one layer lasting `seconds`.
+std::string CostlySounds(int sounds, int layers, float seconds) {
+    std::ifstream in(std::string(PAINTDUEL_SOURCE_DIR) + "/assets/sounds.json");
+    nlohmann::json doc = nlohmann::json::parse(in);
+    const nlohmann::json layer = {{"attack", 0.0}, {"hold", seconds - 0.1}, {"release", 0.1}};
+    for (int i = 0; i < sounds; ++i)
+        doc["sounds"][static_cast<std::size_t>(i)]["layers"] =
+            nlohmann::json::array_t(static_cast<std::size_t>(layers), layer);
+    return doc.dump();
+}
+
+// Reads FILE as the game reads its sound bank: exit code 2 when refused.
+Outcome LoadSounds(const fs::path& file) {
+    return Captured([&] {
+        std::vector<engine::SynthDef> sounds;
+        std::string error;
+        if (LoadSoundBank(file.string(), DuelSounds::SoundNames(), sounds, error)) return kExitDone;
+        std::fprintf(stderr, "paintduel: %s\n", error.c_str());
+        return kExitBadInput;
+    });
+}
+
+// A link to a link to the first: opening either loops.
+void LinkLoop(const fs::path& at) {
+    fs::create_directories(at.parent_path());
+    fs::create_symlink(at.filename().string() + ".loop", at);
+    fs::create_symlink(at.filename(), fs::path(at.string() + ".loop"));
+}
 
 struct Case {
     const char* fault;
@@ -182,6 +231,10 @@ struct Case {
     std::string warning = {};  // code 0: the one line stderr holds, if any
     std::string file = "input.json";  // FILE, under the test's folder
     Via via = Via::Program;
+    // Makes what bytes cannot (a link, a folder) under the test's folder,
+    // and checks afterwards that it is as it was.
+    std::function<void(const fs::path&)> make = {};
+    std::function<void(const fs::path&)> after = {};
 };
 
 TEST_F(HostileInputTest, EachRowGivesItsExitCodeAndOneLine) {
@@ -295,6 +348,18 @@ TEST_F(HostileInputTest, EachRowGivesItsExitCodeAndOneLine) {
          "",
          "records/data.json",
          json},
+        // A record that exists but cannot be read is refused, never replaced
+        // by a fresh one.
+        {"4",
+         {},
+         "",
+         2,
+         "data.json: Too many levels of symbolic links",
+         "",
+         "input.json",
+         json,
+         [](const fs::path& d) { LinkLoop(d / "records" / "data.json"); },
+         [](const fs::path& d) { EXPECT_TRUE(fs::is_symlink(d / "records" / "data.json")); }},
         // The binary saver: bools are 0 or 1, a stored count fits the bytes left.
         {"5",
          {},
@@ -362,21 +427,128 @@ TEST_F(HostileInputTest, EachRowGivesItsExitCodeAndOneLine) {
          "",
          2,
          "data folder /proc/paintduel-data cannot be written"},
+        // Settings that exist but cannot be read are never written over: the
+        // run keeps them in memory, says so once and fails at the end (no
+        // permission is in the program's own test below). A folder in their
+        // place is refused before anything is played.
+        {"settings", level, "", 1,
+         "settings.json: cannot be read (Too many levels of symbolic links) at the start, so "
+         "this run's progress was not saved",
+         "kept in memory only", "input.json", Via::Program,
+         [](const fs::path& d) { LinkLoop(d / "data" / "settings.json"); },
+         [](const fs::path& d) { EXPECT_TRUE(fs::is_symlink(d / "data" / "settings.json")); }},
+        {"settings", level, "", 2, "settings.json is a folder, so the settings cannot be kept", "",
+         "input.json", Via::Program,
+         [](const fs::path& d) { fs::create_directories(d / "data" / "settings.json"); }},
+        // Output paths: a free name or a regular file, in a folder that
+        // exists, outside the game's own folders, each file once. Refused
+        // before anything runs, the path left as it was.
+        {"output",
+         {"--headless", "--autoplay", "--levels", "1", "--record", "DIR/link"},
+         "",
+         2,
+         "--record: " + (dir / "link").string() + " exists and is a symbolic link",
+         "",
+         "input.json",
+         Via::Program,
+         [](const fs::path& d) { fs::create_symlink(d / "target", d / "link"); },
+         [](const fs::path& d) {
+             EXPECT_TRUE(fs::is_symlink(d / "link"));
+             EXPECT_FALSE(fs::exists(d / "target"));
+         }},
+        {"output",
+         {"--headless", "--autoplay", "--audio-out", "DIR/sub"},
+         "",
+         2,
+         "--audio-out: " + (dir / "sub").string() + " exists and is a folder",
+         "",
+         "input.json",
+         Via::Program,
+         [](const fs::path& d) { fs::create_directories(d / "sub"); }},
+        {"output",
+         {"--screenshot", "DIR/link.png", "--at", "1"},
+         "",
+         2,
+         "--screenshot: " + (dir / "link.png").string() + " exists and is a symbolic link",
+         "",
+         "input.json",
+         Via::Program,
+         [](const fs::path& d) { fs::create_symlink(d / "shot.png", d / "link.png"); }},
+        {"output",
+         {"--headless", "--autoplay", "--levels", "1", "--record", "DIR/a/b/c/r.json"},
+         "",
+         2,
+         "--record: folder " + (dir / "a/b/c").string() + " does not exist",
+         "",
+         "input.json",
+         Via::Program,
+         {},
+         [](const fs::path& d) { EXPECT_FALSE(fs::exists(d / "a")); }},
+        {"output",
+         [&] {
+             auto a = level;
+             a.insert(a.end(), {"--record", "DIR/data/settings.json"});
+             return a;
+         }(),
+         stored(R"("Level": 6)"), 2,
+         "--record: " + (dir / "data/settings.json").string() + " is in the game's folder", "",
+         settings},
+        {"output",
+         {"--headless", "--autoplay", "--levels", "1", "--record", "DIR/x", "--audio-out",
+          "DIR/./x"},
+         "",
+         2,
+         "--record: " + (dir / "x").string() + " is the file of --audio-out too"},
+        // The sound bank's cost: layers and synthesised seconds per sound and
+        // for the whole bank are bounded, the sound named.
+        {"sounds",
+         {},
+         CostlySounds(1, 17, 1.0f),
+         2,
+         R"(sounds[0].layers: "shot" has 17 layers, more than the 16 a sound may have)",
+         "",
+         "sounds.json",
+         Via::SoundBank},
+        {"sounds",
+         {},
+         CostlySounds(1, 5, 5.0f),
+         2,
+         R"(sounds[0].layers: "shot" makes 25.0 s of layers, more than the 20 s a sound may take)",
+         "",
+         "sounds.json",
+         Via::SoundBank},
+        {"sounds",
+         {},
+         CostlySounds(3, 3, 5.0f),
+         2,
+         R"(sounds[2].layers: "hop" brings the bank to 45.0 s of layers, more than the 40 s)",
+         "",
+         "sounds.json",
+         Via::SoundBank},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = Args(c.args, c.bytes, c.file);
+        if (c.make) c.make(dir);
         std::string shown;
         for (const auto& a : c.args) shown += a + " ";
         SCOPED_TRACE(engine::OneLine("fault " + std::string(c.fault) + ": " + shown +
                                      c.bytes.substr(0, 80)));
-        Outcome r = c.via == Via::Program
-                        ? RunProgram(args)
+        Outcome r = c.via == Via::Program ? RunProgram(args)
+                    : c.via == Via::SoundBank
+                        ? LoadSounds(dir / c.file)
                         : LoadRecord(records, c.via == json ? SaveType::Json : SaveType::Binary);
         EXPECT_EQ(r.code, c.code) << r.err;
+        if (c.after) c.after(dir);
         if (c.code != 0) {
-            EXPECT_EQ(r.err.rfind("paintduel: ", 0), 0u) << r.err;
-            EXPECT_NE(r.err.find(c.line), std::string::npos) << r.err;
-            EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+            // The one warning the run gave on its way, then the error.
+            std::string err = r.err;
+            if (!c.warning.empty()) {
+                EXPECT_NE(err.substr(0, err.find('\n')).find(c.warning), std::string::npos) << err;
+                err.erase(0, err.find('\n') + 1);
+            }
+            EXPECT_EQ(err.rfind("paintduel: ", 0), 0u) << r.err;
+            EXPECT_NE(err.find(c.line), std::string::npos) << r.err;
+            EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << r.err;
             // Refused input is left as it was.
             if (!c.bytes.empty()) {
                 EXPECT_EQ(ReadBytes(dir / c.file), c.bytes);
@@ -390,9 +562,7 @@ TEST_F(HostileInputTest, EachRowGivesItsExitCodeAndOneLine) {
                 EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
             }
         }
-        fs::remove_all(dir / "d");
-        fs::remove_all(dir / "data");
-        fs::remove_all(records);
+        for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
     }
 }
 
@@ -417,6 +587,260 @@ TEST_F(HostileInputTest, HelpListsTheAssetSearchPath) {
     EXPECT_NE(r.out.find("arena.json and levels/ are looked for in"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(std::string(PAINTDUEL_SOURCE_DIR) + "/assets"), std::string::npos)
         << r.out;
+}
+
+// The program itself, in a process of its own: what only a process shows (a
+// signal, a file that is not a file, a user who may not read a file).
+class ProgramTest : public HostileInputTest {
+protected:
+    // Starts the program with `args` (and the shipped assets), its output
+    // going to out.txt and err.txt in the test's folder; as the user `uid`
+    // when given (the caller runs as root).
+    pid_t Start(std::vector<std::string> args, std::optional<uid_t> uid = std::nullopt) {
+        args = Args(args, "");
+        args.insert(args.begin(), PAINTDUEL_BINARY);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const std::string out = (dir / "out.txt").string(), err = (dir / "err.txt").string();
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            // Only calls a forked child of a threaded process may make.
+            const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0) ::_exit(126);
+            if (uid && (::setgid(*uid) != 0 || ::setuid(*uid) != 0)) ::_exit(126);
+            // The signals as a shell started from a terminal leaves them,
+            // whatever this process does with its own.
+            sigset_t none;
+            sigemptyset(&none);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
+            for (int signal : {SIGTERM, SIGINT, SIGHUP}) std::signal(signal, SIG_DFL);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        return pid;
+    }
+    // The exit code (128 + the signal for a process a signal ended), or -1
+    // when it had not ended within `seconds` (it is then killed).
+    static int Wait(pid_t pid, double seconds = 120.0) {
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        int status = 0;
+        while (::waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > until) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    int Run(const std::vector<std::string>& args, std::optional<uid_t> uid = std::nullopt) {
+        return Wait(Start(args, uid));
+    }
+    std::string Out() const { return ReadBytes(dir / "out.txt"); }
+    std::string Err() const { return ReadBytes(dir / "err.txt"); }
+    std::vector<std::string> Level(int levels = 1) const {
+        return {"--headless", "--autoplay", "--levels",   std::to_string(levels),
+                "--seed",     "1",          "--data-dir", (dir / "d").string()};
+    }
+};
+
+// A run stopped by a signal ends as at a normal end: its summary, the
+// recording so far (it loads), a whole WAV up to that moment, its progress
+// saved, and the exit code that names the signal. One request delivered
+// twice at once (`timeout` signals the program, then its process group) is
+// still one request.
+TEST_F(ProgramTest, StopSignalsFinishEveryOutput) {
+    for (const auto& [signal, code, name, times] : {std::tuple{SIGTERM, 143, "SIGTERM", 1},
+                                                    {SIGINT, 130, "SIGINT", 1},
+                                                    {SIGHUP, 129, "SIGHUP", 1},
+                                                    {SIGTERM, 143, "SIGTERM", 2}}) {
+        SCOPED_TRACE(std::string(name) + " x" + std::to_string(times));
+        fs::remove_all(dir / "d");
+        auto args = Level(100000);
+        args.insert(args.end(), {"--record", (dir / "r.json").string(), "--audio-out",
+                                 (dir / "s.wav").string()});
+        const pid_t pid = Start(args);
+        // Stopped in the middle of play: after its first level ends (its
+        // line goes to the analytics at once; stdout is kept until the end).
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (ReadBytes(dir / "d" / "analytics.jsonl").find("game_finished") ==
+                   std::string::npos &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        for (int i = 0; i < times; ++i) ::kill(pid, signal);
+        EXPECT_EQ(Wait(pid), code) << Err();
+        EXPECT_NE(Out().find(std::string("game seconds; stopped by ") + name), std::string::npos)
+            << Out();
+        const std::string err = Err();
+        EXPECT_EQ(err.rfind("paintduel: stopped by " + std::string(name) + " after ", 0), 0u)
+            << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        std::string error;
+        const auto recording = InputRecording::Load((dir / "r.json").string(), error);
+        ASSERT_TRUE(recording) << error;
+        EXPECT_GT(recording->frames.size(), 600u);
+        EXPECT_GE(recording->hashes.size(), 10u);
+        engine::WavData wav;
+        ASSERT_TRUE(engine::ReadWav(dir / "s.wav", wav, error)) << error;
+        EXPECT_EQ(fs::file_size(dir / "s.wav"), 44 + wav.samples.size() * 2);
+        // About the recording's length in sound (the WAV runs on the game clock).
+        const double recorded = static_cast<double>(recording->frames.size()) / 60.0;
+        EXPECT_NEAR(static_cast<double>(wav.frames()) / 48000.0, recorded, 1.0);
+        EXPECT_TRUE(fs::is_regular_file(dir / "d" / "settings.json"));
+    }
+}
+
+// Files in the data folder that are not regular files: a FIFO is never
+// opened (it would block the game), and is left as it is.
+TEST_F(ProgramTest, FifosInTheDataFolderAreSkippedWithOneWarning) {
+    struct Row {
+        const char* file;
+        int code;
+        std::string warning;  // the first line on stderr
+    };
+    for (const Row& row :
+         {Row{"analytics.jsonl", 0,
+              "analytics.jsonl: not a regular file; analytics is not written"},
+          Row{"settings.json", 1,
+              "settings.json: cannot be read (not a regular file); it is left as it is"}}) {
+        SCOPED_TRACE(row.file);
+        fs::remove_all(dir / "d");
+        fs::create_directories(dir / "d");
+        ASSERT_EQ(::mkfifo((dir / "d" / row.file).c_str(), 0644), 0);
+        EXPECT_EQ(Run(Level(), std::nullopt), row.code) << Err();
+        const std::string err = Err();
+        EXPECT_EQ(err.rfind("paintduel: warning: ", 0), 0u) << err;
+        EXPECT_NE(err.substr(0, err.find('\n')).find(row.warning), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), row.code == 0 ? 1 : 2) << err;
+        EXPECT_NE(Out().find("--levels 1 reached"), std::string::npos) << Out();
+        EXPECT_TRUE(fs::is_fifo(dir / "d" / row.file));
+    }
+}
+
+// Output paths that name a FIFO or a device are refused before anything
+// runs, and stay what they were (the device only where the test may make
+// one: as root).
+TEST_F(ProgramTest, OutputsThatAreNotFilesAreRefused) {
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+    auto args = Level();
+    args.insert(args.end(), {"--record", (dir / "fifo").string()});
+    EXPECT_EQ(Run(args), 2);
+    EXPECT_NE(Err().find("--record: " + (dir / "fifo").string() + " exists and is a FIFO"),
+              std::string::npos)
+        << Err();
+    EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
+    EXPECT_FALSE(fs::exists(dir / "d"));
+    if (::geteuid() != 0) GTEST_SKIP() << "a device node can only be made as root";
+    // The full device: every write to it fails.
+    ASSERT_EQ(::mknod((dir / "full").c_str(), S_IFCHR | 0666, ::makedev(1, 7)), 0);
+    args = Level();
+    args.insert(args.end(), {"--audio-out", (dir / "full").string()});
+    EXPECT_EQ(Run(args), 2);
+    EXPECT_NE(Err().find("--audio-out: " + (dir / "full").string() + " exists and is a device"),
+              std::string::npos)
+        << Err();
+    EXPECT_TRUE(fs::is_character_file(dir / "full"));
+}
+
+// Settings the user may not read are left as they are, not replaced by
+// defaults: the run keeps them in memory, says so once and fails at the end.
+// As root the run is made as the user nobody (root reads every file).
+TEST_F(ProgramTest, SettingsThatCannotBeReadAreNeverWrittenOver) {
+    const fs::path data = dir / "d";
+    fs::create_directories(data);
+    const std::string stored = R"({"ints": {"Level": 7}})";
+    std::ofstream(data / "settings.json") << stored;
+    fs::permissions(data / "settings.json", fs::perms::owner_read | fs::perms::owner_write);
+    std::optional<uid_t> as;
+    if (::geteuid() == 0) {
+        const passwd* nobody = ::getpwnam("nobody");
+        if (!nobody) GTEST_SKIP() << "no user nobody to run as";
+        as = nobody->pw_uid;
+        // nobody may enter the test's folder and write the data folder only.
+        fs::permissions(dir, fs::perms::others_exec, fs::perm_options::add);
+        ASSERT_EQ(::chown(data.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    } else {
+        fs::permissions(data / "settings.json", fs::perms::none);
+    }
+    EXPECT_EQ(Run(Level(), as), 1) << Err();
+    const std::string err = Err();
+    EXPECT_NE(err.find("settings.json: cannot be read (Permission denied); it is left as it is"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("this run's progress was not saved"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+    fs::permissions(data / "settings.json", fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(ReadBytes(data / "settings.json"), stored);
+}
+
+// Outputs the user may not write are refused before anything runs (exit 2,
+// as a missing folder is), the old file left as it was. As root the run is
+// made as the user nobody.
+TEST_F(ProgramTest, OutputsTheUserMayNotWriteAreRefused) {
+    // A folder the user may write holding a file it may not, and a folder
+    // it may not write.
+    const fs::path open = dir / "open", old = open / "old.wav", closed = dir / "closed";
+    fs::create_directories(open);
+    std::ofstream(old) << "old";
+    fs::permissions(old, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::create_directories(closed);
+    fs::permissions(closed, fs::perms::owner_all | fs::perms::others_exec | fs::perms::others_read);
+    fs::create_directories(dir / "d");
+    std::optional<uid_t> as;
+    if (::geteuid() == 0) {
+        const passwd* nobody = ::getpwnam("nobody");
+        if (!nobody) GTEST_SKIP() << "no user nobody to run as";
+        as = nobody->pw_uid;
+        fs::permissions(dir, fs::perms::others_exec, fs::perm_options::add);
+        for (const fs::path& mine : {open, dir / "d"})
+            ASSERT_EQ(::chown(mine.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    } else {
+        fs::permissions(closed, fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    for (const auto& [option, path, says] :
+         {std::tuple{"--audio-out", old, std::string("cannot be written (it is read-only)")},
+          {"--record", closed / "r.json", "folder " + closed.string() + " cannot be written"}}) {
+        SCOPED_TRACE(option);
+        auto args = Level();
+        args.insert(args.end(), {option, path.string()});
+        EXPECT_EQ(Run(args, as), 2) << Err();
+        EXPECT_NE(Err().find(says), std::string::npos) << Err();
+    }
+    EXPECT_EQ(ReadBytes(old), "old");
+    EXPECT_TRUE(fs::is_empty(closed));
+    fs::permissions(closed, fs::perms::owner_all);
+}
+
+// $PAINTDUEL_ASSETS names the assets folder when --assets does not: a
+// folder without the assets is refused naming its arena.json, a name that
+// is no folder is refused naming the variable, and --help says so.
+TEST_F(HostileInputTest, AssetsFolderFromTheEnvironment) {
+    struct Env {
+        explicit Env(const std::string& value) { ::setenv("PAINTDUEL_ASSETS", value.c_str(), 1); }
+        ~Env() { ::unsetenv("PAINTDUEL_ASSETS"); }
+    };
+    const std::vector<std::string> run = {"--headless", "--autoplay", "--levels",
+                                          "1",          "--data-dir", (dir / "d").string()};
+    fs::create_directories(dir / "empty");
+    {
+        Env env((dir / "empty").string());
+        Outcome r = RunProgram(run);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.err.find((dir / "empty" / "arena.json").string()), std::string::npos) << r.err;
+        r = RunProgram({"--help"});
+        EXPECT_NE(r.out.find("$PAINTDUEL_ASSETS names is used (now " + (dir / "empty").string()),
+                  std::string::npos)
+            << r.out;
+    }
+    Env env((dir / "nothing").string());
+    Outcome r = RunProgram(run);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err,
+              "paintduel: PAINTDUEL_ASSETS: " + (dir / "nothing").string() + " is not a folder\n");
 }
 
 }  // namespace

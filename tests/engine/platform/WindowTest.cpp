@@ -1,6 +1,9 @@
 #include "engine/platform/Window.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -32,13 +35,42 @@ private:
     std::optional<std::string> old_;
 };
 
+// A display number no X server holds: none listens on its socket (in the
+// socket folder or under the same name in the abstract namespace) and none
+// keeps its lock file.
+std::string FreeDisplay() {
+    namespace fs = std::filesystem;
+    std::string sockets;
+    {
+        std::ifstream in("/proc/net/unix");
+        sockets.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    for (int n = 77; n < 1000; ++n) {
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+        std::error_code ec;
+        if (fs::exists(socket, ec) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock", ec))
+            continue;
+        const std::string abstract = "@" + socket;
+        bool listed = false;
+        for (std::size_t at = sockets.find(abstract); at != std::string::npos && !listed;
+             at = sockets.find(abstract, at + 1)) {
+            const std::size_t end = at + abstract.size();
+            listed = end == sockets.size() || sockets[end] == '\n' || sockets[end] == ' ';
+        }
+        if (!listed) return ":" + std::to_string(n);
+    }
+    return {};
+}
+
 // A DISPLAY nobody serves: SDL would fall back to a driver that shows
 // nothing. Asked for a visible window, that is an error; an offscreen one
 // is still made.
 TEST(WindowTest, AWindowNoDisplayCanShowIsAnError) {
+    const std::string free = FreeDisplay();
+    ASSERT_FALSE(free.empty()) << "every display number from :77 to :999 is taken";
     engine::LogCapture log;
     {
-        ScopedEnv display("DISPLAY", ":77");
+        ScopedEnv display("DISPLAY", free.c_str());
         ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
         ScopedEnv driver("SDL_VIDEODRIVER", nullptr);
         auto window =

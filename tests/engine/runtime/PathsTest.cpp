@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -90,6 +91,42 @@ TEST_F(WriteFileAtomicTest, CreatesMissingFoldersAndRefusesOnesItCannotMake) {
     EXPECT_FALSE(engine::WriteFileAtomic(dir / "plain" / "sub" / "record.json", "y"));
     EXPECT_NE(errno, 0);
     EXPECT_FALSE(fs::exists(dir / "plain" / "sub"));
+}
+
+// A file written in pieces: until Commit the old file is what a reader sees,
+// an abandoned one leaves it as it was, and a committed one replaces it
+// whole. No temporary stays behind either way.
+TEST_F(WriteFileAtomicTest, StreamedFileReplacesTheOldOneOnlyWhenCommitted) {
+    const fs::path file = dir / "sound.wav";
+    ASSERT_TRUE(engine::WriteFileAtomic(file, "old"));
+    std::string text;
+    {
+        engine::AtomicFileStream stream;
+        ASSERT_TRUE(stream.Open(file));
+        std::fputs("half", stream.file());
+        std::fflush(stream.file());
+        ASSERT_TRUE(engine::ReadFile(file, text));
+        EXPECT_EQ(text, "old");
+        stream.Abandon();
+    }
+    ASSERT_TRUE(engine::ReadFile(file, text));
+    EXPECT_EQ(text, "old");
+    EXPECT_EQ(Entries().size(), 1u);
+
+    engine::AtomicFileStream stream;
+    ASSERT_TRUE(stream.Open(file));
+    std::fputs("new, whole", stream.file());
+    // Seeking back works as on the file itself (a WAV header's sizes).
+    std::fseek(stream.file(), 0, SEEK_SET);
+    std::fputs("NEW", stream.file());
+    ASSERT_TRUE(stream.Commit());
+    ASSERT_TRUE(engine::ReadFile(file, text));
+    EXPECT_EQ(text, "NEW, whole");
+    EXPECT_EQ(Entries().size(), 1u);
+
+    // A missing folder is not made: the stream does not start.
+    EXPECT_FALSE(stream.Open(dir / "missing" / "x.wav"));
+    EXPECT_FALSE(fs::exists(dir / "missing"));
 }
 
 }  // namespace

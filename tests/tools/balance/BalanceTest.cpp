@@ -171,6 +171,7 @@ TEST(BalanceOptionsTest, LevelListsAndRanges) {
 TEST(BalanceOptionsTest, CommandLineValuesAreCheckedWithOneLineErrors) {
     fs::path dir = TempDir("options");
     std::ofstream(dir / "file") << "x";
+    fs::create_symlink(dir / "elsewhere.png", dir / "balance.png");
     auto parse = [](std::vector<std::string> args, BalanceOptions& o, std::string& error) {
         args.insert(args.begin(), "balance");
         std::vector<char*> argv;
@@ -215,6 +216,10 @@ TEST(BalanceOptionsTest, CommandLineValuesAreCheckedWithOneLineErrors) {
         {{"--first-shot-delay", "61"}, "--first-shot-delay"},
         {{"--first-shot-delay", "nan"}, "--first-shot-delay"},
         {{"--out", (dir / "file").string()}, "not a folder"},
+        // The game's rule for output paths: an existing folder above it, and
+        // regular files (or free names) for the files it gets.
+        {{"--out", (dir / "missing" / "out").string()}, "does not exist"},
+        {{"--out", dir.string()}, "balance.png exists and is a symbolic link"},
         {{"--assets", (dir / "missing").string()}, "--assets"},
         {{"--frobnicate"}, "frobnicate"},
         {{"--bot-skill", "a\nb"}, "\"a\\nb\""},
