@@ -537,7 +537,12 @@ Log RunCrowd(unsigned seed) {
     };
     std::vector<Runner> runners;
     for (int i = 0; i < 200; ++i) {
+        // A false positive of GCC 12 at -O2 and up: "literal" + std::string inlined
+        // looks to it like an overlapping copy (-Wrestrict, GCC bug 105329).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
         GameObject* go = scene.CreateObject("m" + std::to_string(i));
+#pragma GCC diagnostic pop
         go->SetLayer(8 + i % 2);
         const float x = u(rng);  // one draw per statement: the same crowd with any compiler
         go->transform().SetPosition(Vec3(x, 0.5f, u(rng)));
