@@ -1,12 +1,12 @@
 #include "engine/platform/AnalyticsSink.h"
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/Backend.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Paths.h"
 
@@ -39,10 +39,7 @@ void Append(const AnalyticsRecord& r, nlohmann::json line) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-#ifdef __EMSCRIPTEN__
-    // The page's console is where a browser build's analytics can be read.
-    std::printf("analytics %s\n", text.c_str());
-#endif
+    Backend::ShowAnalyticsLine(text);
     std::ofstream out(file, std::ios::app | std::ios::binary);
     if (out) out << text << '\n';
     out.flush();
