@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 # Options for the game: make run ARGS="--seed 3"
 ARGS ?=
 
-.PHONY: setup run test build-dev build-release build-asan build-clang build-tsan build-fuzz fuzz check-includes check-format bench clean web serve-web test-web bench-web
+.PHONY: setup run test build-dev build-release build-asan build-clang build-optimised build-tsan build-fuzz fuzz check-includes check-format bench clean web serve-web test-web bench-web
 
 setup:
 	@bash scripts/setup
@@ -32,6 +32,11 @@ build-asan: setup
 build-clang: setup
 	$(call build_preset,clang)
 
+# The tests built as the release is (GCC, -O3), so that the warnings only the
+# optimiser finds stop the build too.
+build-optimised: setup
+	$(call build_preset,optimised)
+
 build-tsan: setup
 	$(call build_preset,tsan)
 
@@ -52,10 +57,11 @@ check-includes:
 check-format:
 	@bash scripts/check-format
 
-test: check-includes check-format build-dev build-asan build-clang build-tsan build-fuzz
+test: check-includes check-format build-dev build-asan build-clang build-optimised build-tsan build-fuzz
 	@ctest --preset dev --no-tests=error
 	@ctest --preset asan --no-tests=error
 	@ctest --preset clang --no-tests=error
+	@ctest --preset optimised --no-tests=error
 	@ctest --preset tsan --no-tests=error
 	@ctest --preset fuzz --no-tests=error
 	@$(MAKE) --no-print-directory test-web

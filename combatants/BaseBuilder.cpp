@@ -11,6 +11,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Animator.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
@@ -57,110 +58,142 @@ std::shared_ptr<Texture> CooldownTexture() {
     return tex;
 }
 
-}  // namespace
+// What the steps below make and the combatant is wired to.
+struct BaseObjects {
+    MaterialPtr sideMat;  // rim, commander and barrel
+    MaterialPtr darkMat;  // platform and mount
+    GameObject* base = nullptr;
+    GameObject* commander = nullptr;
+    // The aim: its root, the launch point, the end under its default-aim
+    // anchor, the ring on the floor, the turning cannon and the two lines.
+    GameObject* aim = nullptr;
+    GameObject* start = nullptr;
+    GameObject* end = nullptr;
+    SpriteRenderer* indicator = nullptr;
+    GameObject* cannon = nullptr;
+    GameObject* barrel = nullptr;
+    LineRenderer* line = nullptr;
+    LineRenderer* groundLine = nullptr;
+    GameObject* waitingBall = nullptr;
+    GameObject* spawn = nullptr;
+    MeshRenderer* cooldownBar = nullptr;
+};
 
-template <class U>
-U* BuildBase(GameObject& arena, const SideConfig& side, const BaseLayout& l, const BaseParts& parts,
-             float arenaWidth, std::vector<GameObject*>& gizmos) {
-    constexpr bool computer = std::is_same_v<U, AI>;
-    const Color c = side.color;
-    auto sideMat = SceneParts::Flat(computer ? "AISide" : "PlayerSide", c, l.sideEmission);
-    auto darkMat = SceneParts::Flat(computer ? "AIBase" : "PlayerBase",
-                                    Color(Vec3(c) * l.darkShade + l.darkLift, 1.0f));
-
-    GameObject* base = SceneParts::Child(arena, computer ? "AIBase" : "PlayerBase", side.base);
-    base->transform().SetRotation(computer ? Euler(0, 180, 0) : Quat(1, 0, 0, 0));
-    base->SetLayer(GameLayer::Base);
-    base->AddComponent<BoxCollider>([&](BoxCollider& b) {
+// The base itself: the trigger runners reach, the platform and its rim.
+void AddPlatform(GameObject& arena, const SideConfig& side, const BaseLayout& l, bool computer,
+                 BaseObjects& o) {
+    o.base = SceneParts::Child(arena, computer ? "AIBase" : "PlayerBase", side.base);
+    o.base->transform().SetRotation(computer ? Euler(0, 180, 0) : Quat(1, 0, 0, 0));
+    o.base->SetLayer(GameLayer::Base);
+    o.base->AddComponent<BoxCollider>([&](BoxCollider& b) {
         b.SetTrigger(true);
         b.size = l.colliderSize;
         b.center = l.colliderCenter;
     });
-    SceneParts::Visual(*base, "Platform", Mesh::Cylinder(), darkMat, l.platformPosition,
+    SceneParts::Visual(*o.base, "Platform", Mesh::Cylinder(), o.darkMat, l.platformPosition,
                        l.platformScale);
-    SceneParts::Visual(*base, "Rim", Mesh::Cylinder(), sideMat, l.rimPosition, l.rimScale);
+    SceneParts::Visual(*o.base, "Rim", Mesh::Cylinder(), o.sideMat, l.rimPosition, l.rimScale);
+}
 
-    GameObject* commander = SceneParts::Child(*base, "Commander", l.commanderPosition);
-    StickmanRig::Setup(*commander, RigKind::Commander);
-    commander->GetComponent<SkinnedMeshRenderer>()->SetSharedMaterial(sideMat);
+void AddCommander(const BaseLayout& l, BaseObjects& o) {
+    o.commander = SceneParts::Child(*o.base, "Commander", l.commanderPosition);
+    StickmanRig::Setup(*o.commander, RigKind::Commander);
+    o.commander->GetComponent<SkinnedMeshRenderer>()->SetSharedMaterial(o.sideMat);
+}
 
-    // Aim: trajectory object at the base; start at the launch point; the end
-    // point under a default-aim anchor; a turning cannon.
-    GameObject* trajGo = SceneParts::Child(*base, "Trajectory");
-    GameObject* start = SceneParts::Child(*trajGo, "Start", l.launchPoint);
+// Aim: trajectory object at the base; start at the launch point; the end
+// point under a default-aim anchor; a turning cannon; the arc's line and its
+// track on the floor.
+void AddAimObjects(const SideConfig& side, const BaseLayout& l, BaseObjects& o) {
+    const Color c = side.color;
+    o.aim = SceneParts::Child(*o.base, "Trajectory");
+    o.start = SceneParts::Child(*o.aim, "Start", l.launchPoint);
     // The default aim is given in world axes from the base (the computer's
     // base is turned half round).
-    GameObject* aimAnchor = SceneParts::Child(*trajGo, "AimDefault");
+    GameObject* aimAnchor = SceneParts::Child(*o.aim, "AimDefault");
     aimAnchor->transform().SetPosition(side.base + side.defaultAim);
-    GameObject* end = SceneParts::Child(*aimAnchor, "End");
-    GameObject* indicatorGo = SceneParts::Child(*end, "Indicator", Vec3(0, l.indicatorHeight, 0));
+    o.end = SceneParts::Child(*aimAnchor, "End");
+    GameObject* indicatorGo = SceneParts::Child(*o.end, "Indicator", Vec3(0, l.indicatorHeight, 0));
     indicatorGo->transform().SetLocalRotation(Euler(90, 0, 0));
-    auto* indicator = indicatorGo->AddComponent<SpriteRenderer>([&](SpriteRenderer& s) {
+    o.indicator = indicatorGo->AddComponent<SpriteRenderer>([&](SpriteRenderer& s) {
         s.SetSprite(Texture::Ring());
         s.size = Vec2(l.indicatorSize);
     });
-    GameObject* visualParent = SceneParts::Child(*base, "Cannon", l.cannonPosition);
-    SceneParts::Visual(*visualParent, "Mount", Mesh::Sphere(), darkMat, Vec3(0), Vec3(l.mountSize));
-    GameObject* visual = SceneParts::Child(*visualParent, "Barrel");
-    SceneParts::Visual(*visual, "Tube", Mesh::Cylinder(), sideMat, l.barrelPosition, l.barrelScale,
-                       Euler(90, 0, 0));
+    o.cannon = SceneParts::Child(*o.base, "Cannon", l.cannonPosition);
+    SceneParts::Visual(*o.cannon, "Mount", Mesh::Sphere(), o.darkMat, Vec3(0), Vec3(l.mountSize));
+    o.barrel = SceneParts::Child(*o.cannon, "Barrel");
+    SceneParts::Visual(*o.barrel, "Tube", Mesh::Cylinder(), o.sideMat, l.barrelPosition,
+                       l.barrelScale, Euler(90, 0, 0));
     // On a child at the trajectory's own pose: hiding the aim deactivates
     // the line's object, which must not be the trajectory's.
-    auto* line =
-        SceneParts::Child(*trajGo, "Line")->AddComponent<LineRenderer>([&](LineRenderer& r) {
-            r.SetWidth(l.lineWidth);
-            r.SetColor(Color(Vec3(c), l.lineAlpha));
-        });
+    o.line = SceneParts::Child(*o.aim, "Line")->AddComponent<LineRenderer>([&](LineRenderer& r) {
+        r.SetWidth(l.lineWidth);
+        r.SetColor(Color(Vec3(c), l.lineAlpha));
+    });
     // A child of the line, so that it shows and hides with it.
-    GameObject* groundGo = SceneParts::Child(line->gameObject(), "GroundLine");
-    LineRenderer* groundLine = groundGo->AddComponent<LineRenderer>();
-    groundLine->SetWidth(l.groundLineWidth);
-    groundLine->SetColor(Color(Vec3(c), l.groundLineAlpha));
+    GameObject* groundGo = SceneParts::Child(o.line->gameObject(), "GroundLine");
+    o.groundLine = groundGo->AddComponent<LineRenderer>();
+    o.groundLine->SetWidth(l.groundLineWidth);
+    o.groundLine->SetColor(Color(Vec3(c), l.groundLineAlpha));
+}
 
-    GameObject* ballVisual = SceneParts::Child(*base, "WaitingBall", l.launchPoint);
-    SceneParts::Visual(*ballVisual, "Sphere", Mesh::Sphere(),
+// The ball waiting at the launch point, where shots spawn, and the cooldown
+// bar in front of the base.
+void AddBallAndCooldown(const SideConfig& side, const BaseLayout& l, BaseObjects& o) {
+    o.waitingBall = SceneParts::Child(*o.base, "WaitingBall", l.launchPoint);
+    SceneParts::Visual(*o.waitingBall, "Sphere", Mesh::Sphere(),
                        SceneParts::Flat("Waiting", Colors::White, l.waitingBallEmission), Vec3(0),
                        Vec3(l.waitingBallSize));
-    GameObject* spawn = SceneParts::Child(*base, "BallSpawn", l.launchPoint);
+    o.spawn = SceneParts::Child(*o.base, "BallSpawn", l.launchPoint);
 
-    GameObject* bar = SceneParts::Child(*base, "CooldownBar", l.cooldownBarPosition);
+    GameObject* bar = SceneParts::Child(*o.base, "CooldownBar", l.cooldownBarPosition);
     bar->transform().SetLocalScale(l.cooldownBarScale);
-    auto barMat = SceneParts::Flat("CooldownBar", c, l.cooldownBarEmission);
+    auto barMat = SceneParts::Flat("CooldownBar", side.color, l.cooldownBarEmission);
     barMat->SetMainTexture(CooldownTexture());
-    auto* barRenderer = SceneParts::AddMesh(*bar, CooldownBarMesh(), barMat);
+    o.cooldownBar = SceneParts::AddMesh(*bar, CooldownBarMesh(), barMat);
+}
 
-    auto* traj = trajGo->AddComponent<Trajectory>([&](Trajectory& t) {
-        t.start = start;
-        t.end = end;
-        t.visualParent = visualParent;
-        t.visual = visual;
-        t.indicator = indicator;
+Trajectory* AddTrajectory(const SideConfig& side, float arenaWidth, bool computer,
+                          const BaseObjects& o) {
+    return o.aim->AddComponent<Trajectory>([&](Trajectory& t) {
+        t.start = o.start;
+        t.end = o.end;
+        t.visualParent = o.cannon;
+        t.visual = o.barrel;
+        t.indicator = o.indicator;
         t.isAI = computer;
         t.zPositionLimits = side.zLimits;
         t.screenLimits = side.screenLimits;
         t.xPositionLimits = FloatRange{{-arenaWidth / 2.0f, arenaWidth / 2.0f}};
-        t.lineRenderer = line;
-        t.groundRenderer = groundLine;
+        t.lineRenderer = o.line;
+        t.groundRenderer = o.groundLine;
     });
+}
 
+// The combatant on the base, wired to everything the steps above made.
+template <class U>
+U* AddCombatant(const SideConfig& side, const BaseLayout& l, const BaseParts& parts,
+                Trajectory* traj, const BaseObjects& o) {
+    constexpr bool computer = std::is_same_v<U, AI>;
+    const Color c = side.color;
     ::EaseType ease = ::EaseType::SineEaseInOut;
     ParseEaseType(side.cooldownEase, ease);
-    U* user = base->AddComponent<U>([&](U& u) {
+    return o.base->AddComponent<U>([&](U& u) {
         u.stickmanTag = computer ? "AI" : "Player";
         u.stickmanColor = c;
         u.stickmanEmissionColor = Color(Vec3(c) * l.stickmanGlow, 1.0f);
         u.stickmanMaterial =
             SceneParts::Flat(computer ? "AIStickman" : "PlayerStickman", c, l.stickmanEmission);
         u.fillAmountRange = FloatRange{{0.0f, 1.0f}};
-        u.commanderAnimator = commander->GetComponent<Animator>();
+        u.commanderAnimator = o.commander->GetComponent<Animator>();
         u.trajectory = traj;
         u.paintBlockTemplate = parts.paintBlock;
         u.cooldownEffect.duration = side.cooldown;
         u.cooldownEffect.easeType = ease;
-        u.cooldownRenderer = barRenderer;
-        u.ballVisual = ballVisual;
+        u.cooldownRenderer = o.cooldownBar;
+        u.ballVisual = o.waitingBall;
         u.ballTemplate = parts.ball;
-        u.ballSpawnPosition = spawn;
+        u.ballSpawnPosition = o.spawn;
         u.hitOpponentBaseParticle = parts.baseHit;
         if constexpr (computer) {
             u.levelBorders = side.levelBorders;
@@ -169,19 +202,42 @@ U* BuildBase(GameObject& arena, const SideConfig& side, const BaseLayout& l, con
             u.inputSensitivity = side.inputSensitivity;
         }
     });
+}
 
-    // Debug-only: the aim limits as a translucent band.
+// Debug-only: the aim limits as a translucent band, inactive.
+void AddLimitsGizmo(GameObject& arena, const SideConfig& side, const BaseLayout& l,
+                    float arenaWidth, bool computer, std::vector<GameObject*>& gizmos) {
     GameObject* limits =
         SceneParts::Child(arena, computer ? "GizmoAILimits" : "GizmoPlayerLimits",
                           Vec3(0, l.gizmoHeight, (side.zLimits.min + side.zLimits.max) / 2));
     SceneParts::Visual(*limits, "Band", Mesh::Plane(),
-                       SceneParts::Flat("Gizmo", Color(Vec3(c), l.gizmoAlpha)), Vec3(0),
+                       SceneParts::Flat("Gizmo", Color(Vec3(side.color), l.gizmoAlpha)), Vec3(0),
                        SceneParts::PlaneScale(arenaWidth, side.zLimits.max - side.zLimits.min))
         ->GetComponent<MeshRenderer>()
         ->sharedMaterial()
         ->transparent = true;
     limits->SetActive(false);
     gizmos.push_back(limits);
+}
+
+}  // namespace
+
+template <class U>
+U* BuildBase(GameObject& arena, const SideConfig& side, const BaseLayout& l, const BaseParts& parts,
+             float arenaWidth, std::vector<GameObject*>& gizmos) {
+    constexpr bool computer = std::is_same_v<U, AI>;
+    const Color c = side.color;
+    BaseObjects o;
+    o.sideMat = SceneParts::Flat(computer ? "AISide" : "PlayerSide", c, l.sideEmission);
+    o.darkMat = SceneParts::Flat(computer ? "AIBase" : "PlayerBase",
+                                 Color(Vec3(c) * l.darkShade + l.darkLift, 1.0f));
+    AddPlatform(arena, side, l, computer, o);
+    AddCommander(l, o);
+    AddAimObjects(side, l, o);
+    AddBallAndCooldown(side, l, o);
+    Trajectory* traj = AddTrajectory(side, arenaWidth, computer, o);
+    U* user = AddCombatant<U>(side, l, parts, traj, o);
+    AddLimitsGizmo(arena, side, l, arenaWidth, computer, gizmos);
     return user;
 }
 

@@ -21,7 +21,7 @@ using engine::Color;
 using engine::GameObject;
 using engine::Vec2;
 
-const Color PanelColor{0.08f, 0.09f, 0.12f, 0.92f};
+const Color kPanelColor{0.08f, 0.09f, 0.12f, 0.92f};
 const Color ButtonColor{0.22f, 0.42f, 0.75f, 1.0f};
 const Color DangerColor{0.75f, 0.22f, 0.22f, 1.0f};
 const Color TextColor{1.0f, 1.0f, 1.0f, 1.0f};
@@ -94,7 +94,7 @@ DebugManager* BuildDebugPanel(GameObject& canvasRoot, const DebugPanelOptions& o
     panel->GetComponent<engine::RectTransform>()->Stretch();
     panel->AddComponent<engine::Image>([](engine::Image& i) { i.SetColor({0, 0, 0, 0.45f}); });
     GameObject& box =
-        Box("Box", *panel, Vec2(0.5f), Vec2(0), {1300, 1560}, PanelColor)->gameObject();
+        Box("Box", *panel, Vec2(0.5f), Vec2(0), {1300, 1560}, kPanelColor)->gameObject();
 
     Label(*Node("Title", box, Top, {0, -30}, {1200, 110}), "DEBUG MENU", 84);
     engine::Text* levelName = Label(*Node("LevelName", box, Top, {0, -150}, {1200, 90}), "", 56);

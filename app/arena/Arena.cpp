@@ -109,17 +109,16 @@ void ConfigureGateGenerator(MultiplierGenerator& g, const ArenaConfig& cfg) {
     g.placementTries = cfg.gatePlacementTries;
 }
 
-Arena BuildArena(const ArenaConfig& cfg,
-                 const std::vector<std::shared_ptr<const LevelObject>>& levels) {
-    Arena out;
-    ConfigureGameLayers();
+namespace {
 
-    // Camera and light first: trajectories look the camera up when created.
+// Camera and light; they come first, as trajectories look the camera up
+// when created.
+Camera* AddCameraAndLight(const ArenaConfig& cfg) {
     GameObject* camGo = CreateObject("Main Camera");
     camGo->SetTag("MainCamera");
     camGo->transform().SetPosition(cfg.cameraPosition);
     camGo->transform().SetRotation(LookRotation(cfg.cameraLookAt - cfg.cameraPosition));
-    out.camera = camGo->AddComponent<Camera>([&](Camera& c) {
+    Camera* camera = camGo->AddComponent<Camera>([&](Camera& c) {
         c.fieldOfView = cfg.fieldOfView;
         c.backgroundColor = cfg.background;
     });
@@ -136,25 +135,20 @@ Arena BuildArena(const ArenaConfig& cfg,
     lightGo->transform().SetRotation(
         Euler(cfg.lightAngles.x, cfg.lightAngles.y, cfg.lightAngles.z));
     lightGo->AddComponent<Light>();
+    return camera;
+}
 
-    GameObject* arena = CreateObject("Arena");
-    BuildFloor(*arena, cfg);
+// The two bases facing each other.
+void AddBases(GameObject& arena, const ArenaConfig& cfg, const BaseParts& parts,
+              std::vector<GameObject*>& gizmos, Arena& out) {
+    out.player = BuildBase<Player>(arena, cfg.player, cfg.base, parts, cfg.width, gizmos);
+    out.ai = BuildBase<AI>(arena, cfg.ai, cfg.base, parts, cfg.width, gizmos);
+    out.player->opponent = out.ai;
+    out.ai->opponent = out.player;
+}
 
-    BaseParts parts;
-    parts.ball = BallTemplate(cfg.ball);
-    parts.paintBlock = PaintBlockTemplate(cfg.paint);
-    parts.baseHit = SceneParts::Effect("BaseHit", cfg.baseHit);
-    auto neutralMat = SceneParts::Flat("Neutral", cfg.neutralColor, cfg.neutralEmission);
-
-    std::vector<GameObject*> gizmos;
-    Player* player = BuildBase<Player>(*arena, cfg.player, cfg.base, parts, cfg.width, gizmos);
-    AI* ai = BuildBase<AI>(*arena, cfg.ai, cfg.base, parts, cfg.width, gizmos);
-    player->opponent = ai;
-    ai->opponent = player;
-    out.player = player;
-    out.ai = ai;
-
-    // Shared tuning and managers.
+// Shared tuning, the stickman factory and the gate generator.
+void AddSpawners(const ArenaConfig& cfg, const MaterialPtr& neutralMat) {
     CreateObject("SharedVariables")->AddComponent<SharedVariables>([&](SharedVariables& s) {
         s.speedLimits = cfg.speedLimits;
         s.magnitudes = cfg.magnitudes;
@@ -168,6 +162,59 @@ Arena BuildArena(const ArenaConfig& cfg,
     CreateObject("MultiplierGenerator")
         ->AddComponent<MultiplierGenerator>(
             [&](MultiplierGenerator& g) { ConfigureGateGenerator(g, cfg); });
+}
+
+// The UI panels, with the combatants' health bars and the tutorial hint
+// wired to them.
+void AddPanels(const ArenaConfig& cfg, Arena& out) {
+    const Panels panels = BuildPanels(cfg.panels, out.player->stickmanColor, out.ai->stickmanColor);
+    out.canvas = panels.canvas;
+    out.panels = panels;
+    out.tapToPlay = panels.tapToPlay;
+    out.nextButton = panels.next;
+    out.retryButton = panels.retry;
+    out.levelLabel = panels.levelLabel;
+    out.ai->healthBarImages = {panels.aiHealthFill};
+    out.ai->healthText = panels.aiHealthText;
+    out.player->healthBarImages = {panels.playerHealthFill};
+    out.player->healthText = panels.playerHealthText;
+    panels.tutorialHint->player = out.player;
+}
+
+// The game and level managers, and the panels' buttons that drive them.
+void AddFlow(const Arena& out, const std::vector<Ref<ParticleSystem>>& confettis,
+             const std::vector<std::shared_ptr<const LevelObject>>& levels) {
+    CreateObject("GameManager")->AddComponent<GameManager>([&](GameManager& g) {
+        g.player = out.player;
+        g.ai = out.ai;
+        g.confettis = confettis;
+    });
+    CreateObject("LevelManager")->AddComponent<LevelManager>([&](LevelManager& l) {
+        l.levels = levels;
+    });
+    out.tapToPlay->onClick.AddListener([] { GameManager::Instance().OnLevelStart(); });
+    out.nextButton->onClick.AddListener([] { LevelManager::Instance().NextLevel(); });
+    out.retryButton->onClick.AddListener([] { LevelManager::Instance().ReplayLevel(); });
+}
+
+}  // namespace
+
+Arena BuildArena(const ArenaConfig& cfg,
+                 const std::vector<std::shared_ptr<const LevelObject>>& levels) {
+    Arena out;
+    ConfigureGameLayers();
+    out.camera = AddCameraAndLight(cfg);
+
+    GameObject* arena = CreateObject("Arena");
+    BuildFloor(*arena, cfg);
+    BaseParts parts;
+    parts.ball = BallTemplate(cfg.ball);
+    parts.paintBlock = PaintBlockTemplate(cfg.paint);
+    parts.baseHit = SceneParts::Effect("BaseHit", cfg.baseHit);
+    auto neutralMat = SceneParts::Flat("Neutral", cfg.neutralColor, cfg.neutralEmission);
+    std::vector<GameObject*> gizmos;
+    AddBases(*arena, cfg, parts, gizmos, out);
+    AddSpawners(cfg, neutralMat);
 
     gizmos.push_back(AreaGizmo(*arena, "GizmoAITargets", cfg.ai.levelBorders, cfg.aiTargetsGizmo,
                                cfg.areaGizmoHeight));
@@ -180,31 +227,7 @@ Arena BuildArena(const ArenaConfig& cfg,
     for (std::size_t i = 0; i < cfg.confetti.emitters.size(); ++i)
         confettis.emplace_back(Confetti(*arena, cfg.confetti, i));
 
-    const Panels panels = BuildPanels(cfg.panels, player->stickmanColor, ai->stickmanColor);
-    out.canvas = panels.canvas;
-    out.panels = panels;
-    out.tapToPlay = panels.tapToPlay;
-    out.nextButton = panels.next;
-    out.retryButton = panels.retry;
-    out.levelLabel = panels.levelLabel;
-    ai->healthBarImages = {panels.aiHealthFill};
-    ai->healthText = panels.aiHealthText;
-    player->healthBarImages = {panels.playerHealthFill};
-    player->healthText = panels.playerHealthText;
-    panels.tutorialHint->player = player;
-
-    CreateObject("GameManager")->AddComponent<GameManager>([&](GameManager& g) {
-        g.player = player;
-        g.ai = ai;
-        g.confettis = confettis;
-    });
-    CreateObject("LevelManager")->AddComponent<LevelManager>([&](LevelManager& l) {
-        l.levels = levels;
-    });
-
-    // Scene-bound controls.
-    out.tapToPlay->onClick.AddListener([] { GameManager::Instance().OnLevelStart(); });
-    out.nextButton->onClick.AddListener([] { LevelManager::Instance().NextLevel(); });
-    out.retryButton->onClick.AddListener([] { LevelManager::Instance().ReplayLevel(); });
+    AddPanels(cfg, out);
+    AddFlow(out, confettis, levels);
     return out;
 }

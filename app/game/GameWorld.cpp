@@ -76,8 +76,8 @@ GameWorld PopulateGame(engine::Scene& scene, const ArenaConfig& config,
     if (!developerTools) w.debug->transform().root()->gameObject().SetActive(false);
     AddDuelSounds(w.arena);
     // The settings panel lies above the pause panel, which opens it.
-    PausePanel* pause = BuildPausePanel(w.arena, config.pause, nullptr);
-    SettingsPanel* settings = BuildSettingsPanel(w.arena);
+    PausePanel* pause = BuildPausePanel(w.arena, config.pause, config.panels.ink, nullptr);
+    SettingsPanel* settings = BuildSettingsPanel(w.arena, config.panels.ink);
     if (pause) pause->settings = settings;
     w.pause = pause;
     w.report = engine::CreateObject("DuelReport")->AddComponent<DuelReport>([&](DuelReport& r) {

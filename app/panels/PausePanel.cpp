@@ -75,7 +75,8 @@ void PausePanel::OnDestroy() {
     pause_.Release();
 }
 
-PausePanel* BuildPausePanel(const Arena& arena, const PauseLayout& l, SettingsPanel* settings) {
+PausePanel* BuildPausePanel(const Arena& arena, const PauseLayout& l, const engine::Color& ink,
+                            SettingsPanel* settings) {
     if (!arena.canvas) return nullptr;
     engine::Transform* gameplay = arena.canvas->transform().Find("GameplayPanel");
     if (!gameplay) return nullptr;
@@ -98,7 +99,7 @@ PausePanel* BuildPausePanel(const Arena& arena, const PauseLayout& l, SettingsPa
     UiBuilder::Image(*panel, "Card", l.card.anchor, l.card.position, l.card.size, l.cardColor,
                      false);
     UiBuilder::Text(*panel, "Title", l.title.anchor, l.title.position, l.title.size, l.title.text,
-                    l.title.fontSize, engine::Color(0.12f, 0.13f, 0.17f, 1.0f));
+                    l.title.fontSize, ink);
     int row = 0;
     auto button = [&](const char* name, const std::string& text, const engine::Color& color) {
         const Vec2 at = l.firstButton.position - Vec2(0.0f, l.buttonSpacing * row++);

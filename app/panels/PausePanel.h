@@ -8,6 +8,7 @@
 // none reaches the duel. The panel offers resume, restart the level, the
 // settings panel and quit. Escape again closes the settings, then resumes.
 
+#include "engine/render/Color.h"
 #include "engine/runtime/Component.h"
 #include "engine/runtime/Ref.h"
 #include "engine/runtime/Time.h"
@@ -59,5 +60,6 @@ private:
 
 // Builds the pause button on the gameplay panel and the pause panel on the
 // arena's canvas (build it before the settings panel, which then lies above
-// it).
-PausePanel* BuildPausePanel(const Arena& arena, const PauseLayout& layout, SettingsPanel* settings);
+// it). The title is in `ink` (the authored ui.ink).
+PausePanel* BuildPausePanel(const Arena& arena, const PauseLayout& layout, const engine::Color& ink,
+                            SettingsPanel* settings);

@@ -22,7 +22,6 @@ using engine::Color;
 using engine::GameObject;
 using engine::Vec2;
 
-const Color kInk{0.12f, 0.13f, 0.17f, 1.0f};
 const Color kOn{0.2f, 0.68f, 0.38f, 1.0f};
 const Color kOff{0.62f, 0.63f, 0.66f, 1.0f};
 const Color kAccent{0.22f, 0.42f, 0.75f, 1.0f};
@@ -62,9 +61,9 @@ engine::Button* MakeButton(engine::Image& image) {
 }
 
 // A labelled row with an ON/OFF switch on the right.
-engine::Button* SwitchRow(GameObject& card, const char* name, float y,
+engine::Button* SwitchRow(GameObject& card, const char* name, float y, const Color& ink,
                           engine::Ref<engine::Text>& state, engine::Ref<engine::Image>& body) {
-    Label("Label", card, Vec2(-250, y), Vec2(500, 120), name, 76, kInk,
+    Label("Label", card, Vec2(-250, y), Vec2(500, 120), name, 76, ink,
           engine::TextAnchor::MiddleLeft);
     engine::Image* image = Box(name, card, Vec2(0.5f), Vec2(300, y), Vec2(300, 130), kOn);
     body = image;
@@ -121,7 +120,7 @@ void SettingsPanel::Start() {
     Refresh();
 }
 
-SettingsPanel* BuildSettingsPanel(const Arena& arena) {
+SettingsPanel* BuildSettingsPanel(const Arena& arena, const Color& ink) {
     if (!arena.canvas || !arena.tapToPlay) return nullptr;
     GameObject& canvas = *arena.canvas;
     engine::Transform* tapPanel = arena.tapToPlay->transform().parent();
@@ -156,14 +155,14 @@ SettingsPanel* BuildSettingsPanel(const Arena& arena) {
     GameObject& card =
         Box("Card", *root, Vec2(0.5f), Vec2(0, 60), Vec2(1200, 1100), Color(1, 1, 1, 0.96f))
             ->gameObject();
-    Label("Title", card, Vec2(0, 430), Vec2(1100, 140), "SETTINGS", 104, kInk);
+    Label("Title", card, Vec2(0, 430), Vec2(1100, 140), "SETTINGS", 104, ink);
 
     SettingsPanel* settings = root->AddComponent<SettingsPanel>();
     settings->panel = root;
     settings->gear = gear;
     settings->soundToggle =
-        SwitchRow(card, "Sound", 230, settings->soundState, settings->soundSwitch);
-    Label("VolumeLabel", card, Vec2(-250, 40), Vec2(500, 120), "Volume", 76, kInk,
+        SwitchRow(card, "Sound", 230, ink, settings->soundState, settings->soundSwitch);
+    Label("VolumeLabel", card, Vec2(-250, 40), Vec2(500, 120), "Volume", 76, ink,
           engine::TextAnchor::MiddleLeft);
     engine::Image* track = Box("Volume", card, Vec2(0.5f), Vec2(150, 40), Vec2(600, 48),
                                Color(0.82f, 0.83f, 0.86f, 1), true);
@@ -182,7 +181,7 @@ SettingsPanel* BuildSettingsPanel(const Arena& arena) {
             s.SetWholeNumbers(true);
         });
     settings->hapticsToggle =
-        SwitchRow(card, "Haptics", -150, settings->hapticsState, settings->hapticsSwitch);
+        SwitchRow(card, "Haptics", -150, ink, settings->hapticsState, settings->hapticsSwitch);
     engine::Image* doneImage =
         Box("Done", card, Vec2(0.5f), Vec2(0, -380), Vec2(600, 170), kAccent);
     settings->done = MakeButton(*doneImage);

@@ -5,6 +5,7 @@
 // heard (or felt) at once; "Done" closes the panel. While it is open its
 // dimmed backdrop keeps taps from starting the level.
 
+#include "engine/render/Color.h"
 #include "engine/runtime/Component.h"
 #include "engine/runtime/Ref.h"
 
@@ -49,5 +50,6 @@ public:
 };
 
 // Builds the gear button on the arena's tap-to-play panel and the settings
-// panel above the game's UI.
-SettingsPanel* BuildSettingsPanel(const Arena& arena);
+// panel above the game's UI, its title and labels in `ink` (the authored
+// ui.ink, dark text on the light card).
+SettingsPanel* BuildSettingsPanel(const Arena& arena, const engine::Color& ink);

@@ -21,6 +21,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/WavFile.h"
+#include "engine/platform/Backend.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Settings.h"
 
@@ -262,12 +263,11 @@ void QuietLibraries() {
 // The device is opened on a helper thread so that a sound server that
 // hangs cannot hold up start-up; one that answers late is closed again.
 ALCdevice* OpenDeviceWithin(const std::string& name, float timeoutSeconds, bool& timedOut) {
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    // No threads in the browser; its audio context opens at once.
-    (void)timeoutSeconds;
-    timedOut = false;
-    return alcOpenDevice(name.empty() ? nullptr : name.c_str());
-#else
+    if (!Backend::HasThreads()) {
+        // The browser's audio context opens at once.
+        timedOut = false;
+        return alcOpenDevice(name.empty() ? nullptr : name.c_str());
+    }
     struct Pending {
         std::mutex m;
         std::condition_variable cv;
@@ -289,7 +289,6 @@ ALCdevice* OpenDeviceWithin(const std::string& name, float timeoutSeconds, bool&
     timedOut = !p->cv.wait_for(lock, wait, [&] { return p->done; });
     if (timedOut) p->abandoned = true;
     return p->device;
-#endif
 }
 
 }  // namespace
@@ -304,13 +303,10 @@ bool Audio::OpenOutput(const std::string& device, float timeoutSeconds) {
     if (!s.device) {
         error = timedOut ? "the sound output did not answer in time" : "no sound output device";
     } else {
-#ifdef __EMSCRIPTEN__
-        // The browser's OpenAL refuses attributes it does not know.
-        const ALCint attributes[] = {ALC_HRTF_SOFT, ALC_FALSE, 0};
-#else
-        const ALCint attributes[] = {ALC_HRTF_SOFT, ALC_FALSE, ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE,
-                                     0};
-#endif
+        ALCint attributes[] = {ALC_HRTF_SOFT, ALC_FALSE, ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+        // A device that does not know the limiter refuses the whole list: it
+        // ends before the limiter there.
+        if (!Backend::AudioOutputLimiter()) attributes[2] = 0;
         s.mode = AudioMode::Output;
         if (!StartContext(attributes, error)) Teardown();
     }

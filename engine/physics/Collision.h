@@ -1,4 +1,7 @@
 #pragma once
+// What a component hears of a first touch between two solid colliders
+// (Component::OnCollisionEnter); a trigger touch hands over the other
+// Collider alone.
 
 #include <vector>
 

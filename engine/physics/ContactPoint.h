@@ -1,4 +1,5 @@
 #pragma once
+// Where two colliders touch, one point of a Collision.
 
 #include "engine/runtime/Math.h"
 

@@ -1,4 +1,6 @@
 #pragma once
+// The answer of Physics::Raycast and Physics::SphereCast: the nearest
+// surface on the cast's path.
 
 #include "engine/runtime/Math.h"
 

@@ -1,4 +1,6 @@
 #pragma once
+// The sphere among the collider shapes (box, capsule, sphere); what every
+// shape shares, and when it takes part in the physics step, is in Collider.h.
 
 #include "engine/physics/Collider.h"
 

@@ -6,11 +6,11 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/Backend.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Paths.h"
 
@@ -80,10 +80,7 @@ void Append(const AnalyticsRecord& r, nlohmann::json line) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-#ifdef __EMSCRIPTEN__
-    // The page's console is where a browser build's analytics can be read.
-    std::printf("analytics %s\n", text.c_str());
-#endif
+    Backend::ShowAnalyticsLine(text);
     bool notRegular = false;
     const int fd = OpenForAppend(file, notRegular);
     if (notRegular) {

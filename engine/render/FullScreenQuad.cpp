@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/render/Gl.h"
+#include "engine/platform/Gl.h"
 
 #include "engine/platform/GlContext.h"
 #include "engine/render/GlObjects.h"

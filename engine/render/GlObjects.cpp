@@ -1,6 +1,6 @@
 #include "engine/render/GlObjects.h"
 
-#include "engine/render/Gl.h"
+#include "engine/platform/Gl.h"
 
 #include "engine/platform/GlContext.h"
 #include "engine/render/Texture.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include <fmt/format.h>
-#include "engine/render/Gl.h"
+#include "engine/platform/Gl.h"
 
 #include "engine/runtime/Log.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/Gl.h"
+#include "engine/platform/Gl.h"
 
 #include "engine/render/GlObjects.h"
 #include "engine/render/GlProgram.h"

@@ -214,6 +214,19 @@ struct RenderSystem::Frame {
         if (kinds[slot] == DrawKind::Unknown) kinds[slot] = Classify(c);
         return kinds[slot];
     }
+
+    // The frame's steps, in order: Clear, Collect (the scene walk, one Add
+    // per kind of renderer), Draw (the passes), Retire.
+    void Clear();
+    void Collect(Scene& scene, const FrameParams& params, const Quat& cameraRot, glm::ivec2 size);
+    void AddMesh(MeshRenderer& mr, const Transform& t);
+    void AddSkinned(SkinnedMeshRenderer& sk, const Transform& t, const FrameParams& params,
+                    glm::ivec2 size, RigPose& pose);
+    void AddSprite(SpriteRenderer& sp, const Transform& t, const Quat& cameraRot);
+    void AddLine(LineRenderer& ln);
+    void AddParticles(ParticleSystem& ps, const Quat& cameraRot);
+    void Draw(RenderDevice& dev, unsigned passes, bool instancing, const Vec3& cameraPos);
+    void Retire();
 };
 
 RenderSystem::RenderSystem(Scene& scene) : scene_(scene), frame_(std::make_unique<Frame>()) {}
@@ -223,22 +236,14 @@ glm::ivec2 RenderSystem::framebufferSize() const {
     return size_;
 }
 
-void RenderSystem::Render() {
-    if (!device_) device_ = std::make_unique<RenderDevice>();
-    RenderDevice& dev = *device_;
-    size_ = Input::screenSize();
+namespace {
 
-    Camera* camera = Camera::main();
+// The camera's view and the scene's light (a default one without a light).
+FrameParams ParamsFor(const Camera& camera, glm::ivec2 size) {
     FrameParams params;
-    params.size = size_;
-    params.clearColor = camera ? camera->backgroundColor : fallbackClearColor;
-    if (!camera) {
-        dev.BeginFrame(params);
-        dev.EndFrame();
-        stats_ = RenderStats{dev.drawCalls(), dev.instances(), dev.triangles()};
-        return;
-    }
-    params.viewProjection = camera->viewProjectionMatrix();
+    params.size = size;
+    params.clearColor = camera.backgroundColor;
+    params.viewProjection = camera.viewProjectionMatrix();
     if (Light* light = Light::main()) {
         params.lightDirection = light->direction();
         params.lightColor = light->color * light->intensity;
@@ -248,170 +253,223 @@ void RenderSystem::Render() {
         params.lightColor = Color(1.0f, 0.97f, 0.92f, 1.0f);
         params.ambient = Color(0.45f, 0.47f, 0.55f, 1.0f);
     }
-    const Vec3 cameraPos = camera->transform().position();
-    const Quat cameraRot = camera->transform().rotation();
+    return params;
+}
 
-    Frame& f = *frame_;
-    for (auto& [k, b] : f.opaque) b.instances.clear();
-    for (auto& [k, b] : f.blended) b.instances.clear();
-    for (auto& [k, b] : f.sprites) b.instances.clear();
-    for (auto& [k, b] : f.particles) {
+}  // namespace
+
+void RenderSystem::Frame::Clear() {
+    for (auto& [k, b] : opaque) b.instances.clear();
+    for (auto& [k, b] : blended) b.instances.clear();
+    for (auto& [k, b] : sprites) b.instances.clear();
+    for (auto& [k, b] : particles) {
         b.instances.clear();
         b.room = 0;
     }
-    f.nextOrder = 0;
-    f.rigs.fill(0);
-    f.lines.clear();
-    f.skinned.clear();
-    f.lineVertices.clear();
+    nextOrder = 0;
+    rigs.fill(0);
+    lines.clear();
+    skinned.clear();
+    lineVertices.clear();
+}
 
+void RenderSystem::Frame::Collect(Scene& scene, const FrameParams& params, const Quat& cameraRot,
+                                  glm::ivec2 size) {
     RigPose pose;
-    for (Component* c : scene_.components()) {
-        const DrawKind kind = f.KindOf(*c);
+    for (Component* c : scene.components()) {
+        const DrawKind kind = KindOf(*c);
         if (kind == DrawKind::None) continue;
-        if (kind != DrawKind::Particles) {
-            auto* r = static_cast<Renderer*>(c);
-            if (!r->isActiveAndEnabled()) continue;
-            const Transform& t = r->transform();
-            if (kind == DrawKind::Mesh) {
-                auto* mr = static_cast<MeshRenderer*>(r);
-                if (!mr->mesh()) continue;
-                const auto& tex = TextureOf(*mr);
-                auto& batches = IsTransparent(*mr) ? f.blended : f.opaque;
-                Batch& b = f.Open(batches, BatchKey(mr->mesh().get(), tex.get()));
-                b.mesh = mr->mesh();
-                b.texture = tex;
-                b.instances.push_back(Instance(*mr, t.localToWorldMatrix()));
-            } else if (kind == DrawKind::Skinned) {
-                auto* sk = static_cast<SkinnedMeshRenderer*>(r);
-                if (auto* rig = sk->GetComponent<StickmanRig>()) {
-                    rig->CurrentPose(pose);
-                    const Mat4& world = t.localToWorldMatrix();
-                    const auto detail = static_cast<std::size_t>(StickmanRig::DetailFor(
-                        rig->kind, world, params.viewProjection, static_cast<float>(size_.y)));
-                    const std::size_t i = f.rigs[detail]++;
-                    if (i == f.limbs[detail].size()) {
-                        f.limbs[detail].emplace_back();
-                        f.heads[detail].emplace_back();
-                    }
-                    StickmanRig::PackFigure(pose, world, sk->effectiveColor(),
-                                            sk->effectiveEmission(), f.limbs[detail][i],
-                                            f.heads[detail][i]);
-                } else if (sk->sharedMesh()) {
-                    f.skinned.push_back(sk);
-                }
-            } else if (kind == DrawKind::Sprite) {
-                auto* sp = static_cast<SpriteRenderer*>(r);
-                Vec4 color;
-                if (!sp->propertyBlock().TryGet(Shader::ColorId(), color)) {
-                    const MaterialPtr m = sp->sharedMaterial();
-                    color = sp->color * (m ? m->color() : Colors::White);
-                }
-                Mat4 model;
-                if (auto* label = sp->GetComponent<PlusOneLabel>()) {
-                    color.a *= label->alpha();
-                    if (color.a <= 0.0f) continue;
-                    const Vec3 scale = t.lossyScale() * label->scale();
-                    model = Billboard(t.position() + label->offset(), cameraRot,
-                                      sp->size * Vec2(scale));
-                } else if (sp->billboard) {
-                    model = Billboard(t.position(), cameraRot, sp->size * Vec2(t.lossyScale()));
-                } else {
-                    model = t.localToWorldMatrix() *
-                            TRS(Vec3(0.0f), Quat(1, 0, 0, 0), Vec3(sp->size, 1.0f));
-                }
-                Batch& b = f.Open(f.sprites, sp->sprite().get());
-                b.mesh = Mesh::Quad();
-                b.texture = sp->sprite();
-                InstanceData d;
-                d.model = model;
-                d.color = color;
-                d.emission = Vec4(0.0f);
-                b.instances.push_back(d);
-            } else {
-                auto* ln = static_cast<LineRenderer*>(r);
-                Vec4 tint;
-                if (!ln->propertyBlock().TryGet(Shader::ColorId(), tint)) {
-                    const MaterialPtr m = ln->sharedMaterial();
-                    tint = m ? m->color() : Colors::White;
-                }
-                f.lines.emplace_back(ln, tint);
-            }
-        } else {
-            auto* ps = static_cast<ParticleSystem*>(c);
-            Batch& b = f.particles[ps->texture.get()];
-            b.room += ps->particles().capacity();
-            if (!ps->isActiveAndEnabled() || ps->particles().empty()) continue;
-            f.Number(b);
-            b.mesh = Mesh::Quad();
-            b.texture = ps->texture;
-            const ParticleMain& m = ps->main();
-            for (const Particle& p : ps->particles()) {
-                const float life = std::clamp(1.0f - p.age / p.lifetime, 0.0f, 1.0f);
-                const float size = m.shrinkOverLifetime ? p.size * (0.35f + 0.65f * life) : p.size;
-                InstanceData d;
-                d.model = Billboard(p.position, cameraRot, Vec2(size));
-                d.color = p.color;
-                if (m.fadeOverLifetime) d.color.a *= std::min(1.0f, life * 2.0f);
-                d.emission = Vec4(p.color.r, p.color.g, p.color.b, 0.0f) * 0.15f;
-                b.instances.push_back(d);
-            }
+        if (kind == DrawKind::Particles) {
+            AddParticles(*static_cast<ParticleSystem*>(c), cameraRot);
+            continue;
         }
+        auto* r = static_cast<Renderer*>(c);
+        if (!r->isActiveAndEnabled()) continue;
+        const Transform& t = r->transform();
+        if (kind == DrawKind::Mesh)
+            AddMesh(*static_cast<MeshRenderer*>(r), t);
+        else if (kind == DrawKind::Skinned)
+            AddSkinned(*static_cast<SkinnedMeshRenderer*>(r), t, params, size, pose);
+        else if (kind == DrawKind::Sprite)
+            AddSprite(*static_cast<SpriteRenderer*>(r), t, cameraRot);
+        else
+            AddLine(*static_cast<LineRenderer*>(r));
     }
+}
 
-    dev.BeginFrame(params);
+void RenderSystem::Frame::AddMesh(MeshRenderer& mr, const Transform& t) {
+    if (!mr.mesh()) return;
+    const auto& tex = TextureOf(mr);
+    auto& batches = IsTransparent(mr) ? blended : opaque;
+    Batch& b = Open(batches, BatchKey(mr.mesh().get(), tex.get()));
+    b.mesh = mr.mesh();
+    b.texture = tex;
+    b.instances.push_back(Instance(mr, t.localToWorldMatrix()));
+}
+
+// A rigged stickman is packed at the detail its size on screen asks for; any
+// other skinned mesh is blended on the CPU when drawn.
+void RenderSystem::Frame::AddSkinned(SkinnedMeshRenderer& sk, const Transform& t,
+                                     const FrameParams& params, glm::ivec2 size, RigPose& pose) {
+    auto* rig = sk.GetComponent<StickmanRig>();
+    if (!rig) {
+        if (sk.sharedMesh()) skinned.push_back(&sk);
+        return;
+    }
+    rig->CurrentPose(pose);
+    const Mat4& world = t.localToWorldMatrix();
+    const auto detail = static_cast<std::size_t>(StickmanRig::DetailFor(
+        rig->kind, world, params.viewProjection, static_cast<float>(size.y)));
+    const std::size_t i = rigs[detail]++;
+    if (i == limbs[detail].size()) {
+        limbs[detail].emplace_back();
+        heads[detail].emplace_back();
+    }
+    StickmanRig::PackFigure(pose, world, sk.effectiveColor(), sk.effectiveEmission(),
+                            limbs[detail][i], heads[detail][i]);
+}
+
+void RenderSystem::Frame::AddSprite(SpriteRenderer& sp, const Transform& t, const Quat& cameraRot) {
+    Vec4 color;
+    if (!sp.propertyBlock().TryGet(Shader::ColorId(), color)) {
+        const MaterialPtr m = sp.sharedMaterial();
+        color = sp.color * (m ? m->color() : Colors::White);
+    }
+    Mat4 model;
+    if (auto* label = sp.GetComponent<PlusOneLabel>()) {
+        color.a *= label->alpha();
+        if (color.a <= 0.0f) return;
+        const Vec3 scale = t.lossyScale() * label->scale();
+        model = Billboard(t.position() + label->offset(), cameraRot, sp.size * Vec2(scale));
+    } else if (sp.billboard) {
+        model = Billboard(t.position(), cameraRot, sp.size * Vec2(t.lossyScale()));
+    } else {
+        model = t.localToWorldMatrix() * TRS(Vec3(0.0f), Quat(1, 0, 0, 0), Vec3(sp.size, 1.0f));
+    }
+    Batch& b = Open(sprites, sp.sprite().get());
+    b.mesh = Mesh::Quad();
+    b.texture = sp.sprite();
+    InstanceData d;
+    d.model = model;
+    d.color = color;
+    d.emission = Vec4(0.0f);
+    b.instances.push_back(d);
+}
+
+void RenderSystem::Frame::AddLine(LineRenderer& ln) {
+    Vec4 tint;
+    if (!ln.propertyBlock().TryGet(Shader::ColorId(), tint)) {
+        const MaterialPtr m = ln.sharedMaterial();
+        tint = m ? m->color() : Colors::White;
+    }
+    lines.emplace_back(&ln, tint);
+}
+
+// Every system counts toward its texture's room (kept for the next frames)
+// whether it draws or not.
+void RenderSystem::Frame::AddParticles(ParticleSystem& ps, const Quat& cameraRot) {
+    Batch& b = particles[ps.texture.get()];
+    b.room += ps.particles().capacity();
+    if (!ps.isActiveAndEnabled() || ps.particles().empty()) return;
+    Number(b);
+    b.mesh = Mesh::Quad();
+    b.texture = ps.texture;
+    const ParticleMain& m = ps.main();
+    for (const Particle& p : ps.particles()) {
+        const float life = std::clamp(1.0f - p.age / p.lifetime, 0.0f, 1.0f);
+        const float size = m.shrinkOverLifetime ? p.size * (0.35f + 0.65f * life) : p.size;
+        InstanceData d;
+        d.model = Billboard(p.position, cameraRot, Vec2(size));
+        d.color = p.color;
+        if (m.fadeOverLifetime) d.color.a *= std::min(1.0f, life * 2.0f);
+        d.emission = Vec4(p.color.r, p.color.g, p.color.b, 0.0f) * 0.15f;
+        b.instances.push_back(d);
+    }
+}
+
+// The passes in drawing order: opaque meshes, rigs, other skinned meshes,
+// blended meshes, sprites, lines, particles.
+void RenderSystem::Frame::Draw(RenderDevice& dev, unsigned passes, bool instancing,
+                               const Vec3& cameraPos) {
     if (passes & kOpaquePass)
-        for (Batch* b : f.InSceneOrder(f.opaque))
+        for (Batch* b : InSceneOrder(opaque))
             dev.DrawInstanced(b->mesh, b->texture, b->instances.data(),
                               static_cast<int>(b->instances.size()), true, false);
     for (int level = 0; level < kRigDetailCount && (passes & kRigPass); ++level) {
         const auto detail = static_cast<RigDetail>(level);
-        const auto& limbs = f.limbs[static_cast<std::size_t>(level)];
-        const auto& heads = f.heads[static_cast<std::size_t>(level)];
-        const int rigs = static_cast<int>(f.rigs[static_cast<std::size_t>(level)]);
+        const auto& levelLimbs = limbs[static_cast<std::size_t>(level)];
+        const auto& levelHeads = heads[static_cast<std::size_t>(level)];
+        const int count = static_cast<int>(rigs[static_cast<std::size_t>(level)]);
         if (instancing) {
-            dev.DrawRigFigures(StickmanRig::FigureMesh(detail), limbs.data(), rigs);
-            dev.DrawRigs(StickmanRig::HeadMesh(detail), heads.data(), rigs);
+            dev.DrawRigFigures(StickmanRig::FigureMesh(detail), levelLimbs.data(), count);
+            dev.DrawRigs(StickmanRig::HeadMesh(detail), levelHeads.data(), count);
         } else {
             // One rig at a time: its limbs, then its head.
-            dev.DrawRigFiguresOneByOne(StickmanRig::FigureMesh(detail), limbs.data(),
-                                       StickmanRig::HeadMesh(detail), heads.data(), rigs);
+            dev.DrawRigFiguresOneByOne(StickmanRig::FigureMesh(detail), levelLimbs.data(),
+                                       StickmanRig::HeadMesh(detail), levelHeads.data(), count);
         }
     }
-    for (const SkinnedMeshRenderer* sk : f.skinned) {
+    for (const SkinnedMeshRenderer* sk : skinned) {
         if (!(passes & kRigPass)) break;
-        Blend(*sk, f.blendedVertices);
-        dev.DrawDynamic(f.blendedVertices, sk->sharedMesh()->indices,
+        Blend(*sk, blendedVertices);
+        dev.DrawDynamic(blendedVertices, sk->sharedMesh()->indices,
                         Instance(*sk, sk->transform().localToWorldMatrix()), TextureOf(*sk), true,
                         IsTransparent(*sk));
     }
     if (passes & kBlendedPass)
-        for (Batch* b : f.InSceneOrder(f.blended))
+        for (Batch* b : InSceneOrder(blended))
             dev.DrawInstanced(b->mesh, b->texture, b->instances.data(),
                               static_cast<int>(b->instances.size()), true, true);
     if (passes & kSpritePass)
-        for (Batch* b : f.InSceneOrder(f.sprites))
+        for (Batch* b : InSceneOrder(sprites))
             dev.DrawInstanced(b->mesh, b->texture, b->instances.data(),
                               static_cast<int>(b->instances.size()), false, true);
-    for (const auto& [line, tint] : f.lines) {
+    for (const auto& [line, tint] : lines) {
         if (!(passes & kLinePass)) break;
-        f.lineVertices.clear();
-        AppendLine(*line, cameraPos, tint, f.lineVertices, f.lineScratch);
-        dev.DrawTriangles(f.lineVertices, TextureOf(*line));
+        lineVertices.clear();
+        AppendLine(*line, cameraPos, tint, lineVertices, lineScratch);
+        dev.DrawTriangles(lineVertices, TextureOf(*line));
     }
     if (passes & kParticlePass)
-        for (Batch* b : f.InSceneOrder(f.particles))
+        for (Batch* b : InSceneOrder(particles))
             dev.DrawInstanced(b->mesh, b->texture, b->instances.data(),
                               static_cast<int>(b->instances.size()), false, true);
+}
+
+// Room for next frame's particles, and the batches idle for a while let go.
+void RenderSystem::Frame::Retire() {
+    for (auto& [k, b] : particles)
+        if (b.instances.capacity() < b.room) b.instances.reserve(b.room);
+    RetireIdle(opaque);
+    RetireIdle(blended);
+    RetireIdle(sprites);
+    RetireIdle(particles);
+}
+
+void RenderSystem::Render() {
+    if (!device_) device_ = std::make_unique<RenderDevice>();
+    RenderDevice& dev = *device_;
+    size_ = Input::screenSize();
+
+    Camera* camera = Camera::main();
+    if (!camera) {
+        FrameParams params;
+        params.size = size_;
+        params.clearColor = fallbackClearColor;
+        dev.BeginFrame(params);
+        dev.EndFrame();
+        stats_ = RenderStats{dev.drawCalls(), dev.instances(), dev.triangles()};
+        return;
+    }
+    const FrameParams params = ParamsFor(*camera, size_);
+    Frame& f = *frame_;
+    f.Clear();
+    f.Collect(scene_, params, camera->transform().rotation(), size_);
+    dev.BeginFrame(params);
+    f.Draw(dev, passes, instancing, camera->transform().position());
     dev.EndFrame();
     stats_ = RenderStats{dev.drawCalls(), dev.instances(), dev.triangles()};
-
-    for (auto& [k, b] : f.particles)
-        if (b.instances.capacity() < b.room) b.instances.reserve(b.room);
-    RetireIdle(f.opaque);
-    RetireIdle(f.blended);
-    RetireIdle(f.sprites);
-    RetireIdle(f.particles);
+    f.Retire();
 }
 
 }  // namespace engine

@@ -6,9 +6,10 @@
 
 #include <stb_image_write.h>
 
+#include "engine/platform/Gl.h"
 #include "engine/platform/Window.h"
-#include "engine/render/Gl.h"
 #include "engine/runtime/AtomicFile.h"
+#include "engine/runtime/Check.h"
 #include "engine/runtime/Log.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
 #include "engine/ui/UiRenderer.h"
 
-#include "engine/render/Gl.h"
+#include "engine/platform/Gl.h"
 
 #include <cstddef>
 #include <cstring>

@@ -1,5 +1,6 @@
 #include "projectiles/GateTemplate.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -39,7 +40,9 @@ TEST(GateTemplateTest, EveryShippedLabelReadsOnItsGate) {
     const ArenaConfig& cfg = ShippedArena();
     ASSERT_FALSE(cfg.gateKinds.empty());
     for (const GateKind& kind : cfg.gateKinds) {
-        SCOPED_TRACE("x" + std::to_string(kind.amount));
+        // fmt rather than "x" + std::to_string: GCC 12 at -O3 reads that
+        // concatenation as an overlapping copy (-Wrestrict, a false positive: GCC bug 105329).
+        SCOPED_TRACE(fmt::format("x{}", kind.amount));
         const Label l = Copied(kind, cfg.gate);
         EXPECT_EQ(l.ink, GateLabelInk(kind, cfg.gate));
         EXPECT_EQ(l.gate, kind.color);

@@ -1,6 +1,7 @@
 // Event semantics, bodies and queries of the physics world, around a small
 // scene fixture and a component that records every physics callback.
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -537,7 +538,9 @@ Log RunCrowd(unsigned seed) {
     };
     std::vector<Runner> runners;
     for (int i = 0; i < 200; ++i) {
-        GameObject* go = scene.CreateObject("m" + std::to_string(i));
+        // fmt rather than "m" + std::to_string: GCC 12 at -O3 reads that
+        // concatenation as an overlapping copy (-Wrestrict, a false positive: GCC bug 105329).
+        GameObject* go = scene.CreateObject(fmt::format("m{}", i));
         go->SetLayer(8 + i % 2);
         const float x = u(rng);  // one draw per statement: the same crowd with any compiler
         go->transform().SetPosition(Vec3(x, 0.5f, u(rng)));

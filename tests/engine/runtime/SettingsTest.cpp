@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -309,7 +310,9 @@ TEST_F(SettingsTest, AFileAtTheLimitsStaysLoadable) {
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
     EXPECT_EQ(log.Count(LogLevel::Warning), 0);
     EXPECT_EQ(Settings::GetInt("k0"), 2);
-    EXPECT_EQ(Settings::GetInt("k" + std::to_string(entries - 1)), 1);
+    // fmt rather than "k" + std::to_string: GCC 12 at -O3 reads that
+    // concatenation as an overlapping copy (-Wrestrict, a false positive: GCC bug 105329).
+    EXPECT_EQ(Settings::GetInt(fmt::format("k{}", entries - 1)), 1);
 }
 
 TEST_F(SettingsTest, AtomicWriteReplacesWhole) {

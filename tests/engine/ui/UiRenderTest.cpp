@@ -11,9 +11,9 @@
 
 #include <stb_truetype.h>
 
+#include "engine/platform/Gl.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Window.h"
-#include "engine/render/Gl.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screenshot.h"
 #include "engine/runtime/GameObject.h"
