@@ -113,10 +113,11 @@ void FetchAhead(const std::vector<T*>& list, std::size_t i) {
         for (std::size_t line = 0; line < sizeof(T); line += 64) __builtin_prefetch(next + line);
     }
     if (i + kAhead / 2 < list.size()) {
-        const GameObject& object = list[i + kAhead / 2]->gameObject();
-        __builtin_prefetch(&object);
-        __builtin_prefetch(&object.transform());
-        __builtin_prefetch(reinterpret_cast<const char*>(&object.transform()) + 64);
+        // The whole object: its flags and layer, and every part of its
+        // transform the step reads or writes (pose, matrix, version).
+        const char* object = reinterpret_cast<const char*>(&list[i + kAhead / 2]->gameObject());
+        for (std::size_t line = 0; line < sizeof(GameObject); line += 64)
+            __builtin_prefetch(object + line);
     }
 }
 
@@ -202,6 +203,17 @@ void PhysicsWorld::Step(float dt) {
     // ones, and give the events in delivery order.
     touchingNow_.clear();
     for (std::size_t k = 0; k < candidates_.size(); ++k) {
+        // The shapes lie in collider order and the candidates come by
+        // cell: ask for a later candidate's shapes while this one is tested.
+        constexpr std::size_t kAhead = 8;
+        if (k + kAhead < candidates_.size()) {
+            const auto& later = candidates_[k + kAhead];
+            for (const std::int32_t i : {later.first, later.second}) {
+                const char* shape = reinterpret_cast<const char*>(&shapes_[std::size_t(i)]);
+                __builtin_prefetch(shape);
+                __builtin_prefetch(shape + sizeof(Shape) - 1);
+            }
+        }
         auto ia = static_cast<std::size_t>(candidates_[k].first);
         auto ib = static_cast<std::size_t>(candidates_[k].second);
         std::uint32_t sa = serials_[ia], sb = serials_[ib];
