@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/runtime/Headroom.h"
 #include "engine/runtime/Log.h"
 
 namespace engine {
@@ -108,7 +109,7 @@ void BroadphaseGrid::Bin(const std::vector<Span>& spans, Make&& entry, std::size
         ForEachCell(spans[k], [&](std::size_t cell) { ++grid.start[cell * slots + slot + 1]; });
     }
     for (std::size_t c = 0; c < keys; ++c) grid.start[c + 1] += grid.start[c];
-    grid.entries.resize(grid.start[keys]);
+    grid.entries.Resize(grid.start[keys]);
     // The starts double as cursors, each ending at the next slot's start;
     // shifted back below.
     for (std::size_t k = 0; k < spans.size(); ++k) {
@@ -116,7 +117,7 @@ void BroadphaseGrid::Bin(const std::vector<Span>& spans, Make&& entry, std::size
         const auto placed = entry(k);
         const std::size_t slot = placed.second;
         ForEachCell(spans[k], [&](std::size_t cell) {
-            grid.entries[grid.start[cell * slots + slot]++] = placed.first;
+            grid.entries.Set(grid.start[cell * slots + slot]++, placed.first);
         });
     }
     for (std::size_t c = keys; c > 0; --c) grid.start[c] = grid.start[c - 1];
@@ -172,15 +173,15 @@ void BroadphaseGrid::BinMoving(const std::vector<Item>& items) {
         });
     }
     std::sort(cellKeys_.begin(), cellKeys_.end());
-    grid.entries.clear();
-    for (const std::uint64_t key : cellKeys_) {
+    grid.entries.Resize(cellKeys_.size());
+    for (std::size_t at = 0; at < cellKeys_.size(); ++at) {
+        const std::uint64_t key = cellKeys_[at];
         const auto cell = std::uint32_t(key >> 37);
         const auto layer = std::uint32_t(key >> 32 & 31);
-        const auto at = std::uint32_t(grid.entries.size());
         if (movingRuns_.empty() || movingRuns_.back().cell != cell ||
             movingRuns_.back().layer != layer)
-            movingRuns_.push_back({cell, layer, at, at});
-        grid.entries.push_back(movingItemEntries_[std::size_t(key & 0xffffffffu)]);
+            movingRuns_.push_back({cell, layer, std::uint32_t(at), std::uint32_t(at)});
+        grid.entries.Set(at, movingItemEntries_[std::size_t(key & 0xffffffffu)]);
         ++movingRuns_.back().end;
     }
 }
@@ -195,7 +196,7 @@ void BroadphaseGrid::Reserve(std::size_t items) {
     // of that many movers needs; wider ones may still grow the lists.
     cellKeys_.reserve(items * 4);
     movingRuns_.reserve(items * 4);
-    movingCells_.entries.reserve(items * 4);
+    movingCells_.entries.Reserve(items * 4);
 }
 
 void BroadphaseGrid::KeepHeadroom() {
@@ -205,18 +206,24 @@ void BroadphaseGrid::KeepHeadroom() {
     if (found_.size() < want) found_.resize(std::max(want, found_.size() + found_.size() / 2));
 }
 
-void BroadphaseGrid::FindPairs(const std::vector<Item>& items, const LayerMask* masks,
-                               std::vector<std::pair<std::int32_t, std::int32_t>>& out) {
-    out.clear();
+void BroadphaseGrid::Entries::Resize(std::size_t n) {
+    for (auto* list : {&minX, &maxX, &minY, &maxY, &minZ, &maxZ}) list->resize(n);
+    for (auto* list : {&x0, &z0, &id}) list->resize(n);
+}
+
+void BroadphaseGrid::Entries::Reserve(std::size_t n) {
+    for (auto* list : {&minX, &maxX, &minY, &maxY, &minZ, &maxZ}) ReserveGrowing(*list, n);
+    for (auto* list : {&x0, &z0, &id}) ReserveGrowing(*list, n);
+}
+
+bool BroadphaseGrid::SortItems(const std::vector<Item>& items) {
     large_.clear();
     moving_.clear();
     movingSpans_.clear();
     staticItems_.clear();
     staticSpans_.clear();
-    assert(items.size() < (std::size_t(1) << 31) && "BroadphaseGrid: too many items");
-
-    // 1. Spans; large items aside (marked by an empty span). The statics are
-    // compared with the ones binned as they come.
+    // Large items aside (marked by an empty span). The statics are compared
+    // with the ones binned as they come.
     spans_.resize(items.size());
     bool sameStatics = true;
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -242,134 +249,157 @@ void BroadphaseGrid::FindPairs(const std::vector<Item>& items, const LayerMask* 
         }
         spans_[i] = s;
     }
-    ChooseWindow(items);
+    return sameStatics && staticItems_.size() == staticKeys_.size();
+}
 
-    // 2. The statics' bins, again only when something about them changed.
-    sameStatics = sameStatics && staticItems_.size() == staticKeys_.size();
-    if (!sameStatics || originX_ != binnedOriginX_ || originZ_ != binnedOriginZ_ ||
-        width_ != binnedWidth_ || depth_ != binnedDepth_) {
-        staticKeys_.clear();
-        std::uint32_t present = 0;
-        for (const std::int32_t id : staticItems_) {
-            const Item& it = items[std::size_t(id)];
-            staticKeys_.push_back({it.bounds, it.layer});
-            present |= 1u << (it.layer & 31);
+void BroadphaseGrid::BinStatics(const std::vector<Item>& items) {
+    staticKeys_.clear();
+    std::uint32_t present = 0;
+    for (const std::int32_t id : staticItems_) {
+        const Item& it = items[std::size_t(id)];
+        staticKeys_.push_back({it.bounds, it.layer});
+        present |= 1u << (it.layer & 31);
+    }
+    // Per cell one group per layer, as for the movers: a mover skips the
+    // statics its layer ignores (stickmen the ground tiles) whole.
+    std::uint8_t rank[kLayerCount] = {};
+    staticLayers_ = 0;
+    for (int l = 0; l < kLayerCount; ++l)
+        if ((present >> l) & 1u)
+            rank[l] = std::uint8_t(staticLayers_),
+            staticLayerOfRank_[staticLayers_++] = std::uint8_t(l);
+    Bin(
+        staticSpans_,
+        [&](std::size_t k) {
+            std::pair<Entry, std::size_t> placed{};
+            SetEntry(placed.first, staticKeys_[k].bounds, std::int32_t(k), staticSpans_[k],
+                     staticKeys_[k].layer);
+            placed.second = rank[staticKeys_[k].layer & 31];
+            return placed;
+        },
+        staticLayers_, staticCells_);
+    // The entries' items are filled in each step; room for them now.
+    staticEntryItem_.reserve(staticCells_.entries.id.capacity());
+    binnedOriginX_ = originX_, binnedOriginZ_ = originZ_;
+    binnedWidth_ = width_, binnedDepth_ = depth_;
+    ++staticRebuilds_;
+}
+
+BroadphaseGrid::Pair* BroadphaseGrid::Room(std::size_t n, std::size_t more) {
+    if (found_.size() < n + more) found_.resize(std::max(n + more, 2 * found_.size()));
+    return found_.data();
+}
+
+std::size_t BroadphaseGrid::TestRow(const Probe& a, const Entries& row, const std::int32_t* ids,
+                                    std::uint32_t begin, std::uint32_t end,
+                                    std::uint32_t keepIfLower, std::uint32_t keepIfHigher,
+                                    Pair* found, std::size_t n) {
+    // In blocks: first every entry's test, side by side and without
+    // branches, then the pairs, each written and kept by moving the end on
+    // by the test's outcome (hard to guess: no branch on it either).
+    constexpr std::uint32_t kBlock = 64;
+    std::uint32_t keep[kBlock];
+    const float aMinX = a.bounds.min.x, aMaxX = a.bounds.max.x, aMinY = a.bounds.min.y,
+                aMaxY = a.bounds.max.y, aMinZ = a.bounds.min.z, aMaxZ = a.bounds.max.z;
+    const std::int32_t cx = a.cx, cz = a.cz;
+    const std::uint32_t cornerX = a.cornerX, cornerZ = a.cornerZ;
+    for (std::uint32_t from = begin; from < end; from += kBlock) {
+        const std::uint32_t m = std::min(kBlock, end - from);
+        const float* minX = row.minX.data() + from;
+        const float* maxX = row.maxX.data() + from;
+        const float* minY = row.minY.data() + from;
+        const float* maxY = row.maxY.data() + from;
+        const float* minZ = row.minZ.data() + from;
+        const float* maxZ = row.maxZ.data() + from;
+        const std::int32_t* x0 = row.x0.data() + from;
+        const std::int32_t* z0 = row.z0.data() + from;
+        // A pair overlapping in several cells is reported by the one
+        // holding the lower corner of the overlap, whose cell is the larger
+        // of the two boxes' lower-corner cells (floor is monotonic); both
+        // being at or below this cell, it is this one when either is here.
+        for (std::uint32_t j = 0; j < m; ++j)
+            keep[j] = std::uint32_t(aMinX <= maxX[j]) & std::uint32_t(minX[j] <= aMaxX) &
+                      std::uint32_t(aMinY <= maxY[j]) & std::uint32_t(minY[j] <= aMaxY) &
+                      std::uint32_t(aMinZ <= maxZ[j]) & std::uint32_t(minZ[j] <= aMaxZ) &
+                      (cornerX | std::uint32_t(x0[j] == cx)) &
+                      (cornerZ | std::uint32_t(z0[j] == cz));
+        const std::int32_t* id = ids + from;
+        for (std::uint32_t j = 0; j < m; ++j) {
+            const std::int32_t other = id[j];
+            const bool lower = a.id < other;
+            found[n] = lower ? Pair{a.id, other} : Pair{other, a.id};
+            n += keep[j] & (lower ? keepIfLower : keepIfHigher);
         }
-        // Per cell one group per layer, as for the movers: a mover skips the
-        // statics its layer ignores (stickmen the ground tiles) whole.
-        std::uint8_t rank[kLayerCount] = {};
-        staticLayers_ = 0;
-        for (int l = 0; l < kLayerCount; ++l)
-            if ((present >> l) & 1u)
-                rank[l] = std::uint8_t(staticLayers_),
-                staticLayerOfRank_[staticLayers_++] = std::uint8_t(l);
-        Bin(
-            staticSpans_,
-            [&](std::size_t k) {
-                std::pair<Entry, std::size_t> placed{};
-                SetEntry(placed.first, staticKeys_[k].bounds, std::int32_t(k), staticSpans_[k],
-                         staticKeys_[k].layer);
-                placed.second = rank[staticKeys_[k].layer & 31];
-                return placed;
-            },
-            staticLayers_, staticCells_);
-        binnedOriginX_ = originX_, binnedOriginZ_ = originZ_;
-        binnedWidth_ = width_, binnedDepth_ = depth_;
-        ++staticRebuilds_;
     }
-    BinMoving(items);
+    return n;
+}
 
-    // 3. Per occupied cell: moving against moving, then moving against static.
-    // A pair overlapping in several cells is reported by the one holding the
-    // lower corner of the overlap, whose cell is the larger of the two
-    // boxes' lower-corner cells (floor is monotonic). The tests are combined
-    // without branches.
-    auto overlaps = [](const Aabb& a, const Aabb& b) {
-        return (a.min.x <= b.max.x) & (b.min.x <= a.max.x) & (a.min.y <= b.max.y) &
-               (b.min.y <= a.max.y) & (a.min.z <= b.max.z) & (b.min.z <= a.max.z);
-    };
-    // With a symmetric matrix (the physics layer matrix always is) either
-    // item's mask decides; otherwise the lower item's, as for every pair.
-    if (std::memcmp(masks, seenMasks_, sizeof(seenMasks_)) != 0) {
-        std::memcpy(seenMasks_, masks, sizeof(seenMasks_));
-        seenSymmetric_ = true;
-        for (int a = 0; a < kLayerCount; ++a)
-            for (int b = 0; b < a; ++b)
-                if (((masks[a] >> b) & 1u) != ((masks[b] >> a) & 1u)) seenSymmetric_ = false;
+std::size_t BroadphaseGrid::OneCellPairs(std::size_t first, std::size_t last,
+                                         const LayerMask* masks, std::size_t n) {
+    // Per mover: its own layer group (later entries only, those being in
+    // item order), the cell's later groups, then the statics. The layer
+    // matrix is read per group (all its entries share a layer), and for
+    // each pair from the lower item's side.
+    const std::size_t c = movingRuns_[first].cell;
+    const std::uint32_t cellEnd = movingRuns_[last - 1].end;
+    const auto cx = static_cast<std::int32_t>(c % std::size_t(width_));
+    const auto cz = static_cast<std::int32_t>(c / std::size_t(width_));
+    const std::size_t sl = staticLayers_;
+    const std::uint32_t* sCell = staticCells_.start.data() + c * sl;  // sl + 1 starts
+    const std::uint32_t sCount = sCell[sl] - sCell[0];
+    const Entries& moving = movingCells_.entries;
+    const Entries& statics = staticCells_.entries;
+    for (std::size_t g = first; g < last; ++g) {
+        const Run& group = movingRuns_[g];
+        const LayerMask maskA = masks[group.layer];
+        for (std::uint32_t a = group.begin; a < group.end; ++a) {
+            const Probe probe{{{moving.minX[a], moving.minY[a], moving.minZ[a]},
+                               {moving.maxX[a], moving.maxY[a], moving.maxZ[a]}},
+                              moving.id[a],
+                              cx,
+                              cz,
+                              std::uint32_t(moving.x0[a] == cx),
+                              std::uint32_t(moving.z0[a] == cz)};
+            Pair* found = Room(n, std::size_t(cellEnd - a) + sCount);
+            auto row = [&](const Entries& entries, const std::int32_t* ids, std::uint32_t begin,
+                           std::uint32_t end, std::uint32_t layer) {
+                const std::uint32_t lower = (maskA >> layer) & 1u;
+                const std::uint32_t higher = (masks[layer] >> group.layer) & 1u;
+                if (lower | higher)
+                    n = TestRow(probe, entries, ids, begin, end, lower, higher, found, n);
+            };
+            row(moving, moving.id.data(), a + 1, group.end, group.layer);
+            for (std::size_t h = g + 1; h < last; ++h)
+                row(moving, moving.id.data(), movingRuns_[h].begin, movingRuns_[h].end,
+                    movingRuns_[h].layer);
+            for (std::size_t q = 0; q < sl; ++q)
+                row(statics, staticEntryItem_.data(), sCell[q], sCell[q + 1],
+                    staticLayerOfRank_[q]);
+        }
     }
-    const bool symmetric = seenSymmetric_;
-    const std::vector<std::uint32_t>& sStart = staticCells_.start;
-    const Entry* sEntries = staticCells_.entries.data();
-    const Entry* mEntries = movingCells_.entries.data();
-    const std::int32_t* staticItem = staticItems_.data();
-    // Every tested pair is written and kept by moving the end on by the
-    // test's outcome, which is hard to guess: no branch on it. `found_` has
-    // room for all the pairs the entry in hand can add.
+    return n;
+}
+
+std::size_t BroadphaseGrid::CellPairs(const LayerMask* masks) {
+    // The statics' entries as this step's items (the bins hold ordinals).
+    const std::vector<std::int32_t>& ordinals = staticCells_.entries.id;
+    staticEntryItem_.resize(ordinals.size());
+    for (std::size_t e = 0; e < ordinals.size(); ++e)
+        staticEntryItem_[e] = staticItems_[std::size_t(ordinals[e])];
     std::size_t n = 0;
-    auto room = [&](std::size_t more) {
-        if (found_.size() < n + more) found_.resize(std::max(n + more, 2 * found_.size()));
-        return found_.data();
-    };
     for (std::size_t r = 0; r < movingRuns_.size();) {
         // The layer groups [r, last) of one cell.
-        const std::size_t c = movingRuns_[r].cell;
         std::size_t last = r + 1;
-        while (last < movingRuns_.size() && movingRuns_[last].cell == c) ++last;
-        const std::uint32_t cellEnd = movingRuns_[last - 1].end;
-        const auto cx = static_cast<std::uint16_t>(c % std::size_t(width_));
-        const auto cz = static_cast<std::uint16_t>(c / std::size_t(width_));
-        auto reportHere = [cx, cz](const Entry& a, const Entry& b) {
-            return std::uint32_t(std::max(a.x0, b.x0) == cx) &
-                   std::uint32_t(std::max(a.z0, b.z0) == cz);
-        };
-        const std::size_t sl = staticLayers_;
-        const std::uint32_t* sCell = sStart.data() + c * sl;  // sl + 1 starts
-        const std::uint32_t sCount = sCell[sl] - sCell[0];
-        for (std::size_t g = r; g < last; ++g) {
-            const Run& group = movingRuns_[g];
-            for (std::uint32_t a = group.begin; a < group.end; ++a) {
-                const Entry& A = mEntries[a];
-                const LayerMask maskA = masks[A.layer];
-                Pair* f = room(std::size_t(cellEnd - a) + sCount);
-                // Its own group: B.id > A.id, the entries being in item order.
-                if (!symmetric || ((maskA >> group.layer) & 1u))
-                    for (std::uint32_t b = a + 1; b < group.end; ++b) {
-                        const Entry& B = mEntries[b];
-                        f[n] = {A.id, B.id};
-                        n += ((maskA >> B.layer) & 1u) & overlaps(A.bounds, B.bounds) &
-                             reportHere(A, B);
-                    }
-                // The cell's later groups.
-                for (std::size_t h = g + 1; h < last; ++h) {
-                    const Run& other = movingRuns_[h];
-                    if (symmetric && !((maskA >> other.layer) & 1u)) continue;
-                    for (std::uint32_t b = other.begin; b < other.end; ++b) {
-                        const Entry& B = mEntries[b];
-                        const LayerMask pairMask =
-                            symmetric || A.id < B.id ? maskA >> B.layer : masks[B.layer] >> A.layer;
-                        f[n] = {std::min(A.id, B.id), std::max(A.id, B.id)};
-                        n += (pairMask & 1u) & overlaps(A.bounds, B.bounds) & reportHere(A, B);
-                    }
-                }
-                for (std::size_t q = 0; q < sl; ++q) {
-                    if (symmetric && !((maskA >> staticLayerOfRank_[q]) & 1u)) continue;
-                    for (std::uint32_t b = sCell[q]; b < sCell[q + 1]; ++b) {
-                        const Entry& B = sEntries[b];
-                        const std::int32_t ib = staticItem[B.id];
-                        const LayerMask pairMask =
-                            symmetric || A.id < ib ? maskA >> B.layer : masks[B.layer] >> A.layer;
-                        f[n] = {std::min(A.id, ib), std::max(A.id, ib)};
-                        n += (pairMask & 1u) & overlaps(A.bounds, B.bounds) & reportHere(A, B);
-                    }
-                }
-            }
-        }
+        while (last < movingRuns_.size() && movingRuns_[last].cell == movingRuns_[r].cell) ++last;
+        n = OneCellPairs(r, last, masks, n);
         r = last;
     }
-    foundPeak_ = std::max(foundPeak_, n);
-    out.assign(found_.begin(), found_.begin() + std::ptrdiff_t(n));
+    return n;
+}
 
-    // 4. Large items against everything (each large pair once).
+void BroadphaseGrid::LargePairs(const std::vector<Item>& items, const LayerMask* masks,
+                                std::vector<std::pair<std::int32_t, std::int32_t>>& out) const {
+    // Each large item against every other item, each pair of large items once.
     for (std::size_t k = 0; k < large_.size(); ++k) {
         const std::int32_t l = large_[k];
         const Item& big = items[std::size_t(l)];
@@ -386,6 +416,23 @@ void BroadphaseGrid::FindPairs(const std::vector<Item>& items, const LayerMask* 
             out.emplace_back(std::min(l, j), std::max(l, j));
         }
     }
+}
+
+void BroadphaseGrid::FindPairs(const std::vector<Item>& items, const LayerMask* masks,
+                               std::vector<std::pair<std::int32_t, std::int32_t>>& out) {
+    assert(items.size() < (std::size_t(1) << 31) && "BroadphaseGrid: too many items");
+    out.clear();
+    const bool sameStatics = SortItems(items);
+    ChooseWindow(items);
+    // The statics' bins again only when something about them changed.
+    if (!sameStatics || originX_ != binnedOriginX_ || originZ_ != binnedOriginZ_ ||
+        width_ != binnedWidth_ || depth_ != binnedDepth_)
+        BinStatics(items);
+    BinMoving(items);
+    const std::size_t n = CellPairs(masks);
+    foundPeak_ = std::max(foundPeak_, n);
+    out.assign(found_.begin(), found_.begin() + std::ptrdiff_t(n));
+    LargePairs(items, masks, out);
 }
 
 }  // namespace engine

@@ -64,23 +64,48 @@ public:
     std::uint64_t staticRebuilds() const { return staticRebuilds_; }
 
 private:
+    using Pair = std::pair<std::int32_t, std::int32_t>;
     // Cells an item covers, in grid coordinates (before the window).
     struct Span {
         std::int32_t x0, x1, z0, z1;
     };
-    // A grid entry with what the pair test reads, so that the walk over a
-    // cell reads one array in order.
+    // An item's grid entry: its bounds, id and lower-corner cell.
     struct Entry {
         Aabb bounds;
         std::int32_t id;         // item index (dynamic) or static ordinal
         std::uint16_t x0, z0;    // window cell of the bounds' lower corner
         std::uint8_t layer = 0;  // 0..31
     };
+    // A grid's entries field by field, one array each, so that the pair
+    // test reads every field of a row of entries in order and the compiler
+    // tests several entries at once.
+    struct Entries {
+        std::vector<float> minX, maxX, minY, maxY, minZ, maxZ;
+        std::vector<std::int32_t> x0, z0, id;
+        std::size_t size() const { return id.size(); }
+        void Resize(std::size_t n);
+        void Reserve(std::size_t n);
+        void Set(std::size_t at, const Entry& e) {
+            minX[at] = e.bounds.min.x, maxX[at] = e.bounds.max.x;
+            minY[at] = e.bounds.min.y, maxY[at] = e.bounds.max.y;
+            minZ[at] = e.bounds.min.z, maxZ[at] = e.bounds.max.z;
+            x0[at] = e.x0, z0[at] = e.z0, id[at] = e.id;
+        }
+    };
     // A grid of entries: per cell c and group g (of `groups` a cell) the
     // entries [start[c * groups + g], start[c * groups + g + 1]).
     struct Cells {
         std::vector<std::uint32_t> start;
-        std::vector<Entry> entries;
+        Entries entries;
+    };
+    // One entry about to be tested against a row of others, in the cell
+    // (cx, cz): whether the entry's own lower corner lies in the cell, on
+    // each axis, settles half of the test of which cell reports the pair.
+    struct Probe {
+        Aabb bounds;
+        std::int32_t id;
+        std::int32_t cx, cz;
+        std::uint32_t cornerX, cornerZ;  // 1 when the entry's lower corner is in this column
     };
     // The moving items' grid: only the occupied cells, in cell order, each
     // as one group per layer (in layer order) with its entries [begin, end)
@@ -110,8 +135,30 @@ private:
     // `entry(k)` gives span k's entry and slot.
     template <class Make>
     void Bin(const std::vector<Span>& spans, Make&& entry, std::size_t slots, Cells& grid);
-    void BinMoving(const std::vector<Item>& items);
+    // The steps of FindPairs, in order.
+    // Spans of every item, which lists each is on; true when the statics
+    // are the ones binned (same bounds and layers in the same order).
+    bool SortItems(const std::vector<Item>& items);
     void ChooseWindow(const std::vector<Item>& items);
+    void BinStatics(const std::vector<Item>& items);
+    void BinMoving(const std::vector<Item>& items);
+    // The pairs of every occupied cell into found_; returns their count.
+    std::size_t CellPairs(const LayerMask* masks);
+    // The pairs of the cell of runs [first, last) at found_[n...].
+    std::size_t OneCellPairs(std::size_t first, std::size_t last, const LayerMask* masks,
+                             std::size_t n);
+    void LargePairs(const std::vector<Item>& items, const LayerMask* masks,
+                    std::vector<std::pair<std::int32_t, std::int32_t>>& out) const;
+    // Room in found_ for `more` pairs after the first n.
+    Pair* Room(std::size_t n, std::size_t more);
+    // Probe `a` against the entries [begin, end) of `row` (whose items are
+    // `ids`), keeping each pair whose boxes overlap and which this cell
+    // reports, when the layer matrix lets it: `keepIfLower` where a's item
+    // is the lower of the two, `keepIfHigher` otherwise (0 or 1). Writes
+    // them from found[n] on; returns the new count.
+    static std::size_t TestRow(const Probe& a, const Entries& row, const std::int32_t* ids,
+                               std::uint32_t begin, std::uint32_t end, std::uint32_t keepIfLower,
+                               std::uint32_t keepIfHigher, Pair* found, std::size_t n);
 
     float cellSize_ = 1.0f;
     float inverseCellSize_ = 1.0f;
@@ -130,8 +177,9 @@ private:
     std::vector<std::uint64_t> cellKeys_;
     std::vector<Run> movingRuns_;
 
-    std::vector<std::int32_t> staticItems_;  // static ordinal -> item index, this step
-    std::vector<StaticKey> staticKeys_;      // as binned
+    std::vector<std::int32_t> staticItems_;      // static ordinal -> item index, this step
+    std::vector<StaticKey> staticKeys_;          // as binned
+    std::vector<std::int32_t> staticEntryItem_;  // per static entry, its item this step
     std::vector<Span> staticSpans_;
     // The statics' grid, one group per layer present in each cell (layers
     // in order), each group in static order.
@@ -142,12 +190,8 @@ private:
     std::uint64_t staticRebuilds_ = 0;
 
     std::vector<std::int32_t> scratch_;
-    using Pair = std::pair<std::int32_t, std::int32_t>;
     std::vector<Pair> found_;    // the cells' pairs, and room after them
     std::size_t foundPeak_ = 0;  // the most cell pairs of any search
-    // The last layer matrix seen, and whether it is symmetric.
-    LayerMask seenMasks_[kLayerCount] = {};
-    bool seenSymmetric_ = true;
 };
 
 }  // namespace engine

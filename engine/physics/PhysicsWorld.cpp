@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -48,6 +49,7 @@ void PhysicsWorld::Register(Collider& c) {
     // part than ever before allocates nothing.
     if (items_.capacity() < colliders_.capacity()) {
         proxies_.reserve(colliders_.capacity());
+        serials_.reserve(colliders_.capacity());
         shapes_.reserve(colliders_.capacity());
         items_.reserve(colliders_.capacity());
         grid_.Reserve(colliders_.capacity());
@@ -111,10 +113,11 @@ void FetchAhead(const std::vector<T*>& list, std::size_t i) {
         for (std::size_t line = 0; line < sizeof(T); line += 64) __builtin_prefetch(next + line);
     }
     if (i + kAhead / 2 < list.size()) {
-        const GameObject& object = list[i + kAhead / 2]->gameObject();
-        __builtin_prefetch(&object);
-        __builtin_prefetch(&object.transform());
-        __builtin_prefetch(reinterpret_cast<const char*>(&object.transform()) + 64);
+        // The whole object: its flags and layer, and every part of its
+        // transform the step reads or writes (pose, matrix, version).
+        const char* object = reinterpret_cast<const char*>(&list[i + kAhead / 2]->gameObject());
+        for (std::size_t line = 0; line < sizeof(GameObject); line += 64)
+            __builtin_prefetch(object + line);
     }
 }
 
@@ -122,20 +125,36 @@ void FetchAhead(const std::vector<T*>& list, std::size_t i) {
 
 void PhysicsWorld::SortByKey(std::vector<std::pair<std::uint64_t, std::uint32_t>>& v,
                              std::vector<std::pair<std::uint64_t, std::uint32_t>>& scratch) {
-    // Least significant byte first, over the bytes in which the keys differ
-    // (the serials are small, so a few of the eight): linear in the pairs,
-    // where a comparison sort of thousands of pairs is several times slower.
-    // Keys are unique, so the order is the same as any sort's.
-    std::uint64_t any = 0, all = ~std::uint64_t(0);
-    for (const auto& e : v) any |= e.first, all &= e.first;
-    const std::uint64_t varying = any & ~all;
+    // A key is two serials (high << 32 | low), all of them within [least,
+    // most]: the serials less `least`, side by side in 2 * bits bits, sort
+    // as the keys do. Those bits are sorted a digit at a time, least
+    // significant first, in as few passes of at most 12 bits as they take
+    // (two for a few thousand colliders): linear in the pairs, where a
+    // comparison sort of thousands of pairs is several times slower. Keys
+    // are unique, so the order is the same as any sort's.
+    if (v.size() < 2) return;
+    std::uint32_t least = ~0u, most = 0;
+    for (const auto& e : v) {
+        const auto high = std::uint32_t(e.first >> 32), low = std::uint32_t(e.first);
+        least = std::min({least, high, low});
+        most = std::max({most, high, low});
+    }
+    const int bits = std::bit_width(most - least);
+    auto packed = [least, bits](std::uint64_t key) {
+        return std::uint64_t(std::uint32_t(key >> 32) - least) << bits |
+               (std::uint32_t(key) - least);
+    };
+    constexpr int kMaxDigit = 12;
+    const int passes = (2 * bits + kMaxDigit - 1) / kMaxDigit;
+    const int digit = (2 * bits + passes - 1) / passes;
+    const std::uint64_t mask = (std::uint64_t(1) << digit) - 1;
     scratch.resize(v.size());
-    for (int shift = 0; shift < 64; shift += 8) {
-        if (((varying >> shift) & 0xffu) == 0) continue;
-        std::size_t count[257] = {};
-        for (const auto& e : v) ++count[((e.first >> shift) & 0xffu) + 1];
-        for (int d = 0; d < 256; ++d) count[d + 1] += count[d];
-        for (const auto& e : v) scratch[count[(e.first >> shift) & 0xffu]++] = e;
+    std::array<std::uint32_t, (1u << kMaxDigit) + 1> count;
+    for (int pass = 0, shift = 0; pass < passes; ++pass, shift += digit) {
+        std::fill(count.begin(), count.begin() + std::ptrdiff_t(mask + 2), 0u);
+        for (const auto& e : v) ++count[((packed(e.first) >> shift) & mask) + 1];
+        for (std::size_t d = 0; d <= mask; ++d) count[d + 1] += count[d];
+        for (const auto& e : v) scratch[count[(packed(e.first) >> shift) & mask]++] = e;
         v.swap(scratch);
     }
 }
@@ -158,6 +177,7 @@ void PhysicsWorld::Step(float dt) {
     // 2. World shapes and the broadphase. The shapes are copied side by side
     // for the narrowphase, which reads them in candidate order.
     proxies_.clear();
+    serials_.clear();
     items_.clear();
     shapes_.clear();
     for (std::size_t i = 0; i < colliders_.size(); ++i) {
@@ -167,6 +187,7 @@ void PhysicsWorld::Step(float dt) {
         const Collider::PlacedShape& placed = c->currentShape();
         Rigidbody* body = c->attachedRigidbody();
         proxies_.push_back({c, body, c->serial_, c->isTrigger()});
+        serials_.push_back(c->serial_);
         shapes_.push_back(placed.shape);
         items_.push_back({placed.bounds, static_cast<std::uint8_t>(c->gameObject().layer() & 31),
                           body != nullptr});
@@ -182,9 +203,20 @@ void PhysicsWorld::Step(float dt) {
     // ones, and give the events in delivery order.
     touchingNow_.clear();
     for (std::size_t k = 0; k < candidates_.size(); ++k) {
+        // The shapes lie in collider order and the candidates come by
+        // cell: ask for a later candidate's shapes while this one is tested.
+        constexpr std::size_t kAhead = 8;
+        if (k + kAhead < candidates_.size()) {
+            const auto& later = candidates_[k + kAhead];
+            for (const std::int32_t i : {later.first, later.second}) {
+                const char* shape = reinterpret_cast<const char*>(&shapes_[std::size_t(i)]);
+                __builtin_prefetch(shape);
+                __builtin_prefetch(shape + sizeof(Shape) - 1);
+            }
+        }
         auto ia = static_cast<std::size_t>(candidates_[k].first);
         auto ib = static_cast<std::size_t>(candidates_[k].second);
-        std::uint32_t sa = proxies_[ia].serial, sb = proxies_[ib].serial;
+        std::uint32_t sa = serials_[ia], sb = serials_[ib];
         if (sb < sa) std::swap(ia, ib), std::swap(sa, sb);  // the earlier enabled first
         if (!Narrowphase::Collide(shapes_[ia], shapes_[ib])) continue;
         touchingNow_.emplace_back(PairKey(sa, sb), static_cast<std::uint32_t>(k));

@@ -111,7 +111,8 @@ private:
     std::uint32_t nextSerial_ = 1;
     BroadphaseGrid grid_;
     std::vector<Proxy> proxies_;
-    std::vector<Shape> shapes_;  // per proxy, its collider's world shape
+    std::vector<std::uint32_t> serials_;  // per proxy, its serial (read by the pair tests)
+    std::vector<Shape> shapes_;           // per proxy, its collider's world shape
     std::vector<BroadphaseGrid::Item> items_;
     std::vector<std::pair<std::int32_t, std::int32_t>> candidates_;
     std::vector<std::uint64_t> touching_;  // sorted pair keys of the last step

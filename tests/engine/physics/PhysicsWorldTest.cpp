@@ -109,6 +109,32 @@ TEST_F(PhysicsWorldTest, FirstTouchIsReportedOnceToBothSidesAndAgainAfterSeparat
     EXPECT_EQ(log.size(), 4u) << "a touch after separating is a new touch";
 }
 
+// New touches come in the order of the pairs' enable serials, the earlier
+// collider of each pair first: here with serials far apart (one collider
+// enabled tens of thousands of times between two others).
+TEST_F(PhysicsWorldTest, NewTouchesComeInEnableOrderOfThePairs) {
+    const std::vector<std::string> statics = {"s0", "s1", "s2", "s3", "s4"};
+    for (std::size_t i = 0; i < statics.size(); ++i)
+        Sphere(Object(statics[i], Vec3(float((i * 3) % 5) * 0.2f, 1, 0)), 1.0f);
+    GameObject* early = Object("early", Vec3(0.4f, 1, 0.1f));
+    Sphere(early, 1.0f);
+    Body(early, true);
+    SphereCollider* churn = Sphere(Object("churn", Vec3(50, 1, 0)), 0.1f);
+    for (int i = 0; i < 40000; ++i) churn->SetEnabled(i % 2 == 1);
+    GameObject* late = Object("late", Vec3(0.4f, 1, -0.1f));
+    Sphere(late, 1.0f);
+    Body(late, true);
+
+    Step();
+    Log expected;
+    for (const std::string& s : statics)
+        for (const char* mover : {"early", "late"})
+            expected.insert(expected.end(),
+                            {s + " contact " + mover, std::string(mover) + " contact " + s});
+    expected.insert(expected.end(), {"early contact late", "late contact early"});
+    EXPECT_EQ(log, expected);
+}
+
 TEST_F(PhysicsWorldTest, ContactCarriesTheOtherColliderItsPointAndNormal) {
     BoxCollider* ground = Ground();
     GameObject* ball = Object("ball", Vec3(1, 0.4f, 2));
