@@ -17,6 +17,7 @@
 #include "app/Arena.h"
 #include "app/ArenaConfig.h"
 #include "app/Autoplayer.h"
+#include "app/DuelLink.h"
 #include "app/DuelSounds.h"
 #include "app/GameWorld.h"
 #include "app/InputRecording.h"
@@ -140,9 +141,8 @@ bool Prepare(const Options& o, Setup& s, std::string& error) {
     }
     s.levels = levels.levels;
     if (!o.replay.empty()) {
-        s.replay = InputRecording::Load(o.replay, error);
+        s.replay = LoadReplay(o.replay, engine::Paths::AssetsDir(), s.replayName, error);
         if (!s.replay) return false;
-        s.replayName = o.replay;
         s.replayData = std::make_unique<TemporaryDataFolder>();
         if (!s.replayData->Create(error)) return false;
         engine::Paths::SetDataDir(s.replayData->path());
@@ -266,6 +266,17 @@ private:
     std::string name_;
     std::size_t checked_ = 0;
 };
+
+// --record FILE: a link for FILE.link and FILE.url, else the JSON recording.
+bool SaveRecording(const std::string& path, const InputRecording& recording,
+                   const std::vector<LevelResult>& results, std::string& error) {
+    if (!RecordsLink(path)) return recording.Save(path, error);
+    DuelLink link;
+    link.recording = recording;
+    link.assetDigest = DuelAssetDigest(engine::Paths::AssetsDir());
+    SetDuelOutcome(link, results, static_cast<long long>(recording.level) + 1);
+    return SaveLink(path, link, error);
+}
 
 // "1 level", "3 levels"; `plural` where adding an s does not do.
 std::string Plural(std::size_t n, const char* word, const char* plural = nullptr) {
@@ -392,7 +403,7 @@ HeadlessOutcome RunHeadless(const Options& o) {
     if (!o.record.empty()) {
         recording.hashes = out.hashes;
         std::string error;
-        if (!recording.Save(o.record, error) && out.exitCode == kExitDone) {
+        if (!SaveRecording(o.record, recording, out.levels, error) && out.exitCode == kExitDone) {
             out.exitCode = kExitFailed;
             out.error = error;
         }
@@ -545,7 +556,8 @@ int RunWindowed(const Options& o, const Setup& s) {
     if (code != kExitDone) return Fail(error, code);
     if (!o.record.empty()) {
         recording.hashes = w.report->hashes();
-        if (!recording.Save(o.record, error)) return Fail(error, kExitFailed);
+        if (!SaveRecording(o.record, recording, w.report->results(), error))
+            return Fail(error, kExitFailed);
     }
     return EndSession(error) ? kExitDone : Fail(error, kExitFailed);
 }
