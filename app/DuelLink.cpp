@@ -502,11 +502,19 @@ std::optional<DuelLink> DuelLink::FromLink(std::string_view text, const std::str
 
 #endif
 
-void SetDuelOutcome(DuelLink& link, const std::vector<LevelResult>& results, long long startLevel) {
-    link.levelShown = results.empty() ? startLevel : results.front().level;
+DuelLink DuelLinkOf(const InputRecording& recording, const std::vector<std::uint64_t>& hashes,
+                    const std::vector<LevelResult>& results,
+                    const std::filesystem::path& assetsDir) {
+    DuelLink link;
+    link.recording = recording;
+    link.recording.hashes = hashes;
+    link.assetDigest = DuelAssetDigest(assetsDir);
+    link.levelShown =
+        results.empty() ? static_cast<long long>(recording.level) + 1 : results.front().level;
     link.outcome = results.empty()             ? DuelLink::Outcome::Unfinished
                    : results.front().playerWon ? DuelLink::Outcome::PlayerWon
                                                : DuelLink::Outcome::ComputerWon;
+    return link;
 }
 
 #ifndef __EMSCRIPTEN__

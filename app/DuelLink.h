@@ -96,8 +96,12 @@ struct DuelLink {
 
 struct LevelResult;
 
-// Outcome and level shown of a duel from its results so far.
-void SetDuelOutcome(DuelLink& link, const std::vector<LevelResult>& results, long long startLevel);
+// The link of a duel played on the assets in `assetsDir`: its recording
+// with `hashes`, and who won the first of `results` (unfinished when there
+// is none yet).
+DuelLink DuelLinkOf(const InputRecording& recording, const std::vector<std::uint64_t>& hashes,
+                    const std::vector<LevelResult>& results,
+                    const std::filesystem::path& assetsDir);
 
 #ifndef __EMSCRIPTEN__
 // --replay's argument: a link, a file holding one, or a recording file (JSON).

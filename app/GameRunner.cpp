@@ -22,6 +22,8 @@
 #include "app/GameWorld.h"
 #include "app/InputRecording.h"
 #include "app/PausePanel.h"
+#include "app/ReplayCheck.h"
+#include "app/ShareButtons.h"
 #include "app/SoundBank.h"
 #include "combatants/AI.h"
 #include "combatants/Player.h"
@@ -224,58 +226,12 @@ void Push(const std::vector<engine::PointerEvent>& events) {
     }
 }
 
-// Compares the state hashes a replay produces with the recorded ones as
-// they appear; the first difference ends the replay.
-class ReplayCheck {
-public:
-    ReplayCheck(const InputRecording& rec, std::string name) : rec_(rec), name_(std::move(name)) {}
-
-    // After each frame; false (with `error`) at the first divergence.
-    bool AfterFrame(const std::vector<std::uint64_t>& produced, int frame, std::string& error) {
-        for (; checked_ < produced.size(); ++checked_) {
-            if (checked_ >= rec_.hashes.size()) {
-                error = fmt::format(
-                    "{}: replay diverged at frame {} (game second {}): expected no state hash "
-                    "(the recording has {}), got {:016x}",
-                    name_, frame, checked_ + 1, rec_.hashes.size(), produced[checked_]);
-                return false;
-            }
-            if (produced[checked_] != rec_.hashes[checked_]) {
-                error = fmt::format(
-                    "{}: replay diverged at frame {} (game second {}): expected state hash "
-                    "{:016x}, got {:016x}",
-                    name_, frame, checked_ + 1, rec_.hashes[checked_], produced[checked_]);
-                return false;
-            }
-        }
-        return true;
-    }
-    // When the frames have run out: every recorded hash must have been met.
-    bool AtEnd(int frames, std::string& error) const {
-        if (checked_ >= rec_.hashes.size()) return true;
-        error = fmt::format(
-            "{}: replay diverged: the recording ended at frame {} with {} of its {} state "
-            "hashes reached",
-            name_, frames, checked_, rec_.hashes.size());
-        return false;
-    }
-    std::size_t checked() const { return checked_; }
-
-private:
-    const InputRecording& rec_;
-    std::string name_;
-    std::size_t checked_ = 0;
-};
-
 // --record FILE: a link for FILE.link and FILE.url, else the JSON recording.
 bool SaveRecording(const std::string& path, const InputRecording& recording,
                    const std::vector<LevelResult>& results, std::string& error) {
     if (!RecordsLink(path)) return recording.Save(path, error);
-    DuelLink link;
-    link.recording = recording;
-    link.assetDigest = DuelAssetDigest(engine::Paths::AssetsDir());
-    SetDuelOutcome(link, results, static_cast<long long>(recording.level) + 1);
-    return SaveLink(path, link, error);
+    return SaveLink(
+        path, DuelLinkOf(recording, recording.hashes, results, engine::Paths::AssetsDir()), error);
 }
 
 // "1 level", "3 levels"; `plural` where adding an s does not do.
@@ -460,6 +416,16 @@ int RunWindowed(const Options& o, const Setup& s) {
     Autoplayer bot(o.autoplayKind, s.seed);
     // The bot and a replay would stall on the pause veil.
     if (w.pause) w.pause->pauseOnFocusLoss = !o.autoplay && !s.replay;
+    // SHARE prints the duel so far as a link (the window's play is always
+    // recorded for it).
+    ShareButtons share;
+    if (!s.replay)
+        share = BuildShareButtons(w.arena, w.pause, [&] {
+            const DuelLink link = DuelLinkOf(recording, w.report->hashes(), w.report->results(),
+                                             engine::Paths::AssetsDir());
+            std::printf("share: %s\n", link.ToLink(kDefaultLinkBase).c_str());
+            std::fflush(stdout);
+        });
 
     if (screenshot) {
         // Virtual clock up to the moment, then one more frame is drawn and
@@ -523,7 +489,7 @@ int RunWindowed(const Options& o, const Setup& s) {
         }
         scene.Frame(dt);
         ++frames;
-        if (!o.record.empty()) recording.AddFrame(dt, engine::Input::frameEvents());
+        if (!s.replay) recording.AddFrame(dt, engine::Input::frameEvents());
         window->SwapBuffers();
         for (; printed < w.report->results().size(); ++printed)
             std::printf("%s\n", w.report->results()[printed].Line().c_str());
