@@ -1,8 +1,8 @@
 #include "app/DuelLink.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -21,6 +21,19 @@
 namespace {
 
 constexpr float kDefaultDt = 1.0f / 60.0f;
+
+// A float's bits and back (the browser build's library has no std::bit_cast).
+std::uint32_t FloatBits(float v) {
+    std::uint32_t u = 0;
+    std::memcpy(&u, &v, sizeof u);
+    return u;
+}
+
+float BitsFloat(std::uint32_t u) {
+    float v = 0.0f;
+    std::memcpy(&v, &u, sizeof v);
+    return v;
+}
 // Coordinates are kept in eighths of a pixel when they are exact multiples.
 constexpr float kCoordinateSteps = 8.0f;
 
@@ -79,6 +92,16 @@ public:
             return Fail(field, fmt::format("{} is not in {} to {}", out, lo, hi));
         return true;
     }
+    // A count of items of at least `bytesEach` bytes that are still to come,
+    // at most `cap`.
+    bool Count(const char* field, std::size_t bytesEach, std::uint64_t cap, std::uint64_t& out) {
+        if (!Varint(field, out)) return false;
+        if (out > cap) return Fail(field, fmt::format("{} is more than the {} allowed", out, cap));
+        if (out > left() / bytesEach)
+            return Fail(field,
+                        fmt::format("{} would take more than the {} bytes left", out, left()));
+        return true;
+    }
     bool Fixed64(const char* field, std::uint64_t& out) {
         if (!Need(field, 8)) return false;
         out = 0;
@@ -124,14 +147,14 @@ std::optional<std::int64_t> Steps(float v) {
     const std::int64_t whole = static_cast<std::int64_t>(std::nearbyint(scaled));
     // What the reader makes of it, compared bitwise: -0 takes the other path.
     const float back = static_cast<float>(static_cast<double>(whole) / kCoordinateSteps);
-    if (std::bit_cast<std::uint32_t>(back) != std::bit_cast<std::uint32_t>(v)) return std::nullopt;
+    if (FloatBits(back) != FloatBits(v)) return std::nullopt;
     return whole;
 }
 
 // The float's bits as a number that grows with the value (-0 just below +0),
 // so that a steady glide has a steady change.
 std::int64_t Key(float v) {
-    const std::uint32_t u = std::bit_cast<std::uint32_t>(v);
+    const std::uint32_t u = FloatBits(v);
     return (u >> 31) ? -static_cast<std::int64_t>(u & 0x7fffffffu) - 1
                      : static_cast<std::int64_t>(u);
 }
@@ -140,7 +163,7 @@ std::optional<float> FromKey(std::int64_t k) {
     if (k < -0x80000000ll || k > 0x7fffffffll) return std::nullopt;
     const std::uint32_t u =
         k >= 0 ? static_cast<std::uint32_t>(k) : 0x80000000u | static_cast<std::uint32_t>(-(k + 1));
-    return std::bit_cast<float>(u);
+    return BitsFloat(u);
 }
 
 // One axis of the pointer as the writer and the reader both follow it.
@@ -248,9 +271,9 @@ std::vector<std::uint8_t> DuelLink::Payload() const {
     float dt = kDefaultDt;
     Axis x, y;
     for (const RecordedFrame& f : rec.frames) {
-        const bool changed = std::bit_cast<std::uint32_t>(f.dt) != std::bit_cast<std::uint32_t>(dt);
+        const bool changed = FloatBits(f.dt) != FloatBits(dt);
         w.Varint((static_cast<std::uint64_t>(f.events.size()) << 1) | (changed ? 1 : 0));
-        if (changed) w.Fixed32(std::bit_cast<std::uint32_t>(f.dt));
+        if (changed) w.Fixed32(FloatBits(f.dt));
         dt = f.dt;
         for (const engine::PointerEvent& e : f.events) {
             w.Byte(static_cast<std::uint8_t>(e.type));
@@ -281,13 +304,13 @@ std::optional<DuelLink> DuelLink::FromPayload(const std::uint8_t* data, std::siz
     if (r.Whole("level shown", 0, 0x7fffffff, v)) link.levelShown = static_cast<long long>(v);
     // Counts are checked against what is left before anything that size is
     // made: a hash takes 8 bytes, a frame at least one.
-    if (r.Whole("hash count", 0, r.left() / 8, v)) {
+    if (r.Count("hash count", 8, kMaxFrames, v)) {
         rec.hashes.resize(static_cast<std::size_t>(v));
         for (std::uint64_t& h : rec.hashes)
             if (!r.Fixed64("hashes", h)) break;
     }
     std::uint64_t frames = 0;
-    if (r.Whole("frame count", 0, std::min<std::uint64_t>(kMaxFrames, r.left()), frames))
+    if (r.Count("frame count", 1, kMaxFrames, frames))
         rec.frames.reserve(static_cast<std::size_t>(frames));
     float dt = kDefaultDt;
     Axis x, y;
@@ -306,7 +329,7 @@ std::optional<DuelLink> DuelLink::FromPayload(const std::uint8_t* data, std::siz
         if (head & 1) {
             std::uint32_t bits = 0;
             if (!r.Fixed32("frame time", bits)) break;
-            dt = std::bit_cast<float>(bits);
+            dt = BitsFloat(bits);
             if (!(dt >= 0.0f && dt <= InputRecording::kMaxFrameSeconds)) {
                 r.Fail(fmt::format("frames[{}].dt", i),
                        fmt::format("expected 0 to {} seconds", InputRecording::kMaxFrameSeconds));

@@ -36,7 +36,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <random>
@@ -74,12 +73,15 @@
 #include "engine/render/Gl.h"
 #include "engine/render/GlObjects.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/runtime/GameObject.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Paths.h"
 #include "engine/runtime/Random.h"
 #include "engine/runtime/Scene.h"
 #include "engine/runtime/Settings.h"
 #include "engine/runtime/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "flow/LevelLoader.h"
 #include "flow/LevelManager.h"
@@ -346,11 +348,20 @@ struct WebGame {
                            {"divergedSecond", check->divergedSecond()},
                            {"error", replayError}};
         }
+        json pauseAt = nullptr;
+        if (world.pause && world.pause->pauseButton &&
+            world.pause->pauseButton->gameObject().activeInHierarchy()) {
+            const glm::vec2 c = world.pause->pauseButton->GetComponent<engine::RectTransform>()
+                                    ->screenRect()
+                                    .center();
+            pauseAt = {c.x, c.y};
+        }
         json shareAt = nullptr;
         if (const std::optional<glm::vec2> at = ShownShareButton(share)) shareAt = {at->x, at->y};
         return json{{"time", engine::Time::time()},
                     {"replay", replayState},
                     {"shareButton", shareAt},
+                    {"pauseButton", pauseAt},
                     {"frames", frames},
                     {"firstHitTime", firstHitTime},
                     {"stepsPerFrame", stepsPerFrame},
@@ -460,25 +471,33 @@ bool TakePageOptions(int& argc, char** argv, WebGame& game, std::string& payload
     return true;
 }
 
+// How messages about the link name it.
+constexpr const char* kLinkSource = "page address";
+
 // The duel link's payload the page inflated into `path`, checked against
 // the assets here; nothing, with a one-line message, when it cannot play.
 std::optional<DuelLink> ReadPayload(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
-    if (!in.eof() || bytes.size() > DuelLink::kMaxInflatedBytes) {
-        error = "duel link: the inflated payload could not be read";
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    std::vector<std::uint8_t> bytes;
+    if (size >= 0 && static_cast<std::size_t>(size) <= DuelLink::kMaxInflatedBytes) {
+        bytes.resize(static_cast<std::size_t>(size));
+        in.seekg(0);
+        in.read(reinterpret_cast<char*>(bytes.data()), size);
+    }
+    if (size < 0 || static_cast<std::size_t>(size) > DuelLink::kMaxInflatedBytes || !in) {
+        error = std::string(kLinkSource) + ": duel link: the inflated payload could not be read";
         return std::nullopt;
     }
     std::optional<DuelLink> link =
-        DuelLink::FromPayload(bytes.data(), bytes.size(), "duel link", error);
+        DuelLink::FromPayload(bytes.data(), bytes.size(), kLinkSource, error);
     if (!link) return std::nullopt;
     const std::uint64_t here = DuelAssetDigest(engine::Paths::AssetsDir());
     if (link->assetDigest != here) {
         error = fmt::format(
-            "duel link: made with other game assets (digest {:016x}, this page has {:016x}), so "
-            "it would play a different duel here",
-            link->assetDigest, here);
+            "{}: duel link: made with other game assets (digest {:016x}, this page has {:016x}), "
+            "so it would play a different duel here",
+            kLinkSource, link->assetDigest, here);
         return std::nullopt;
     }
     return link;
@@ -517,7 +536,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* paintduel_link_unwrap(const char* te
     DuelLink::Wrapped w;
     std::string error;
     nlohmann::json r;
-    if (!DuelLink::Unwrap(text ? text : "", "duel link", w, error)) {
+    if (!DuelLink::Unwrap(text ? text : "", kLinkSource, w, error)) {
         r = {{"error", error}};
     } else {
         std::filesystem::create_directories("/link");
