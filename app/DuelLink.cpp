@@ -34,6 +34,9 @@ float BitsFloat(std::uint32_t u) {
     std::memcpy(&v, &u, sizeof v);
     return v;
 }
+// An event's type byte: the type in the low two bits, this bit when a
+// pointer other than the first follows (its id).
+constexpr std::uint8_t kOtherPointer = 4;
 // Coordinates are kept in eighths of a pixel when they are exact multiples.
 constexpr float kCoordinateSteps = 8.0f;
 
@@ -272,13 +275,24 @@ std::vector<std::uint8_t> DuelLink::Payload() const {
     Axis x, y;
     for (const RecordedFrame& f : rec.frames) {
         const bool changed = FloatBits(f.dt) != FloatBits(dt);
-        w.Varint((static_cast<std::uint64_t>(f.events.size()) << 1) | (changed ? 1 : 0));
+        const bool extras = !f.keys.empty() || !f.focus.empty();
+        w.Varint((static_cast<std::uint64_t>(f.events.size()) << 2) | (extras ? 2 : 0) |
+                 (changed ? 1 : 0));
         if (changed) w.Fixed32(FloatBits(f.dt));
         dt = f.dt;
         for (const engine::PointerEvent& e : f.events) {
-            w.Byte(static_cast<std::uint8_t>(e.type));
+            const bool other = e.pointerId != 0;
+            w.Byte(
+                static_cast<std::uint8_t>(static_cast<int>(e.type) | (other ? kOtherPointer : 0)));
+            if (other) w.Varint(static_cast<std::uint32_t>(e.pointerId));
             WriteCoordinate(w, e.position.x, x);
             WriteCoordinate(w, e.position.y, y);
+        }
+        if (extras) {
+            w.Varint(f.keys.size());
+            for (int k : f.keys) w.Varint(static_cast<std::uint32_t>(k));
+            w.Varint(f.focus.size());
+            for (bool b : f.focus) w.Byte(b ? 1 : 0);
         }
     }
     return std::move(w.bytes());
@@ -318,7 +332,7 @@ std::optional<DuelLink> DuelLink::FromPayload(const std::uint8_t* data, std::siz
     for (std::uint64_t i = 0; i < frames && r.error().empty(); ++i) {
         std::uint64_t head = 0;
         if (!r.Varint("frame", head)) break;
-        const std::uint64_t count = head >> 1;
+        const std::uint64_t count = head >> 2;
         // An event takes 3 bytes at least.
         if (count > r.left() / 3 || events + count > kMaxEvents) {
             r.Fail(
@@ -336,23 +350,50 @@ std::optional<DuelLink> DuelLink::FromPayload(const std::uint8_t* data, std::siz
                 break;
             }
         }
-        RecordedFrame frame{dt, {}};
+        RecordedFrame frame{dt, {}, {}, {}};
         frame.events.reserve(static_cast<std::size_t>(count));
         for (std::uint64_t j = 0; j < count; ++j) {
             std::uint8_t type = 0;
             if (!r.Byte("event type", type)) break;
-            if (type > 2) {
+            if ((type & 3) > 2 || (type & ~(3 | kOtherPointer))) {
                 r.Fail(fmt::format("frames[{}].events[{}].type", i, j),
                        fmt::format("expected 0 (down), 1 (move) or 2 (up), got {}", type));
                 break;
             }
-            engine::PointerEvent e{static_cast<engine::PointerEventType>(type), {0.0f, 0.0f}, 0};
+            engine::PointerEvent e{
+                static_cast<engine::PointerEventType>(type & 3), {0.0f, 0.0f}, 0};
+            if (type & kOtherPointer) {
+                if (!r.Whole("pointer", 1, 0x7fffffff, v)) break;
+                e.pointerId = static_cast<int>(v);
+            }
             if (!ReadCoordinate(r, "event x", e.position.x, x) ||
                 !ReadCoordinate(r, "event y", e.position.y, y))
                 break;
             frame.events.push_back(e);
         }
         events += count;
+        if ((head & 2) && r.error().empty()) {
+            std::uint64_t keys = 0, focus = 0;
+            if (r.Count("key count", 1, kMaxEvents - events, keys)) {
+                for (std::uint64_t k = 0; k < keys; ++k) {
+                    if (!r.Whole("key", 0, InputRecording::kMaxKey, v)) break;
+                    frame.keys.push_back(static_cast<int>(v));
+                }
+            }
+            events += keys;
+            if (r.error().empty() && r.Count("focus count", 1, kMaxEvents - events, focus)) {
+                for (std::uint64_t k = 0; k < focus; ++k) {
+                    std::uint8_t b = 0;
+                    if (!r.Byte("focus", b)) break;
+                    if (b > 1) {
+                        r.Fail("focus", fmt::format("expected 0 or 1, got {}", b));
+                        break;
+                    }
+                    frame.focus.push_back(b == 1);
+                }
+            }
+            events += focus;
+        }
         rec.frames.push_back(std::move(frame));
     }
     if (r.error().empty() && r.left() > 0)

@@ -16,9 +16,12 @@
 //   outcome (0 unfinished, 1 player won, 2 computer won), level shown,
 //   hash count, hashes (8 bytes each), frame count, frames.
 //
-// A frame is a head (events << 1 | dt changed), the frame time as float bits
-// when it changed from the previous frame (the first frame's previous is
-// 1/60 s), then its events: type (0 down, 1 move, 2 up) and x and y. A
+// A frame is a head (events << 2 | keys or focus follow << 1 | dt changed),
+// the frame time as float bits when it changed from the previous frame (the
+// first frame's previous is 1/60 s), its events, then (when flagged) the
+// count and codes of its key presses and the count and bytes (1: back) of its
+// focus changes. An event is a type byte (0 down, 1 move, 2 up; plus 4 when
+// the pointer id, a pointer other than the first, follows) and x and y. A
 // coordinate that is an exact multiple of 1/8 pixel (what a mouse or touch
 // gives) is zigzag(change in eighths) << 1; any other (the bot's glides) is
 // zigzag(change of its float bits, read as an ordered number, less the

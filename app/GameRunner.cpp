@@ -210,22 +210,6 @@ bool Done(const Options& o, const GameWorld& w) {
     return false;
 }
 
-void Push(const std::vector<engine::PointerEvent>& events) {
-    for (const auto& e : events) {
-        switch (e.type) {
-            case engine::PointerEventType::Down:
-                engine::Input::PushPointerDown(e.position, e.pointerId);
-                break;
-            case engine::PointerEventType::Move:
-                engine::Input::PushPointerMove(e.position, e.pointerId);
-                break;
-            case engine::PointerEventType::Up:
-                engine::Input::PushPointerUp(e.position, e.pointerId);
-                break;
-        }
-    }
-}
-
 // --record FILE: a link for FILE.link and FILE.url, else the JSON recording.
 bool SaveRecording(const std::string& path, const InputRecording& recording,
                    const std::vector<LevelResult>& results, std::string& error) {
@@ -302,13 +286,13 @@ HeadlessOutcome RunHeadless(const Options& o) {
             if (s.replay) {
                 if (i >= replayFrames) break;
                 dt = s.replay->frames[i].dt;
-                Push(s.replay->frames[i].events);
+                PushRecordedFrame(s.replay->frames[i]);
             } else if (o.autoplay) {
                 bot.BeforeFrame(w.arena, dt);
             }
             scene.Frame(dt);
             ++out.frames;
-            if (!o.record.empty()) recording.AddFrame(dt, engine::Input::frameEvents());
+            if (!o.record.empty()) recording.AddInputFrame(dt);
             if (check && !check->AfterFrame(w.report->hashes(), out.frames, out.error)) {
                 out.exitCode = kExitFailed;
                 break;
@@ -482,14 +466,14 @@ int RunWindowed(const Options& o, const Setup& s) {
                 break;
             }
             dt = s.replay->frames[replayIndex].dt;
-            Push(s.replay->frames[replayIndex].events);
+            PushRecordedFrame(s.replay->frames[replayIndex]);
             ++replayIndex;
         } else if (o.autoplay) {
             bot.BeforeFrame(w.arena, dt);
         }
         scene.Frame(dt);
         ++frames;
-        if (!s.replay) recording.AddFrame(dt, engine::Input::frameEvents());
+        if (!s.replay) recording.AddInputFrame(dt);
         window->SwapBuffers();
         for (; printed < w.report->results().size(); ++printed)
             std::printf("%s\n", w.report->results()[printed].Line().c_str());

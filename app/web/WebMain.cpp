@@ -228,7 +228,7 @@ struct WebGame {
         }
         for (int i = 0; i < steps && !done; ++i) {
             const RecordedFrame& f = recorded[replayFrame];
-            for (const engine::PointerEvent& e : f.events) Push(e);
+            PushRecordedFrame(f);
             scene->Frame(f.dt, i + 1 == steps);
             ++replayFrame;
             NoteBaseHits();
@@ -244,20 +244,6 @@ struct WebGame {
         ++frames;
         // The last picture and the verdict stay for the page.
         return !done;
-    }
-
-    static void Push(const engine::PointerEvent& e) {
-        switch (e.type) {
-            case engine::PointerEventType::Down:
-                engine::Input::PushPointerDown(e.position, e.pointerId);
-                break;
-            case engine::PointerEventType::Move:
-                engine::Input::PushPointerMove(e.position, e.pointerId);
-                break;
-            case engine::PointerEventType::Up:
-                engine::Input::PushPointerUp(e.position, e.pointerId);
-                break;
-        }
     }
 
     // The duel so far as a link's payload; empty with `error` when it cannot
@@ -282,7 +268,7 @@ struct WebGame {
     void Step(float dt, bool draw) {
         if (options.autoplay) bot->BeforeFrame(world.arena, dt);
         scene->Frame(dt, draw);
-        recording.AddFrame(dt, engine::Input::frameEvents());
+        recording.AddInputFrame(dt);
         if (engine::Input::screenSize() !=
             glm::ivec2(recording.screenWidth, recording.screenHeight))
             recordingReplayable = false;

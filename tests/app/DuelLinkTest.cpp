@@ -85,12 +85,13 @@ TEST_F(DuelLinkTest, PayloadKeepsEveryValueExactly) {
     link.levelShown = 8;
     using T = engine::PointerEventType;
     const float odd = 0.1f;
+    // With a second finger, key presses and focus changes.
     link.recording.frames = {
-        {1.0f / 60.0f, {{T::Down, {100.0f, 200.0f}, 0}}},
-        {1.0f / 60.0f, {{T::Move, {100.125f, -3.5f}, 0}, {T::Move, {odd, -0.0f}, 0}}},
-        {0.031f, {}},
-        {0.031f, {{T::Up, {-99999.0f, 1.0e-7f}, 0}}},
-        {0.0f, {}},
+        {1.0f / 60.0f, {{T::Down, {100.0f, 200.0f}, 0}}, {}, {}},
+        {1.0f / 60.0f, {{T::Move, {100.125f, -3.5f}, 0}, {T::Move, {odd, -0.0f}, 3}}, {27}, {}},
+        {0.031f, {}, {}, {false, true}},
+        {0.031f, {{T::Up, {-99999.0f, 1.0e-7f}, 0}}, {96, 0x40000052}, {true}},
+        {0.0f, {}, {}, {}},
     };
     const std::vector<std::uint8_t> payload = link.Payload();
     std::string error;
@@ -110,9 +111,12 @@ TEST_F(DuelLinkTest, PayloadKeepsEveryValueExactly) {
         const RecordedFrame& a = link.recording.frames[i];
         const RecordedFrame& b = back->recording.frames[i];
         EXPECT_EQ(std::bit_cast<std::uint32_t>(a.dt), std::bit_cast<std::uint32_t>(b.dt)) << i;
+        EXPECT_EQ(a.keys, b.keys) << i;
+        EXPECT_EQ(a.focus, b.focus) << i;
         ASSERT_EQ(a.events.size(), b.events.size()) << i;
         for (std::size_t j = 0; j < a.events.size(); ++j) {
             EXPECT_EQ(a.events[j].type, b.events[j].type);
+            EXPECT_EQ(a.events[j].pointerId, b.events[j].pointerId);
             EXPECT_EQ(std::bit_cast<std::uint32_t>(a.events[j].position.x),
                       std::bit_cast<std::uint32_t>(b.events[j].position.x));
             EXPECT_EQ(std::bit_cast<std::uint32_t>(a.events[j].position.y),
@@ -181,6 +185,45 @@ TEST_F(DuelLinkTest, TamperedLinkReportsTheSecondItDivergesAt) {
     EXPECT_LE(diverged, static_cast<int>(recorded.hashes.size())) << r.error;
 }
 
+// Key presses and focus changes are played back with the pointer: an
+// Escape, or the window losing the focus, in the middle of the duel pauses
+// the replay there, from a link and from a JSON recording alike.
+TEST_F(DuelLinkTest, RecordedKeysAndFocusChangesPauseTheReplay) {
+    HeadlessOutcome recorded;
+    std::string error;
+    const std::optional<DuelLink> link = DuelLink::FromLink(RecordLink(3, recorded), "t", error);
+    ASSERT_TRUE(link) << error;
+    ASSERT_GE(recorded.hashes.size(), 8u);
+    // Frame 400 ends at 6.67 game seconds: 6 hashes are met before the pause.
+    const std::size_t at = 400;
+    for (bool keyPress : {true, false}) {
+        for (bool asJson : {true, false}) {
+            SCOPED_TRACE(std::string(keyPress ? "Escape" : "focus lost") +
+                         (asJson ? ", JSON" : ", link"));
+            DuelLink changed = *link;
+            if (keyPress)
+                changed.recording.frames[at].keys.push_back(27);
+            else
+                changed.recording.frames[at].focus.push_back(false);
+            std::string arg = changed.ToLink("");
+            if (asJson) {
+                arg = (dir / "paused.json").string();
+                ASSERT_TRUE(changed.recording.Save(arg, error)) << error;
+                const std::optional<InputRecording> back = InputRecording::Load(arg, error);
+                ASSERT_TRUE(back) << error;
+                EXPECT_EQ(back->frames[at].keys, changed.recording.frames[at].keys);
+                EXPECT_EQ(back->frames[at].focus, changed.recording.frames[at].focus);
+            }
+            HeadlessOutcome r = Replay(arg);
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_NE(r.error.find(fmt::format("with 6 of its {} state hashes reached",
+                                               recorded.hashes.size())),
+                      std::string::npos)
+                << r.error;
+        }
+    }
+}
+
 // A link made on other assets is refused before it plays; a file that only
 // changes its layout keeps the digest.
 TEST_F(DuelLinkTest, OtherAssetsAreRefusedUpFront) {
@@ -208,7 +251,8 @@ TEST_F(DuelLinkTest, OtherAssetsAreRefusedUpFront) {
 // what is wrong, before anything past the caps is made.
 TEST_F(DuelLinkTest, BrokenLinksAreRefusedWithOneLine) {
     DuelLink small;
-    small.recording.frames = {{1.0f / 60.0f, {{engine::PointerEventType::Down, {1.0f, 2.0f}, 0}}}};
+    small.recording.frames = {
+        {1.0f / 60.0f, {{engine::PointerEventType::Down, {1.0f, 2.0f}, 0}}, {}, {}}};
     const std::vector<std::uint8_t> good = small.Payload();
     auto changed = [&](std::size_t at, std::uint8_t value) {
         std::vector<std::uint8_t> p = good;

@@ -564,7 +564,7 @@ function linkOf(payload) {
   return '#duel=' + Buffer.concat([Buffer.from(head), zlib.deflateRawSync(payload)]).toString('base64url');
 }
 
-// Walks a payload to its frames: where the first press (event type 0) after
+// Walks a payload (app/DuelLink.h) to its frames: where the first press (event type 0) after
 // `afterSeconds` of recorded time lies, and the game second it falls in.
 function pressAfter(payload, afterSeconds) {
   let at = 0;
@@ -586,11 +586,16 @@ function pressAfter(payload, afterSeconds) {
     const head = varint();
     if (head & 1) { dt = payload.readFloatLE(at); at += 4; }
     time += dt;
-    for (let e = 0; e < Math.floor(head / 2); ++e) {
+    for (let e = 0; e < Math.floor(head / 4); ++e) {
       const type = at;
       ++at;
+      if (payload[type] & 4) varint();  // another pointer's id
       for (let axis = 0; axis < 2; ++axis) if (varint() === 1) at += 4;
       if (payload[type] === 0 && time > afterSeconds) return { offset: type, second: Math.floor(time) + 1 };
+    }
+    if (head & 2) {
+      for (let k = varint(); k > 0; --k) varint();  // keys
+      at += varint();                               // focus changes
     }
   }
   assert.fail(`no press after ${afterSeconds} s in the recording`);
