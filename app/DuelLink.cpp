@@ -38,7 +38,9 @@ float BitsFloat(std::uint32_t u) {
 // pointer other than the first follows (its id).
 constexpr std::uint8_t kOtherPointer = 4;
 // Coordinates are kept in eighths of a pixel when they are exact multiples.
-constexpr float kCoordinateSteps = 8.0f;
+constexpr double kCoordinateSteps = 8.0;
+// Frame times: whole 1/960 s when exact (the browser build's real clock).
+constexpr double kFrameTimeSteps = 960.0;
 
 // Writes the payload.
 class Writer {
@@ -143,13 +145,14 @@ std::int64_t Unzigzag(std::uint64_t v) {
     return static_cast<std::int64_t>(v >> 1) ^ -static_cast<std::int64_t>(v & 1);
 }
 
-// The coordinate in eighths of a pixel when that is exact.
-std::optional<std::int64_t> Steps(float v) {
-    const double scaled = static_cast<double>(v) * kCoordinateSteps;
+// `v` in whole `steps` per unit when that is exact: eighths of a pixel for
+// coordinates, 1/960 s for frame times.
+std::optional<std::int64_t> Steps(float v, double steps = kCoordinateSteps) {
+    const double scaled = static_cast<double>(v) * steps;
     if (!std::isfinite(scaled) || std::abs(scaled) > 1.0e9) return std::nullopt;
     const std::int64_t whole = static_cast<std::int64_t>(std::nearbyint(scaled));
     // What the reader makes of it, compared bitwise: -0 takes the other path.
-    const float back = static_cast<float>(static_cast<double>(whole) / kCoordinateSteps);
+    const float back = static_cast<float>(static_cast<double>(whole) / steps);
     if (FloatBits(back) != FloatBits(v)) return std::nullopt;
     return whole;
 }
@@ -278,7 +281,14 @@ std::vector<std::uint8_t> DuelLink::Payload() const {
         const bool extras = !f.keys.empty() || !f.focus.empty();
         w.Varint((static_cast<std::uint64_t>(f.events.size()) << 2) | (extras ? 2 : 0) |
                  (changed ? 1 : 0));
-        if (changed) w.Fixed32(FloatBits(f.dt));
+        if (changed) {
+            if (const std::optional<std::int64_t> q = Steps(f.dt, kFrameTimeSteps)) {
+                w.Varint(static_cast<std::uint64_t>(*q) << 1);
+            } else {
+                w.Varint(1);
+                w.Fixed32(FloatBits(f.dt));
+            }
+        }
         dt = f.dt;
         for (const engine::PointerEvent& e : f.events) {
             const bool other = e.pointerId != 0;
@@ -341,9 +351,18 @@ std::optional<DuelLink> DuelLink::FromPayload(const std::uint8_t* data, std::siz
             break;
         }
         if (head & 1) {
-            std::uint32_t bits = 0;
-            if (!r.Fixed32("frame time", bits)) break;
-            dt = BitsFloat(bits);
+            std::uint64_t code = 0;
+            if (!r.Varint("frame time", code)) break;
+            if (code == 1) {
+                std::uint32_t bits = 0;
+                if (!r.Fixed32("frame time", bits)) break;
+                dt = BitsFloat(bits);
+            } else if (code & 1 || (code >> 1) > 1000000) {
+                r.Fail(fmt::format("frames[{}].dt", i), fmt::format("unknown code {}", code));
+                break;
+            } else {
+                dt = static_cast<float>(static_cast<double>(code >> 1) / kFrameTimeSteps);
+            }
             if (!(dt >= 0.0f && dt <= InputRecording::kMaxFrameSeconds)) {
                 r.Fail(fmt::format("frames[{}].dt", i),
                        fmt::format("expected 0 to {} seconds", InputRecording::kMaxFrameSeconds));

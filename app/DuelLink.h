@@ -17,8 +17,9 @@
 //   hash count, hashes (8 bytes each), frame count, frames.
 //
 // A frame is a head (events << 2 | keys or focus follow << 1 | dt changed),
-// the frame time as float bits when it changed from the previous frame (the
-// first frame's previous is 1/60 s), its events, then (when flagged) the
+// the frame time when it changed from the previous frame (the first frame's
+// previous is 1/60 s: whole 1/960 s as q << 1, any other as a 1 and its float
+// bits), its events, then (when flagged) the
 // count and codes of its key presses and the count and bytes (1: back) of its
 // focus changes. An event is a type byte (0 down, 1 move, 2 up; plus 4 when
 // the pointer id, a pointer other than the first, follows) and x and y. A

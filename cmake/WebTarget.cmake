@@ -14,7 +14,8 @@ target_link_options(paintduel PRIVATE
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${_font}@${_font}")
 file(GLOB_RECURSE _assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
-set_property(TARGET paintduel APPEND PROPERTY LINK_DEPENDS ${_assets})
+# The page is copied after the link: a change to it links again.
+set_property(TARGET paintduel APPEND PROPERTY LINK_DEPENDS ${_assets} ${CMAKE_SOURCE_DIR}/web/index.html)
 add_custom_command(TARGET paintduel POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/index.html
           ${PAINTDUEL_WEB_OUT}/index.html)

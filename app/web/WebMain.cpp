@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -89,6 +90,8 @@
 namespace {
 
 constexpr float kVirtualFrame = 1.0f / 60.0f;
+// Frame times on the real clock are whole steps of 1/kFrameTimeSteps s.
+constexpr double kFrameTimeSteps = 960.0;
 // A picture at least every second of game time.
 constexpr int kMaxStepsPerFrame = 60;
 // Frame times kept per kind of picture in frame-times mode.
@@ -155,6 +158,7 @@ struct WebGame {
     InputRecording recording;
     bool recordingReplayable = true;
     ShareButtons share;
+    double frameTimeCarry = 0.0;
 
     bool Frame(float dt) {
         if (floor) return TimedFrame(dt);
@@ -163,7 +167,7 @@ struct WebGame {
             for (int i = 0; i < stepsPerFrame && !done; ++i)
                 Step(kVirtualFrame, i + 1 == stepsPerFrame);
         } else {
-            Step(dt, true);
+            Step(RealFrameTime(dt), true);
         }
         ++frames;
         fpsClock += dt;
@@ -262,6 +266,18 @@ struct WebGame {
             return {};
         }
         return payload;
+    }
+
+    // A frame's time on the real clock in whole 1/960 s, the rest carried
+    // to the next frame: the game keeps up with the clock, and a steady
+    // display (60, 120 or 144 Hz) gives one frame time over and over, which
+    // keeps a shared duel's link short (the time is stored only when it
+    // changes).
+    float RealFrameTime(float dt) {
+        const double t = static_cast<double>(dt) + frameTimeCarry;
+        const double whole = std::round(t * kFrameTimeSteps) / kFrameTimeSteps;
+        frameTimeCarry = t - whole;
+        return static_cast<float>(whole);
     }
 
     // One game frame; sound follows the drawn frames only.

@@ -72,7 +72,8 @@ protected:
 };
 
 // Every value survives the trip bit for bit: frame times that change and
-// repeat, coordinates in whole and eighth pixels, and ones that are neither.
+// repeat (whole 1/960 s and others), coordinates in whole and eighth pixels, and ones that are
+// neither.
 TEST_F(DuelLinkTest, PayloadKeepsEveryValueExactly) {
     DuelLink link;
     link.recording.seed = 4000000000u;
@@ -92,6 +93,7 @@ TEST_F(DuelLinkTest, PayloadKeepsEveryValueExactly) {
         {0.031f, {}, {}, {false, true}},
         {0.031f, {{T::Up, {-99999.0f, 1.0e-7f}, 0}}, {96, 0x40000052}, {true}},
         {0.0f, {}, {}, {}},
+        {static_cast<float>(17.0 / 960.0), {}, {}, {}},
     };
     const std::vector<std::uint8_t> payload = link.Payload();
     std::string error;

@@ -579,23 +579,29 @@ function pressAfter(payload, afterSeconds) {
   for (let i = 0; i < 4; ++i) varint();  // seed, level, screen
   at += 9;                                // digest, outcome
   varint();                               // level shown
-  at += 8 * varint();                     // hashes
+  const hashes = varint();
+  at += 8 * hashes;
   const frames = varint();
   let dt = 1 / 60, time = 0;
   for (let f = 0; f < frames; ++f) {
     const head = varint();
-    if (head & 1) { dt = payload.readFloatLE(at); at += 4; }
+    if (head & 1) {
+      const code = varint();
+      if (code === 1) { dt = payload.readFloatLE(at); at += 4; } else dt = code / 2 / 960;
+    }
     time += dt;
     for (let e = 0; e < Math.floor(head / 4); ++e) {
       const type = at;
       ++at;
       if (payload[type] & 4) varint();  // another pointer's id
-      for (let axis = 0; axis < 2; ++axis) if (varint() === 1) at += 4;
+      varint();  // x
+      varint();  // y
       if (payload[type] === 0 && time > afterSeconds) return { offset: type, second: Math.floor(time) + 1 };
     }
     if (head & 2) {
       for (let k = varint(); k > 0; --k) varint();  // keys
-      at += varint();                               // focus changes
+      const focus = varint();                       // focus changes, a byte each
+      at += focus;
     }
   }
   assert.fail(`no press after ${afterSeconds} s in the recording`);
@@ -615,6 +621,7 @@ check('duel links recorded by the GCC and clang desktop builds verify here; a ch
   for (const [compiler, bin] of nativeBuilds()) {
     const link = nativeLink(bin, 4);
     assert.ok(link.length <= 1500, `${compiler}: a one-level bot duel fits in 1500 characters (${link.length})`);
+    console.log(`  ${compiler}: a ${link.length}-character link`);
     const { page, s, banner } = await playLink(context, base, link.slice(link.indexOf('#')));
     assert.equal(s.replay.verified, true, `${compiler}: ${JSON.stringify(s.replay)}`);
     assert.equal(s.replay.frame, s.replay.frames, `${compiler}: every recorded frame played`);
@@ -625,10 +632,10 @@ check('duel links recorded by the GCC and clang desktop builds verify here; a ch
     assert.deepEqual(page.errors, []);
     await page.close();
   }
-  // One byte changed: a press after game second 5 becomes a move.
+  // One byte changed: a press after game second 3 becomes a move.
   const [, gcc] = NATIVE[0];
   const payload = linkPayload(nativeLink(gcc, 4));
-  const press = pressAfter(payload, 5);
+  const press = pressAfter(payload, 3);
   payload[press.offset] = 1;
   const tampered = linkOf(payload);
   const { page, s, banner } = await playLink(context, base, tampered);
@@ -639,6 +646,7 @@ check('duel links recorded by the GCC and clang desktop builds verify here; a ch
   const native = nativeReplay(gcc, `https://host/${tampered}`);
   assert.equal(native.code, 1, native.err);
   assert.ok(native.err.includes(`(game second ${second})`), `the desktop build names the same second: ${native.err}`);
+  console.log(`  a press of second ${press.second} made a move: both builds part from the duel at second ${second}`);
 });
 
 check('a duel recorded here verifies in the GCC and clang desktop builds (shared through the clipboard)', async (context, base) => {
@@ -684,6 +692,8 @@ check('the pause panel\'s SHARE button uses the Web Share API where there is one
   const data = await page.evaluate(() => window.sharedData);
   assert.equal((await page.evaluate(() => window.paintduelLastShare)).via, 'share');
   assert.ok(data.url.startsWith(`${base}/#duel=`), data.url);
+  const seconds = (await state(page)).time;
+  console.log(`  ${seconds.toFixed(1)} game seconds on the real clock: a ${data.url.length - base.length - 1}-character fragment`);
   assert.deepEqual(page.errors, []);
   await page.close();
   const played = await playLink(context, base, data.url.slice(data.url.indexOf('#')));
