@@ -627,7 +627,7 @@ check('duel links recorded by the GCC and clang desktop builds verify here; a ch
     assert.equal(s.replay.frame, s.replay.frames, `${compiler}: every recorded frame played`);
     assert.ok(s.replay.checked >= 5, `${compiler}: ${s.replay.checked} seconds checked`);
     assert.deepEqual(s.pixels, [768, 1024], `${compiler}: played at the recorded screen size`);
-    assert.match(banner, /replay · level 1 · (you|the computer) won · verified/, compiler);
+    assert.match(banner, /replay · level 1 · the (player|computer) won · verified/, compiler);
     assert.deepEqual(await page.evaluate(() => indexedDB.databases()), [], 'the browser\'s storage is not touched');
     assert.deepEqual(page.errors, []);
     await page.close();
