@@ -8,12 +8,14 @@ target_link_libraries(paintduel PRIVATE paintduel_app)
 set_target_properties(paintduel PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${PAINTDUEL_WEB_OUT})
 target_link_options(paintduel PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
-  -sEXPORTED_FUNCTIONS=_main,_paintduel_state,_paintduel_screen,_paintduel_pictures -sEXPORTED_RUNTIME_METHODS=UTF8ToString
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_paintduel_state,_paintduel_screen,_paintduel_pictures,_paintduel_link_unwrap,_paintduel_link_wrap,_paintduel_replay_speed,_paintduel_share
+  -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8,callMain
   -sFORCE_FILESYSTEM=1 -lidbfs.js -lopenal
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${_font}@${_font}")
 file(GLOB_RECURSE _assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
-set_property(TARGET paintduel APPEND PROPERTY LINK_DEPENDS ${_assets})
+# The page is copied after the link: a change to it links again.
+set_property(TARGET paintduel APPEND PROPERTY LINK_DEPENDS ${_assets} ${CMAKE_SOURCE_DIR}/web/index.html)
 add_custom_command(TARGET paintduel POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/index.html
           ${PAINTDUEL_WEB_OUT}/index.html)

@@ -25,7 +25,9 @@ bool Same(const InputRecording& a, const InputRecording& b) {
     for (std::size_t i = 0; i < a.frames.size(); ++i) {
         const RecordedFrame& x = a.frames[i];
         const RecordedFrame& y = b.frames[i];
-        if (x.dt != y.dt || x.events.size() != y.events.size()) return false;
+        if (x.dt != y.dt || x.events.size() != y.events.size() || x.keys != y.keys ||
+            x.focus != y.focus)
+            return false;
         for (std::size_t j = 0; j < x.events.size(); ++j)
             if (x.events[j].type != y.events[j].type ||
                 x.events[j].position.x != y.events[j].position.x ||

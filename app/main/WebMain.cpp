@@ -16,12 +16,29 @@
 // "frameTimes". ?skip=ui,particles (--skip-draw LIST) leaves parts of the
 // game's picture out: opaque, rigs, blended, sprites, lines, particles,
 // world (all of those), ui, or all (nothing drawn: the game's own work).
+//
+// A duel link (#duel=... in the page's address, app/DuelLink.h) is opened by
+// the page before the game starts: it hands the fragment to
+// paintduel_link_unwrap, inflates what that leaves in /link (the browser's
+// DecompressionStream, never past the size the link declares) and starts
+// the game with --replay-payload FILE. The game then plays the recording
+// back in a data folder in memory (/replay-data; the player's saves are not
+// read or written), checks every second's state hash and reports "verified"
+// or the second it parted at in its state; the page shows the banner and
+// the speed control (paintduel_replay_speed). Otherwise the game records
+// what is played, and the SHARE buttons (and paintduel_share) hand the
+// payload of the duel so far to the page's paintduelShare, which deflates
+// it, wraps it with paintduel_link_wrap and shares or copies the link.
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -34,10 +51,15 @@
 #include "app/arena/ArenaConfig.h"
 #include "app/game/DuelReport.h"
 #include "app/game/GameWorld.h"
+#include "app/panels/PausePanel.h"
+#include "app/panels/ShareButtons.h"
 #include "app/players/ScreenView.h"
 #include "app/session/Autoplayer.h"
+#include "app/session/DuelLink.h"
 #include "app/session/GameRunner.h"
+#include "app/session/InputRecording.h"
 #include "app/session/Options.h"
+#include "app/session/ReplayCheck.h"
 #include "app/sound/DuelSounds.h"
 #include "app/sound/SoundBank.h"
 #include "combatants/AI.h"
@@ -45,24 +67,31 @@
 #include "engine/audio/Audio.h"
 #include "engine/platform/AnalyticsSink.h"
 #include "engine/platform/Gl.h"
+#include "engine/platform/Input.h"
 #include "engine/platform/Window.h"
 #include "engine/platform/web/WebFrameLoop.h"
 #include "engine/platform/web/WebWindow.h"
 #include "engine/render/FullScreenQuad.h"
 #include "engine/render/GlObjects.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/runtime/GameObject.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Paths.h"
 #include "engine/runtime/Random.h"
 #include "engine/runtime/Scene.h"
 #include "engine/runtime/Settings.h"
 #include "engine/runtime/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "flow/LevelLoader.h"
+#include "flow/LevelManager.h"
 
 namespace {
 
 constexpr float kVirtualFrame = 1.0f / 60.0f;
+// Frame times on the real clock are whole steps of 1/kFrameTimeSteps s.
+constexpr double kFrameTimeSteps = 960.0;
 // A picture at least every second of game time.
 constexpr int kMaxStepsPerFrame = 60;
 // Frame times kept per kind of picture in frame-times mode.
@@ -115,13 +144,30 @@ struct WebGame {
     double firstHitTime = -1.0;
     int lastHealth[2] = {-1, -1};
 
+    // Playing a duel link back: the link, its check, the next frame, the
+    // speed (recorded frames per frame of the page's time: 0 paused, 1, 2
+    // or 4) and the recorded time not yet played.
+    std::optional<DuelLink> replay;
+    std::unique_ptr<ReplayCheck> check;
+    std::size_t replayFrame = 0;
+    int replaySpeed = 1;
+    double replayDue = 0.0;
+    std::string replayError;
+    // Otherwise the duel as it is played, for the share buttons; a screen
+    // that changes size on the way makes it one no link can replay.
+    InputRecording recording;
+    bool recordingReplayable = true;
+    ShareButtons share;
+    double frameTimeCarry = 0.0;
+
     bool Frame(float dt) {
         if (floor) return TimedFrame(dt);
+        if (replay) return ReplayFrame(dt);
         if (stepsPerFrame > 0) {
             for (int i = 0; i < stepsPerFrame && !done; ++i)
                 Step(kVirtualFrame, i + 1 == stepsPerFrame);
         } else {
-            Step(dt, true);
+            Step(RealFrameTime(dt), true);
         }
         ++frames;
         fpsClock += dt;
@@ -170,10 +216,78 @@ struct WebGame {
         return !done;
     }
 
+    // Plays the recording on: at the page's time times the speed, or with
+    // ?steps=N, N times the speed frames per picture.
+    bool ReplayFrame(float dt) {
+        const std::vector<RecordedFrame>& recorded = replay->recording.frames;
+        int steps = 0;
+        if (stepsPerFrame > 0) {
+            steps = stepsPerFrame * replaySpeed;
+        } else {
+            // A slow page falls behind rather than running ever longer frames.
+            replayDue = std::min(replayDue + static_cast<double>(dt) * replaySpeed, 0.25);
+            for (std::size_t i = replayFrame; i < recorded.size() && replayDue >= recorded[i].dt;
+                 ++i, ++steps)
+                replayDue -= recorded[i].dt;
+        }
+        for (int i = 0; i < steps && !done; ++i) {
+            const RecordedFrame& f = recorded[replayFrame];
+            PushRecordedFrame(f);
+            scene->Frame(f.dt, i + 1 == steps);
+            ++replayFrame;
+            NoteBaseHits();
+            if (!check->AfterFrame(world.report->hashes(), static_cast<int>(replayFrame),
+                                   replayError)) {
+                done = true;
+            } else if (replayFrame == recorded.size()) {
+                check->AtEnd(static_cast<int>(replayFrame), replayError);
+                done = true;
+            }
+        }
+        if (done && !replayError.empty()) std::fprintf(stderr, "%s\n", replayError.c_str());
+        ++frames;
+        // The last picture and the verdict stay for the page.
+        return !done;
+    }
+
+    // The duel so far as a link's payload; empty with `error` when it cannot
+    // be one.
+    std::vector<std::uint8_t> SharePayload(std::string& error) const {
+        if (!recordingReplayable) {
+            error = "the screen changed size during this duel, so no link can replay it";
+            return {};
+        }
+        const DuelLink link = DuelLinkOf(recording, world.report->hashes(), world.report->results(),
+                                         engine::Paths::AssetsDir());
+        std::vector<std::uint8_t> payload = link.Payload();
+        if (payload.size() > DuelLink::kMaxInflatedBytes ||
+            recording.frames.size() > DuelLink::kMaxFrames) {
+            error = "this duel is longer than a link may hold";
+            return {};
+        }
+        return payload;
+    }
+
+    // A frame's time on the real clock in whole 1/960 s, the rest carried
+    // to the next frame: the game keeps up with the clock, and a steady
+    // display (60, 120 or 144 Hz) gives one frame time over and over, which
+    // keeps a shared duel's link short (the time is stored only when it
+    // changes).
+    float RealFrameTime(float dt) {
+        const double t = static_cast<double>(dt) + frameTimeCarry;
+        const double whole = std::round(t * kFrameTimeSteps) / kFrameTimeSteps;
+        frameTimeCarry = t - whole;
+        return static_cast<float>(whole);
+    }
+
     // One game frame; sound follows the drawn frames only.
     void Step(float dt, bool draw) {
         if (options.autoplay) bot->BeforeFrame(world.arena, dt);
         scene->Frame(dt, draw);
+        recording.AddInputFrame(dt);
+        if (engine::Input::screenSize() !=
+            glm::ivec2(recording.screenWidth, recording.screenHeight))
+            recordingReplayable = false;
         NoteBaseHits();
         for (; printed < world.report->results().size(); ++printed)
             std::printf("%s\n", world.report->results()[printed].Line().c_str());
@@ -223,7 +337,33 @@ struct WebGame {
                           {"drawCalls", drawn.drawCalls},
                           {"uiBatches", ui ? ui->lastBatchCount() : 0}};
         }
+        json replayState = nullptr;
+        if (replay) {
+            const char* outcome[] = {"unfinished", "player", "computer"};
+            replayState = {{"level", replay->levelShown},
+                           {"winner", outcome[static_cast<int>(replay->outcome)]},
+                           {"frame", replayFrame},
+                           {"frames", replay->recording.frames.size()},
+                           {"speed", replaySpeed},
+                           {"checked", check->checked()},
+                           {"verified", done && replayError.empty()},
+                           {"divergedSecond", check->divergedSecond()},
+                           {"error", replayError}};
+        }
+        json pauseAt = nullptr;
+        if (world.pause && world.pause->pauseButton &&
+            world.pause->pauseButton->gameObject().activeInHierarchy()) {
+            const glm::vec2 c = world.pause->pauseButton->GetComponent<engine::RectTransform>()
+                                    ->screenRect()
+                                    .center();
+            pauseAt = {c.x, c.y};
+        }
+        json shareAt = nullptr;
+        if (const std::optional<glm::vec2> at = ShownShareButton(share)) shareAt = {at->x, at->y};
         return json{{"time", engine::Time::time()},
+                    {"replay", replayState},
+                    {"shareButton", shareAt},
+                    {"pauseButton", pauseAt},
                     {"frames", frames},
                     {"firstHitTime", firstHitTime},
                     {"stepsPerFrame", stepsPerFrame},
@@ -293,11 +433,16 @@ bool ParseSkipDraw(const std::string& list, SkipDraw& skip, std::string& error) 
 }
 
 // Takes the page's own options (--steps-per-frame N, --frame-times,
-// --skip-draw LIST) out of the command line; the rest is the game's. False
+// --skip-draw LIST, --replay-payload FILE) out of the command line; the rest is the game's. False
 // with a one-line message on a bad value.
-bool TakePageOptions(int& argc, char** argv, WebGame& game, std::string& error) {
+bool TakePageOptions(int& argc, char** argv, WebGame& game, std::string& payload,
+                     std::string& error) {
     int out = 1;
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--replay-payload") == 0) {
+            payload = i + 1 < argc ? argv[++i] : "";
+            continue;
+        }
         if (std::strcmp(argv[i], "--frame-times") == 0) {
             game.frameTimes = true;
             continue;
@@ -328,18 +473,128 @@ bool TakePageOptions(int& argc, char** argv, WebGame& game, std::string& error) 
     return true;
 }
 
+// How messages about the link name it.
+constexpr const char* kLinkSource = "page address";
+
+// The duel link's payload the page inflated into `path`, checked against
+// the assets here; nothing, with a one-line message, when it cannot play.
+std::optional<DuelLink> ReadPayload(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    std::vector<std::uint8_t> bytes;
+    if (size >= 0 && static_cast<std::size_t>(size) <= DuelLink::kMaxInflatedBytes) {
+        bytes.resize(static_cast<std::size_t>(size));
+        in.seekg(0);
+        in.read(reinterpret_cast<char*>(bytes.data()), size);
+    }
+    if (size < 0 || static_cast<std::size_t>(size) > DuelLink::kMaxInflatedBytes || !in) {
+        error = std::string(kLinkSource) + ": duel link: the inflated payload could not be read";
+        return std::nullopt;
+    }
+    std::optional<DuelLink> link =
+        DuelLink::FromPayload(bytes.data(), bytes.size(), kLinkSource, error);
+    if (!link) return std::nullopt;
+    const std::uint64_t here = DuelAssetDigest(engine::Paths::AssetsDir());
+    if (link->assetDigest != here) {
+        error = fmt::format(
+            "{}: duel link: made with other game assets (digest {:016x}, this page has {:016x}), "
+            "so it would play a different duel here",
+            kLinkSource, link->assetDigest, here);
+        return std::nullopt;
+    }
+    return link;
+}
+
+WebGame* g_game = nullptr;
+
+// Hands the duel so far to the page, which makes the link and shares it.
+void Share() {
+    if (!g_game) return;
+    std::string error;
+    const std::vector<std::uint8_t> payload = g_game->SharePayload(error);
+    if (payload.empty()) {
+        EM_ASM(
+            {
+                if (window.paintduelShareRefused) paintduelShareRefused(UTF8ToString($0));
+            },
+            error.c_str());
+        return;
+    }
+    EM_ASM(
+        {
+            if (window.paintduelShare) paintduelShare(HEAPU8.slice($0, $0 + $1));
+        },
+        payload.data(), static_cast<int>(payload.size()));
+}
+
 }  // namespace
+
+// Called by the page before the game starts: checks a link's fragment and
+// leaves its deflated bytes in /link/deflated for the page to inflate.
+// Returns {"size": inflated size, "file": path} or {"error": one line}; the
+// text lives until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* paintduel_link_unwrap(const char* text) {
+    static std::string out;
+    DuelLink::Wrapped w;
+    std::string error;
+    nlohmann::json r;
+    if (!DuelLink::Unwrap(text ? text : "", kLinkSource, w, error)) {
+        r = {{"error", error}};
+    } else {
+        std::filesystem::create_directories("/link");
+        std::ofstream("/link/deflated", std::ios::binary)
+            .write(reinterpret_cast<const char*>(w.deflated.data()),
+                   static_cast<std::streamsize>(w.deflated.size()));
+        r = {{"size", w.inflatedSize}, {"file", "/link/deflated"}};
+    }
+    out = r.dump();
+    return out.c_str();
+}
+
+// Called by the page: "duel=..." for `size` deflated bytes of a payload of
+// `inflated` bytes. The text lives until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* paintduel_link_wrap(const std::uint8_t* deflated,
+                                                                int size, int inflated) {
+    static std::string out;
+    out = DuelLink::Wrap(deflated, static_cast<std::size_t>(std::max(size, 0)),
+                         static_cast<std::size_t>(std::max(inflated, 0)));
+    return out.c_str();
+}
+
+// Called by the page's speed control: 0 pauses a replay, 1, 2 or 4 plays it
+// at that speed.
+extern "C" EMSCRIPTEN_KEEPALIVE void paintduel_replay_speed(int speed) {
+    if (g_game && (speed == 0 || speed == 1 || speed == 2 || speed == 4))
+        g_game->replaySpeed = speed;
+}
+
+// What the SHARE buttons do, for the page's scripts.
+extern "C" EMSCRIPTEN_KEEPALIVE void paintduel_share() {
+    Share();
+}
 
 int main(int argc, char** argv) {
     engine::Log::SetTerminalLevel(engine::LogLevel::Warning);
     auto game = std::make_unique<WebGame>();
     Options& o = game->options;
-    std::string error, help;
-    if (!TakePageOptions(argc, argv, *game, error)) return Fail(error, 2);
+    std::string error, help, payload;
+    if (!TakePageOptions(argc, argv, *game, payload, error)) return Fail(error, 2);
 
     if (!ParseOptions(argc, argv, o, error, help)) return Fail(error, 2);
     engine::Paths::SetAssetsDir(o.assetsDir.empty() ? "/assets" : o.assetsDir);
     engine::Paths::SetDataDir(o.dataDir.empty() ? "/data" : o.dataDir);
+    if (!payload.empty()) {
+        if (o.autoplay || o.seed || o.levels > 0 || o.maxSeconds > 0.0f)
+            return Fail(
+                "a duel link plays its own recording: the page takes no seed, autoplay, "
+                "levels or max-seconds with it",
+                2);
+        game->replay = ReadPayload(payload, error);
+        if (!game->replay) return Fail(error, 2);
+        // In memory: the player's own saves are neither read nor written.
+        std::filesystem::create_directories("/replay-data");
+        engine::Paths::SetDataDir("/replay-data");
+    }
 
     ArenaConfig config;
     if (!LoadArenaConfig((engine::Paths::AssetsDir() / "arena.json").string(), config, error))
@@ -350,11 +605,19 @@ int main(int argc, char** argv) {
         return Fail(error, 2);
     LevelLoader::Result levels = LevelLoader::LoadDefault();
     if (!levels.ok()) return Fail(levels.error, 2);
-    const std::uint32_t seed = o.seed ? *o.seed : std::random_device{}();
+    const std::uint32_t seed = game->replay ? game->replay->recording.seed
+                               : o.seed     ? *o.seed
+                                            : std::random_device{}();
 
     game->window = engine::Window::Create({});
     if (!game->window) return Fail("no WebGL2 canvas (see the error above)", kExitNoWindow);
+    auto& web = static_cast<engine::WebWindow&>(*game->window);
+    if (game->replay)
+        web.HoldForPlayback(
+            {game->replay->recording.screenWidth, game->replay->recording.screenHeight});
     engine::Settings::Open(engine::Paths::DataDir());
+    if (game->replay)
+        engine::Settings::SetInt(LevelManager::PrefsLevelKey, game->replay->recording.level);
     engine::Random::Seed(seed);
     engine::AnalyticsSink::ClearRecords();
     InstallSoundBank(sounds);
@@ -373,7 +636,22 @@ int main(int argc, char** argv) {
     if (game->skip.ui)
         if (auto* ui = game->scene->GetSystem<engine::UiSystem>()) ui->drawing = false;
 
+    if (game->replay) {
+        game->check = std::make_unique<ReplayCheck>(game->replay->recording, "duel link");
+        // The person's input does not reach a replay, nor does a lost focus
+        // pause it.
+        if (game->world.pause) game->world.pause->pauseOnFocusLoss = false;
+    } else {
+        InputRecording& rec = game->recording;
+        rec.seed = seed;
+        rec.level = LevelManager::StoredLevel();
+        rec.screenWidth = engine::Input::screenSize().x;
+        rec.screenHeight = engine::Input::screenSize().y;
+        game->share = BuildShareButtons(game->world.arena, game->world.pause, [] { Share(); });
+    }
+
     WebGame* g = game.release();
+    g_game = g;
     engine::SetWebStateProvider([g] { return g->State(); });
     engine::SetWebScreenProvider([g] { return ScreenViewJson(LookAtScreen(g->world.arena)); });
     engine::RunWebFrameLoop([g](float dt) { return g->Frame(dt); });

@@ -18,9 +18,12 @@
 #include "app/arena/ArenaConfig.h"
 #include "app/game/GameWorld.h"
 #include "app/panels/PausePanel.h"
+#include "app/panels/ShareButtons.h"
 #include "app/session/Autoplayer.h"
+#include "app/session/DuelLink.h"
 #include "app/session/InputRecording.h"
 #include "app/session/OutputFile.h"
+#include "app/session/ReplayCheck.h"
 #include "app/session/StopSignal.h"
 #include "app/sound/DuelSounds.h"
 #include "app/sound/SoundBank.h"
@@ -172,9 +175,8 @@ bool Prepare(const Options& o, Setup& s, std::string& error) {
     }
     s.levels = levels.levels;
     if (!o.replay.empty()) {
-        s.replay = InputRecording::Load(o.replay, error);
+        s.replay = LoadReplay(o.replay, engine::Paths::AssetsDir(), s.replayName, error);
         if (!s.replay) return false;
-        s.replayName = o.replay;
         s.replayData = std::make_unique<TemporaryDataFolder>();
         if (!s.replayData->Create(error)) return false;
         engine::Paths::SetDataDir(s.replayData->path());
@@ -251,64 +253,13 @@ bool Done(const Options& o, const GameWorld& w) {
     return false;
 }
 
-void Push(const std::vector<engine::PointerEvent>& events) {
-    for (const auto& e : events) {
-        switch (e.type) {
-            case engine::PointerEventType::Down:
-                engine::Input::PushPointerDown(e.position, e.pointerId);
-                break;
-            case engine::PointerEventType::Move:
-                engine::Input::PushPointerMove(e.position, e.pointerId);
-                break;
-            case engine::PointerEventType::Up:
-                engine::Input::PushPointerUp(e.position, e.pointerId);
-                break;
-        }
-    }
+// --record FILE: a link for FILE.link and FILE.url, else the JSON recording.
+bool SaveRecording(const std::string& path, const InputRecording& recording,
+                   const std::vector<LevelResult>& results, std::string& error) {
+    if (!RecordsLink(path)) return recording.Save(path, error);
+    return SaveLink(
+        path, DuelLinkOf(recording, recording.hashes, results, engine::Paths::AssetsDir()), error);
 }
-
-// Compares the state hashes a replay produces with the recorded ones as
-// they appear; the first difference ends the replay.
-class ReplayCheck {
-public:
-    ReplayCheck(const InputRecording& rec, std::string name) : rec_(rec), name_(std::move(name)) {}
-
-    // After each frame; false (with `error`) at the first divergence.
-    bool AfterFrame(const std::vector<std::uint64_t>& produced, int frame, std::string& error) {
-        for (; checked_ < produced.size(); ++checked_) {
-            if (checked_ >= rec_.hashes.size()) {
-                error = fmt::format(
-                    "{}: replay diverged at frame {} (game second {}): expected no state hash "
-                    "(the recording has {}), got {:016x}",
-                    name_, frame, checked_ + 1, rec_.hashes.size(), produced[checked_]);
-                return false;
-            }
-            if (produced[checked_] != rec_.hashes[checked_]) {
-                error = fmt::format(
-                    "{}: replay diverged at frame {} (game second {}): expected state hash "
-                    "{:016x}, got {:016x}",
-                    name_, frame, checked_ + 1, rec_.hashes[checked_], produced[checked_]);
-                return false;
-            }
-        }
-        return true;
-    }
-    // When the frames have run out: every recorded hash must have been met.
-    bool AtEnd(int frames, std::string& error) const {
-        if (checked_ >= rec_.hashes.size()) return true;
-        error = fmt::format(
-            "{}: replay diverged: the recording ended at frame {} with {} of its {} state "
-            "hashes reached",
-            name_, frames, checked_, rec_.hashes.size());
-        return false;
-    }
-    std::size_t checked() const { return checked_; }
-
-private:
-    const InputRecording& rec_;
-    std::string name_;
-    std::size_t checked_ = 0;
-};
 
 // "1 level", "3 levels"; `plural` where adding an s does not do.
 std::string Plural(std::size_t n, const char* word, const char* plural = nullptr) {
@@ -395,13 +346,13 @@ void PlayHeadless(const Options& o, const Setup& s, HeadlessRun& run, HeadlessOu
         if (s.replay) {
             if (i >= replayFrames) break;
             dt = s.replay->frames[i].dt;
-            Push(s.replay->frames[i].events);
+            PushRecordedFrame(s.replay->frames[i]);
         } else if (o.autoplay) {
             bot.BeforeFrame(w.arena, dt);
         }
         scene.Frame(dt);
         ++out.frames;
-        if (!o.record.empty()) run.recording.AddFrame(dt, engine::Input::frameEvents());
+        if (!o.record.empty()) run.recording.AddInputFrame(dt);
         if (run.check && !run.check->AfterFrame(w.report->hashes(), out.frames, out.error)) {
             out.exitCode = kExitFailed;
             break;
@@ -424,8 +375,7 @@ void PlayHeadless(const Options& o, const Setup& s, HeadlessRun& run, HeadlessOu
 
 // The summary line, and the exit code and error of a run that stopped on a
 // signal, a divergence or the safety limit.
-void SummariseHeadless(const Options& o, const Setup& s, const HeadlessRun& run,
-                       HeadlessOutcome& out) {
+void SummariseHeadless(const Options& o, const Setup& s, HeadlessRun& run, HeadlessOutcome& out) {
     const std::string played = Played(out.levels, out.gameSeconds);
     if (run.signal != 0) {
         const std::string name = StopSignal::Name(run.signal);
@@ -482,7 +432,8 @@ HeadlessOutcome RunHeadless(const Options& o) {
     SummariseHeadless(o, s, run, out);
     if (!o.record.empty()) {
         run.recording.hashes = out.hashes;
-        if (std::string error; !run.recording.Save(o.record, error)) FailOnce(out, error);
+        if (std::string error; !SaveRecording(o.record, run.recording, out.levels, error))
+            FailOnce(out, error);
     }
     if (std::string error; !EndSession(error)) FailOnce(out, error);
     return out;
@@ -617,14 +568,14 @@ PlayEnd PlayWindowed(const Options& o, const Setup& s, const engine::WindowDef& 
                 break;
             }
             dt = s.replay->frames[replayIndex].dt;
-            Push(s.replay->frames[replayIndex].events);
+            PushRecordedFrame(s.replay->frames[replayIndex]);
             ++replayIndex;
         } else if (o.autoplay) {
             g.bot.BeforeFrame(g.w.arena, dt);
         }
         g.scene.Frame(dt);
         ++frames;
-        if (!o.record.empty()) recording.AddFrame(dt, engine::Input::frameEvents());
+        if (!s.replay) recording.AddInputFrame(dt);
         window.SwapBuffers();
         for (; printed < g.w.report->results().size(); ++printed)
             std::printf("%s\n", g.w.report->results()[printed].Line().c_str());
@@ -670,6 +621,16 @@ int RunWindowed(const Options& o, const Setup& s) {
     recording.screenWidth = window->pixelSize().x;
     recording.screenHeight = window->pixelSize().y;
     WindowedGame g(o, s);
+    // SHARE prints the duel so far as a link (the window's play is always
+    // recorded for it).
+    ShareButtons share;
+    if (!s.replay)
+        share = BuildShareButtons(g.w.arena, g.w.pause, [&] {
+            const DuelLink link = DuelLinkOf(recording, g.w.report->hashes(), g.w.report->results(),
+                                             engine::Paths::AssetsDir());
+            std::printf("share: %s\n", link.ToLink(kDefaultLinkBase).c_str());
+            std::fflush(stdout);
+        });
     if (screenshot) return RunScreenshot(o, *window, g);
 
     const PlayEnd end = PlayWindowed(o, s, def, *window, g, recording);
@@ -680,7 +641,8 @@ int RunWindowed(const Options& o, const Setup& s) {
     if (end.code != kExitDone && !end.signalled) return Fail(end.error, end.code);
     if (!o.record.empty()) {
         recording.hashes = g.w.report->hashes();
-        if (!recording.Save(o.record, error)) return Fail(error, kExitFailed);
+        if (!SaveRecording(o.record, recording, g.w.report->results(), error))
+            return Fail(error, kExitFailed);
     }
     if (!EndSession(error)) return Fail(error, kExitFailed);
     return end.code == kExitDone ? kExitDone : Fail(end.error, end.code);

@@ -57,8 +57,31 @@ bool ParseHash(const json& v, std::uint64_t& out) {
 
 }  // namespace
 
+void PushRecordedFrame(const RecordedFrame& frame) {
+    for (const auto& e : frame.events) {
+        switch (e.type) {
+            case engine::PointerEventType::Down:
+                engine::Input::PushPointerDown(e.position, e.pointerId);
+                break;
+            case engine::PointerEventType::Move:
+                engine::Input::PushPointerMove(e.position, e.pointerId);
+                break;
+            case engine::PointerEventType::Up:
+                engine::Input::PushPointerUp(e.position, e.pointerId);
+                break;
+        }
+    }
+    for (int key : frame.keys) engine::Input::PushKeyDown(key);
+    for (bool focused : frame.focus) engine::Input::PushFocusChange(focused);
+}
+
 void InputRecording::AddFrame(float dt, const std::vector<engine::PointerEvent>& events) {
-    frames.push_back({dt, events});
+    frames.push_back({dt, events, {}, {}});
+}
+
+void InputRecording::AddInputFrame(float dt) {
+    frames.push_back({dt, engine::Input::frameEvents(), engine::Input::frameKeys(),
+                      engine::Input::frameFocusChanges()});
 }
 
 bool InputRecording::Save(const std::string& path, std::string& error) const {
@@ -79,7 +102,14 @@ bool InputRecording::Save(const std::string& path, std::string& error) const {
         for (const auto& e : f.events)
             events.push_back({static_cast<int>(e.type), e.position.x, e.position.y});
         values += 3 + 4 * f.events.size();
-        list.push_back({f.dt, events});
+        if (f.keys.empty() && f.focus.empty()) {
+            list.push_back({f.dt, events});
+        } else {
+            json focus = json::array();
+            for (bool b : f.focus) focus.push_back(b);
+            list.push_back({f.dt, events, f.keys, focus});
+            values += 2 + f.keys.size() + f.focus.size();
+        }
     }
     doc["frames"] = std::move(list);
     const std::string text = doc.dump() + "\n";
@@ -144,14 +174,17 @@ std::optional<InputRecording> InputRecording::Load(const std::string& path, std:
         for (engine::JsonReader& f : frames) {
             const json& node = f.node();
             double dt = 0.0;
-            if (!node.is_array() || node.size() != 2 || !node[1].is_array()) {
-                f.Fail("", "expected [dt, [events]], got " + engine::JsonShown(node));
+            const bool extras = node.is_array() && node.size() == 4;
+            if (!node.is_array() || (node.size() != 2 && !extras) || !node[1].is_array() ||
+                (extras && (!node[2].is_array() || !node[3].is_array()))) {
+                f.Fail("", "expected [dt, [events]] or [dt, [events], [keys], [focus]], got " +
+                               engine::JsonShown(node));
             } else if (!NumberIn(node[0], 0.0, kMaxFrameSeconds, dt)) {
                 f.Fail("dt", fmt::format("expected 0 to {} seconds, got {}", kMaxFrameSeconds,
                                          engine::JsonShown(node[0])));
             }
             if (!r.ok()) break;
-            RecordedFrame frame{static_cast<float>(dt), {}};
+            RecordedFrame frame{static_cast<float>(dt), {}, {}, {}};
             const json& events = node[1];
             frame.events.reserve(events.size());
             for (std::size_t j = 0; j < events.size(); ++j) {
@@ -173,6 +206,25 @@ std::optional<InputRecording> InputRecording::Load(const std::string& path, std:
                 frame.events.push_back({static_cast<engine::PointerEventType>(type),
                                         {static_cast<float>(x), static_cast<float>(y)},
                                         0});
+            }
+            if (!r.ok()) break;
+            if (extras) {
+                for (const json& k : node[2]) {
+                    long long key = 0;
+                    if (!WholeIn(k, 0, kMaxKey, key)) {
+                        f.Fail("keys", fmt::format("expected key codes 0 to {}, got {}", kMaxKey,
+                                                   engine::JsonShown(k)));
+                        break;
+                    }
+                    frame.keys.push_back(static_cast<int>(key));
+                }
+                for (const json& b : node[3]) {
+                    if (!b.is_boolean()) {
+                        f.Fail("focus", "expected true or false, got " + engine::JsonShown(b));
+                        break;
+                    }
+                    frame.focus.push_back(b.get<bool>());
+                }
             }
             if (!r.ok()) break;
             rec.frames.push_back(std::move(frame));

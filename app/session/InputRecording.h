@@ -8,7 +8,8 @@
 // "level": L, "screen": [w, h], "hashes": ["<16 hex digits>", ...],
 // "frames": [[dt, [[type, x, y], ...]], ...]} with L the stored level counter
 // at the start, type 0 = down, 1 = move, 2 = up and positions in pixels from
-// the bottom left.
+// the bottom left. A frame with key presses or focus changes has them after
+// its events: [dt, [events], [key, ...], [focused, ...]].
 
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +22,14 @@
 struct RecordedFrame {
     float dt = 0.0f;
     std::vector<engine::PointerEvent> events;
+    // Key presses (Escape pauses) and focus changes (true: back), which the
+    // game reacts to as well.
+    std::vector<int> keys;
+    std::vector<bool> focus;
 };
+
+// Queues a recorded frame's input for the next frame, as the window would.
+void PushRecordedFrame(const RecordedFrame& frame);
 
 class InputRecording {
 public:
@@ -34,6 +42,7 @@ public:
     static constexpr double kMaxFrameSeconds = 10.0;
     static constexpr double kMaxCoordinate = 1.0e5;
     static constexpr int kMaxScreen = 16384;
+    static constexpr long long kMaxKey = 0x7fffffff;
 
     std::uint32_t seed = 0;
     int level = 0;  // stored level counter when the recording began
@@ -43,6 +52,8 @@ public:
     std::vector<RecordedFrame> frames;
 
     void AddFrame(float dt, const std::vector<engine::PointerEvent>& events);
+    // A frame with what engine::Input saw in it (pointer, keys, focus).
+    void AddInputFrame(float dt);
     // Writes the file atomically; false with a message on failure, also when
     // the recording is larger than Load accepts.
     bool Save(const std::string& path, std::string& error) const;

@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/session/CommandLine.h"
+#include "app/session/DuelLink.h"
 #include "app/session/OutputFile.h"
 #include "engine/render/Screenshot.h"
 #include "engine/runtime/Log.h"
@@ -60,8 +61,11 @@ void AddOptions(CLI::App& app, Options& out, Texts& texts) {
                    "Render offscreen and write this .png or .jpg at --at seconds");
     app.add_option("--at", out.at, "Game seconds at which the screenshot is taken");
     app.add_option("--record", out.record,
-                   "Keep the pointer input with its frame times in this file");
-    app.add_option("--replay", out.replay, "Play back pointer input recorded with --record");
+                   "Keep the pointer input with its frame times in this file (FILE.link or "
+                   "FILE.url: as a duel link, one line http://127.0.0.1:8000/#duel=...)");
+    app.add_option("--replay", out.replay,
+                   "Play back and verify a recording made with --record: its file, a duel link "
+                   "('https://host/#duel=...') or a file holding one");
     app.add_option("--max-seconds", out.maxSeconds, "Headless: stop after this much game time");
     app.add_option("--debug-view", out.debugScreenshotPanel,
                    "Open a view for the screenshot: menu or gui (debug views), or pause (the "
@@ -170,7 +174,8 @@ bool CheckPaths(const Options& out, std::string& error) {
         return false;
     }
     if (!out.record.empty() && !CheckOutputFile("--record", out.record, error)) return false;
-    if (!out.replay.empty() && !fs::is_regular_file(out.replay, ec)) {
+    if (!out.replay.empty() && !DuelLink::LooksLikeLink(out.replay) &&
+        !fs::is_regular_file(out.replay, ec)) {
         error = "--replay: " + out.replay + " is not a readable file";
         return false;
     }

@@ -14,6 +14,7 @@ struct State {
     std::vector<int> keyQueue;
     std::vector<int> keysDown;
     std::vector<bool> focusQueue;
+    std::vector<bool> focusFrame;
     bool focused = true;
     bool focusWentAway = false;
     bool down = false;
@@ -53,6 +54,7 @@ void Input::BeginFrame() {
         if (s.focused && !f) s.focusWentAway = true;
         s.focused = f;
     }
+    s.focusFrame.swap(s.focusQueue);
     s.focusQueue.clear();
     s.down = s.up = false;
     s.suppressed = false;
@@ -101,6 +103,9 @@ const std::vector<PointerEvent>& Input::frameEvents() {
 void Input::PushKeyDown(int key) {
     state().keyQueue.push_back(key);
 }
+const std::vector<int>& Input::frameKeys() {
+    return state().keysDown;
+}
 bool Input::keyWentDown(int key) {
     const auto& keys = state().keysDown;
     return std::find(keys.begin(), keys.end(), key) != keys.end();
@@ -108,6 +113,9 @@ bool Input::keyWentDown(int key) {
 
 void Input::PushFocusChange(bool focused) {
     state().focusQueue.push_back(focused);
+}
+const std::vector<bool>& Input::frameFocusChanges() {
+    return state().focusFrame;
 }
 bool Input::focusWentAway() {
     return state().focusWentAway;

@@ -51,6 +51,8 @@ public:
     // e.g. '`'; SDL keycodes otherwise), queued like pointer events. Only
     // presses are kept; key repeats are not queued by the window.
     static void PushKeyDown(int key);
+    // The key presses of this frame, in order (for recordings).
+    static const std::vector<int>& frameKeys();
     // True when `key` was pressed in this frame.
     static bool keyWentDown(int key);
     // Escape, and the platform's back action (the backends report it as
@@ -61,6 +63,8 @@ public:
     // the window loses the focus or is minimised (or the app goes to the
     // background) and true when it is back.
     static void PushFocusChange(bool focused);
+    // The focus changes of this frame, in order (for recordings).
+    static const std::vector<bool>& frameFocusChanges();
     // True in the frame in which the window lost the focus or was minimised.
     static bool focusWentAway();
     // Whether the window has the focus (true until told otherwise).

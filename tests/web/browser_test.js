@@ -16,7 +16,9 @@
 'use strict';
 
 const assert = require('node:assert/strict');
+const { execFileSync, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
+const os = require('node:os');
 const path = require('node:path');
 const zlib = require('node:zlib');
 const { chromium } = require('playwright-core');
@@ -502,6 +504,241 @@ check('a person-paced player driving touches wins level 1 in at least 4 of 5 see
                 `(${withoutRing} showed no ring), ${((Date.now() - start) / 1000).toFixed(0)} s`);
   }
   assert.ok(wins >= 4, `won ${wins} of ${PERSON_SEEDS.length} seeds`);
+});
+
+// Duel links between the desktop and the browser builds (app/DuelLink.h).
+// The desktop builds of make test: GCC (the dev preset) and clang.
+const REPO = path.join(__dirname, '..', '..');
+const NATIVE = [['GCC', path.join(REPO, 'build', 'dev', 'paintduel')],
+                ['clang', path.join(REPO, 'build', 'clang', 'paintduel')]];
+
+function nativeBuilds() {
+  for (const [, bin] of NATIVE) {
+    assert.ok(fs.existsSync(bin), `${bin} is missing (the dev and clang presets build it; make test builds both)`);
+  }
+  return NATIVE;
+}
+
+// A seeded bot duel of one level recorded by a desktop build as a link.
+function nativeLink(bin, seed) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'paintduel-link-'));
+  try {
+    execFileSync(bin, ['--headless', '--autoplay', '--levels', '1', '--seed', String(seed),
+                       '--data-dir', path.join(dir, 'data'), '--record', path.join(dir, 'duel.link')],
+                 { stdio: 'pipe' });
+    return fs.readFileSync(path.join(dir, 'duel.link'), 'utf8').trim();
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// A desktop build's replay of a link (given as an argument): its exit code
+// and its output.
+function nativeReplay(bin, link) {
+  const r = spawnSync(bin, ['--headless', '--replay', link], { encoding: 'utf8' });
+  return { code: r.status, out: r.stdout, err: r.stderr };
+}
+
+// The payload inside a link, and a link around a payload: the test's own
+// reading of the format (version byte, LEB128 inflated size, raw deflate,
+// base64url), to change one byte of a real link.
+function linkPayload(link) {
+  const bytes = Buffer.from(link.split('#duel=')[1], 'base64url');
+  let size = 0, at = 1;
+  for (let shift = 0; ; shift += 7) {
+    const b = bytes[at++];
+    size += (b & 0x7f) * 2 ** shift;
+    if (!(b & 0x80)) break;
+  }
+  const payload = zlib.inflateRawSync(bytes.subarray(at));
+  assert.equal(payload.length, size, 'the declared size');
+  return payload;
+}
+
+function linkOf(payload) {
+  const head = [1];
+  for (let v = payload.length; ; v = Math.floor(v / 128)) {
+    head.push((v & 0x7f) | (v >= 128 ? 0x80 : 0));
+    if (v < 128) break;
+  }
+  return '#duel=' + Buffer.concat([Buffer.from(head), zlib.deflateRawSync(payload)]).toString('base64url');
+}
+
+// Walks a payload (app/DuelLink.h) to its frames: where the first press (event type 0) after
+// `afterSeconds` of recorded time lies, and the game second it falls in.
+function pressAfter(payload, afterSeconds) {
+  let at = 0;
+  const varint = () => {
+    let v = 0;
+    for (let shift = 0; ; shift += 7) {
+      const b = payload[at++];
+      v += (b & 0x7f) * 2 ** shift;
+      if (!(b & 0x80)) return v;
+    }
+  };
+  for (let i = 0; i < 4; ++i) varint();  // seed, level, screen
+  at += 9;                                // digest, outcome
+  varint();                               // level shown
+  const hashes = varint();
+  at += 8 * hashes;
+  const frames = varint();
+  let dt = 1 / 60, time = 0;
+  for (let f = 0; f < frames; ++f) {
+    const head = varint();
+    if (head & 1) {
+      const code = varint();
+      if (code === 1) { dt = payload.readFloatLE(at); at += 4; } else dt = code / 2 / 960;
+    }
+    time += dt;
+    for (let e = 0; e < Math.floor(head / 4); ++e) {
+      const type = at;
+      ++at;
+      if (payload[type] & 4) varint();  // another pointer's id
+      varint();  // x
+      varint();  // y
+      if (payload[type] === 0 && time > afterSeconds) return { offset: type, second: Math.floor(time) + 1 };
+    }
+    if (head & 2) {
+      for (let k = varint(); k > 0; --k) varint();  // keys
+      const focus = varint();                       // focus changes, a byte each
+      at += focus;
+    }
+  }
+  assert.fail(`no press after ${afterSeconds} s in the recording`);
+}
+
+// Opens a link's fragment on the page's virtual clock and waits for the
+// verdict; returns the last state and the banner's text.
+async function playLink(context, base, fragment) {
+  const page = await open(context, `${base}/?steps=${STEPS_PER_FRAME}${fragment}`);
+  const s = await until(page, 'the replay\'s verdict', (t) => t.replay && (t.replay.verified || t.replay.divergedSecond > 0), 240000);
+  await page.waitForFunction(() => !/checking/.test(document.getElementById('replay-verdict').textContent), null, { timeout: 5000 });
+  const banner = await page.textContent('#replay');
+  return { page, s, banner };
+}
+
+check('duel links recorded by the GCC and clang desktop builds verify here; a changed press names its second on both sides', async (context, base) => {
+  for (const [compiler, bin] of nativeBuilds()) {
+    const link = nativeLink(bin, 4);
+    assert.ok(link.length <= 1500, `${compiler}: a one-level bot duel fits in 1500 characters (${link.length})`);
+    console.log(`  ${compiler}: a ${link.length}-character link`);
+    const { page, s, banner } = await playLink(context, base, link.slice(link.indexOf('#')));
+    assert.equal(s.replay.verified, true, `${compiler}: ${JSON.stringify(s.replay)}`);
+    assert.equal(s.replay.frame, s.replay.frames, `${compiler}: every recorded frame played`);
+    assert.ok(s.replay.checked >= 5, `${compiler}: ${s.replay.checked} seconds checked`);
+    assert.deepEqual(s.pixels, [768, 1024], `${compiler}: played at the recorded screen size`);
+    assert.match(banner, /replay · level 1 · the (player|computer) won · verified/, compiler);
+    assert.deepEqual(await page.evaluate(() => indexedDB.databases()), [], 'the browser\'s storage is not touched');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  }
+  // One byte changed: a press after game second 3 becomes a move.
+  const [, gcc] = NATIVE[0];
+  const payload = linkPayload(nativeLink(gcc, 4));
+  const press = pressAfter(payload, 3);
+  payload[press.offset] = 1;
+  const tampered = linkOf(payload);
+  const { page, s, banner } = await playLink(context, base, tampered);
+  const second = s.replay.divergedSecond;
+  assert.ok(second >= press.second, `diverges at second ${second}, not before the changed press (second ${press.second})`);
+  assert.ok(banner.includes(`this duel plays differently here from second ${second}`), banner);
+  await page.close();
+  const native = nativeReplay(gcc, `https://host/${tampered}`);
+  assert.equal(native.code, 1, native.err);
+  assert.ok(native.err.includes(`(game second ${second})`), `the desktop build names the same second: ${native.err}`);
+  console.log(`  a press of second ${press.second} made a move: both builds part from the duel at second ${second}`);
+});
+
+check('a duel recorded here verifies in the GCC and clang desktop builds (shared through the clipboard)', async (context, base) => {
+  await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: base });
+  const page = await open(context, `${base}/?autoplay=1&seed=6&levels=1&steps=${STEPS_PER_FRAME}`);
+  const s = await until(page, 'one level played', (t) => t.done, 240000);
+  await page.evaluate(() => { delete window.paintduelLastShare; window.paintduelShareNow(); });
+  await page.waitForFunction(() => window.paintduelLastShare, null, { timeout: 10000 });
+  const shared = await page.evaluate(() => window.paintduelLastShare);
+  assert.equal(shared.via, 'clipboard', 'no Web Share API here: copied');
+  const copied = await page.evaluate(() => navigator.clipboard.readText());
+  assert.equal(copied, shared.url, 'the clipboard holds the link');
+  assert.ok(copied.startsWith(`${base}/#duel=`), copied);
+  assert.match(await page.textContent('#toast'), /Link copied to the clipboard/);
+  await page.close();
+  const line = `level ${s.results[0].level}: winner ${s.results[0].playerWon ? 'player' : 'computer'}`;
+  for (const [compiler, bin] of nativeBuilds()) {
+    const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'paintduel-link-')), 'duel.url');
+    fs.writeFileSync(file, copied + '\n');
+    const r = nativeReplay(bin, file);
+    fs.rmSync(path.dirname(file), { recursive: true, force: true });
+    assert.equal(r.code, 0, `${compiler}: ${r.err}`);
+    assert.match(r.out, /state hashes matched/, compiler);
+    assert.ok(r.out.includes(line), `${compiler}: the same result (${line}): ${r.out}`);
+  }
+});
+
+check('the pause panel\'s SHARE button uses the Web Share API where there is one, and its link plays back verified', async (context, base) => {
+  await context.addInitScript(() => {
+    navigator.share = (data) => { window.sharedData = data; return Promise.resolve(); };
+  });
+  const page = await open(context, `${base}/?seed=8`);
+  await until(page, 'start screen shown', (t) => t.time > 2, 20000);
+  await drag(page, { x: 195, y: 600 }, { x: 195, y: 600 }, 1);
+  await until(page, 'level started by a tap', (t) => t.playing, 20000);
+  // Screen pixels from the bottom left to CSS pixels from the top left.
+  const css = (t, p) => ({ x: p[0] * PHONE.viewport.width / t.pixels[0], y: (t.pixels[1] - p[1]) * PHONE.viewport.width / t.pixels[0] });
+  const playing = await until(page, 'the pause button', (t) => t.pauseButton, 20000);
+  await drag(page, css(playing, playing.pauseButton), css(playing, playing.pauseButton), 1);
+  const s = await until(page, 'the pause panel\'s share button', (t) => t.shareButton, 20000);
+  await drag(page, css(s, s.shareButton), css(s, s.shareButton), 1);
+  await page.waitForFunction(() => window.sharedData, null, { timeout: 10000 });
+  const data = await page.evaluate(() => window.sharedData);
+  assert.equal((await page.evaluate(() => window.paintduelLastShare)).via, 'share');
+  assert.ok(data.url.startsWith(`${base}/#duel=`), data.url);
+  const seconds = (await state(page)).time;
+  console.log(`  ${seconds.toFixed(1)} game seconds on the real clock: a ${data.url.length - base.length - 1}-character fragment`);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+  const played = await playLink(context, base, data.url.slice(data.url.indexOf('#')));
+  assert.equal(played.s.replay.verified, true, JSON.stringify(played.s.replay));
+  assert.equal(played.s.replay.winner, 'unfinished');
+  assert.ok(played.s.replay.checked >= 2, `${played.s.replay.checked} seconds checked`);
+  assert.deepEqual(played.s.pixels, [780, 1688], 'the phone\'s own screen size, as recorded');
+  // The speed control.
+  for (const [label, speed] of [['2x', 2], ['4x', 4], ['pause', 0], ['1x', 1]]) {
+    await played.page.click(`#replay button[data-speed="${speed}"]`);
+    const t = await state(played.page);
+    assert.equal(t.replay.speed, speed, label);
+  }
+  assert.deepEqual(played.page.errors, []);
+  await played.page.close();
+});
+
+check('a broken duel link stops the page with one line before the game starts', async (context, base) => {
+  const [, gcc] = nativeBuilds()[0];
+  const good = linkPayload(nativeLink(gcc, 4));
+  const otherAssets = Buffer.from(good);
+  // The digest follows seed, level and screen (one, one, two and two bytes here).
+  otherAssets[6] ^= 0xff;
+  const huge = '#duel=' + Buffer.from([1, 0x81, 0x80, 0x80, 0x02, 0]).toString('base64url');
+  const cases = [
+    ['#duel=AB*D', /^paintduel: page address: duel link: bad base64url: character 3/],
+    ['#duel=AQUA', /^paintduel: page address: duel link: bad deflate data/],
+    [huge, /^paintduel: page address: duel link: inflates to 4194305 bytes, more than the 4194304/],
+    [linkOf(good.subarray(0, 20)), /^paintduel: page address: duel link: hash count: \d+ would take more than the 3 bytes left/],
+    [linkOf(otherAssets), /^paintduel: page address: duel link: made with other game assets/],
+  ];
+  for (const [fragment, pattern] of cases) {
+    const page = await context.newPage();
+    const errors = [];
+    page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+    await page.goto(`${base}/${fragment}`);
+    await page.waitForSelector('#status.error', { timeout: LOAD_MS });
+    const text = await page.textContent('#status-text');
+    assert.match(text, pattern, fragment.slice(0, 40));
+    assert.deepEqual(errors, [text], 'the same one line on the console');
+    assert.equal(await page.evaluate(() => document.getElementById('replay').hidden), true, 'no banner');
+    await page.waitForTimeout(500);
+    assert.equal(await page.evaluate(() => window.paintduelState().frames || 0), 0, 'no game frame ran');
+    await page.close();
+  }
 });
 
 (async () => {

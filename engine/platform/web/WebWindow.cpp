@@ -37,6 +37,7 @@ constexpr const char* kCanvas = "#canvas";
 
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
     auto* w = static_cast<WebWindow*>(user);
+    if (w->heldForPlayback()) return EM_TRUE;
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
@@ -62,6 +63,7 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
 
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
     auto* w = static_cast<WebWindow*>(user);
+    if (w->heldForPlayback()) return EM_TRUE;
     const glm::vec2 p =
         w->ToPixels(static_cast<double>(e->targetX), static_cast<double>(e->targetY));
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
@@ -96,7 +98,8 @@ int KeyCode(const EmscriptenKeyboardEvent& e) {
     return 0;
 }
 
-EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* e, void*) {
+EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* e, void* user) {
+    if (static_cast<WebWindow*>(user)->heldForPlayback()) return EM_FALSE;
     const int code = KeyCode(*e);
     if (code == 0 || e->repeat) return EM_FALSE;
     Input::PushKeyDown(code);
@@ -178,7 +181,16 @@ WebWindow::~WebWindow() {
     if (context_ > 0) emscripten_webgl_destroy_context(context_);
 }
 
+void WebWindow::HoldForPlayback(glm::ivec2 pixels) {
+    playback_ = true;
+    pixels_ = pixels;
+    emscripten_set_canvas_element_size(kCanvas, pixels.x, pixels.y);
+    Input::SetScreenSize(pixels);
+    Input::SetScreenDpi(96.0f);
+}
+
 bool WebWindow::Fit() {
+    if (playback_) return false;
     double cssW = 0.0, cssH = 0.0;
     emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
     cssW = std::max(1.0, cssW);

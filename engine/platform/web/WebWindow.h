@@ -24,8 +24,15 @@ public:
     glm::ivec2 pixelSize() const override { return pixels_; }
     glm::ivec2 size() const override { return css_; }
 
-    // Sets the canvas to the page's size; true when it changed.
+    // Sets the canvas to the page's size; true when it changed. Not while
+    // held for a playback.
     bool Fit();
+    // For playing recorded input back: the canvas keeps `pixels` (the page
+    // scales it to fit), the screen reads as that size at 96 dpi, as the
+    // headless runner has it, and the person's touches, mouse and keys no
+    // longer reach engine::Input.
+    void HoldForPlayback(glm::ivec2 pixels);
+    bool heldForPlayback() const { return playback_; }
     glm::vec2 ToPixels(double cssX, double cssY) const;
 
     // The browser draws WebGL in software; the canvas has no multisampling.
@@ -39,6 +46,7 @@ private:
 
     int context_ = 0;
     bool softwareGl_ = false;
+    bool playback_ = false;
     glm::ivec2 pixels_{1, 1};
     glm::ivec2 css_{1, 1};
 };
