@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -22,10 +23,12 @@
 #include <fmt/format.h>
 
 #include "app/BalanceChart.h"
+#include "app/BalanceShard.h"
 #include "app/DuelReport.h"
 #include "app/GameWorld.h"
 #include "engine/platform/AnalyticsSink.h"
 #include "engine/platform/Input.h"
+#include "engine/runtime/AtomicFile.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Paths.h"
 #include "engine/runtime/Random.h"
@@ -285,6 +288,9 @@ bool RunDuels(const BalanceAssets& assets, const std::vector<DuelSpec>& plan,
               const std::function<void(const DuelOutcome&, std::size_t done)>& onDone,
               std::vector<DuelOutcome>& out, std::string& error) {
     out.assign(plan.size(), DuelOutcome{});
+    assert(std::is_sorted(plan.begin(), plan.end(),
+                          [](const DuelSpec& a, const DuelSpec& b) { return a.index < b.index; }) &&
+           "RunDuels: the plan's entries must be in ascending index order");
     const std::size_t count = std::min(plan.size(), static_cast<std::size_t>(std::max(jobs, 1)));
     QueueMapping mapping(count);
     SharedQueue* queue = mapping.get();
@@ -370,11 +376,14 @@ bool RunDuels(const BalanceAssets& assets, const std::vector<DuelSpec>& plan,
                 ended(i);
                 continue;
             }
-            if (o.index >= plan.size() || plan[o.index].index != o.index) {
+            const auto at = std::lower_bound(
+                plan.begin(), plan.end(), o.index,
+                [](const DuelSpec& d, std::uint32_t index) { return d.index < index; });
+            if (at == plan.end() || at->index != o.index) {
                 fail("balance: a worker sent an outcome for no duel of the plan");
                 continue;
             }
-            out[o.index] = o;
+            out[static_cast<std::size_t>(at - plan.begin())] = o;
             ++done;
             if (onDone) onDone(o, done);
         }
@@ -405,7 +414,27 @@ int Fail(const std::string& message, int code) {
 
 }  // namespace
 
+int ReportBalance(const BalanceOptions& o, const std::vector<DuelOutcome>& duels,
+                  const BalanceTarget& target) {
+    const std::vector<BalanceRow> rows = Summarise(duels, o.skills, o.levels);
+    const std::string delay =
+        o.firstShotDelay > 0.0f ? fmt::format(", first shot after {:g} s", o.firstShotDelay) : "";
+    std::printf("balance: %d duels per level and skill, seed %u%s\n\n%s", o.duels, o.seed,
+                delay.c_str(), FormatBalanceTable(rows).c_str());
+    if (!o.outDir.empty()) {
+        std::string error;
+        if (!WriteBalanceFiles(o.outDir, rows, duels, o.skills, target, error))
+            return Fail(error, 1);
+        const std::string dir = engine::OneLine(o.outDir);
+        std::printf("\nwrote %s/balance.csv, %s/duels.csv and %s/balance.png\n", dir.c_str(),
+                    dir.c_str(), dir.c_str());
+    }
+    return 0;
+}
+
 int RunBalance(int argc, char** argv) {
+    if (argc > 1 && std::string_view(argv[1]) == "merge")
+        return RunBalanceMerge(argc - 1, argv + 1);
     BalanceOptions o;
     std::string error, help;
     if (!ParseBalanceOptions(argc, argv, o, error, help)) {
@@ -432,9 +461,21 @@ int RunBalance(int argc, char** argv) {
         skills.back().firstShotDelayFrames =
             static_cast<int>(std::lround(o.firstShotDelay * 60.0f));
     }
+    BalanceTarget target = ShippedTarget(o.levels);
+    if (!o.target.empty() && !ParseTarget(o.target, o.levels, target, error)) return Fail(error, 2);
+    // An output folder that cannot take the files is found before any duel.
+    if (!o.outDir.empty() && !PrepareBalanceFolder(o.outDir, error))
+        return Fail("--out: " + error, 2);
 
-    const std::vector<DuelSpec> plan = PlanDuels(o.levels, skills.size(), o.duels, o.seed);
-    ProgressDisplay progress(plan.size(), skills.size() * static_cast<std::size_t>(o.duels));
+    std::vector<DuelSpec> plan = PlanDuels(o.levels, skills.size(), o.duels, o.seed);
+    if (o.shards > 0)
+        plan.erase(std::remove_if(plan.begin(), plan.end(),
+                                  [&](const DuelSpec& d) {
+                                      return static_cast<int>(d.index % o.shards) != o.shard - 1;
+                                  }),
+                   plan.end());
+    ProgressDisplay progress(plan.size(),
+                             o.shards > 0 ? 0 : skills.size() * static_cast<std::size_t>(o.duels));
     std::vector<DuelOutcome> duels;
     const bool ok = RunDuels(
         assets, plan, skills, o.jobs, o.maxSeconds,
@@ -444,18 +485,27 @@ int RunBalance(int argc, char** argv) {
         return 1;
     }
     const double seconds = progress.Seconds();
-    const std::vector<BalanceRow> rows = Summarise(duels, o.skills, o.levels);
-    const std::string delay =
-        o.firstShotDelay > 0.0f ? fmt::format(", first shot after {:g} s", o.firstShotDelay) : "";
-    std::printf("balance: %d duels per level and skill, seed %u%s\n\n%s", o.duels, o.seed,
-                delay.c_str(), FormatBalanceTable(rows).c_str());
     std::fprintf(stderr, "balance: %zu duels in %.1f s with %d jobs: %.1f duels/s\n", plan.size(),
                  seconds, o.jobs, seconds > 0.0 ? plan.size() / seconds : 0.0);
-    if (!o.outDir.empty()) {
-        if (!WriteBalanceFiles(o.outDir, rows, duels, o.skills, error)) return Fail(error, 1);
-        const std::string dir = engine::OneLine(o.outDir);
-        std::printf("\nwrote %s/balance.csv, %s/duels.csv and %s/balance.png\n", dir.c_str(),
-                    dir.c_str(), dir.c_str());
-    }
+    if (o.shards == 0) return ReportBalance(o, duels, target);
+
+    // A shard keeps its raw outcomes for the merge, with what they depend on.
+    ShardHeader h;
+    h.build = BuildFingerprint();
+    h.assets = AssetsFingerprint(engine::Paths::AssetsDir().string());
+    h.seed = o.seed;
+    h.levels = o.levels;
+    h.duels = o.duels;
+    h.skills = o.skills;
+    h.maxSeconds = o.maxSeconds;
+    h.firstShotDelay = o.firstShotDelay;
+    h.target = o.target;
+    h.shard = o.shard;
+    h.shards = o.shards;
+    const fs::path file = fs::path(o.outDir) / ShardFileName(o.shard, o.shards);
+    if (!engine::WriteFileAtomic(file, ShardText(h, duels)))
+        return Fail(file.string() + ": cannot write: " + std::strerror(errno), 1);
+    std::printf("wrote shard %d/%d (%zu duels) to %s\n", o.shard, o.shards, duels.size(),
+                engine::OneLine(file.string()).c_str());
     return 0;
 }

@@ -58,8 +58,8 @@ DuelOutcome PlayDuel(const BalanceAssets& assets, const DuelSpec& duel, const Bo
 // Plays the plan with `jobs` worker processes (at most one per duel), which
 // take the duels in plan order from a queue they share; `onDone` runs in this
 // process after each duel with the number done so far, and `out` holds the
-// outcomes in plan order (each plan entry's `index` must be its place in the
-// plan, as PlanDuels makes it). On a worker that fails (a crash, a signal)
+// outcomes in plan order (the entries' `index` must ascend, as PlanDuels
+// makes them and a shard's share of them keeps them). On a worker that fails (a crash, a signal)
 // the rest of the plan is not started and the message names the duel and its
 // seed.
 bool RunDuels(const BalanceAssets& assets, const std::vector<DuelSpec>& plan,
@@ -67,6 +67,13 @@ bool RunDuels(const BalanceAssets& assets, const std::vector<DuelSpec>& plan,
               const std::function<void(const DuelOutcome&, std::size_t done)>& onDone,
               std::vector<DuelOutcome>& out, std::string& error);
 
-// `paintduel balance ...` (argv[0] is "balance"): returns the exit code
-// (0 done, 2 bad values or assets, 1 a failed duel or output file).
+// Prints the table of `duels` (the whole plan of `o`'s levels, skills and
+// duels, in plan order) and, with `o.outDir`, writes its files there with
+// `target` on the chart. Returns the exit code (1 when a file failed).
+int ReportBalance(const BalanceOptions& o, const std::vector<DuelOutcome>& duels,
+                  const BalanceTarget& target);
+
+// `paintduel balance ...` (argv[0] is "balance"), and `paintduel balance
+// merge ...` (BalanceShard.h): returns the exit code (0 done, 2 bad values or
+// assets, 1 a failed duel or output file).
 int RunBalance(int argc, char** argv);

@@ -13,6 +13,7 @@
 #include "app/BalanceChart.h"
 #include "app/BalanceOptions.h"
 #include "app/BalanceRunner.h"
+#include "app/BalanceShard.h"
 #include "app/BalanceStats.h"
 #include "app/DuelReport.h"
 #include "app/GameRunner.h"
@@ -21,6 +22,7 @@
 #include "engine/platform/AnalyticsSink.h"
 #include "engine/platform/Input.h"
 #include "engine/runtime/Log.h"
+#include "engine/runtime/Paths.h"
 #include "engine/runtime/Random.h"
 #include "engine/runtime/Scene.h"
 #include "engine/runtime/Settings.h"
@@ -101,7 +103,8 @@ TEST(BalanceStatsTest, SummaryGroupsBySkillAndLevelWhateverTheArrivalOrder) {
         return d;
     };
     // Level 2 listed before level 1, skill 1 before 0, duels out of order;
-    // an unfinished duel flagged as won still counts as a loss.
+    // an unfinished duel flagged as won still counts as a loss, and its
+    // length, shots and health stay out of the means.
     std::vector<DuelOutcome> duels{
         duel(7, 2, 1, true, true, 30.0f, 4),  duel(1, 1, 0, true, false, 20.0f, 2),
         duel(0, 1, 0, true, true, 10.0f, 4),  duel(2, 1, 0, false, true, 600.0f, 6),
@@ -115,10 +118,11 @@ TEST(BalanceStatsTest, SummaryGroupsBySkillAndLevelWhateverTheArrivalOrder) {
     EXPECT_EQ(rows[0].wins, 1);
     EXPECT_EQ(rows[0].unfinished, 1);
     EXPECT_NEAR(rows[0].winRate, 1.0 / 3.0, 1e-12);
-    EXPECT_DOUBLE_EQ(rows[0].lengthMedian, 20.0);
-    EXPECT_DOUBLE_EQ(rows[0].shots[0], 4.0);
-    EXPECT_DOUBLE_EQ(rows[0].shots[1], 8.0);
-    EXPECT_DOUBLE_EQ(rows[0].health[0], 2.0);
+    EXPECT_DOUBLE_EQ(rows[0].lengthMedian, 15.0);
+    EXPECT_DOUBLE_EQ(rows[0].lengthP90, 19.0);
+    EXPECT_DOUBLE_EQ(rows[0].shots[0], 3.0);
+    EXPECT_DOUBLE_EQ(rows[0].shots[1], 6.0);
+    EXPECT_DOUBLE_EQ(rows[0].health[0], 1.5);
     // A level a skill never played is an empty row, not a missing one.
     EXPECT_EQ(rows[1].skill, "casual");
     EXPECT_EQ(rows[1].level, 2);
@@ -131,7 +135,52 @@ TEST(BalanceStatsTest, SummaryGroupsBySkillAndLevelWhateverTheArrivalOrder) {
     std::string table = FormatBalanceTable(rows);
     EXPECT_NE(table.find("bot skill casual"), std::string::npos) << table;
     EXPECT_NE(table.find("bot skill expert"), std::string::npos) << table;
-    EXPECT_NE(table.find("(1 unfinished)"), std::string::npos) << table;
+    EXPECT_NE(table.find("(1 unfinished, not in the means)"), std::string::npos) << table;
+
+    // A row of unfinished duels only has no means to give, in the table nor
+    // in the CSV; the duel's own line names it unfinished with empty cells.
+    std::vector<BalanceRow> stopped =
+        Summarise({duel(0, 1, 0, false, false, 12.0f, 3)}, {"casual"}, {1});
+    ASSERT_EQ(stopped.size(), 1u);
+    EXPECT_EQ(stopped[0].wins, 0);
+    EXPECT_EQ(stopped[0].shots[0], 0.0);
+    EXPECT_NE(FormatBalanceTable(stopped).find("  -  "), std::string::npos)
+        << FormatBalanceTable(stopped);
+    EXPECT_NE(BalanceCsv(stopped).find("\ncasual,1,1,0,1,0.0000,0.0000,0.7935,,,,,,,,,\n"),
+              std::string::npos)
+        << BalanceCsv(stopped);
+    const std::string perDuel = DuelsCsv(
+        {duel(0, 1, 0, false, true, 12.0f, 3), duel(1, 1, 0, true, true, 30.0f, 2)}, {"casual"});
+    EXPECT_NE(perDuel.find("\n0,1,casual,0,0,,12.00,,,,,,\n"), std::string::npos) << perDuel;
+    EXPECT_NE(perDuel.find("\n1,1,casual,0,1,1,30.00,2,4,0,0,3,0\n"), std::string::npos) << perDuel;
+}
+
+TEST(BalanceStatsTest, TargetCurvesFromALineOrAList) {
+    BalanceTarget t;
+    std::string error;
+    ASSERT_TRUE(ParseTarget("casual:85-35", {1, 2, 3, 4, 5, 6}, t, error)) << error;
+    EXPECT_EQ(t.skill, "casual");
+    ASSERT_EQ(t.winRates.size(), 6u);
+    EXPECT_DOUBLE_EQ(t.winRates.front().second, 0.85);
+    EXPECT_NEAR(t.winRates[2].second, 0.65, 1e-12);
+    EXPECT_DOUBLE_EQ(t.winRates.back().second, 0.35);
+    double rate = 0.0;
+    EXPECT_FALSE(t.At(7, rate));
+    ASSERT_TRUE(ParseTarget("expert:99,90.5", {3, 5}, t, error)) << error;
+    ASSERT_TRUE(t.At(5, rate));
+    EXPECT_DOUBLE_EQ(rate, 0.905);
+    for (const char* bad : {"casual", ":85-35", "casual:85-", "casual:120-35", "casual:90,80",
+                            "casual:9x,80,70", "casual:-5-35"}) {
+        EXPECT_FALSE(ParseTarget(bad, {1, 2, 3}, t, error)) << bad;
+        EXPECT_NE(error.find("--target"), std::string::npos) << error;
+    }
+    // The shipped curve: the tutorial level's floor, then 78% down to 35%.
+    const BalanceTarget shipped = ShippedTarget({1, 2, 5, 8, 9});
+    ASSERT_EQ(shipped.winRates.size(), 4u);
+    EXPECT_DOUBLE_EQ(shipped.winRates[0].second, 0.97);
+    EXPECT_DOUBLE_EQ(shipped.winRates[1].second, 0.78);
+    EXPECT_NEAR(shipped.winRates[2].second, 0.565, 1e-12);
+    EXPECT_NEAR(shipped.winRates[3].second, 0.35, 1e-12);
 }
 
 TEST(BalanceOptionsTest, LevelListsAndRanges) {
@@ -521,19 +570,31 @@ TEST_F(BalanceRunTest, OnTheFirstLevelTheComputerHoldsItsFirstShotUntilThePlayer
     EXPECT_LT(second.shots[1].front(), second.shots[0].front());
 }
 
+// Four finished duels of levels 1 and 2 (arriving backwards) and their rows.
+struct FilesFixture {
+    std::vector<DuelOutcome> duels = std::vector<DuelOutcome>(4);
+    std::vector<BalanceRow> rows;
+    FilesFixture() {
+        for (std::uint32_t i = 0; i < 4; ++i) {
+            duels[i].index = 3 - i;
+            duels[i].level = 1 + static_cast<int>(i % 2);
+            duels[i].finished = 1;
+            duels[i].botWon = i < 2;
+            duels[i].seconds = 10.0f + i;
+        }
+        rows = Summarise(duels, {"casual"}, {1, 2});
+    }
+    bool Write(const fs::path& dir, std::string& error,
+               const BalanceTarget& target = BalanceTarget{}) const {
+        return WriteBalanceFiles(dir.string(), rows, duels, {"casual"}, target, error);
+    }
+};
+
 TEST(BalanceFilesTest, WritesTheTableTheDuelsAndAChart) {
     fs::path dir = TempDir("files") / "out";
-    std::vector<DuelOutcome> duels(4);
-    for (std::uint32_t i = 0; i < 4; ++i) {
-        duels[i].index = 3 - i;  // arrives backwards
-        duels[i].level = 1 + static_cast<int>(i % 2);
-        duels[i].finished = 1;
-        duels[i].botWon = i < 2;
-        duels[i].seconds = 10.0f + i;
-    }
-    std::vector<BalanceRow> rows = Summarise(duels, {"casual"}, {1, 2});
+    const FilesFixture f;
     std::string error;
-    ASSERT_TRUE(WriteBalanceFiles(dir.string(), rows, duels, {"casual"}, error)) << error;
+    ASSERT_TRUE(f.Write(dir, error)) << error;
     std::string table = ReadAll(dir / "balance.csv");
     EXPECT_EQ(table.rfind("skill,level,duels,bot_wins,", 0), 0u) << table;
     EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 3);
@@ -544,17 +605,176 @@ TEST(BalanceFilesTest, WritesTheTableTheDuelsAndAChart) {
     std::string png = ReadAll(dir / "balance.png");
     ASSERT_GT(png.size(), 1000u);
     EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
-    EXPECT_FALSE(fs::exists(dir / ".balance.png.partial"));
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename().string().find(".partial"), std::string::npos)
+            << entry.path();
     // A second run replaces the files whole.
-    ASSERT_TRUE(WriteBalanceFiles(dir.string(), rows, duels, {"casual"}, error)) << error;
+    ASSERT_TRUE(f.Write(dir, error)) << error;
     EXPECT_EQ(ReadAll(dir / "balance.csv"), table);
+    EXPECT_EQ(ReadAll(dir / "balance.png"), png);
 
-    // A file where the folder should be is refused and left alone.
-    std::ofstream(dir.parent_path() / "taken") << "keep";
-    EXPECT_FALSE(
-        WriteBalanceFiles((dir.parent_path() / "taken").string(), rows, duels, {"casual"}, error));
-    EXPECT_EQ(ReadAll(dir.parent_path() / "taken"), "keep");
+    // The target is drawn: the same rows with a curve give another picture.
+    BalanceTarget target;
+    ASSERT_TRUE(ParseTarget("casual:80-40", {1, 2}, target, error)) << error;
+    ASSERT_TRUE(f.Write(dir, error, target)) << error;
+    EXPECT_NE(ReadAll(dir / "balance.png"), png);
+    // ... and only for a skill the chart holds.
+    target.skill = "expert";
+    ASSERT_TRUE(f.Write(dir, error, target)) << error;
+    EXPECT_EQ(ReadAll(dir / "balance.png"), png);
     fs::remove_all(dir.parent_path());
+}
+
+TEST(BalanceFilesTest, AFailedOutputLeavesTheOldFilesAsTheyWere) {
+    const FilesFixture f;
+    std::string error;
+    // In the way: a folder where a file goes, or where a temporary goes (on
+    // which the chart library used to end the whole program).
+    for (const char* blocked :
+         {"balance.png", "duels.csv", ".balance.png.partial", ".balance.csv.partial"}) {
+        SCOPED_TRACE(blocked);
+        fs::path dir = TempDir("blocked");
+        for (const char* name : {"balance.csv", "duels.csv"})
+            if (name != std::string(blocked)) std::ofstream(dir / name) << "old";
+        fs::create_directory(dir / blocked);
+        EXPECT_FALSE(f.Write(dir, error));
+        EXPECT_NE(error.find(blocked), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        if (std::string(blocked) != "duels.csv") {
+            EXPECT_EQ(ReadAll(dir / "duels.csv"), "old");
+        }
+        EXPECT_EQ(ReadAll(dir / "balance.csv"), "old");
+        EXPECT_TRUE(fs::is_directory(dir / blocked));
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            if (entry.path().filename() == blocked) continue;
+            EXPECT_EQ(entry.path().filename().string().find(".partial"), std::string::npos)
+                << entry.path();
+        }
+        fs::remove_all(dir);
+    }
+    // A file where the folder should be is refused and left alone.
+    fs::path dir = TempDir("taken");
+    std::ofstream(dir / "taken") << "keep";
+    EXPECT_FALSE(f.Write(dir / "taken", error));
+    EXPECT_EQ(ReadAll(dir / "taken"), "keep");
+    fs::remove_all(dir);
+}
+
+// `paintduel balance ARGS...` run in this process: its exit code and what
+// it printed.
+struct Ran {
+    int code = 0;
+    std::string out, err;
+};
+
+Ran RunCaptured(std::vector<std::string> args) {
+    args.insert(args.begin(), "balance");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    Ran r;
+    r.code = RunBalance(static_cast<int>(argv.size()), argv.data());
+    r.out = testing::internal::GetCapturedStdout();
+    r.err = testing::internal::GetCapturedStderr();
+    engine::Settings::UseMemory();
+    engine::Log::SetTerminalLevel(engine::LogLevel::Info);
+    return r;
+}
+
+// A run expected to succeed: its exit code, with its standard output.
+int Balance(std::vector<std::string> args, std::string* printed = nullptr) {
+    const Ran r = RunCaptured(std::move(args));
+    if (printed) *printed = r.out;
+    if (r.code != 0) ADD_FAILURE() << "exit " << r.code << ": " << r.err;
+    return r.code;
+}
+
+// A run expected to fail: its exit code, with its standard error.
+int BalanceFails(std::vector<std::string> args, std::string& said) {
+    const Ran r = RunCaptured(std::move(args));
+    said = r.err;
+    return r.code;
+}
+
+TEST(BalanceShardTest, ShardsMergeIntoTheFilesOfOneRunByteForByte) {
+    const fs::path dir = TempDir("shards");
+    const std::vector<std::string> run{"--levels",    "1-2",           "--duels", "2",
+                                       "--bot-skill", "casual,expert", "--seed",  "4",
+                                       "--assets",    kAssets};
+    auto with = [&](std::vector<std::string> more) {
+        std::vector<std::string> args = run;
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    };
+    std::string whole, merged;
+    ASSERT_EQ(Balance(with({"--jobs", "2", "--out", (dir / "whole").string()}), &whole), 0);
+    // Three shards in two folders, each with its own number of workers.
+    ASSERT_EQ(Balance(with({"--shard", "1/3", "--jobs", "1", "--out", (dir / "a").string()})), 0);
+    ASSERT_EQ(Balance(with({"--shard", "3/3", "--jobs", "3", "--out", (dir / "a").string()})), 0);
+    ASSERT_EQ(Balance(with({"--shard", "2/3", "--jobs", "2", "--out", (dir / "b").string()})), 0);
+    ASSERT_EQ(Balance({"merge", (dir / "a").string(), (dir / "b").string(), "--out",
+                       (dir / "merged").string()},
+                      &merged),
+              0);
+    for (const char* name : {"balance.csv", "duels.csv", "balance.png"}) {
+        SCOPED_TRACE(name);
+        const std::string expected = ReadAll(dir / "whole" / name);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(ReadAll(dir / "merged" / name), expected);
+    }
+    // The same table, but for the folder named in the last line.
+    EXPECT_EQ(merged.substr(0, merged.find("\nwrote")), whole.substr(0, whole.find("\nwrote")));
+
+    // Shards that are not one run's are refused, naming the difference.
+    std::string said;
+    EXPECT_EQ(BalanceFails({"merge", (dir / "a").string()}, said), 2);
+    EXPECT_NE(said.find("shard 2/3 is missing"), std::string::npos) << said;
+    fs::copy(dir / "a", dir / "again");
+    EXPECT_EQ(
+        BalanceFails(
+            {"merge", (dir / "a").string(), (dir / "b").string(), (dir / "again").string()}, said),
+        2);
+    EXPECT_NE(said.find("again"), std::string::npos) << said;
+    {
+        std::vector<std::string> other = run;
+        other[7] = "5";  // another seed
+        other.insert(other.end(), {"--shard", "2/3", "--out", (dir / "seed5").string()});
+        ASSERT_EQ(Balance(other), 0);
+    }
+    EXPECT_EQ(BalanceFails({"merge", (dir / "a").string(), (dir / "seed5").string()}, said), 2);
+    EXPECT_NE(said.find("seed \"5\" against \"4\""), std::string::npos) << said;
+    // Other assets: a level file changed by one byte.
+    const fs::path assets = dir / "assets";
+    fs::copy(kAssets, assets, fs::copy_options::recursive);
+    std::ofstream(assets / "levels" / "02.json", std::ios::app) << " ";
+    ASSERT_EQ(Balance({"--levels", "1-2", "--duels", "2", "--bot-skill", "casual,expert", "--seed",
+                       "4", "--assets", assets.string(), "--shard", "2/3", "--out",
+                       (dir / "assets2").string()}),
+              0);
+    EXPECT_EQ(BalanceFails({"merge", (dir / "a").string(), (dir / "assets2").string()}, said), 2);
+    EXPECT_NE(said.find("assets"), std::string::npos) << said;
+    // A damaged shard names its file and line.
+    const fs::path broken = dir / "b" / ShardFileName(2, 3);
+    std::ofstream(broken, std::ios::app) << "7 1 0 12 1 1 nan\n";
+    EXPECT_EQ(BalanceFails({"merge", (dir / "a").string(), (dir / "b").string()}, said), 2);
+    EXPECT_NE(said.find(broken.string() + ": line"), std::string::npos) << said;
+    engine::Paths::SetAssetsDir(kAssets);
+    fs::remove_all(dir);
+}
+
+TEST(BalanceFilesTest, AnOutputFolderThatCannotBeMadeStopsTheRunBeforeItsFirstDuel) {
+    fs::path dir = TempDir("early");
+    std::ofstream(dir / "file") << "x";
+    for (const std::string& out :
+         {std::string("/proc/paintduel-nope"), (dir / "file" / "out").string()}) {
+        const Ran r = RunCaptured({"--levels", "1", "--duels", "1", "--bot-skill", "casual",
+                                   "--jobs", "1", "--out", out, "--assets", kAssets});
+        EXPECT_EQ(r.code, 2) << r.err;
+        EXPECT_NE(r.err.find("--out: " + out), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("bot skill"), std::string::npos) << r.out;  // no table: no duel
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace
