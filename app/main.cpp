@@ -4,9 +4,11 @@
 #include <string_view>
 
 #include "app/BalanceRunner.h"
+#include "app/BalanceTune.h"
 #include "app/GameRunner.h"
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::string_view(argv[1]) == "balance") return RunBalance(argc - 1, argv + 1);
+    if (argc > 1 && std::string_view(argv[1]) == "tune") return RunTune(argc - 1, argv + 1);
     return RunCommandLine(argc, argv);
 }

@@ -15,6 +15,7 @@
 #include "app/BalanceRunner.h"
 #include "app/BalanceShard.h"
 #include "app/BalanceStats.h"
+#include "app/BalanceTune.h"
 #include "app/DuelReport.h"
 #include "app/GameRunner.h"
 #include "app/GameWorld.h"
@@ -28,6 +29,7 @@
 #include "engine/runtime/Settings.h"
 #include "flow/DuelEvents.h"
 #include "flow/GameManager.h"
+#include "flow/LevelLoader.h"
 
 namespace fs = std::filesystem;
 
@@ -774,6 +776,108 @@ TEST(BalanceFilesTest, AnOutputFolderThatCannotBeMadeStopsTheRunBeforeItsFirstDu
         EXPECT_NE(r.err.find("--out: " + out), std::string::npos) << r.err;
         EXPECT_EQ(r.out.find("bot skill"), std::string::npos) << r.out;  // no table: no duel
     }
+    fs::remove_all(dir);
+}
+
+TEST(BalanceTuneTest, GlidesScaleTogetherAndRewriteTheLevelFileInItsLayout) {
+    const std::string original = ReadAll(fs::path(kAssets) / "levels" / "02.json");
+    LevelObject level;
+    std::string error;
+    ASSERT_TRUE(LevelLoader::Parse(original, "02.json", level, error)) << error;
+    // Unscaled, the file comes back byte for byte.
+    std::string text;
+    ASSERT_TRUE(RewriteLevelFile(original, ScaledLevel(level, 1.0), text, error)) << error;
+    EXPECT_EQ(text, original);
+    // Scaled: every duration by the same factor to 0.01 s, kinds kept.
+    const LevelObject slower = ScaledLevel(level, 1.5);
+    ASSERT_EQ(slower.aimAnimations.size(), level.aimAnimations.size());
+    for (std::size_t i = 0; i < level.aimAnimations.size(); ++i) {
+        EXPECT_NEAR(slower.aimAnimations[i].Duration(),
+                    std::round(level.aimAnimations[i].Duration() * 150.0) / 100.0, 1e-5);
+        EXPECT_EQ(slower.aimAnimations[i].EaseType(), level.aimAnimations[i].EaseType());
+    }
+    EXPECT_EQ(slower.aiMultiplierChance, level.aiMultiplierChance);
+    EXPECT_GE(ScaledLevel(level, 1e-6).aimAnimations[0].Duration(), 0.01f);
+    ASSERT_TRUE(RewriteLevelFile(original, slower, text, error)) << error;
+    LevelObject back;
+    ASSERT_TRUE(LevelLoader::Parse(text, "02.json", back, error)) << error;
+    EXPECT_EQ(back.aimAnimations[2].Duration(), slower.aimAnimations[2].Duration());
+    EXPECT_EQ(back.aiMultiplierChance, level.aiMultiplierChance);
+    // A file of another shape is not rewritten.
+    LevelObject two = level;
+    two.aimAnimations.pop_back();
+    EXPECT_FALSE(RewriteLevelFile(original, two, text, error));
+    EXPECT_FALSE(RewriteLevelFile("[1, 2]", level, text, error));
+}
+
+TEST(BalanceTuneTest, SearchBracketsThenBisectsToTheTarget) {
+    // A made-up level whose bot wins rise smoothly with the glide scale.
+    auto wins = [](double scale, int duels) {
+        const double rate = 1.0 / (1.0 + std::exp(-4.0 * std::log(scale / 1.7)));
+        return static_cast<int>(std::lround(rate * duels));
+    };
+    struct Case {
+        double target;
+        bool up;  // the scale must grow
+    };
+    for (const Case& c : {Case{0.9, true}, Case{0.05, false}, Case{0.4, true}}) {
+        SCOPED_TRACE(c.target);
+        GlideScaleSearch s;
+        s.target = c.target;
+        std::vector<double> played;
+        for (int round = 0; round < 20 && !s.done; ++round) {
+            played.push_back(s.next);
+            s.Learn(s.next, wins(s.next, 1000), {}, 1000);
+        }
+        ASSERT_TRUE(s.done);
+        EXPECT_TRUE(s.Holds(s.Best(1000), 1000));
+        EXPECT_LE(played.size(), 10u);
+        EXPECT_EQ(played.front(), 1.0);
+        EXPECT_EQ(played[1] > 1.0, c.up);
+        // The scale kept lies inside the bracket the search found.
+        EXPECT_TRUE(s.below == 0.0 || s.Best(1000).scale >= s.below);
+        EXPECT_TRUE(s.above == 0.0 || s.Best(1000).scale <= s.above);
+    }
+    // The authored glides already on target: one round, nothing moved.
+    GlideScaleSearch s;
+    s.target = 0.5;
+    s.Learn(1.0, 500, {}, 1000);
+    EXPECT_TRUE(s.done);
+    EXPECT_EQ(s.Best(1000).scale, 1.0);
+}
+
+TEST(BalanceTuneTest, WritesTunedAssetsAndAReportButNotTheShippedFiles) {
+    const fs::path dir = TempDir("tune");
+    const fs::path assets = dir / "assets-in";
+    fs::copy(kAssets, assets, fs::copy_options::recursive);
+    const std::string shipped = ReadAll(assets / "levels" / "03.json");
+    std::vector<std::string> args{
+        "tune",    "--target", "casual:97-97",  "--levels", "3",
+        "--duels", "12",       "--rounds",      "2",        "--seed",
+        "3",       "--assets", assets.string(), "--out",    (dir / "out").string()};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int code = RunTune(static_cast<int>(argv.size()), argv.data());
+    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string said = testing::internal::GetCapturedStderr();
+    engine::Settings::UseMemory();
+    engine::Log::SetTerminalLevel(engine::LogLevel::Info);
+    engine::Paths::SetAssetsDir(kAssets);
+    ASSERT_TRUE(code == 0 || code == 3) << said;
+    EXPECT_NE(said.find("tune: round 2"), std::string::npos) << said;  // 97% needs slower glides
+    const std::string report = ReadAll(dir / "out" / "tune.csv");
+    EXPECT_EQ(report.rfind("level,target,scale,", 0), 0u) << report;
+    EXPECT_NE(report.find("\n3,0.9700,1.2500,"), std::string::npos) << report;
+    EXPECT_EQ(ReadAll(assets / "levels" / "03.json"), shipped);
+    const std::string tuned = ReadAll(dir / "out" / "assets" / "levels" / "03.json");
+    EXPECT_NE(tuned, shipped);
+    EXPECT_EQ(ReadAll(dir / "out" / "assets" / "levels" / "04.json"),
+              ReadAll(assets / "levels" / "04.json"));
+    for (const char* name : {"balance.csv", "duels.csv", "balance.png"})
+        EXPECT_TRUE(fs::is_regular_file(dir / "out" / name)) << name;
+    EXPECT_NE(printed.find("tune: casual:97-97"), std::string::npos) << printed;
     fs::remove_all(dir);
 }
 
