@@ -165,6 +165,7 @@ U* BuildBase(GameObject& arena, const SideConfig& side, const BaseLayout& l, con
         if constexpr (computer) {
             u.levelBorders = side.levelBorders;
             u.aimInterval = side.aimInterval;
+            u.adaptive = side.adaptive;
         } else {
             u.inputSensitivity = side.inputSensitivity;
         }
