@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "app/PausePanel.h"
 #include "app/SoundBank.h"
 #include "combatants/AI.h"
+#include "combatants/AdaptiveDifficulty.h"
 #include "combatants/Player.h"
 #include "debug/DebugManager.h"
 #include "engine/audio/Audio.h"
@@ -171,7 +173,13 @@ bool StartSession(const Setup& s, std::string& error) {
     std::error_code ec;
     fs::remove(probe, ec);
     engine::Settings::Open(data);
-    if (s.replay) engine::Settings::SetInt(LevelManager::PrefsLevelKey, s.replay->level);
+    if (s.replay) {
+        engine::Settings::SetInt(LevelManager::PrefsLevelKey, s.replay->level);
+        // The duel replays at the difficulty step it was played at.
+        AdaptiveDifficulty::SetEnabled(s.replay->adaptiveOn);
+        engine::Settings::SetInt(AdaptiveDifficulty::kStepKey, s.replay->adaptiveStep);
+        engine::Settings::SetInt(AdaptiveDifficulty::kLossesKey, s.replay->adaptiveLosses);
+    }
     engine::Random::Seed(s.seed);
     engine::AnalyticsSink::ClearRecords();
     engine::AnalyticsSink::SetFileOutput(true);
@@ -316,6 +324,10 @@ HeadlessOutcome RunHeadless(const Options& o) {
     InputRecording recording;
     recording.seed = s.seed;
     recording.level = LevelManager::StoredLevel();
+    recording.adaptiveOn = AdaptiveDifficulty::Enabled();
+    recording.adaptiveStep = AdaptiveDifficulty::Step();
+    recording.adaptiveLosses =
+        std::max(0, engine::Settings::GetInt(AdaptiveDifficulty::kLossesKey, 0));
     recording.screenWidth = screen.x;
     recording.screenHeight = screen.y;
     std::optional<ReplayCheck> check;
@@ -430,6 +442,10 @@ int RunWindowed(const Options& o, const Setup& s) {
     InputRecording recording;
     recording.seed = s.seed;
     recording.level = LevelManager::StoredLevel();
+    recording.adaptiveOn = AdaptiveDifficulty::Enabled();
+    recording.adaptiveStep = AdaptiveDifficulty::Step();
+    recording.adaptiveLosses =
+        std::max(0, engine::Settings::GetInt(AdaptiveDifficulty::kLossesKey, 0));
     recording.screenWidth = window->pixelSize().x;
     recording.screenHeight = window->pixelSize().y;
 

@@ -3,7 +3,7 @@
 // JSON object per line to `analytics.jsonl` in Paths::DataDir(), and kept in
 // memory for tests. A failed write is logged as a warning and play goes on.
 //
-//   {"event":"game_started","level":"3","time":1718000000.123}
+//   {"event":"game_started","level":"3","difficultyStep":0,"time":1718000000.123}
 //   {"event":"game_finished","success":true,"score":0,"level":"3","time":...}
 
 #include <string>
@@ -17,11 +17,14 @@ struct AnalyticsRecord {
     std::string level;
     bool success = false;  // game_finished only
     float score = 0.0f;    // game_finished only
+    // game_started only: the step of easier tuning the level is played at
+    // (0: as authored).
+    int difficultyStep = 0;
 };
 
 class AnalyticsSink {
 public:
-    static void GameStarted(std::string_view level);
+    static void GameStarted(std::string_view level, int difficultyStep = 0);
     static void GameFinished(bool success, float score, std::string_view level);
 
     // Events recorded since the last ClearRecords, in order (also when the
