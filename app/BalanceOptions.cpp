@@ -90,7 +90,14 @@ bool Parse(int argc, char** argv, BalanceOptions& out, std::string& error, std::
     app.add_option("--shard", shardText,
                    "Play shard K of N of the run's duels and write them raw into --out, for "
                    "`paintduel balance merge`");
+    app.add_flag("--adaptive", out.adaptive,
+                 "Play --duels player sessions per level and skill and report who passes "
+                 "within 3 tries, with adaptive difficulty and without");
     if (!ParseArguments(app, argc, argv, error, help)) return false;
+    if (out.adaptive && app.count("--shard")) {
+        error = "--adaptive: not with --shard";
+        return false;
+    }
     if (app.count("--shard")) {
         if (!ParseShard(shardText, out.shard, out.shards, error)) return false;
         if (out.outDir.empty()) {

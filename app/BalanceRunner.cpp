@@ -26,6 +26,7 @@
 #include "app/BalanceShard.h"
 #include "app/DuelReport.h"
 #include "app/GameWorld.h"
+#include "combatants/AdaptiveDifficulty.h"
 #include "engine/platform/AnalyticsSink.h"
 #include "engine/platform/Input.h"
 #include "engine/runtime/AtomicFile.h"
@@ -166,6 +167,7 @@ DuelOutcome PlayDuel(const BalanceAssets& assets, const DuelSpec& duel, const Bo
                      float maxSeconds) {
     engine::Settings::UseMemory();
     engine::Settings::SetInt("Level", duel.level - 1);
+    engine::Settings::SetInt(AdaptiveDifficulty::kStepKey, duel.difficultyStep);
     engine::AnalyticsSink::SetFileOutput(false);
     engine::AnalyticsSink::ClearRecords();
     engine::Random::Seed(duel.seed);
@@ -414,6 +416,93 @@ int Fail(const std::string& message, int code) {
 
 }  // namespace
 
+bool RunAdaptiveSessions(const BalanceAssets& assets, const std::vector<int>& levels,
+                         const std::vector<BotSkill>& skills, int sessions, std::uint32_t runSeed,
+                         int jobs, float maxSeconds, std::vector<AdaptiveRow>& out,
+                         std::string& error) {
+    // Row of (level, skill) pairs, level by level as in the balance table's
+    // plan; each round plays one try of every session still in play.
+    out.clear();
+    for (std::size_t s = 0; s < skills.size(); ++s)
+        for (int level : levels) {
+            AdaptiveRow r;
+            r.skill = skills[s].name;
+            r.level = level;
+            r.sessions = sessions;
+            out.push_back(r);
+        }
+    auto rowOf = [&](int level, int skill) -> AdaptiveRow& {
+        const auto l = std::find(levels.begin(), levels.end(), level) - levels.begin();
+        return out[static_cast<std::size_t>(skill) * levels.size() + static_cast<std::size_t>(l)];
+    };
+    // Sessions still without a win, as (level, skill, session).
+    struct Session {
+        int level, skill, number;
+    };
+    std::vector<Session> open;
+    for (int level : levels)
+        for (std::size_t s = 0; s < skills.size(); ++s)
+            for (int i = 0; i < sessions; ++i) open.push_back({level, static_cast<int>(s), i});
+    for (int attempt = 0; attempt < 3 && !open.empty(); ++attempt) {
+        // The third try is played twice: at step 0 and at step 1.
+        const int ways = attempt == 2 ? 2 : 1;
+        std::vector<DuelSpec> plan;
+        for (const Session& x : open)
+            for (int way = 0; way < ways; ++way) {
+                DuelSpec d;
+                d.index = static_cast<std::uint32_t>(plan.size());
+                d.level = x.level;
+                d.skill = x.skill;
+                d.seed = DuelSeed(runSeed, x.level, 3 * x.number + attempt);
+                d.difficultyStep = way;
+                plan.push_back(d);
+            }
+        std::vector<DuelOutcome> results;
+        if (!RunDuels(assets, plan, skills, jobs, maxSeconds, nullptr, results, error))
+            return false;
+        std::vector<Session> still;
+        for (std::size_t k = 0; k < open.size(); ++k) {
+            const Session& x = open[k];
+            AdaptiveRow& r = rowOf(x.level, x.skill);
+            auto won = [&](int way) {
+                const DuelOutcome& o =
+                    results[k * static_cast<std::size_t>(ways) + static_cast<std::size_t>(way)];
+                return o.finished && o.botWon;
+            };
+            if (attempt == 0 && won(0)) ++r.passedFirst;
+            if (attempt == 1 && won(0)) ++r.passedSecond;
+            if (attempt == 2) {
+                r.passedThirdWithout += won(0) ? 1 : 0;
+                r.passedThirdWith += won(1) ? 1 : 0;
+            }
+            if (attempt < 2 && !won(0)) still.push_back(x);
+        }
+        open = std::move(still);
+    }
+    return true;
+}
+
+std::string FormatAdaptiveTable(const std::vector<AdaptiveRow>& rows) {
+    std::string out;
+    std::string skill;
+    for (const AdaptiveRow& r : rows) {
+        if (out.empty() || r.skill != skill) {
+            skill = r.skill;
+            if (!out.empty()) out += '\n';
+            out += fmt::format("bot skill {}: players who pass within 3 tries\n", skill);
+            out += fmt::format("{:>5}  {:>8}  {:>9}  {:>10}  {:>16}  {:>16}\n", "level", "sessions",
+                               "1st try", "by 2nd", "by 3rd, without", "by 3rd, adaptive");
+        }
+        const double n = std::max(r.sessions, 1);
+        const int two = r.passedFirst + r.passedSecond;
+        out += fmt::format("{:>5}  {:>8}  {:>8.1f}%  {:>9.1f}%  {:>15.1f}%  {:>15.1f}%\n", r.level,
+                           r.sessions, 100.0 * r.passedFirst / n, 100.0 * two / n,
+                           100.0 * (two + r.passedThirdWithout) / n,
+                           100.0 * (two + r.passedThirdWith) / n);
+    }
+    return out;
+}
+
 int ReportBalance(const BalanceOptions& o, const std::vector<DuelOutcome>& duels,
                   const BalanceTarget& target) {
     const std::vector<BalanceRow> rows = Summarise(duels, o.skills, o.levels);
@@ -466,6 +555,18 @@ int RunBalance(int argc, char** argv) {
     // An output folder that cannot take the files is found before any duel.
     if (!o.outDir.empty() && !PrepareBalanceFolder(o.outDir, error))
         return Fail("--out: " + error, 2);
+
+    if (o.adaptive) {
+        std::vector<AdaptiveRow> rows;
+        if (!RunAdaptiveSessions(assets, o.levels, skills, o.duels, o.seed, o.jobs, o.maxSeconds,
+                                 rows, error)) {
+            std::fprintf(stderr, "paintduel %s\n", engine::OneLine(error).c_str());
+            return 1;
+        }
+        std::printf("balance --adaptive: %d sessions per level and skill, seed %u\n\n%s", o.duels,
+                    o.seed, FormatAdaptiveTable(rows).c_str());
+        return 0;
+    }
 
     std::vector<DuelSpec> plan = PlanDuels(o.levels, skills.size(), o.duels, o.seed);
     if (o.shards > 0)

@@ -572,6 +572,48 @@ TEST_F(BalanceRunTest, OnTheFirstLevelTheComputerHoldsItsFirstShotUntilThePlayer
     EXPECT_LT(second.shots[1].front(), second.shots[0].front());
 }
 
+TEST_F(BalanceRunTest, AdaptiveSessionsRetryLostLevelsAndEaseOnlyTheThirdTry) {
+    const std::vector<BotSkill> skills{BotSkill::Novice()};
+    const int level = 4, sessions = 4;
+    const std::uint32_t seed = 9;
+    std::vector<AdaptiveRow> rows;
+    std::string error;
+    ASSERT_TRUE(
+        RunAdaptiveSessions(assets, {level}, skills, sessions, seed, 3, 300.0f, rows, error))
+        << error;
+    ASSERT_EQ(rows.size(), 1u);
+    // The same sessions played one duel at a time in this process.
+    auto play = [&](int session, int attempt, int step) {
+        DuelSpec d;
+        d.level = level;
+        d.seed = DuelSeed(seed, level, 3 * session + attempt);
+        d.difficultyStep = step;
+        return PlayDuel(assets, d, skills[0], 300.0f);
+    };
+    AdaptiveRow expected;
+    int thirds = 0;
+    for (int i = 0; i < sessions; ++i) {
+        if (play(i, 0, 0).botWon) {
+            ++expected.passedFirst;
+        } else if (play(i, 1, 0).botWon) {
+            ++expected.passedSecond;
+        } else {
+            ++thirds;
+            const DuelOutcome plain = play(i, 2, 0), eased = play(i, 2, 1);
+            EXPECT_NE(plain.hash, eased.hash) << "the step changes the computer's play";
+            expected.passedThirdWithout += plain.botWon;
+            expected.passedThirdWith += eased.botWon;
+        }
+    }
+    ASSERT_GT(thirds, 0) << "no session reached its third try";
+    EXPECT_EQ(rows[0].sessions, sessions);
+    EXPECT_EQ(rows[0].passedFirst, expected.passedFirst);
+    EXPECT_EQ(rows[0].passedSecond, expected.passedSecond);
+    EXPECT_EQ(rows[0].passedThirdWithout, expected.passedThirdWithout);
+    EXPECT_EQ(rows[0].passedThirdWith, expected.passedThirdWith);
+    EXPECT_NE(FormatAdaptiveTable(rows).find("pass within 3 tries"), std::string::npos);
+}
+
 // Four finished duels of levels 1 and 2 (arriving backwards) and their rows.
 struct FilesFixture {
     std::vector<DuelOutcome> duels = std::vector<DuelOutcome>(4);
