@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 # Options for the game: make run ARGS="--seed 3"
 ARGS ?=
 
-.PHONY: setup run test build-dev build-release build-asan build-clang build-optimised build-tsan build-fuzz fuzz check-includes check-format bench clean web serve-web test-web bench-web
+.PHONY: setup run test build-dev build-release build-asan build-clang build-optimised build-tsan build-fuzz fuzz check-includes check-format bench clean web serve-web test-web bench-web test-cluster
 
 setup:
 	@bash scripts/setup
@@ -64,6 +64,7 @@ test: check-includes check-format build-dev build-asan build-clang build-optimis
 	@ctest --preset optimised --no-tests=error
 	@ctest --preset tsan --no-tests=error
 	@ctest --preset fuzz --no-tests=error
+	@$(MAKE) --no-print-directory test-cluster
 	@$(MAKE) --no-print-directory test-web
 
 # The browser build in build/web/, and a local server for it (HOST=0.0.0.0
@@ -73,6 +74,11 @@ PORT ?= 8000
 web:
 	@bash scripts/setup web
 	@JOBS=$(JOBS) $(SUBMAKE_ENV) bash scripts/build-web
+
+# A sharded balance run through a single-node Slurm started on loopback
+# (tests/cluster/slurm_test.sh): the merged files must equal one run's.
+test-cluster: build-dev
+	@bash tests/cluster/slurm_test.sh build/dev/paintduel
 
 # The browser test: the page in Debian's chromium with a phone's screen
 # (playwright-core from npm drives it; no browser is downloaded).

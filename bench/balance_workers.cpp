@@ -6,11 +6,11 @@
 // (this process and the ones it started, user and kernel apart); a figure is
 // the median of the iterations. The machine may be shared: the speed-up can
 // only reach the cores other programs leave free, so the load average is
-// printed with it. Both ways must give the same duels (outcomes and
-// state hashes), or the program says so and fails.
-// Goals: a speed-up over one worker of at least 0.8 x the workers (12x with
-// 15), and with one worker at least twice the duels per CPU second of the
-// process-per-duel runner.
+// printed with it, and each speed-up is split into the share of the time the
+// workers ran and the CPU a duel cost alone against with others. Both ways must give the same duels
+// (outcomes and state hashes), or the program says so and fails. Goals: a speed-up over one worker
+// of at least 0.8 x the workers (12x with 15), and with one worker at least twice the duels per CPU
+// second of the process-per-duel runner.
 #include <benchmark/benchmark.h>
 
 #include <sched.h>
@@ -201,10 +201,19 @@ int main(int argc, char** argv) {
         const Figures one = s.medians[{false, 1}];
         for (int j : jobs) {
             if (j == 1 || !has(false, j)) continue;
-            const double speedUp = one.wall / s.medians[{false, j}].wall;
+            const Figures& many = s.medians[{false, j}];
+            const double speedUp = one.wall / many.wall;
+            // The speed-up is J x busy x (CPU of a duel alone / with J at
+            // once): busy below 1 is time the workers did not run (start,
+            // tail, or cores other programs held), a CPU ratio below 1 is
+            // a duel costing more while others run (shared caches, memory,
+            // a host's cores shared by its virtual ones).
+            const double busy = (many.user + many.sys) / (j * many.wall);
+            const double cpu = (one.user + one.sys) / (many.user + many.sys);
             std::printf(
-                "workers, jobs %2d: speed-up %5.2fx over jobs 1 (goal >= %.1fx, 0.8 x %d)\n", j,
-                speedUp, 0.8 * j, j);
+                "workers, jobs %2d: speed-up %5.2fx over jobs 1 (goal >= %.1fx, 0.8 x %d) = "
+                "%d x busy %.2f x CPU a duel %.2f\n",
+                j, speedUp, 0.8 * j, j, j, busy, cpu);
         }
         if (has(true, 1)) {
             const Figures old = s.medians[{true, 1}];

@@ -16,11 +16,19 @@ using engine::Vec3;
 void AI::OnEnable() {
     User::OnEnable();
     DuelEvents::OnShotFired.AddListener(Listener<Side*>::Of(this, &AI::OnShotFired));
+    GameManager::OnLevelCompleteWithWinnerEvent.AddListener(
+        Listener<User*>::Of(this, &AI::OnLevelCompleteWithWinner));
 }
 
 void AI::OnDisable() {
     User::OnDisable();
     DuelEvents::OnShotFired.RemoveListener(Listener<Side*>::Of(this, &AI::OnShotFired));
+    GameManager::OnLevelCompleteWithWinnerEvent.RemoveListener(
+        Listener<User*>::Of(this, &AI::OnLevelCompleteWithWinner));
+}
+
+void AI::OnLevelCompleteWithWinner(User* winner) {
+    AdaptiveDifficulty::Record(winner != this, adaptive);
 }
 
 void AI::OnShotFired(Side* shooter) {
@@ -30,11 +38,18 @@ void AI::OnShotFired(Side* shooter) {
 void AI::OnLevelReset() {
     const LevelManager::LevelRef& level = LevelManager::Instance().currentLevel;
     if (level) {
-        multiplierTargetChance = level->aiMultiplierChance;
+        // An easier step: longer glides and fewer gate aims, by one factor
+        // (exactly the authored values at step 0).
+        difficultyStep = AdaptiveDifficulty::Step();
+        const float factor = AdaptiveDifficulty::Factor(difficultyStep, adaptive);
+        multiplierTargetChance = level->aiMultiplierChance * factor;
         // A copy: the record is shared and read-only, the glides keep
         // progress of their own.
         aimAnimations = level->aimAnimations;
-        for (Easer& easer : aimAnimations) easer.Init();
+        for (Easer& easer : aimAnimations) {
+            if (difficultyStep > 0) easer.SetDuration(easer.Duration() / factor);
+            easer.Init();
+        }
         waitsForOpponent = level->aiWaitsForPlayer;
     } else {
         engine::Log::Warning("AI: no current level; the aiming tuning is kept", this);

@@ -4,10 +4,12 @@
 // glides its aim point from its base to the target along an eased motion
 // and fires when the glide ends. The gate chance, the glides and whether it
 // waits for the player's first shot come from the current level record at
-// every level reset. Its death wins the level for the player.
+// every level reset, eased by the adaptive difficulty's step. Its death wins the level for the
+// player.
 
 #include <vector>
 
+#include "combatants/AdaptiveDifficulty.h"
 #include "combatants/User.h"
 #include "core/FloatRange.h"
 #include "core/Vector3Range.h"
@@ -28,6 +30,12 @@ public:
     // With this set, the first aim of a level waits until the opponent has
     // fired once; replaced at every level reset by the current level's value.
     bool waitsForOpponent = false;
+    // Authored: how far each step of adaptive difficulty eases the level's
+    // tuning (AdaptiveDifficulty.h).
+    AdaptiveSettings adaptive;
+    // The adaptive step this level plays at (0: the authored tuning); set at
+    // every level reset.
+    int difficultyStep = 0;
 
 protected:
     void OnEnable() override;
@@ -39,6 +47,7 @@ protected:
 private:
     engine::Routine AimRoutine();
     void OnShotFired(Side* shooter);
+    void OnLevelCompleteWithWinner(User* winner);
 
     // The opponent has fired since the last level reset.
     bool opponentFired_ = false;

@@ -2,8 +2,8 @@
 
 #include "engine/platform/AnalyticsSink.h"
 
-void Analytics::SendLevelStart(std::string_view level) {
-    engine::AnalyticsSink::GameStarted(level);
+void Analytics::SendLevelStart(std::string_view level, int difficultyStep) {
+    engine::AnalyticsSink::GameStarted(level, difficultyStep);
 }
 
 void Analytics::SendLevelComplete(std::string_view level, int score, bool levelComplete) {

@@ -7,8 +7,9 @@ class Analytics {
 public:
     Analytics() = delete;
 
-    // A game start for the level number text.
-    static void SendLevelStart(std::string_view level);
+    // A game start for the level number text, with the adaptive
+    // difficulty's step the level is played at.
+    static void SendLevelStart(std::string_view level, int difficultyStep = 0);
     // A game finish with the success flag, the score as a float and the
     // level number text.
     static void SendLevelComplete(std::string_view level, int score, bool levelComplete);

@@ -198,6 +198,7 @@ U* AddCombatant(const SideConfig& side, const BaseLayout& l, const BaseParts& pa
         if constexpr (computer) {
             u.levelBorders = side.levelBorders;
             u.aimInterval = side.aimInterval;
+            u.adaptive = side.adaptive;
         } else {
             u.inputSensitivity = side.inputSensitivity;
         }

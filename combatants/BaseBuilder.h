@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "combatants/AdaptiveDifficulty.h"
 #include "core/FloatRange.h"
 #include "core/Vector3Range.h"
 #include "engine/render/Color.h"
@@ -31,6 +32,7 @@ struct SideConfig {
     FloatRange aimInterval{{0.5f, 1.2f}};  // computer only
     Vector3Range levelBorders{
         {engine::Vec3(-4.5f, 0.0f, -6.0f), engine::Vec3(4.5f, 0.0f, 3.5f)}};  // computer only
+    AdaptiveSettings adaptive;                                                // computer only
 };
 
 // The look of a base, shared by both sides. Positions are local to the base,

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "combatants/AdaptiveDifficulty.h"
 #include "combatants/Analytics.h"
 #include "combatants/Trajectory.h"
 #include "engine/platform/Haptics.h"
@@ -84,7 +85,9 @@ void Player::OnDeath() {
 }
 
 void Player::OnLevelStart() {
-    Analytics::SendLevelStart(LevelText());
+    // The step the computer read at this level's reset: the record moves
+    // only when a level ends.
+    Analytics::SendLevelStart(LevelText(), AdaptiveDifficulty::Step());
     User::OnLevelStart();
 }
 

@@ -151,7 +151,7 @@ void ReadTutorialWide(AssetReader w, TutorialWideLayout& out) {
 void ReadSide(AssetReader r, SideConfig& s, bool computer) {
     if (computer) {
         Fields(r, {"base", "color", "cooldown", "cooldownEase", "defaultAim", "zLimits",
-                   "screenLimits", "aimInterval", "levelBorders"});
+                   "screenLimits", "aimInterval", "levelBorders", "adaptiveStep", "adaptiveFloor"});
     } else {
         Fields(r, {"base", "color", "cooldown", "cooldownEase", "defaultAim", "zLimits",
                    "screenLimits", "inputSensitivity"});
@@ -172,6 +172,8 @@ void ReadSide(AssetReader r, SideConfig& s, bool computer) {
     if (computer) {
         r.Range("aimInterval", s.aimInterval, 0.0f);
         ReadBox(r, "levelBorders", s.levelBorders);
+        r.FloatAbove("adaptiveStep", s.adaptive.step, 0.0f, 0.99f);
+        r.FloatAbove("adaptiveFloor", s.adaptive.floor, 0.0f, 1.0f);
     }
 }
 

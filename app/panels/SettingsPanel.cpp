@@ -5,6 +5,7 @@
 
 #include "app/arena/Arena.h"
 #include "app/sound/DuelSounds.h"
+#include "combatants/AdaptiveDifficulty.h"
 #include "engine/audio/Audio.h"
 #include "engine/platform/Haptics.h"
 #include "engine/render/Texture.h"
@@ -62,8 +63,13 @@ engine::Button* MakeButton(engine::Image& image) {
 
 // A labelled row with an ON/OFF switch on the right.
 engine::Button* SwitchRow(GameObject& card, const char* name, float y, const Color& ink,
-                          engine::Ref<engine::Text>& state, engine::Ref<engine::Image>& body) {
-    Label("Label", card, Vec2(-250, y), Vec2(500, 120), name, 76, ink,
+                          engine::Ref<engine::Text>& state, engine::Ref<engine::Image>& body,
+                          float fontSize = 76.0f) {
+    // A longer name, in smaller letters, starts further left and takes the
+    // room up to the switch.
+    const bool longName = fontSize < 76.0f;
+    const float left = longName ? -560.0f : -500.0f, width = longName ? 660.0f : 500.0f;
+    Label("Label", card, Vec2(left + width / 2, y), Vec2(width, 120), name, fontSize, ink,
           engine::TextAnchor::MiddleLeft);
     engine::Image* image = Box(name, card, Vec2(0.5f), Vec2(300, y), Vec2(300, 130), kOn);
     body = image;
@@ -100,6 +106,11 @@ void SettingsPanel::ToggleHaptics() {
     Refresh();
 }
 
+void SettingsPanel::ToggleAdaptive() {
+    AdaptiveDifficulty::SetEnabled(!AdaptiveDifficulty::Enabled());
+    Refresh();
+}
+
 void SettingsPanel::SetVolumeStep(float step) {
     engine::Audio::SetVolume(step / static_cast<float>(kVolumeSteps));
 }
@@ -111,6 +122,7 @@ void SettingsPanel::Refresh() {
     };
     show(engine::Audio::enabled(), soundState, soundSwitch);
     show(engine::Haptics::enabled(), hapticsState, hapticsSwitch);
+    show(AdaptiveDifficulty::Enabled(), adaptiveState, adaptiveSwitch);
     if (volumeSlider)
         volumeSlider->SetValueWithoutNotify(
             std::round(engine::Audio::volume() * static_cast<float>(kVolumeSteps)));
@@ -153,18 +165,18 @@ SettingsPanel* BuildSettingsPanel(const Arena& arena, const Color& ink) {
         i.SetColor({0.05f, 0.06f, 0.1f, 0.6f});
     });
     GameObject& card =
-        Box("Card", *root, Vec2(0.5f), Vec2(0, 60), Vec2(1200, 1100), Color(1, 1, 1, 0.96f))
+        Box("Card", *root, Vec2(0.5f), Vec2(0, 60), Vec2(1200, 1300), Color(1, 1, 1, 0.96f))
             ->gameObject();
-    Label("Title", card, Vec2(0, 430), Vec2(1100, 140), "SETTINGS", 104, ink);
+    Label("Title", card, Vec2(0, 530), Vec2(1100, 140), "SETTINGS", 104, ink);
 
     SettingsPanel* settings = root->AddComponent<SettingsPanel>();
     settings->panel = root;
     settings->gear = gear;
     settings->soundToggle =
-        SwitchRow(card, "Sound", 230, ink, settings->soundState, settings->soundSwitch);
-    Label("VolumeLabel", card, Vec2(-250, 40), Vec2(500, 120), "Volume", 76, ink,
+        SwitchRow(card, "Sound", 330, ink, settings->soundState, settings->soundSwitch);
+    Label("VolumeLabel", card, Vec2(-250, 140), Vec2(500, 120), "Volume", 76, ink,
           engine::TextAnchor::MiddleLeft);
-    engine::Image* track = Box("Volume", card, Vec2(0.5f), Vec2(150, 40), Vec2(600, 48),
+    engine::Image* track = Box("Volume", card, Vec2(0.5f), Vec2(150, 140), Vec2(600, 48),
                                Color(0.82f, 0.83f, 0.86f, 1), true);
     engine::Image* fill = Box("Fill", track->gameObject(), Vec2(0), Vec2(0), Vec2(0), kAccent);
     fill->GetComponent<engine::RectTransform>()->Stretch();
@@ -181,9 +193,11 @@ SettingsPanel* BuildSettingsPanel(const Arena& arena, const Color& ink) {
             s.SetWholeNumbers(true);
         });
     settings->hapticsToggle =
-        SwitchRow(card, "Haptics", -150, ink, settings->hapticsState, settings->hapticsSwitch);
+        SwitchRow(card, "Haptics", -50, ink, settings->hapticsState, settings->hapticsSwitch);
+    settings->adaptiveToggle = SwitchRow(card, "Adaptive difficulty", -230, ink,
+                                         settings->adaptiveState, settings->adaptiveSwitch, 62.0f);
     engine::Image* doneImage =
-        Box("Done", card, Vec2(0.5f), Vec2(0, -380), Vec2(600, 170), kAccent);
+        Box("Done", card, Vec2(0.5f), Vec2(0, -470), Vec2(600, 170), kAccent);
     settings->done = MakeButton(*doneImage);
     Label("Label", doneImage->gameObject(), Vec2(0), Vec2(600, 170), "DONE", 84,
           engine::Colors::White);
@@ -193,10 +207,11 @@ SettingsPanel* BuildSettingsPanel(const Arena& arena, const Color& ink) {
     gear->onClick.AddListener(settings, &SettingsPanel::Open);
     settings->soundToggle->onClick.AddListener(settings, &SettingsPanel::ToggleSound);
     settings->hapticsToggle->onClick.AddListener(settings, &SettingsPanel::ToggleHaptics);
+    settings->adaptiveToggle->onClick.AddListener(settings, &SettingsPanel::ToggleAdaptive);
     settings->done->onClick.AddListener(settings, &SettingsPanel::Close);
     settings->volumeSlider->onValueChanged.AddListener(settings, &SettingsPanel::SetVolumeStep);
-    for (engine::Button* b :
-         {gear, settings->soundToggle.get(), settings->hapticsToggle.get(), settings->done.get()})
+    for (engine::Button* b : {gear, settings->soundToggle.get(), settings->hapticsToggle.get(),
+                              settings->adaptiveToggle.get(), settings->done.get()})
         b->onClick.AddListener([] { DuelSounds::PlayButton(); });
     root->SetActive(false);
     return settings;

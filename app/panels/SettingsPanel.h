@@ -28,12 +28,15 @@ public:
     engine::Ref<engine::Button> gear;
     engine::Ref<engine::Button> soundToggle;
     engine::Ref<engine::Button> hapticsToggle;
+    engine::Ref<engine::Button> adaptiveToggle;  // "Adaptive difficulty" (AdaptiveDifficulty.h)
     engine::Ref<engine::Button> done;
     engine::Ref<engine::Slider> volumeSlider;
     engine::Ref<engine::Text> soundState;
     engine::Ref<engine::Text> hapticsState;
+    engine::Ref<engine::Text> adaptiveState;
     engine::Ref<engine::Image> soundSwitch;
     engine::Ref<engine::Image> hapticsSwitch;
+    engine::Ref<engine::Image> adaptiveSwitch;
 
     bool isOpen() const;
     // Shows the panel with the stored values.
@@ -41,6 +44,7 @@ public:
     void Close();
     void ToggleSound();
     void ToggleHaptics();
+    void ToggleAdaptive();
     // `step` of kVolumeSteps.
     void SetVolumeStep(float step);
     // The switches and the slider from the stored settings.

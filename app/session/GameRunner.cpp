@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "app/arena/ArenaConfig.h"
 #include "app/game/GameWorld.h"
 #include "app/panels/PausePanel.h"
+#include "app/panels/SettingsPanel.h"
 #include "app/panels/ShareButtons.h"
 #include "app/session/Autoplayer.h"
 #include "app/session/DuelLink.h"
@@ -28,6 +30,7 @@
 #include "app/sound/DuelSounds.h"
 #include "app/sound/SoundBank.h"
 #include "combatants/AI.h"
+#include "combatants/AdaptiveDifficulty.h"
 #include "combatants/Player.h"
 #include "debug/DebugManager.h"
 #include "engine/audio/Audio.h"
@@ -211,7 +214,13 @@ bool StartSession(const Setup& s, std::string& error) {
         return false;
     }
     engine::Settings::Open(data);
-    if (s.replay) engine::Settings::SetInt(LevelManager::PrefsLevelKey, s.replay->level);
+    if (s.replay) {
+        engine::Settings::SetInt(LevelManager::PrefsLevelKey, s.replay->level);
+        // The duel replays at the difficulty step it was played at.
+        AdaptiveDifficulty::SetEnabled(s.replay->adaptiveOn);
+        engine::Settings::SetInt(AdaptiveDifficulty::kStepKey, s.replay->adaptiveStep);
+        engine::Settings::SetInt(AdaptiveDifficulty::kLossesKey, s.replay->adaptiveLosses);
+    }
     engine::Random::Seed(s.seed);
     engine::AnalyticsSink::ClearRecords();
     engine::AnalyticsSink::SetFileOutput(true);
@@ -322,6 +331,10 @@ bool StartHeadless(const Options& o, Setup& s, HeadlessRun& run, HeadlessOutcome
     engine::Input::SetScreenSize(screen);
     run.recording.seed = s.seed;
     run.recording.level = LevelManager::StoredLevel();
+    run.recording.adaptiveOn = AdaptiveDifficulty::Enabled();
+    run.recording.adaptiveStep = AdaptiveDifficulty::Step();
+    run.recording.adaptiveLosses =
+        std::max(0, engine::Settings::GetInt(AdaptiveDifficulty::kLossesKey, 0));
     run.recording.screenWidth = screen.x;
     run.recording.screenHeight = screen.y;
     if (s.replay) run.check.emplace(*s.replay, s.replayName);
@@ -475,6 +488,8 @@ struct WindowedGame {
 void OpenDebugView(const Options& o, engine::Window& window, WindowedGame& g) {
     if (o.debugScreenshotPanel == "menu" && g.w.debug) g.w.debug->OpenDebugMenu();
     if (o.debugScreenshotPanel == "pause" && g.w.pause) g.w.pause->Open();
+    if (o.debugScreenshotPanel == "settings" && g.w.pause && g.w.pause->settings)
+        g.w.pause->settings->Open();
     if (o.debugScreenshotPanel == "gui") {
         // The watcher opens from its toggle button in the top right corner.
         // The bot may be holding a press for its next shot: that press is
@@ -618,6 +633,10 @@ int RunWindowed(const Options& o, const Setup& s) {
     InputRecording recording;
     recording.seed = s.seed;
     recording.level = LevelManager::StoredLevel();
+    recording.adaptiveOn = AdaptiveDifficulty::Enabled();
+    recording.adaptiveStep = AdaptiveDifficulty::Step();
+    recording.adaptiveLosses =
+        std::max(0, engine::Settings::GetInt(AdaptiveDifficulty::kLossesKey, 0));
     recording.screenWidth = window->pixelSize().x;
     recording.screenHeight = window->pixelSize().y;
     WindowedGame g(o, s);

@@ -91,11 +91,12 @@ bool InputRecording::Save(const std::string& path, std::string& error) const {
     doc["seed"] = seed;
     doc["level"] = level;
     doc["screen"] = {screenWidth, screenHeight};
+    doc["adaptive"] = {adaptiveOn ? 1 : 0, adaptiveStep, adaptiveLosses};
     json hashList = json::array();
     for (std::uint64_t h : hashes) hashList.push_back(fmt::format("{:016x}", h));
     doc["hashes"] = std::move(hashList);
     // Values as the reader counts them: keys and scalars included.
-    std::size_t values = 1 + 7 * 2 + 2 + hashes.size();
+    std::size_t values = 1 + 8 * 2 + 2 + 3 + hashes.size();
     json list = json::array();
     for (const auto& f : frames) {
         json events = json::array();
@@ -137,7 +138,7 @@ std::optional<InputRecording> InputRecording::Load(const std::string& path, std:
     InputRecording rec;
     engine::JsonReader r(path, doc);
     r.ExpectObject();
-    r.OnlyKeys({"format", "version", "seed", "level", "screen", "hashes", "frames"});
+    r.OnlyKeys({"format", "version", "seed", "level", "screen", "adaptive", "hashes", "frames"});
     std::string format;
     if (r.Require("format") && r.String("format", format) && format != kFormat)
         r.Fail("format", fmt::format("expected \"{}\", got {}", kFormat,
@@ -149,6 +150,18 @@ std::optional<InputRecording> InputRecording::Load(const std::string& path, std:
     if (r.Require("seed") && r.Int64("seed", seed, 0, 4294967295LL))
         rec.seed = static_cast<std::uint32_t>(seed);
     if (r.Require("level")) r.Int("level", rec.level, 0);
+    // Absent in recordings made before adaptive difficulty: its start (on,
+    // step 0, no losses), which is how those duels were played.
+    if (const json* a = r.Field("adaptive")) {
+        long long on = 0, step = 0, losses = 0;
+        if (!a->is_array() || a->size() != 3 || !WholeIn((*a)[0], 0, 1, on) ||
+            !WholeIn((*a)[1], 0, 1000, step) || !WholeIn((*a)[2], 0, 1000, losses))
+            r.Fail("adaptive", fmt::format("expected [on 0 or 1, step, losses in a row], got {}",
+                                           engine::JsonShown(*a)));
+        rec.adaptiveOn = on == 1;
+        rec.adaptiveStep = static_cast<int>(step);
+        rec.adaptiveLosses = static_cast<int>(losses);
+    }
     if (const json* s = r.Field("screen")) {
         long long w = 0, h = 0;
         if (!s->is_array() || s->size() != 2 || !WholeIn((*s)[0], 1, kMaxScreen, w) ||

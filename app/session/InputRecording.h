@@ -5,11 +5,13 @@
 // whether the playback still follows it.
 //
 // File format (JSON): {"format": "paintduel-input", "version": 2, "seed": S,
-// "level": L, "screen": [w, h], "hashes": ["<16 hex digits>", ...],
-// "frames": [[dt, [[type, x, y], ...]], ...]} with L the stored level counter
-// at the start, type 0 = down, 1 = move, 2 = up and positions in pixels from
-// the bottom left. A frame with key presses or focus changes has them after
-// its events: [dt, [events], [key, ...], [focused, ...]].
+// "level": L, "screen": [w, h], "adaptive": [on, step, losses],
+// "hashes": ["<16 hex digits>", ...], "frames": [[dt, [[type, x, y], ...]],
+// ...]} with L the stored level counter and the adaptive difficulty's record
+// (AdaptiveDifficulty.h; absent: on, 0, 0) at the start, type 0 = down,
+// 1 = move, 2 = up and positions in pixels from the bottom left. A frame with
+// key presses or focus changes has them after its events:
+// [dt, [events], [key, ...], [focused, ...]].
 
 #include <cstddef>
 #include <cstdint>
@@ -46,6 +48,9 @@ public:
 
     std::uint32_t seed = 0;
     int level = 0;  // stored level counter when the recording began
+    // The adaptive difficulty's switch and record when the recording began.
+    bool adaptiveOn = true;
+    int adaptiveStep = 0, adaptiveLosses = 0;
     int screenWidth = 768;
     int screenHeight = 1024;
     std::vector<std::uint64_t> hashes;  // state hash at every game second

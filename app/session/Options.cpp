@@ -68,8 +68,8 @@ void AddOptions(CLI::App& app, Options& out, Texts& texts) {
                    "('https://host/#duel=...') or a file holding one");
     app.add_option("--max-seconds", out.maxSeconds, "Headless: stop after this much game time");
     app.add_option("--debug-view", out.debugScreenshotPanel,
-                   "Open a view for the screenshot: menu or gui (debug views), or pause (the "
-                   "pause panel)");
+                   "Open a view for the screenshot: menu or gui (debug views), pause (the "
+                   "pause panel) or settings (the settings panel)");
     app.add_option("--size", texts.size,
                    "Window and screenshot size in pixels, WIDTHxHEIGHT (default 768x1024)");
     app.add_option("--audio-out", out.audioOut,
@@ -144,8 +144,10 @@ bool CheckLimits(const CLI::App& app, const Options& out, std::string& error) {
         return false;
     }
     if (!out.debugScreenshotPanel.empty() && out.debugScreenshotPanel != "menu" &&
-        out.debugScreenshotPanel != "gui" && out.debugScreenshotPanel != "pause") {
-        error = "--debug-view: expected menu, gui or pause, got " + out.debugScreenshotPanel;
+        out.debugScreenshotPanel != "gui" && out.debugScreenshotPanel != "pause" &&
+        out.debugScreenshotPanel != "settings") {
+        error =
+            "--debug-view: expected menu, gui, pause or settings, got " + out.debugScreenshotPanel;
         return false;
     }
     return true;

@@ -98,9 +98,9 @@ void Append(const AnalyticsRecord& r, nlohmann::json line) {
 
 }  // namespace
 
-void AnalyticsSink::GameStarted(std::string_view level) {
-    AnalyticsRecord r{"game_started", std::string(level), false, 0.0f};
-    Append(r, {{"event", r.event}, {"level", r.level}});
+void AnalyticsSink::GameStarted(std::string_view level, int difficultyStep) {
+    AnalyticsRecord r{"game_started", std::string(level), false, 0.0f, difficultyStep};
+    Append(r, {{"event", r.event}, {"level", r.level}, {"difficultyStep", difficultyStep}});
 }
 
 void AnalyticsSink::GameFinished(bool success, float score, std::string_view level) {

@@ -5,7 +5,7 @@
 // a file there that is not a regular file (a FIFO, a device) is left alone
 // for the rest of the run after one warning.
 //
-//   {"event":"game_started","level":"3","time":1718000000.123}
+//   {"event":"game_started","level":"3","difficultyStep":0,"time":1718000000.123}
 //   {"event":"game_finished","success":true,"score":0,"level":"3","time":...}
 
 #include <string>
@@ -19,11 +19,14 @@ struct AnalyticsRecord {
     std::string level;
     bool success = false;  // game_finished only
     float score = 0.0f;    // game_finished only
+    // game_started only: the step of easier tuning the level is played at
+    // (0: as authored).
+    int difficultyStep = 0;
 };
 
 class AnalyticsSink {
 public:
-    static void GameStarted(std::string_view level);
+    static void GameStarted(std::string_view level, int difficultyStep = 0);
     static void GameFinished(bool success, float score, std::string_view level);
 
     // Events recorded since the last ClearRecords, in order (also when the

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "combatants/Player.h"
+#include "engine/runtime/Settings.h"
 #include "flow/DuelEvents.h"
+#include "flow/GameManager.h"
+#include "flow/LevelManager.h"
 #include "support/CombatWorld.h"
 
 using engine::Vec3;
@@ -162,6 +165,46 @@ TEST_F(AITest, WaitingForTheOpponentHoldsTheFirstAimUntilTheOpponentFires) {
     EXPECT_FALSE(aimsWithin(3.0f));
     DuelEvents::OnShotFired.Send(player);
     EXPECT_TRUE(aimsWithin(0.5f));
+}
+
+TEST_F(AITest, AnAdaptiveStepEasesTheLevelsGlidesAndGateChanceAndResultsMoveIt) {
+    engine::Settings::UseMemory();
+    auto level = std::make_shared<LevelObject>();
+    level->aiMultiplierChance = 40.0f;
+    level->aimAnimations = {Glide(1.2f), Glide(0.9f, EaseType::SineEaseOut)};
+    LevelManager* levels = engine::CreateObject("Levels")->AddComponent<LevelManager>();
+    ai->adaptive = AdaptiveSettings{0.2f, 0.5f};
+    struct Case {
+        int storedStep;
+        bool enabled;
+        int step;
+        float factor;
+    };
+    for (const Case& c : {Case{0, true, 0, 1.0f}, Case{1, true, 1, 0.8f}, Case{2, false, 0, 1.0f},
+                          Case{5, true, 5, 0.5f}}) {
+        SCOPED_TRACE(c.storedStep);
+        engine::Settings::SetInt(AdaptiveDifficulty::kStepKey, c.storedStep);
+        AdaptiveDifficulty::SetEnabled(c.enabled);
+        levels->currentLevel = level;
+        GameManager::OnLevelResetEvent.Send();
+        EXPECT_EQ(ai->difficultyStep, c.step);
+        EXPECT_FLOAT_EQ(ai->multiplierTargetChance, 40.0f * c.factor);
+        ASSERT_EQ(ai->aimAnimations.size(), 2u);
+        EXPECT_FLOAT_EQ(ai->aimAnimations[0].Duration(), 1.2f / c.factor);
+        EXPECT_FLOAT_EQ(ai->aimAnimations[1].Duration(), 0.9f / c.factor);
+        EXPECT_EQ(ai->aimAnimations[1].EaseType(), EaseType::SineEaseOut);
+        // The level record itself is left as authored.
+        EXPECT_FLOAT_EQ(level->aimAnimations[0].Duration(), 1.2f);
+    }
+    // The computer's wins count as the player's losses, its death as a win.
+    AdaptiveDifficulty::SetEnabled(true);
+    engine::Settings::SetInt(AdaptiveDifficulty::kStepKey, 0);
+    GameManager::OnLevelCompleteWithWinnerEvent.Send(ai);
+    GameManager::OnLevelCompleteWithWinnerEvent.Send(ai);
+    EXPECT_EQ(AdaptiveDifficulty::Step(), 1);
+    GameManager::OnLevelCompleteWithWinnerEvent.Send(player);
+    EXPECT_EQ(AdaptiveDifficulty::Step(), 0);
+    engine::Settings::UseMemory();
 }
 
 TEST_F(AITest, DeathWinsTheLevelForThePlayer) {

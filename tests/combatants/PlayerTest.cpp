@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "combatants/AI.h"
+#include "combatants/AdaptiveDifficulty.h"
 #include "engine/runtime/Settings.h"
 #include "support/CombatWorld.h"
 #include "utility/InputPanel.h"
@@ -98,6 +99,7 @@ TEST_F(PlayerTest, AnalyticsReportTheStoredLevelPlusOneAndTheResult) {
     Start();
     GameManager::OnLevelCompleteWithWinnerEvent.Send(player);
     engine::Settings::SetInt("Level", 4);
+    engine::Settings::SetInt(AdaptiveDifficulty::kStepKey, 2);
     GameManager::OnLevelResetEvent.Send();
     GameManager::OnLevelStartEvent.Send();
     GameManager::OnLevelCompleteWithWinnerEvent.Send(ai);
@@ -110,6 +112,9 @@ TEST_F(PlayerTest, AnalyticsReportTheStoredLevelPlusOneAndTheResult) {
     EXPECT_TRUE(records[1].success);
     EXPECT_EQ(records[1].score, 0.0f);
     EXPECT_EQ(records[2].level, "5");
+    // The start records the adaptive step the level is played at.
+    EXPECT_EQ(records[0].difficultyStep, 0);
+    EXPECT_EQ(records[2].difficultyStep, 2);
     EXPECT_FALSE(records[3].success);
     EXPECT_EQ(records[3].level, "5");
 }

@@ -10,6 +10,8 @@
 #include "app/session/CommandLine.h"
 #include "app/session/OutputFile.h"
 #include "engine/runtime/Log.h"
+#include "tools/balance/BalanceShard.h"
+#include "tools/balance/BalanceStats.h"
 
 namespace fs = std::filesystem;
 
@@ -104,7 +106,28 @@ bool Parse(int argc, char** argv, BalanceOptions& out, std::string& error, std::
                    "Game seconds after which a duel stops unfinished (default 600)");
     app.add_option("--first-shot-delay", out.firstShotDelay,
                    "Game seconds the bot waits before its first shot, 0 .. 60 (default 0)");
+    app.add_option("--target", out.target,
+                   "Target win rates drawn on the chart: SKILL:FROM-TO (a line from the first "
+                   "level to the last) or SKILL:P1,P2,... per level (default: the shipped curve)");
+    std::string shardText;
+    app.add_option("--shard", shardText,
+                   "Play shard K of N of the run's duels and write them raw into --out, for "
+                   "`paintduel balance merge`");
+    app.add_flag("--adaptive", out.adaptive,
+                 "Play --duels player sessions per level and skill and report who passes "
+                 "within 3 tries, with adaptive difficulty and without");
     if (!ParseArguments(app, argc, argv, error, help)) return false;
+    if (out.adaptive && app.count("--shard")) {
+        error = "--adaptive: not with --shard";
+        return false;
+    }
+    if (app.count("--shard")) {
+        if (!ParseShard(shardText, out.shard, out.shards, error)) return false;
+        if (out.outDir.empty()) {
+            error = "--shard: needs --out, the folder for the shard's file";
+            return false;
+        }
+    }
     if (app.count("--levels") && !ParseLevelList(levelsText, out.levels, error)) return false;
     if (duels < 1 || duels > 1000000) {
         error = "--duels: expected 1 to 1000000, got " + std::to_string(duels);
@@ -129,6 +152,20 @@ bool Parse(int argc, char** argv, BalanceOptions& out, std::string& error, std::
         }
     }
     if (app.count("--seed") && !ParseSeed(seedText, out.seed, error)) return false;
+    if (!out.target.empty()) {
+        // The levels are known only once the assets are read; the form is
+        // checked now against any one level.
+        BalanceTarget t;
+        const std::size_t colon = out.target.find(':');
+        const std::string skill = out.target.substr(0, colon);
+        if (colon != std::string::npos &&
+            std::find(out.skills.begin(), out.skills.end(), skill) == out.skills.end()) {
+            error = "--target: bot skill \"" + skill + "\" is not played in this run";
+            return false;
+        }
+        if (out.target.find(',') == std::string::npos && !ParseTarget(out.target, {1, 2}, t, error))
+            return false;
+    }
     if (!(out.maxSeconds > 0.0f) || out.maxSeconds > 3600.0f) {
         error = "--max-seconds: expected more than 0 and at most 3600 game seconds";
         return false;

@@ -4,6 +4,7 @@
 //   paintduel balance [--levels 1-8] [--duels 200] [--jobs J]
 //                     [--bot-skill novice,casual,expert] [--seed 1] [--out DIR]
 //                     [--assets DIR] [--max-seconds 600] [--first-shot-delay 0]
+//                     [--target casual:78-35] [--shard K/N] [--adaptive]
 
 #include <cstdint>
 #include <optional>
@@ -23,6 +24,16 @@ struct BalanceOptions {
     // Game seconds every bot waits after the level's start before planning
     // its first shot (a new player reading the screen); 0: at once.
     float firstShotDelay = 0.0f;
+    // The chart's target curve as given (ParseTarget); empty: the shipped
+    // levels' curve (ShippedTarget).
+    std::string target;
+    // --shard K/N: this run plays the duels whose place in the plan is K - 1
+    // modulo N and writes them raw into outDir (BalanceShard.h); 0: all.
+    int shard = 0, shards = 0;
+    // --adaptive: --duels player sessions per level and skill, reported as
+    // the share who pass within three tries with and without adaptive
+    // difficulty (RunAdaptiveSessions).
+    bool adaptive = false;
 };
 
 // "3", "1-8", "1,3,5-7" (levels count from 1) -> ascending levels without

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -23,8 +24,10 @@
 
 #include "app/game/DuelReport.h"
 #include "app/game/GameWorld.h"
+#include "combatants/AdaptiveDifficulty.h"
 #include "engine/platform/AnalyticsSink.h"
 #include "engine/platform/Input.h"
+#include "engine/runtime/AtomicFile.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Paths.h"
 #include "engine/runtime/Random.h"
@@ -35,6 +38,7 @@
 #include "flow/LevelLoader.h"
 #include "flow/SharedVariables.h"
 #include "tools/balance/BalanceChart.h"
+#include "tools/balance/BalanceShard.h"
 
 namespace fs = std::filesystem;
 
@@ -163,6 +167,7 @@ DuelOutcome PlayDuel(const BalanceAssets& assets, const DuelSpec& duel, const Bo
                      float maxSeconds) {
     engine::Settings::UseMemory();
     engine::Settings::SetInt("Level", duel.level - 1);
+    engine::Settings::SetInt(AdaptiveDifficulty::kStepKey, duel.difficultyStep);
     engine::AnalyticsSink::SetFileOutput(false);
     engine::AnalyticsSink::ClearRecords();
     engine::Random::Seed(duel.seed);
@@ -285,6 +290,9 @@ bool RunDuels(const BalanceAssets& assets, const std::vector<DuelSpec>& plan,
               const std::function<void(const DuelOutcome&, std::size_t done)>& onDone,
               std::vector<DuelOutcome>& out, std::string& error) {
     out.assign(plan.size(), DuelOutcome{});
+    assert(std::is_sorted(plan.begin(), plan.end(),
+                          [](const DuelSpec& a, const DuelSpec& b) { return a.index < b.index; }) &&
+           "RunDuels: the plan's entries must be in ascending index order");
     const std::size_t count = std::min(plan.size(), static_cast<std::size_t>(std::max(jobs, 1)));
     QueueMapping mapping(count);
     SharedQueue* queue = mapping.get();
@@ -370,11 +378,14 @@ bool RunDuels(const BalanceAssets& assets, const std::vector<DuelSpec>& plan,
                 ended(i);
                 continue;
             }
-            if (o.index >= plan.size() || plan[o.index].index != o.index) {
+            const auto at = std::lower_bound(
+                plan.begin(), plan.end(), o.index,
+                [](const DuelSpec& d, std::uint32_t index) { return d.index < index; });
+            if (at == plan.end() || at->index != o.index) {
                 fail("balance: a worker sent an outcome for no duel of the plan");
                 continue;
             }
-            out[o.index] = o;
+            out[static_cast<std::size_t>(at - plan.begin())] = o;
             ++done;
             if (onDone) onDone(o, done);
         }
@@ -405,7 +416,114 @@ int Fail(const std::string& message, int code) {
 
 }  // namespace
 
+bool RunAdaptiveSessions(const BalanceAssets& assets, const std::vector<int>& levels,
+                         const std::vector<BotSkill>& skills, int sessions, std::uint32_t runSeed,
+                         int jobs, float maxSeconds, std::vector<AdaptiveRow>& out,
+                         std::string& error) {
+    // Row of (level, skill) pairs, level by level as in the balance table's
+    // plan; each round plays one try of every session still in play.
+    out.clear();
+    for (std::size_t s = 0; s < skills.size(); ++s)
+        for (int level : levels) {
+            AdaptiveRow r;
+            r.skill = skills[s].name;
+            r.level = level;
+            r.sessions = sessions;
+            out.push_back(r);
+        }
+    auto rowOf = [&](int level, int skill) -> AdaptiveRow& {
+        const auto l = std::find(levels.begin(), levels.end(), level) - levels.begin();
+        return out[static_cast<std::size_t>(skill) * levels.size() + static_cast<std::size_t>(l)];
+    };
+    // Sessions still without a win, as (level, skill, session).
+    struct Session {
+        int level, skill, number;
+    };
+    std::vector<Session> open;
+    for (int level : levels)
+        for (std::size_t s = 0; s < skills.size(); ++s)
+            for (int i = 0; i < sessions; ++i) open.push_back({level, static_cast<int>(s), i});
+    for (int attempt = 0; attempt < 3 && !open.empty(); ++attempt) {
+        // The third try is played twice: at step 0 and at step 1.
+        const int ways = attempt == 2 ? 2 : 1;
+        std::vector<DuelSpec> plan;
+        for (const Session& x : open)
+            for (int way = 0; way < ways; ++way) {
+                DuelSpec d;
+                d.index = static_cast<std::uint32_t>(plan.size());
+                d.level = x.level;
+                d.skill = x.skill;
+                d.seed = DuelSeed(runSeed, x.level, 3 * x.number + attempt);
+                d.difficultyStep = way;
+                plan.push_back(d);
+            }
+        std::vector<DuelOutcome> results;
+        if (!RunDuels(assets, plan, skills, jobs, maxSeconds, nullptr, results, error))
+            return false;
+        std::vector<Session> still;
+        for (std::size_t k = 0; k < open.size(); ++k) {
+            const Session& x = open[k];
+            AdaptiveRow& r = rowOf(x.level, x.skill);
+            auto won = [&](int way) {
+                const DuelOutcome& o =
+                    results[k * static_cast<std::size_t>(ways) + static_cast<std::size_t>(way)];
+                return o.finished && o.botWon;
+            };
+            if (attempt == 0 && won(0)) ++r.passedFirst;
+            if (attempt == 1 && won(0)) ++r.passedSecond;
+            if (attempt == 2) {
+                r.passedThirdWithout += won(0) ? 1 : 0;
+                r.passedThirdWith += won(1) ? 1 : 0;
+            }
+            if (attempt < 2 && !won(0)) still.push_back(x);
+        }
+        open = std::move(still);
+    }
+    return true;
+}
+
+std::string FormatAdaptiveTable(const std::vector<AdaptiveRow>& rows) {
+    std::string out;
+    std::string skill;
+    for (const AdaptiveRow& r : rows) {
+        if (out.empty() || r.skill != skill) {
+            skill = r.skill;
+            if (!out.empty()) out += '\n';
+            out += fmt::format("bot skill {}: players who pass within 3 tries\n", skill);
+            out += fmt::format("{:>5}  {:>8}  {:>9}  {:>10}  {:>16}  {:>16}\n", "level", "sessions",
+                               "1st try", "by 2nd", "by 3rd, without", "by 3rd, adaptive");
+        }
+        const double n = std::max(r.sessions, 1);
+        const int two = r.passedFirst + r.passedSecond;
+        out += fmt::format("{:>5}  {:>8}  {:>8.1f}%  {:>9.1f}%  {:>15.1f}%  {:>15.1f}%\n", r.level,
+                           r.sessions, 100.0 * r.passedFirst / n, 100.0 * two / n,
+                           100.0 * (two + r.passedThirdWithout) / n,
+                           100.0 * (two + r.passedThirdWith) / n);
+    }
+    return out;
+}
+
+int ReportBalance(const BalanceOptions& o, const std::vector<DuelOutcome>& duels,
+                  const BalanceTarget& target) {
+    const std::vector<BalanceRow> rows = Summarise(duels, o.skills, o.levels);
+    const std::string delay =
+        o.firstShotDelay > 0.0f ? fmt::format(", first shot after {:g} s", o.firstShotDelay) : "";
+    std::printf("balance: %d duels per level and skill, seed %u%s\n\n%s", o.duels, o.seed,
+                delay.c_str(), FormatBalanceTable(rows).c_str());
+    if (!o.outDir.empty()) {
+        std::string error;
+        if (!WriteBalanceFiles(o.outDir, rows, duels, o.skills, target, error))
+            return Fail(error, 1);
+        const std::string dir = engine::OneLine(o.outDir);
+        std::printf("\nwrote %s/balance.csv, %s/duels.csv and %s/balance.png\n", dir.c_str(),
+                    dir.c_str(), dir.c_str());
+    }
+    return 0;
+}
+
 int RunBalance(int argc, char** argv) {
+    if (argc > 1 && std::string_view(argv[1]) == "merge")
+        return RunBalanceMerge(argc - 1, argv + 1);
     BalanceOptions o;
     std::string error, help;
     if (!ParseBalanceOptions(argc, argv, o, error, help)) {
@@ -432,9 +550,33 @@ int RunBalance(int argc, char** argv) {
         skills.back().firstShotDelayFrames =
             static_cast<int>(std::lround(o.firstShotDelay * 60.0f));
     }
+    BalanceTarget target = ShippedTarget(o.levels);
+    if (!o.target.empty() && !ParseTarget(o.target, o.levels, target, error)) return Fail(error, 2);
+    // An output folder that cannot take the files is found before any duel.
+    if (!o.outDir.empty() && !PrepareBalanceFolder(o.outDir, error))
+        return Fail("--out: " + error, 2);
 
-    const std::vector<DuelSpec> plan = PlanDuels(o.levels, skills.size(), o.duels, o.seed);
-    ProgressDisplay progress(plan.size(), skills.size() * static_cast<std::size_t>(o.duels));
+    if (o.adaptive) {
+        std::vector<AdaptiveRow> rows;
+        if (!RunAdaptiveSessions(assets, o.levels, skills, o.duels, o.seed, o.jobs, o.maxSeconds,
+                                 rows, error)) {
+            std::fprintf(stderr, "paintduel %s\n", engine::OneLine(error).c_str());
+            return 1;
+        }
+        std::printf("balance --adaptive: %d sessions per level and skill, seed %u\n\n%s", o.duels,
+                    o.seed, FormatAdaptiveTable(rows).c_str());
+        return 0;
+    }
+
+    std::vector<DuelSpec> plan = PlanDuels(o.levels, skills.size(), o.duels, o.seed);
+    if (o.shards > 0)
+        plan.erase(std::remove_if(plan.begin(), plan.end(),
+                                  [&](const DuelSpec& d) {
+                                      return static_cast<int>(d.index % o.shards) != o.shard - 1;
+                                  }),
+                   plan.end());
+    ProgressDisplay progress(plan.size(),
+                             o.shards > 0 ? 0 : skills.size() * static_cast<std::size_t>(o.duels));
     std::vector<DuelOutcome> duels;
     const bool ok = RunDuels(
         assets, plan, skills, o.jobs, o.maxSeconds,
@@ -444,18 +586,27 @@ int RunBalance(int argc, char** argv) {
         return 1;
     }
     const double seconds = progress.Seconds();
-    const std::vector<BalanceRow> rows = Summarise(duels, o.skills, o.levels);
-    const std::string delay =
-        o.firstShotDelay > 0.0f ? fmt::format(", first shot after {:g} s", o.firstShotDelay) : "";
-    std::printf("balance: %d duels per level and skill, seed %u%s\n\n%s", o.duels, o.seed,
-                delay.c_str(), FormatBalanceTable(rows).c_str());
     std::fprintf(stderr, "balance: %zu duels in %.1f s with %d jobs: %.1f duels/s\n", plan.size(),
                  seconds, o.jobs, seconds > 0.0 ? plan.size() / seconds : 0.0);
-    if (!o.outDir.empty()) {
-        if (!WriteBalanceFiles(o.outDir, rows, duels, o.skills, error)) return Fail(error, 1);
-        const std::string dir = engine::OneLine(o.outDir);
-        std::printf("\nwrote %s/balance.csv, %s/duels.csv and %s/balance.png\n", dir.c_str(),
-                    dir.c_str(), dir.c_str());
-    }
+    if (o.shards == 0) return ReportBalance(o, duels, target);
+
+    // A shard keeps its raw outcomes for the merge, with what they depend on.
+    ShardHeader h;
+    h.build = BuildFingerprint();
+    h.assets = AssetsFingerprint(engine::Paths::AssetsDir().string());
+    h.seed = o.seed;
+    h.levels = o.levels;
+    h.duels = o.duels;
+    h.skills = o.skills;
+    h.maxSeconds = o.maxSeconds;
+    h.firstShotDelay = o.firstShotDelay;
+    h.target = o.target;
+    h.shard = o.shard;
+    h.shards = o.shards;
+    const fs::path file = fs::path(o.outDir) / ShardFileName(o.shard, o.shards);
+    if (!engine::WriteFileAtomic(file, ShardText(h, duels)))
+        return Fail(file.string() + ": cannot write: " + std::strerror(errno), 1);
+    std::printf("wrote shard %d/%d (%zu duels) to %s\n", o.shard, o.shards, duels.size(),
+                engine::OneLine(file.string()).c_str());
     return 0;
 }

@@ -38,6 +38,7 @@ struct DuelSpec {
     int level = 0;  // 1 = the first authored level
     int skill = 0;  // index into the run's skills
     std::uint32_t seed = 0;
+    int difficultyStep = 0;  // the adaptive difficulty's step the computer plays at
 };
 
 // Seed of duel number `duel` of `level`. Every skill plays the same duels
@@ -58,8 +59,8 @@ DuelOutcome PlayDuel(const BalanceAssets& assets, const DuelSpec& duel, const Bo
 // Plays the plan with `jobs` worker processes (at most one per duel), which
 // take the duels in plan order from a queue they share; `onDone` runs in this
 // process after each duel with the number done so far, and `out` holds the
-// outcomes in plan order (each plan entry's `index` must be its place in the
-// plan, as PlanDuels makes it). On a worker that fails (a crash, a signal)
+// outcomes in plan order (the entries' `index` must ascend, as PlanDuels
+// makes them and a shard's share of them keeps them). On a worker that fails (a crash, a signal)
 // the rest of the plan is not started and the message names the duel and its
 // seed.
 bool RunDuels(const BalanceAssets& assets, const std::vector<DuelSpec>& plan,
@@ -67,6 +68,32 @@ bool RunDuels(const BalanceAssets& assets, const std::vector<DuelSpec>& plan,
               const std::function<void(const DuelOutcome&, std::size_t done)>& onDone,
               std::vector<DuelOutcome>& out, std::string& error);
 
-// `paintduel balance ...` (argv[0] is "balance"): returns the exit code
-// (0 done, 2 bad values or assets, 1 a failed duel or output file).
+// Prints the table of `duels` (the whole plan of `o`'s levels, skills and
+// duels, in plan order) and, with `o.outDir`, writes its files there with
+// `target` on the chart. Returns the exit code (1 when a file failed).
+int ReportBalance(const BalanceOptions& o, const std::vector<DuelOutcome>& duels,
+                  const BalanceTarget& target);
+
+// Per level and skill, the share of `sessions` players who pass the level
+// within three tries, with adaptive difficulty and without. A session
+// starts on the level with a clean record (step 0, no losses): tries 1 and 2
+// play at step 0; after two losses the third plays at step 1 with it, at
+// step 0 without. Try t of session i plays the seed DuelSeed(runSeed, level,
+// 3 i + t).
+struct AdaptiveRow {
+    std::string skill;
+    int level = 0;
+    int sessions = 0;
+    int passedFirst = 0, passedSecond = 0;  // on the first try; on the second
+    int passedThirdWithout = 0, passedThirdWith = 0;
+};
+bool RunAdaptiveSessions(const BalanceAssets& assets, const std::vector<int>& levels,
+                         const std::vector<BotSkill>& skills, int sessions, std::uint32_t runSeed,
+                         int jobs, float maxSeconds, std::vector<AdaptiveRow>& out,
+                         std::string& error);
+std::string FormatAdaptiveTable(const std::vector<AdaptiveRow>& rows);
+
+// `paintduel balance ...` (argv[0] is "balance"), and `paintduel balance
+// merge ...` (BalanceShard.h): returns the exit code (0 done, 2 bad values or
+// assets, 1 a failed duel or output file).
 int RunBalance(int argc, char** argv);

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 // One duel's result. Plain data of fixed size: a worker process sends it to
@@ -53,18 +55,43 @@ struct BalanceRow {
     int unfinished = 0;
     double winRate = 0.0;
     Interval interval;
-    double lengthP10 = 0.0, lengthMedian = 0.0, lengthP90 = 0.0;  // seconds
-    double shots[2] = {0.0, 0.0};                                 // means; [0] bot, [1] computer
+    // Of the finished duels only (0 when none finished): seconds, and means
+    // with [0] the bot, [1] the computer.
+    double lengthP10 = 0.0, lengthMedian = 0.0, lengthP90 = 0.0;
+    double shots[2] = {0.0, 0.0};
     double spawned[2] = {0.0, 0.0};
     double health[2] = {0.0, 0.0};
 };
 
 // Rows for every skill (outer, in the given order) and level (inner, in the
 // given order) from the duels, whatever order they arrive in. An unfinished
-// duel counts as a loss for the bot.
+// duel counts as a loss for the bot in the win rate and is left out of the
+// lengths and means (`unfinished` says how many).
 std::vector<BalanceRow> Summarise(const std::vector<DuelOutcome>& duels,
                                   const std::vector<std::string>& skills,
                                   const std::vector<int>& levels);
+
+// A win rate a skill should reach per level: the curve a chart draws as its
+// target line and `paintduel tune` fits the levels to.
+struct BalanceTarget {
+    std::string skill;
+    std::vector<std::pair<int, double>> winRates;  // (level, fraction), ascending levels
+
+    bool empty() const { return winRates.empty(); }
+    // The target of `level`; false when the curve has none there.
+    bool At(int level, double& winRate) const;
+};
+
+// The curve docs/balance.md states for the shipped levels: `casual` wins at
+// least 97% of the first level (the tutorial), about 78% of level 2, falling
+// evenly to 35% on level 8. Only the levels of `levels` that it covers.
+BalanceTarget ShippedTarget(const std::vector<int>& levels);
+
+// "casual:78-35" (a straight line from the first to the last of `levels`)
+// or "casual:97,78,71" (one percentage per level of `levels`, in order).
+// False with a one-line message naming --target on anything else.
+bool ParseTarget(std::string_view text, const std::vector<int>& levels, BalanceTarget& out,
+                 std::string& error);
 
 // The table printed by the simulator, one block per skill.
 std::string FormatBalanceTable(const std::vector<BalanceRow>& rows);

@@ -15,10 +15,12 @@
     X(c_plcol0) \
     X(c_plend1) \
     X(c_plerry) \
+    X(c_plfill) \
     X(c_plinit) \
     X(c_pllab) \
     X(c_pllegend) \
     X(c_plline) \
+    X(c_pllsty) \
     X(c_plmkstrm) \
     X(c_plpoin) \
     X(c_plschr) \

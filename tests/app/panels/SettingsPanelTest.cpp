@@ -111,6 +111,10 @@ TEST_F(SettingsPanelTest, SwitchesAndSliderAreStoredAndTakeEffectAtOnce) {
     EXPECT_EQ(engine::Settings::GetInt("Haptics", 1), 0);
     EXPECT_FALSE(engine::Haptics::enabled());
     EXPECT_EQ(settings->hapticsState->text, "OFF");
+    EXPECT_EQ(settings->adaptiveState->text, "ON");  // on by default
+    Tap(*settings->adaptiveToggle);
+    EXPECT_EQ(engine::Settings::GetInt("AdaptiveDifficulty", 1), 0);
+    EXPECT_EQ(settings->adaptiveState->text, "OFF");
     Tap(*settings->done);
 
     // Kept in the data folder's settings file.
@@ -119,11 +123,13 @@ TEST_F(SettingsPanelTest, SwitchesAndSliderAreStoredAndTakeEffectAtOnce) {
     engine::Settings::Open(dir / "data");
     EXPECT_EQ(engine::Settings::GetInt("Sound", 0), 1);
     EXPECT_EQ(engine::Settings::GetInt("Haptics", 1), 0);
+    EXPECT_EQ(engine::Settings::GetInt("AdaptiveDifficulty", 1), 0);
     EXPECT_FLOAT_EQ(engine::Settings::GetFloat("Volume", 1.0f), volume);
 
     // Opened again, the panel shows what is stored.
     Tap(*settings->gear);
     EXPECT_EQ(settings->hapticsState->text, "OFF");
+    EXPECT_EQ(settings->adaptiveState->text, "OFF");
     EXPECT_FLOAT_EQ(settings->volumeSlider->value(),
                     std::round(volume * SettingsPanel::kVolumeSteps));
 }

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/session/GameRunner.h"
+#include "combatants/AdaptiveDifficulty.h"
 #include "engine/platform/AnalyticsSink.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Paths.h"
@@ -106,10 +107,14 @@ TEST_F(GameRunnerTest, ReplayReproducesTheRecordedDuelFromItsStartingLevel) {
     rec.record = (dir / "duel.json").string();
     engine::Settings::Open(rec.dataDir);
     engine::Settings::SetInt("Level", 2);
+    // Played two steps easier: the replay's fresh data folder has no record,
+    // so only the recording can bring the step back.
+    engine::Settings::SetInt(AdaptiveDifficulty::kStepKey, 2);
     HeadlessOutcome recorded = RunHeadless(rec);
     ASSERT_EQ(recorded.exitCode, 0) << recorded.error;
     ASSERT_EQ(recorded.levels.size(), 1u);
     EXPECT_EQ(recorded.levels[0].level, 3);
+    EXPECT_NE(ReadText(rec.record).find("\"adaptive\":[1,2,0]"), std::string::npos);
     const std::string settings = ReadText(fs::path(rec.dataDir) / "settings.json");
 
     Options play;

@@ -17,15 +17,19 @@
 #include "engine/platform/AnalyticsSink.h"
 #include "engine/platform/Input.h"
 #include "engine/runtime/Log.h"
+#include "engine/runtime/Paths.h"
 #include "engine/runtime/Random.h"
 #include "engine/runtime/Scene.h"
 #include "engine/runtime/Settings.h"
 #include "flow/DuelEvents.h"
 #include "flow/GameManager.h"
+#include "flow/LevelLoader.h"
 #include "tools/balance/BalanceChart.h"
 #include "tools/balance/BalanceOptions.h"
 #include "tools/balance/BalanceRunner.h"
+#include "tools/balance/BalanceShard.h"
 #include "tools/balance/BalanceStats.h"
+#include "tools/balance/BalanceTune.h"
 
 namespace fs = std::filesystem;
 
@@ -101,7 +105,8 @@ TEST(BalanceStatsTest, SummaryGroupsBySkillAndLevelWhateverTheArrivalOrder) {
         return d;
     };
     // Level 2 listed before level 1, skill 1 before 0, duels out of order;
-    // an unfinished duel flagged as won still counts as a loss.
+    // an unfinished duel flagged as won still counts as a loss, and its
+    // length, shots and health stay out of the means.
     std::vector<DuelOutcome> duels{
         duel(7, 2, 1, true, true, 30.0f, 4),  duel(1, 1, 0, true, false, 20.0f, 2),
         duel(0, 1, 0, true, true, 10.0f, 4),  duel(2, 1, 0, false, true, 600.0f, 6),
@@ -115,10 +120,11 @@ TEST(BalanceStatsTest, SummaryGroupsBySkillAndLevelWhateverTheArrivalOrder) {
     EXPECT_EQ(rows[0].wins, 1);
     EXPECT_EQ(rows[0].unfinished, 1);
     EXPECT_NEAR(rows[0].winRate, 1.0 / 3.0, 1e-12);
-    EXPECT_DOUBLE_EQ(rows[0].lengthMedian, 20.0);
-    EXPECT_DOUBLE_EQ(rows[0].shots[0], 4.0);
-    EXPECT_DOUBLE_EQ(rows[0].shots[1], 8.0);
-    EXPECT_DOUBLE_EQ(rows[0].health[0], 2.0);
+    EXPECT_DOUBLE_EQ(rows[0].lengthMedian, 15.0);
+    EXPECT_DOUBLE_EQ(rows[0].lengthP90, 19.0);
+    EXPECT_DOUBLE_EQ(rows[0].shots[0], 3.0);
+    EXPECT_DOUBLE_EQ(rows[0].shots[1], 6.0);
+    EXPECT_DOUBLE_EQ(rows[0].health[0], 1.5);
     // A level a skill never played is an empty row, not a missing one.
     EXPECT_EQ(rows[1].skill, "casual");
     EXPECT_EQ(rows[1].level, 2);
@@ -131,7 +137,52 @@ TEST(BalanceStatsTest, SummaryGroupsBySkillAndLevelWhateverTheArrivalOrder) {
     std::string table = FormatBalanceTable(rows);
     EXPECT_NE(table.find("bot skill casual"), std::string::npos) << table;
     EXPECT_NE(table.find("bot skill expert"), std::string::npos) << table;
-    EXPECT_NE(table.find("(1 unfinished)"), std::string::npos) << table;
+    EXPECT_NE(table.find("(1 unfinished, not in the means)"), std::string::npos) << table;
+
+    // A row of unfinished duels only has no means to give, in the table nor
+    // in the CSV; the duel's own line names it unfinished with empty cells.
+    std::vector<BalanceRow> stopped =
+        Summarise({duel(0, 1, 0, false, false, 12.0f, 3)}, {"casual"}, {1});
+    ASSERT_EQ(stopped.size(), 1u);
+    EXPECT_EQ(stopped[0].wins, 0);
+    EXPECT_EQ(stopped[0].shots[0], 0.0);
+    EXPECT_NE(FormatBalanceTable(stopped).find("  -  "), std::string::npos)
+        << FormatBalanceTable(stopped);
+    EXPECT_NE(BalanceCsv(stopped).find("\ncasual,1,1,0,1,0.0000,0.0000,0.7935,,,,,,,,,\n"),
+              std::string::npos)
+        << BalanceCsv(stopped);
+    const std::string perDuel = DuelsCsv(
+        {duel(0, 1, 0, false, true, 12.0f, 3), duel(1, 1, 0, true, true, 30.0f, 2)}, {"casual"});
+    EXPECT_NE(perDuel.find("\n0,1,casual,0,0,,12.00,,,,,,\n"), std::string::npos) << perDuel;
+    EXPECT_NE(perDuel.find("\n1,1,casual,0,1,1,30.00,2,4,0,0,3,0\n"), std::string::npos) << perDuel;
+}
+
+TEST(BalanceStatsTest, TargetCurvesFromALineOrAList) {
+    BalanceTarget t;
+    std::string error;
+    ASSERT_TRUE(ParseTarget("casual:85-35", {1, 2, 3, 4, 5, 6}, t, error)) << error;
+    EXPECT_EQ(t.skill, "casual");
+    ASSERT_EQ(t.winRates.size(), 6u);
+    EXPECT_DOUBLE_EQ(t.winRates.front().second, 0.85);
+    EXPECT_NEAR(t.winRates[2].second, 0.65, 1e-12);
+    EXPECT_DOUBLE_EQ(t.winRates.back().second, 0.35);
+    double rate = 0.0;
+    EXPECT_FALSE(t.At(7, rate));
+    ASSERT_TRUE(ParseTarget("expert:99,90.5", {3, 5}, t, error)) << error;
+    ASSERT_TRUE(t.At(5, rate));
+    EXPECT_DOUBLE_EQ(rate, 0.905);
+    for (const char* bad : {"casual", ":85-35", "casual:85-", "casual:120-35", "casual:90,80",
+                            "casual:9x,80,70", "casual:-5-35"}) {
+        EXPECT_FALSE(ParseTarget(bad, {1, 2, 3}, t, error)) << bad;
+        EXPECT_NE(error.find("--target"), std::string::npos) << error;
+    }
+    // The shipped curve: the tutorial level's floor, then 78% down to 35%.
+    const BalanceTarget shipped = ShippedTarget({1, 2, 5, 8, 9});
+    ASSERT_EQ(shipped.winRates.size(), 4u);
+    EXPECT_DOUBLE_EQ(shipped.winRates[0].second, 0.97);
+    EXPECT_DOUBLE_EQ(shipped.winRates[1].second, 0.78);
+    EXPECT_NEAR(shipped.winRates[2].second, 0.565, 1e-12);
+    EXPECT_NEAR(shipped.winRates[3].second, 0.35, 1e-12);
 }
 
 TEST(BalanceOptionsTest, LevelListsAndRanges) {
@@ -526,19 +577,73 @@ TEST_F(BalanceRunTest, OnTheFirstLevelTheComputerHoldsItsFirstShotUntilThePlayer
     EXPECT_LT(second.shots[1].front(), second.shots[0].front());
 }
 
+TEST_F(BalanceRunTest, AdaptiveSessionsRetryLostLevelsAndEaseOnlyTheThirdTry) {
+    const std::vector<BotSkill> skills{BotSkill::Novice()};
+    const int level = 4, sessions = 4;
+    const std::uint32_t seed = 9;
+    std::vector<AdaptiveRow> rows;
+    std::string error;
+    ASSERT_TRUE(
+        RunAdaptiveSessions(assets, {level}, skills, sessions, seed, 3, 300.0f, rows, error))
+        << error;
+    ASSERT_EQ(rows.size(), 1u);
+    // The same sessions played one duel at a time in this process.
+    auto play = [&](int session, int attempt, int step) {
+        DuelSpec d;
+        d.level = level;
+        d.seed = DuelSeed(seed, level, 3 * session + attempt);
+        d.difficultyStep = step;
+        return PlayDuel(assets, d, skills[0], 300.0f);
+    };
+    AdaptiveRow expected;
+    int thirds = 0;
+    for (int i = 0; i < sessions; ++i) {
+        if (play(i, 0, 0).botWon) {
+            ++expected.passedFirst;
+        } else if (play(i, 1, 0).botWon) {
+            ++expected.passedSecond;
+        } else {
+            ++thirds;
+            const DuelOutcome plain = play(i, 2, 0), eased = play(i, 2, 1);
+            EXPECT_NE(plain.hash, eased.hash) << "the step changes the computer's play";
+            expected.passedThirdWithout += plain.botWon;
+            expected.passedThirdWith += eased.botWon;
+        }
+    }
+    ASSERT_GT(thirds, 0) << "no session reached its third try";
+    EXPECT_EQ(rows[0].sessions, sessions);
+    EXPECT_EQ(rows[0].passedFirst, expected.passedFirst);
+    EXPECT_EQ(rows[0].passedSecond, expected.passedSecond);
+    EXPECT_EQ(rows[0].passedThirdWithout, expected.passedThirdWithout);
+    EXPECT_EQ(rows[0].passedThirdWith, expected.passedThirdWith);
+    EXPECT_NE(FormatAdaptiveTable(rows).find("pass within 3 tries"), std::string::npos);
+}
+
+// Four finished duels of levels 1 and 2 (arriving backwards) and their rows.
+struct FilesFixture {
+    std::vector<DuelOutcome> duels = std::vector<DuelOutcome>(4);
+    std::vector<BalanceRow> rows;
+    FilesFixture() {
+        for (std::uint32_t i = 0; i < 4; ++i) {
+            duels[i].index = 3 - i;
+            duels[i].level = 1 + static_cast<int>(i % 2);
+            duels[i].finished = 1;
+            duels[i].botWon = i < 2;
+            duels[i].seconds = 10.0f + i;
+        }
+        rows = Summarise(duels, {"casual"}, {1, 2});
+    }
+    bool Write(const fs::path& dir, std::string& error,
+               const BalanceTarget& target = BalanceTarget{}) const {
+        return WriteBalanceFiles(dir.string(), rows, duels, {"casual"}, target, error);
+    }
+};
+
 TEST(BalanceFilesTest, WritesTheTableTheDuelsAndAChart) {
     fs::path dir = TempDir("files") / "out";
-    std::vector<DuelOutcome> duels(4);
-    for (std::uint32_t i = 0; i < 4; ++i) {
-        duels[i].index = 3 - i;  // arrives backwards
-        duels[i].level = 1 + static_cast<int>(i % 2);
-        duels[i].finished = 1;
-        duels[i].botWon = i < 2;
-        duels[i].seconds = 10.0f + i;
-    }
-    std::vector<BalanceRow> rows = Summarise(duels, {"casual"}, {1, 2});
+    const FilesFixture f;
     std::string error;
-    ASSERT_TRUE(WriteBalanceFiles(dir.string(), rows, duels, {"casual"}, error)) << error;
+    ASSERT_TRUE(f.Write(dir, error)) << error;
     std::string table = ReadAll(dir / "balance.csv");
     EXPECT_EQ(table.rfind("skill,level,duels,bot_wins,", 0), 0u) << table;
     EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 3);
@@ -549,17 +654,281 @@ TEST(BalanceFilesTest, WritesTheTableTheDuelsAndAChart) {
     std::string png = ReadAll(dir / "balance.png");
     ASSERT_GT(png.size(), 1000u);
     EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
-    EXPECT_FALSE(fs::exists(dir / ".balance.png.partial"));
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename().string().find(".partial"), std::string::npos)
+            << entry.path();
     // A second run replaces the files whole.
-    ASSERT_TRUE(WriteBalanceFiles(dir.string(), rows, duels, {"casual"}, error)) << error;
+    ASSERT_TRUE(f.Write(dir, error)) << error;
     EXPECT_EQ(ReadAll(dir / "balance.csv"), table);
+    EXPECT_EQ(ReadAll(dir / "balance.png"), png);
 
-    // A file where the folder should be is refused and left alone.
-    std::ofstream(dir.parent_path() / "taken") << "keep";
-    EXPECT_FALSE(
-        WriteBalanceFiles((dir.parent_path() / "taken").string(), rows, duels, {"casual"}, error));
-    EXPECT_EQ(ReadAll(dir.parent_path() / "taken"), "keep");
+    // The target is drawn: the same rows with a curve give another picture.
+    BalanceTarget target;
+    ASSERT_TRUE(ParseTarget("casual:80-40", {1, 2}, target, error)) << error;
+    ASSERT_TRUE(f.Write(dir, error, target)) << error;
+    EXPECT_NE(ReadAll(dir / "balance.png"), png);
+    // ... and only for a skill the chart holds.
+    target.skill = "expert";
+    ASSERT_TRUE(f.Write(dir, error, target)) << error;
+    EXPECT_EQ(ReadAll(dir / "balance.png"), png);
     fs::remove_all(dir.parent_path());
+}
+
+TEST(BalanceFilesTest, AFailedOutputLeavesTheOldFilesAsTheyWere) {
+    const FilesFixture f;
+    std::string error;
+    // In the way: a folder where a file goes, or where a temporary goes (on
+    // which the chart library used to end the whole program).
+    for (const char* blocked :
+         {"balance.png", "duels.csv", ".balance.png.partial", ".balance.csv.partial"}) {
+        SCOPED_TRACE(blocked);
+        fs::path dir = TempDir("blocked");
+        for (const char* name : {"balance.csv", "duels.csv"})
+            if (name != std::string(blocked)) std::ofstream(dir / name) << "old";
+        fs::create_directory(dir / blocked);
+        EXPECT_FALSE(f.Write(dir, error));
+        EXPECT_NE(error.find(blocked), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        if (std::string(blocked) != "duels.csv") {
+            EXPECT_EQ(ReadAll(dir / "duels.csv"), "old");
+        }
+        EXPECT_EQ(ReadAll(dir / "balance.csv"), "old");
+        EXPECT_TRUE(fs::is_directory(dir / blocked));
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            if (entry.path().filename() == blocked) continue;
+            EXPECT_EQ(entry.path().filename().string().find(".partial"), std::string::npos)
+                << entry.path();
+        }
+        fs::remove_all(dir);
+    }
+    // A file where the folder should be is refused and left alone.
+    fs::path dir = TempDir("taken");
+    std::ofstream(dir / "taken") << "keep";
+    EXPECT_FALSE(f.Write(dir / "taken", error));
+    EXPECT_EQ(ReadAll(dir / "taken"), "keep");
+    fs::remove_all(dir);
+}
+
+// `paintduel balance ARGS...` run in this process: its exit code and what
+// it printed.
+struct Ran {
+    int code = 0;
+    std::string out, err;
+};
+
+Ran RunCaptured(std::vector<std::string> args) {
+    args.insert(args.begin(), "balance");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    Ran r;
+    r.code = RunBalance(static_cast<int>(argv.size()), argv.data());
+    r.out = testing::internal::GetCapturedStdout();
+    r.err = testing::internal::GetCapturedStderr();
+    engine::Settings::UseMemory();
+    engine::Log::SetTerminalLevel(engine::LogLevel::Info);
+    return r;
+}
+
+// A run expected to succeed: its exit code, with its standard output.
+int Balance(std::vector<std::string> args, std::string* printed = nullptr) {
+    const Ran r = RunCaptured(std::move(args));
+    if (printed) *printed = r.out;
+    if (r.code != 0) ADD_FAILURE() << "exit " << r.code << ": " << r.err;
+    return r.code;
+}
+
+// A run expected to fail: its exit code, with its standard error.
+int BalanceFails(std::vector<std::string> args, std::string& said) {
+    const Ran r = RunCaptured(std::move(args));
+    said = r.err;
+    return r.code;
+}
+
+TEST(BalanceShardTest, ShardsMergeIntoTheFilesOfOneRunByteForByte) {
+    const fs::path dir = TempDir("shards");
+    const std::vector<std::string> run{"--levels",    "1-2",           "--duels", "2",
+                                       "--bot-skill", "casual,expert", "--seed",  "4",
+                                       "--assets",    kAssets};
+    auto with = [&](std::vector<std::string> more) {
+        std::vector<std::string> args = run;
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    };
+    std::string whole, merged;
+    ASSERT_EQ(Balance(with({"--jobs", "2", "--out", (dir / "whole").string()}), &whole), 0);
+    // Three shards in two folders, each with its own number of workers.
+    ASSERT_EQ(Balance(with({"--shard", "1/3", "--jobs", "1", "--out", (dir / "a").string()})), 0);
+    ASSERT_EQ(Balance(with({"--shard", "3/3", "--jobs", "3", "--out", (dir / "a").string()})), 0);
+    ASSERT_EQ(Balance(with({"--shard", "2/3", "--jobs", "2", "--out", (dir / "b").string()})), 0);
+    ASSERT_EQ(Balance({"merge", (dir / "a").string(), (dir / "b").string(), "--out",
+                       (dir / "merged").string()},
+                      &merged),
+              0);
+    for (const char* name : {"balance.csv", "duels.csv", "balance.png"}) {
+        SCOPED_TRACE(name);
+        const std::string expected = ReadAll(dir / "whole" / name);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(ReadAll(dir / "merged" / name), expected);
+    }
+    // The same table, but for the folder named in the last line.
+    EXPECT_EQ(merged.substr(0, merged.find("\nwrote")), whole.substr(0, whole.find("\nwrote")));
+
+    // Shards that are not one run's are refused, naming the difference.
+    std::string said;
+    EXPECT_EQ(BalanceFails({"merge", (dir / "a").string()}, said), 2);
+    EXPECT_NE(said.find("shard 2/3 is missing"), std::string::npos) << said;
+    fs::copy(dir / "a", dir / "again");
+    EXPECT_EQ(
+        BalanceFails(
+            {"merge", (dir / "a").string(), (dir / "b").string(), (dir / "again").string()}, said),
+        2);
+    EXPECT_NE(said.find("again"), std::string::npos) << said;
+    {
+        std::vector<std::string> other = run;
+        other[7] = "5";  // another seed
+        other.insert(other.end(), {"--shard", "2/3", "--out", (dir / "seed5").string()});
+        ASSERT_EQ(Balance(other), 0);
+    }
+    EXPECT_EQ(BalanceFails({"merge", (dir / "a").string(), (dir / "seed5").string()}, said), 2);
+    EXPECT_NE(said.find("seed \"5\" against \"4\""), std::string::npos) << said;
+    // Other assets: a level file changed by one byte.
+    const fs::path assets = dir / "assets";
+    fs::copy(kAssets, assets, fs::copy_options::recursive);
+    std::ofstream(assets / "levels" / "02.json", std::ios::app) << " ";
+    ASSERT_EQ(Balance({"--levels", "1-2", "--duels", "2", "--bot-skill", "casual,expert", "--seed",
+                       "4", "--assets", assets.string(), "--shard", "2/3", "--out",
+                       (dir / "assets2").string()}),
+              0);
+    EXPECT_EQ(BalanceFails({"merge", (dir / "a").string(), (dir / "assets2").string()}, said), 2);
+    EXPECT_NE(said.find("assets"), std::string::npos) << said;
+    // A damaged shard names its file and line.
+    const fs::path broken = dir / "b" / ShardFileName(2, 3);
+    std::ofstream(broken, std::ios::app) << "7 1 0 12 1 1 nan\n";
+    EXPECT_EQ(BalanceFails({"merge", (dir / "a").string(), (dir / "b").string()}, said), 2);
+    EXPECT_NE(said.find(broken.string() + ": line"), std::string::npos) << said;
+    engine::Paths::SetAssetsDir(kAssets);
+    fs::remove_all(dir);
+}
+
+TEST(BalanceFilesTest, AnOutputFolderThatCannotBeMadeStopsTheRunBeforeItsFirstDuel) {
+    fs::path dir = TempDir("early");
+    std::ofstream(dir / "file") << "x";
+    for (const std::string& out :
+         {std::string("/proc/paintduel-nope"), (dir / "file" / "out").string()}) {
+        const Ran r = RunCaptured({"--levels", "1", "--duels", "1", "--bot-skill", "casual",
+                                   "--jobs", "1", "--out", out, "--assets", kAssets});
+        EXPECT_EQ(r.code, 2) << r.err;
+        // Named as given, or by the folder above it that is missing.
+        EXPECT_TRUE(r.err.find("--out: " + out) != std::string::npos ||
+                    r.err.find("--out: folder " + (dir / "file").string()) != std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.out.find("bot skill"), std::string::npos) << r.out;  // no table: no duel
+    }
+    fs::remove_all(dir);
+}
+
+TEST(BalanceTuneTest, GlidesScaleTogetherAndRewriteTheLevelFileInItsLayout) {
+    const std::string original = ReadAll(fs::path(kAssets) / "levels" / "02.json");
+    LevelObject level;
+    std::string error;
+    ASSERT_TRUE(LevelLoader::Parse(original, "02.json", level, error)) << error;
+    // Unscaled, the file comes back byte for byte.
+    std::string text;
+    ASSERT_TRUE(RewriteLevelFile(original, ScaledLevel(level, 1.0), text, error)) << error;
+    EXPECT_EQ(text, original);
+    // Scaled: every duration by the same factor to 0.01 s, kinds kept.
+    const LevelObject slower = ScaledLevel(level, 1.5);
+    ASSERT_EQ(slower.aimAnimations.size(), level.aimAnimations.size());
+    for (std::size_t i = 0; i < level.aimAnimations.size(); ++i) {
+        EXPECT_NEAR(slower.aimAnimations[i].Duration(),
+                    std::round(level.aimAnimations[i].Duration() * 150.0) / 100.0, 1e-5);
+        EXPECT_EQ(slower.aimAnimations[i].EaseType(), level.aimAnimations[i].EaseType());
+    }
+    EXPECT_EQ(slower.aiMultiplierChance, level.aiMultiplierChance);
+    EXPECT_GE(ScaledLevel(level, 1e-6).aimAnimations[0].Duration(), 0.01f);
+    ASSERT_TRUE(RewriteLevelFile(original, slower, text, error)) << error;
+    LevelObject back;
+    ASSERT_TRUE(LevelLoader::Parse(text, "02.json", back, error)) << error;
+    EXPECT_EQ(back.aimAnimations[2].Duration(), slower.aimAnimations[2].Duration());
+    EXPECT_EQ(back.aiMultiplierChance, level.aiMultiplierChance);
+    // A file of another shape is not rewritten.
+    LevelObject two = level;
+    two.aimAnimations.pop_back();
+    EXPECT_FALSE(RewriteLevelFile(original, two, text, error));
+    EXPECT_FALSE(RewriteLevelFile("[1, 2]", level, text, error));
+}
+
+TEST(BalanceTuneTest, SearchBracketsThenBisectsToTheTarget) {
+    // A made-up level whose bot wins rise smoothly with the glide scale.
+    auto wins = [](double scale, int duels) {
+        const double rate = 1.0 / (1.0 + std::exp(-4.0 * std::log(scale / 1.7)));
+        return static_cast<int>(std::lround(rate * duels));
+    };
+    struct Case {
+        double target;
+        bool up;  // the scale must grow
+    };
+    for (const Case& c : {Case{0.9, true}, Case{0.05, false}, Case{0.4, true}}) {
+        SCOPED_TRACE(c.target);
+        GlideScaleSearch s;
+        s.target = c.target;
+        std::vector<double> played;
+        for (int round = 0; round < 20 && !s.done; ++round) {
+            played.push_back(s.next);
+            s.Learn(s.next, wins(s.next, 1000), {}, 1000);
+        }
+        ASSERT_TRUE(s.done);
+        EXPECT_TRUE(s.Holds(s.Best(1000), 1000));
+        EXPECT_LE(played.size(), 10u);
+        EXPECT_EQ(played.front(), 1.0);
+        EXPECT_EQ(played[1] > 1.0, c.up);
+        // The scale kept lies inside the bracket the search found.
+        EXPECT_TRUE(s.below == 0.0 || s.Best(1000).scale >= s.below);
+        EXPECT_TRUE(s.above == 0.0 || s.Best(1000).scale <= s.above);
+    }
+    // The authored glides already on target: one round, nothing moved.
+    GlideScaleSearch s;
+    s.target = 0.5;
+    s.Learn(1.0, 500, {}, 1000);
+    EXPECT_TRUE(s.done);
+    EXPECT_EQ(s.Best(1000).scale, 1.0);
+}
+
+TEST(BalanceTuneTest, WritesTunedAssetsAndAReportButNotTheShippedFiles) {
+    const fs::path dir = TempDir("tune");
+    const fs::path assets = dir / "assets-in";
+    fs::copy(kAssets, assets, fs::copy_options::recursive);
+    const std::string shipped = ReadAll(assets / "levels" / "03.json");
+    std::vector<std::string> args{
+        "tune",    "--target", "casual:97-97",  "--levels", "3",
+        "--duels", "12",       "--rounds",      "2",        "--seed",
+        "3",       "--assets", assets.string(), "--out",    (dir / "out").string()};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int code = RunTune(static_cast<int>(argv.size()), argv.data());
+    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string said = testing::internal::GetCapturedStderr();
+    engine::Settings::UseMemory();
+    engine::Log::SetTerminalLevel(engine::LogLevel::Info);
+    engine::Paths::SetAssetsDir(kAssets);
+    ASSERT_TRUE(code == 0 || code == 3) << said;
+    EXPECT_NE(said.find("tune: round 2"), std::string::npos) << said;  // 97% needs slower glides
+    const std::string report = ReadAll(dir / "out" / "tune.csv");
+    EXPECT_EQ(report.rfind("level,target,scale,", 0), 0u) << report;
+    EXPECT_NE(report.find("\n3,0.9700,1.2500,"), std::string::npos) << report;
+    EXPECT_EQ(ReadAll(assets / "levels" / "03.json"), shipped);
+    const std::string tuned = ReadAll(dir / "out" / "assets" / "levels" / "03.json");
+    EXPECT_NE(tuned, shipped);
+    EXPECT_EQ(ReadAll(dir / "out" / "assets" / "levels" / "04.json"),
+              ReadAll(assets / "levels" / "04.json"));
+    for (const char* name : {"balance.csv", "duels.csv", "balance.png"})
+        EXPECT_TRUE(fs::is_regular_file(dir / "out" / name)) << name;
+    EXPECT_NE(printed.find("tune: casual:97-97"), std::string::npos) << printed;
+    fs::remove_all(dir);
 }
 
 }  // namespace

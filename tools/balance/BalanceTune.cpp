@@ -1,0 +1,325 @@
+#include "tools/balance/BalanceTune.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include "app/session/CommandLine.h"
+#include "engine/runtime/AtomicFile.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Paths.h"
+#include "tools/balance/BalanceChart.h"
+#include "tools/balance/BalanceOptions.h"
+#include "tools/balance/BalanceRunner.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+LevelObject ScaledLevel(const LevelObject& level, double scale) {
+    LevelObject out = level;
+    for (Easer& e : out.aimAnimations) {
+        const double d = std::round(e.Duration() * scale * 100.0) / 100.0;
+        e.SetDuration(static_cast<float>(std::max(d, 0.01)));
+    }
+    return out;
+}
+
+bool RewriteLevelFile(const std::string& original, const LevelObject& level, std::string& out,
+                      std::string& error) {
+    json root = json::parse(original, nullptr, false);
+    if (root.is_discarded() || !root.is_object() || !root.contains("aimAnimations") ||
+        !root["aimAnimations"].is_array() ||
+        root["aimAnimations"].size() != level.aimAnimations.size()) {
+        error = "not a level record with " + std::to_string(level.aimAnimations.size()) +
+                " aimAnimations";
+        return false;
+    }
+    for (std::size_t i = 0; i < level.aimAnimations.size(); ++i) {
+        // The float's value to two decimals, as a designer writes it.
+        const double d = std::round(level.aimAnimations[i].Duration() * 100.0) / 100.0;
+        root["aimAnimations"][i]["duration"] = d;
+    }
+    out = root.dump(2) + "\n";
+    return true;
+}
+
+namespace {
+
+struct TuneOptions {
+    std::string target;
+    std::vector<int> levels;
+    int duels = 1000;
+    int jobs = 0;
+    std::uint32_t seed = 1;
+    std::string outDir, assetsDir;
+    int rounds = 12;
+    float maxSeconds = 600.0f;
+    bool writeShipped = false;
+};
+
+bool ParseTuneOptions(int argc, char** argv, TuneOptions& o, std::string& error,
+                      std::string& help) {
+    CLI::App app{
+        "paintduel tune: fits each level's aim glides (one scale per level, ratios kept) so "
+        "that a bot skill's win rate follows a target curve"};
+    app.set_help_flag("-h,--help", "Show this help and exit");
+    std::string levelsText, seedText;
+    long long duels = o.duels, jobs = 0, rounds = o.rounds;
+    app.add_option("--target", o.target,
+                   "SKILL:FROM-TO (a line from the first level to the last) or SKILL:P1,P2,...")
+        ->required();
+    app.add_option("--levels", levelsText, "Levels to tune: 3, 2-8 or 2,4-6 (default: all)");
+    app.add_option("--duels", duels, "Duels per level and evaluation (default 1000)");
+    app.add_option("--jobs", jobs, "Worker processes (default: all cores)");
+    app.add_option("--seed", seedText, "Seed of the evaluations (default 1)");
+    app.add_option("--out", o.outDir, "Folder for the tuned assets and the report")->required();
+    app.add_option("--assets", o.assetsDir, "Assets folder to start from");
+    app.add_option("--rounds", rounds, "Evaluations at most (default 12)");
+    app.add_option("--max-seconds", o.maxSeconds, "Game seconds before a duel stops (600)");
+    app.add_flag("--write-shipped", o.writeShipped,
+                 "Also rewrite the level files of the assets folder played");
+    if (!ParseArguments(app, argc, argv, error, help)) return false;
+    if (app.count("--levels") && !ParseLevelList(levelsText, o.levels, error)) return false;
+    if (duels < 10 || duels > 1000000) {
+        error = "--duels: expected 10 to 1000000, got " + std::to_string(duels);
+        return false;
+    }
+    o.duels = static_cast<int>(duels);
+    if (app.count("--jobs") && (jobs < 1 || jobs > 1024)) {
+        error = "--jobs: expected 1 to 1024, got " + std::to_string(jobs);
+        return false;
+    }
+    o.jobs = static_cast<int>(jobs);
+    if (rounds < 1 || rounds > 100) {
+        error = "--rounds: expected 1 to 100, got " + std::to_string(rounds);
+        return false;
+    }
+    o.rounds = static_cast<int>(rounds);
+    if (app.count("--seed") && !ParseSeed(seedText, o.seed, error)) return false;
+    if (!(o.maxSeconds > 0.0f) || o.maxSeconds > 3600.0f) {
+        error = "--max-seconds: expected more than 0 and at most 3600 game seconds";
+        return false;
+    }
+    const std::string skill = o.target.substr(0, o.target.find(':'));
+    if (!BotSkill::Named(skill)) {
+        error = "--target: expected a bot skill (novice, casual, expert, default), got \"" + skill +
+                "\"";
+        return false;
+    }
+    std::error_code ec;
+    if (!o.assetsDir.empty() && !fs::is_directory(o.assetsDir, ec)) {
+        error = "--assets: " + o.assetsDir + " is not a folder";
+        return false;
+    }
+    return true;
+}
+
+int Fail(const std::string& message, int code) {
+    std::fprintf(stderr, "paintduel tune: %s\n", engine::OneLine(message).c_str());
+    return code;
+}
+
+double MeanGlide(const LevelObject& level) {
+    double sum = 0.0;
+    for (const Easer& e : level.aimAnimations) sum += e.Duration();
+    return level.aimAnimations.empty() ? 0.0 : sum / level.aimAnimations.size();
+}
+
+}  // namespace
+
+const GlideScaleSearch::Tried& GlideScaleSearch::Best(int duels) const {
+    const Tried* best = &tried.front();
+    for (const Tried& t : tried)
+        if (std::abs(t.wins / double(duels) - target) <
+            std::abs(best->wins / double(duels) - target))
+            best = &t;
+    return *best;
+}
+
+bool GlideScaleSearch::Holds(const Tried& t, int duels) const {
+    const Interval i = WilsonInterval(t.wins, duels);
+    return i.low <= target && target <= i.high;
+}
+
+void GlideScaleSearch::Learn(double scale, int wins, std::vector<DuelOutcome> duels, int count) {
+    tried.push_back({scale, wins, std::move(duels)});
+    if (Holds(tried.back(), count)) {
+        done = true;
+        return;
+    }
+    const bool tooStrong = wins / double(count) < target;  // the bot wins too rarely
+    if (tooStrong)
+        below = std::max(below, scale);
+    else
+        above = above == 0.0 ? scale : std::min(above, scale);
+    if (below > 0.0 && above > 0.0 && below < above) {
+        next = std::sqrt(below * above);
+    } else {
+        next = tooStrong ? scale * step : scale / step;
+        step *= 1.25;
+    }
+    // Rounding the durations to 0.01 s makes scales this close the same
+    // level: a bracket that narrow cannot be split further.
+    if (below > 0.0 && above > 0.0 && above / below < 1.002) done = true;
+}
+
+int RunTune(int argc, char** argv) {
+    TuneOptions o;
+    std::string error, help;
+    if (!ParseTuneOptions(argc, argv, o, error, help)) {
+        if (!help.empty()) {
+            std::fputs(help.c_str(), stdout);
+            return 0;
+        }
+        return Fail(engine::OneLine(error), 2);
+    }
+    engine::Log::SetTerminalLevel(engine::LogLevel::Warning);
+    BalanceAssets assets;
+    if (!LoadBalanceAssets(o.assetsDir, assets, error)) return Fail(error, 2);
+    const fs::path assetsDir = engine::Paths::AssetsDir();
+    const int authored = static_cast<int>(assets.levels.size());
+    if (o.levels.empty())
+        for (int l = 1; l <= authored; ++l) o.levels.push_back(l);
+    if (o.levels.back() > authored)
+        return Fail(fmt::format("--levels: level {} does not exist ({} holds {})", o.levels.back(),
+                                (assetsDir / "levels").string(), authored),
+                    2);
+    BalanceTarget target;
+    if (!ParseTarget(o.target, o.levels, target, error)) return Fail(error, 2);
+    if (o.jobs <= 0) o.jobs = std::max(1, static_cast<int>(::sysconf(_SC_NPROCESSORS_ONLN)));
+    if (!PrepareBalanceFolder(o.outDir, error)) return Fail("--out: " + error, 2);
+
+    // The level files, by level number, to write the tuned ones back.
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(assetsDir / "levels"))
+        if (entry.path().extension() == ".json") files.push_back(entry.path());
+    std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
+        return std::stoi(a.stem().string()) < std::stoi(b.stem().string());
+    });
+
+    const BotSkill skill = *BotSkill::Named(target.skill);
+    std::vector<GlideScaleSearch> searches;
+    for (int level : o.levels) {
+        GlideScaleSearch s;
+        s.level = level;
+        target.At(level, s.target);
+        searches.push_back(s);
+    }
+    std::size_t played = 0;
+    const auto started = std::chrono::steady_clock::now();
+    for (int round = 1; round <= o.rounds; ++round) {
+        std::vector<int> active;
+        BalanceAssets trial = assets;
+        for (const GlideScaleSearch& s : searches) {
+            if (s.done) continue;
+            active.push_back(s.level);
+            trial.levels[static_cast<std::size_t>(s.level - 1)] = std::make_shared<LevelObject>(
+                ScaledLevel(*assets.levels[static_cast<std::size_t>(s.level - 1)], s.next));
+        }
+        if (active.empty()) break;
+        const std::vector<DuelSpec> plan = PlanDuels(active, 1, o.duels, o.seed);
+        std::vector<DuelOutcome> out;
+        if (!RunDuels(trial, plan, {skill}, o.jobs, o.maxSeconds, nullptr, out, error))
+            return Fail(error, 1);
+        played += plan.size();
+        std::string line;
+        for (std::size_t a = 0; a < active.size(); ++a) {
+            GlideScaleSearch& s = searches[static_cast<std::size_t>(
+                std::find(o.levels.begin(), o.levels.end(), active[a]) - o.levels.begin())];
+            const auto first = out.begin() + static_cast<std::ptrdiff_t>(a * o.duels);
+            std::vector<DuelOutcome> mine(first, first + o.duels);
+            const int wins =
+                static_cast<int>(std::count_if(mine.begin(), mine.end(), [](const DuelOutcome& d) {
+                    return d.finished && d.botWon;
+                }));
+            line += fmt::format("  {}: x{:.3f} {:.1f}%", s.level, s.next, 100.0 * wins / o.duels);
+            s.Learn(s.next, wins, std::move(mine), o.duels);
+        }
+        std::fprintf(stderr, "tune: round %d:%s\n", round, line.c_str());
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+    // The tuned assets: a copy of the folder with the levels' new files.
+    const fs::path outAssets = fs::path(o.outDir) / "assets";
+    std::error_code ec;
+    fs::remove_all(outAssets, ec);
+    fs::copy(assetsDir, outAssets, fs::copy_options::recursive, ec);
+    if (ec) return Fail(outAssets.string() + ": cannot copy the assets: " + ec.message(), 1);
+    std::string report =
+        "level,target,scale,glide_mean_before_s,glide_mean_after_s,win_before,low_before,"
+        "high_before,win_after,low_after,high_after,rounds,met\n";
+    std::vector<DuelOutcome> final;
+    bool allMet = true;
+    for (std::size_t i = 0; i < searches.size(); ++i) {
+        const GlideScaleSearch& s = searches[i];
+        const GlideScaleSearch::Tried& best = s.Best(o.duels);
+        const bool met = s.Holds(best, o.duels);
+        allMet = allMet && met;
+        const LevelObject& before = *assets.levels[static_cast<std::size_t>(s.level - 1)];
+        const LevelObject after = ScaledLevel(before, best.scale);
+        const Interval b = WilsonInterval(s.tried.front().wins, o.duels);
+        const Interval a = WilsonInterval(best.wins, o.duels);
+        report += fmt::format(
+            "{},{:.4f},{:.4f},{:.3f},{:.3f},{:.4f},{:.4f},{:.4f},{:.4f},{:.4f},"
+            "{:.4f},{},{}\n",
+            s.level, s.target, best.scale, MeanGlide(before), MeanGlide(after),
+            s.tried.front().wins / double(o.duels), b.low, b.high, best.wins / double(o.duels),
+            a.low, a.high, s.tried.size(), met ? 1 : 0);
+        for (std::size_t d = 0; d < best.duels.size(); ++d) {
+            DuelOutcome x = best.duels[d];
+            x.index = static_cast<std::uint32_t>(i * static_cast<std::size_t>(o.duels) + d);
+            final.push_back(x);
+        }
+        const fs::path file = files[static_cast<std::size_t>(s.level - 1)];
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string rewritten;
+        if (!RewriteLevelFile(text.str(), after, rewritten, error))
+            return Fail(file.string() + ": " + error, 1);
+        std::vector<fs::path> targets{outAssets / "levels" / file.filename()};
+        if (o.writeShipped) targets.push_back(file);
+        for (const fs::path& t : targets)
+            if (!engine::WriteFileAtomic(t, rewritten))
+                return Fail(t.string() + ": cannot write: " + std::strerror(errno), 1);
+    }
+    if (!engine::WriteFileAtomic(fs::path(o.outDir) / "tune.csv", report))
+        return Fail(o.outDir + "/tune.csv: cannot write: " + std::strerror(errno), 1);
+    const std::vector<BalanceRow> rows = Summarise(final, {target.skill}, o.levels);
+    if (!WriteBalanceFiles(o.outDir, rows, final, {target.skill}, target, error))
+        return Fail(error, 1);
+
+    std::printf("tune: %s, %d duels per level and evaluation, seed %u\n\n", o.target.c_str(),
+                o.duels, o.seed);
+    std::printf("%5s  %7s  %7s  %15s  %7s  %15s  %6s  %s\n", "level", "target", "scale", "before",
+                "glide s", "after", "rounds", "");
+    for (const GlideScaleSearch& s : searches) {
+        const GlideScaleSearch::Tried& best = s.Best(o.duels);
+        const Interval b = WilsonInterval(s.tried.front().wins, o.duels);
+        const Interval a = WilsonInterval(best.wins, o.duels);
+        const LevelObject& before = *assets.levels[static_cast<std::size_t>(s.level - 1)];
+        std::printf("%5d  %6.1f%%  %7.3f  %5.1f%% %s  %7.2f  %5.1f%% %s  %6zu  %s\n", s.level,
+                    100.0 * s.target, best.scale, 100.0 * s.tried.front().wins / o.duels,
+                    fmt::format("[{:.1f}, {:.1f}]", 100 * b.low, 100 * b.high).c_str(),
+                    MeanGlide(ScaledLevel(before, best.scale)), 100.0 * best.wins / o.duels,
+                    fmt::format("[{:.1f}, {:.1f}]", 100 * a.low, 100 * a.high).c_str(),
+                    s.tried.size(), s.Holds(best, o.duels) ? "met" : "MISSED");
+    }
+    std::printf("\n%zu duels in %.1f s with %d jobs; wrote %s/tune.csv, the tuned assets in %s%s\n",
+                played, seconds, o.jobs, o.outDir.c_str(), outAssets.string().c_str(),
+                o.writeShipped ? (" and the level files of " + assetsDir.string()).c_str() : "");
+    return allMet ? 0 : 3;
+}
