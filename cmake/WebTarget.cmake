@@ -8,7 +8,7 @@ target_link_libraries(paintduel PRIVATE paintduel_app)
 set_target_properties(paintduel PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${PAINTDUEL_WEB_OUT})
 target_link_options(paintduel PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
-  -sEXPORTED_FUNCTIONS=_main,_paintduel_state,_paintduel_screen,_paintduel_pictures -sEXPORTED_RUNTIME_METHODS=UTF8ToString
+  -sEXPORTED_FUNCTIONS=_main,_paintduel_state,_paintduel_screen,_paintduel_pictures,_paintduel_page_shown -sEXPORTED_RUNTIME_METHODS=UTF8ToString
   -sFORCE_FILESYSTEM=1 -lidbfs.js -lopenal
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${_font}@${_font}")

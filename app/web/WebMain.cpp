@@ -38,6 +38,7 @@
 #include "app/GameRunner.h"
 #include "app/GameWorld.h"
 #include "app/Options.h"
+#include "app/PausePanel.h"
 #include "app/ScreenView.h"
 #include "app/SoundBank.h"
 #include "combatants/AI.h"
@@ -117,7 +118,11 @@ struct WebGame {
 
     bool Frame(float dt) {
         if (floor) return TimedFrame(dt);
-        if (stepsPerFrame > 0) {
+        if (dt <= 0.0f) {
+            // The page came back after being hidden: one frame without
+            // length reads that (the pause opens) before any game time runs.
+            Step(0.0f, true);
+        } else if (stepsPerFrame > 0) {
             for (int i = 0; i < stepsPerFrame && !done; ++i)
                 Step(kVirtualFrame, i + 1 == stepsPerFrame);
         } else {
@@ -233,6 +238,7 @@ struct WebGame {
                     {"softwareGl", static_cast<const engine::WebWindow&>(*window).softwareGl()},
                     {"storedLevel", engine::Settings::GetInt("Level", 0)},
                     {"playing", r.playing()},
+                    {"paused", world.pause && world.pause->isOpen()},
                     {"shots", side(r.current().shots)},
                     {"health",
                      {world.arena.player ? world.arena.player->Health.Get() : 0,
@@ -367,6 +373,8 @@ int main(int argc, char** argv) {
     // ?debug=1 or the stored Developer setting.
     game->world = PopulateGame(*game->scene, config, levels.levels, false,
                                DeveloperToolsOn(false, o.debug, false));
+    // The bot would stall on the pause veil of a hidden page.
+    if (game->world.pause) game->world.pause->pauseOnFocusLoss = !o.autoplay;
     game->bot = std::make_unique<Autoplayer>(o.autoplayKind, seed);
     if (game->frameTimes) game->floor = std::make_unique<engine::FullScreenQuad>();
     game->scene->GetSystem<engine::RenderSystem>()->passes &= ~game->skip.passes;

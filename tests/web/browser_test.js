@@ -239,6 +239,42 @@ check('a tap starts the level and a touch drag and release fires a shot', async 
   await page.close();
 });
 
+// Headless chromium never hides a tab of its own, so the page is told it is
+// hidden as a browser tells it: document.hidden and visibilityState, then the
+// visibilitychange and pagehide events (and back: visibilitychange, pageshow).
+async function setPageHidden(page, hidden) {
+  return page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+    window.dispatchEvent(new PageTransitionEvent(h ? 'pagehide' : 'pageshow', { persisted: true }));
+    return window.paintduelState().time;
+  }, hidden);
+}
+
+async function checkHiddenPagePauses(context, base) {
+  const page = await open(context, `${base}/?seed=7`);
+  await until(page, 'start screen shown', (s) => s.time > 2, 20000);
+  await drag(page, { x: 195, y: 600 }, { x: 195, y: 600 }, 1);
+  const playing = await until(page, 'level started by a tap', (s) => s.playing, 20000);
+  const hiddenAt = await setPageHidden(page, true);
+  await page.waitForTimeout(1500);
+  const hidden = await state(page);
+  assert.equal(hidden.time, hiddenAt, 'no game time while hidden');
+  await setPageHidden(page, false);
+  const back = await until(page, 'frames after the page is shown again', (s) => s.frames >= hidden.frames + 5, 20000);
+  assert.equal(back.paused, true, 'the pause panel is open on return');
+  assert.equal(back.time, hiddenAt, 'no game time passed from hiding to the open panel');
+  assert.equal(back.shots[0], playing.shots[0], 'no shot fired');
+  // Escape (the back action) resumes: the game was paused, not stopped.
+  await page.keyboard.press('Escape');
+  const resumed = await until(page, 'game time after resuming', (s) => s.time > hiddenAt + 0.5, 20000);
+  assert.equal(resumed.paused, false, 'panel closed');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+}
+check('a hidden page pauses the level and shows the pause panel on return, no game time passed', checkHiddenPagePauses);
+
 check('autoplay lowers a base\'s health within a few game seconds, with both sides on screen', async (context, base) => {
   const page = await open(context, `${base}/?autoplay=1&seed=7&steps=${STEPS_PER_FRAME}`);
   const s = await until(page, 'a base hit', (t) => t.health[0] < 10 || t.health[1] < 10, 60000);
