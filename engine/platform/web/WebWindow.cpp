@@ -33,10 +33,12 @@ EM_JS(int, paintduel_software_webgl, (), {
 // come without a visibility change; pageshow brings a page back from that
 // cache.
 EM_JS(void, paintduel_watch_page_hide, (), {
-    window.addEventListener('pagehide', function() { _paintduel_page_shown(0); });
-    window.addEventListener('pageshow', function() {
-        if (!document.hidden) _paintduel_page_shown(1);
-    });
+    window.addEventListener(
+        'pagehide', function() { _paintduel_page_shown(0); });
+    window.addEventListener(
+        'pageshow', function() {
+            if (!document.hidden) _paintduel_page_shown(1);
+        });
 });
 
 extern "C" EMSCRIPTEN_KEEPALIVE void paintduel_page_shown(int shown);
