@@ -307,6 +307,37 @@ check('a won level moves the stored counter on, and a reload reads it back from 
   await page.close();
 });
 
+async function checkBlockedStorage(context, base) {
+  // Storage that cannot be opened, as a browser that blocks it behaves.
+  await context.addInitScript(() => {
+    IDBFactory.prototype.open = function () { throw new DOMException('storage is blocked', 'SecurityError'); };
+    // Counts the writes the game asked to keep.
+    window.storageWrites = 0;
+    let sync;
+    Object.defineProperty(window, 'paintduelSync', {
+      get: () => sync,
+      set: (f) => { sync = (...a) => { ++window.storageWrites; return f(...a); }; },
+    });
+  });
+  const lines = [];
+  const page = await context.newPage();
+  page.on('console', (m) => { if (/storage/i.test(m.text())) lines.push(m.text()); });
+  page.errors = [];
+  page.on('pageerror', (e) => page.errors.push(e.message));
+  await page.goto(`${base}/?autoplay=1&seed=7&levels=1&steps=${STEPS_PER_FRAME}`);
+  await running(page);
+  const s = await until(page, 'a level played', (t) => t.done, 180000);
+  assert.equal(s.results[0].playerWon, true, 'the level was played and won');
+  await page.waitForTimeout(500);
+  const writes = await page.evaluate(() => window.storageWrites);
+  assert.ok(writes >= 1, `the game wrote its data folder after the failed read (${writes} writes)`);
+  assert.equal(lines.length, 1, `one line about the storage (${JSON.stringify(lines)})`);
+  assert.match(lines[0], /^paintduel: browser storage unavailable \(.*\): progress will not be kept$/);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+}
+check('blocked browser storage is said in one line, once, and the game plays on', checkBlockedStorage);
+
 // A person-paced player driven from here with real touch events. It reads
 // only paintduelScreen() (what is drawn, in canvas pixels: grey stickmen,
 // gates, its aim ring, the ball at its base, a panel's button) and the
