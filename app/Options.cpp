@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 #include <CLI/CLI.hpp>
@@ -24,7 +25,7 @@ bool Parse(int argc, char** argv, Options& out, std::string& error, std::string&
         "= the level number the game shows, who won, the level's length in game seconds, shots "
         "fired, "
         "stickmen spawned for each side, and each base's health left.");
-    std::string seedText, sizeText, autoplayText;
+    std::string seedText, sizeText, autoplayText, levelsText, atText, maxSecondsText;
     app.add_flag("--headless", out.headless, "Run on a virtual clock without a window or GL");
     app.add_option("--autoplay", autoplayText,
                    "Let a bot play the human side; --autoplay person: a scripted player at a "
@@ -34,7 +35,7 @@ bool Parse(int argc, char** argv, Options& out, std::string& error, std::string&
     app.add_flag("--debug", out.debug,
                  "Show the developer overlay (DEBUG button and menu, FPS counter); always on in "
                  "debug builds, or with the setting \"Developer\": 1");
-    app.add_option("--levels", out.levels,
+    app.add_option("--levels", levelsText,
                    "Play this many levels, then exit (every level played counts, a retry of a "
                    "lost one too)");
     app.add_option("--seed", seedText, "Seed the shared random source (0 .. 4294967295)");
@@ -42,11 +43,11 @@ bool Parse(int argc, char** argv, Options& out, std::string& error, std::string&
     app.add_option("--assets", out.assetsDir, "Folder holding arena.json and levels/");
     app.add_option("--screenshot", out.screenshot,
                    "Render offscreen and write this .png or .jpg at --at seconds");
-    app.add_option("--at", out.at, "Game seconds at which the screenshot is taken");
+    app.add_option("--at", atText, "Game seconds at which the screenshot is taken");
     app.add_option("--record", out.record,
                    "Keep the pointer input with its frame times in this file");
     app.add_option("--replay", out.replay, "Play back pointer input recorded with --record");
-    app.add_option("--max-seconds", out.maxSeconds, "Headless: stop after this much game time");
+    app.add_option("--max-seconds", maxSecondsText, "Headless: stop after this much game time");
     app.add_option("--debug-view", out.debugScreenshotPanel,
                    "Open a view for the screenshot: menu or gui (debug views), or pause (the "
                    "pause panel)");
@@ -59,6 +60,14 @@ bool Parse(int argc, char** argv, Options& out, std::string& error, std::string&
     // Paths are only looked at: one the system refuses (a name too long, a
     // folder that cannot be searched) counts as not there.
     std::error_code ec;
+    if (app.count("--levels") &&
+        !ParseWholeNumber("--levels", levelsText, 1, std::numeric_limits<int>::max(), out.levels,
+                          error))
+        return false;
+    if (app.count("--at") && !ParseNumber("--at", atText, out.at, error)) return false;
+    if (app.count("--max-seconds") &&
+        !ParseNumber("--max-seconds", maxSecondsText, out.maxSeconds, error))
+        return false;
     if (app.count("--seed")) {
         std::uint32_t seed = 0;
         if (!ParseSeed(seedText, seed, error)) return false;
@@ -69,7 +78,7 @@ bool Parse(int argc, char** argv, Options& out, std::string& error, std::string&
         if (autoplayText == "person") {
             out.autoplayKind = AutoplayKind::Person;
         } else if (!autoplayText.empty() && autoplayText != "bot") {
-            error = "--autoplay: expected nothing, bot or person, got \"" + autoplayText + "\"";
+            error = ValueError("--autoplay", "nothing, bot or person", autoplayText);
             return false;
         }
     }
@@ -79,8 +88,7 @@ bool Parse(int argc, char** argv, Options& out, std::string& error, std::string&
         // Up to a large phone's longer side, twice over.
         if (std::sscanf(sizeText.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x' ||
             w < 16 || h < 16 || w > 8192 || h > 8192) {
-            error = "--size: expected WIDTHxHEIGHT in pixels, each 16 to 8192, got \"" + sizeText +
-                    "\"";
+            error = ValueError("--size", "WIDTHxHEIGHT in pixels, each 16 to 8192", sizeText);
             return false;
         }
         out.width = w;
@@ -92,16 +100,12 @@ bool Parse(int argc, char** argv, Options& out, std::string& error, std::string&
             return false;
         }
     }
-    if (app.count("--levels") && out.levels < 1) {
-        error = "--levels: expected at least 1, got " + std::to_string(out.levels);
-        return false;
-    }
     if (!out.screenshot.empty() && !app.count("--at")) {
         error = "--screenshot needs --at SECONDS (0 to 3600)";
         return false;
     }
     if (app.count("--at") && !(out.at >= 0.0f && out.at <= kMaxGameSeconds)) {
-        error = "--at: expected 0 to 3600 game seconds, got " + app["--at"]->as<std::string>();
+        error = ValueError("--at", "0 to 3600 game seconds", atText);
         return false;
     }
     if (out.screenshot.empty() && app.count("--at")) {
@@ -110,7 +114,7 @@ bool Parse(int argc, char** argv, Options& out, std::string& error, std::string&
     }
     if (!out.screenshot.empty()) {
         if (!engine::Screenshot::FormatOf(out.screenshot)) {
-            error = "--screenshot: expected a .png, .jpg or .jpeg file, got " + out.screenshot;
+            error = ValueError("--screenshot", "a .png, .jpg or .jpeg file", out.screenshot);
             return false;
         }
         fs::path parent = fs::path(out.screenshot).parent_path();
@@ -152,13 +156,13 @@ bool Parse(int argc, char** argv, Options& out, std::string& error, std::string&
     }
     if (app.count("--max-seconds") &&
         !(out.maxSeconds > 0.0f && out.maxSeconds <= kMaxGameSeconds)) {
-        error = "--max-seconds: expected more than 0 and at most 3600 game seconds, got " +
-                app["--max-seconds"]->as<std::string>();
+        error = ValueError("--max-seconds", "more than 0 and at most 3600 game seconds",
+                           maxSecondsText);
         return false;
     }
     if (!out.debugScreenshotPanel.empty() && out.debugScreenshotPanel != "menu" &&
         out.debugScreenshotPanel != "gui" && out.debugScreenshotPanel != "pause") {
-        error = "--debug-view: expected menu, gui or pause, got " + out.debugScreenshotPanel;
+        error = ValueError("--debug-view", "menu, gui or pause", out.debugScreenshotPanel);
         return false;
     }
     error = ConflictingOptions(out);

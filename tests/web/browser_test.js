@@ -168,23 +168,32 @@ check('a fresh page loads without console errors and fills the phone screen', as
   await page.close();
 });
 
-check('a bad URL option stops the page with a one-line message naming it', async (context, base) => {
-  const steps = /^paintduel: URL option steps: expected a whole number from 1 to 60/;
-  for (const [option, pattern, shown] of [['steps=0', steps, '"0"'], ['steps=12x', steps, '"12x"'],
-                                          ['autoplay=human', /^paintduel: --autoplay: expected nothing, bot or person/, '"human"'],
-                                          ['skip=ui,shadows', /^paintduel: URL option skip: expected opaque, rigs, blended/, '"shadows"']]) {
+// Every bad URL option gets one form, from the same checks as the command
+// line: `URL option NAME: expected WHAT, got "VALUE"`.
+async function checkUrlOptionErrors(context, base) {
+  for (const [option, expected] of [
+    ['steps=0', 'URL option steps: expected a whole number from 1 to 60, got "0"'],
+    ['steps=12x', 'URL option steps: expected a whole number from 1 to 60, got "12x"'],
+    ['max-seconds=abc', 'URL option max-seconds: expected a number, got "abc"'],
+    ['levels=0', 'URL option levels: expected a whole number, at least 1, got "0"'],
+    ['seed=1&seed=2', 'URL option seed: expected one value, got "1" and "2"'],
+    ['seed=-3', 'URL option seed: expected a number from 0 to 4294967295, got "-3"'],
+    ['autoplay=human', 'URL option autoplay: expected nothing, bot or person, got "human"'],
+    ['debug=yes', 'URL option debug: expected nothing, 1, true, 0 or false, got "yes"'],
+    ['skip=ui,shadows', 'URL option skip: expected opaque, rigs, blended, sprites, lines, particles, world, ui or all, got "shadows"'],
+  ]) {
     const page = await context.newPage();
     const errors = [];
     page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
     await page.goto(`${base}/?${option}`);
     await page.waitForSelector('#status.error', { timeout: LOAD_MS });
     const text = await page.textContent('#status-text');
-    assert.match(text, pattern, option);
-    assert.ok(text.includes(shown), `${option}: the value is quoted (${text})`);
+    assert.equal(text, `paintduel: ${expected}`, option);
     assert.deepEqual(errors, [text], `${option}: the same line on the console`);
     await page.close();
   }
-});
+}
+check('a bad URL option stops the page with one line naming it and quoting the value', checkUrlOptionErrors);
 
 // The share of a screenshot's pixels that are the full-screen quad's colour
 // ramp (FullScreenQuad: red across, green up from the bottom, blue 160).
