@@ -1,6 +1,6 @@
-# The browser build's program: build/web/ gets index.html (web/index.html),
-# paintduel.js, paintduel.wasm and paintduel.data (the assets at /assets and
-# the font at its desktop path).
+# The browser build's program: build/web/ gets paintduel.js, paintduel.wasm
+# and paintduel.data (the assets at /assets and the font at its desktop
+# path), then web/finish.js adds the page and what makes it an app.
 set(PAINTDUEL_WEB_OUT ${CMAKE_SOURCE_DIR}/build/web CACHE PATH "Where the page and its files go")
 set(_font /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
 add_executable(paintduel app/web/WebMain.cpp web/StbTrueType.cpp)
@@ -14,9 +14,14 @@ target_link_options(paintduel PRIVATE
   "SHELL:--preload-file ${_font}@${_font}")
 file(GLOB_RECURSE _assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
 set_property(TARGET paintduel APPEND PROPERTY LINK_DEPENDS ${_assets})
+# The page, manifest, icons and service worker beside the program, and the
+# compressed copies of each (web/finish.js).
+find_program(PAINTDUEL_NODE node REQUIRED)
+file(GLOB _web_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.js
+     ${CMAKE_SOURCE_DIR}/web/*.webmanifest ${CMAKE_SOURCE_DIR}/web/icons/*.png)
+set_property(TARGET paintduel APPEND PROPERTY LINK_DEPENDS ${_web_files})
 add_custom_command(TARGET paintduel POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/index.html
-          ${PAINTDUEL_WEB_OUT}/index.html)
+  COMMAND ${PAINTDUEL_NODE} ${CMAKE_SOURCE_DIR}/web/finish.js ${PAINTDUEL_WEB_OUT})
 
 # Parsing the standard library, fmt and nlohmann/json took about half of the
 # build's time: every library starts from one precompiled header of them.

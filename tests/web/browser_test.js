@@ -16,7 +16,9 @@
 'use strict';
 
 const assert = require('node:assert/strict');
+const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
+const os = require('node:os');
 const path = require('node:path');
 const zlib = require('node:zlib');
 const { chromium } = require('playwright-core');
@@ -31,6 +33,11 @@ const LOAD_MS = 90000;
 // The whole run, whatever hangs (the browser, the page, a check).
 const TOTAL_MS = 15 * 60 * 1000;
 const STEPS_PER_FRAME = 12;
+const LAUNCH = {
+  executablePath: CHROMIUM,
+  args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+  timeout: 60000,
+};
 
 // A page that records every console error and uncaught exception.
 async function open(context, url) {
@@ -347,6 +354,126 @@ async function checkBlockedStorage(context, base) {
 }
 check('blocked browser storage is said in one line, once, and the game plays on', checkBlockedStorage);
 
+// Waits until the service worker controls the page (its cache is filled:
+// it activates only after every file is kept).
+async function controlled(page) {
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 60000 });
+}
+
+async function checkInstallable(_, base) {
+  // Chromium installs nothing from an off-the-record profile, which every
+  // new context is: this check has a browser with a profile of its own.
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'paintduel-profile-'));
+  const context = await chromium.launchPersistentContext(profile, { ...PHONE, ...LAUNCH });
+  try {
+    await installable(context, base);
+  } finally {
+    await context.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+async function installable(context, base) {
+  const page = await open(context, `${base}/?seed=7`);
+  await controlled(page);
+  const cdp = await context.newCDPSession(page);
+  // Chromium fetches the manifest and its icons itself; ask until it has.
+  let errors;
+  for (const end = Date.now() + 20000; ;) {
+    ({ installabilityErrors: errors } = await cdp.send('Page.getInstallabilityErrors'));
+    if (!errors.length || Date.now() > end) break;
+    await page.waitForTimeout(500);
+  }
+  assert.deepEqual(errors, [], 'nothing missing for installing');
+  const { url, data } = await cdp.send('Page.getAppManifest');
+  assert.ok(url.endsWith('/manifest.webmanifest'), url);
+  const manifest = JSON.parse(data);
+  const arena = JSON.parse(fs.readFileSync(path.join(__dirname, '..', '..', 'assets', 'arena.json'), 'utf8'));
+  assert.equal(manifest.background_color, arena.camera.background.slice(0, 7).toLowerCase(), 'background from the arena');
+  assert.equal(manifest.theme_color, arena.player.color.slice(0, 7).toLowerCase(), 'theme from the player colour');
+  const meta = await page.evaluate(() => [document.querySelector('meta[name=theme-color]').content,
+                                          document.querySelector('link[rel=apple-touch-icon]').href]);
+  assert.equal(meta[0], manifest.theme_color, 'theme-color of the page');
+  for (const icon of [...manifest.icons, { src: new URL(meta[1]).pathname.slice(1), sizes: '180x180' }]) {
+    const png = decodePng(fs.readFileSync(path.join(root, icon.src)));
+    assert.equal(`${png.width}x${png.height}`, icon.sizes, icon.src);
+  }
+  assert.ok(manifest.icons.some((i) => i.purpose === 'maskable'), 'a maskable icon');
+  await cdp.detach();
+  assert.deepEqual(page.errors, []);
+  await page.close();
+}
+check('the page is installable: Chromium finds nothing missing', checkInstallable);
+
+async function checkOfflineReload(context) {
+  // A server of its own, stopped once the worker controls the page: the
+  // browser's offline mode does not cover a service worker's own fetches.
+  const server = await serve(root);
+  const base = `http://127.0.0.1:${server.address().port}`;
+  const page = await open(context, `${base}/?autoplay=1&seed=7&levels=1&steps=${STEPS_PER_FRAME}`);
+  await controlled(page);
+  server.closeAllConnections();
+  await new Promise((resolve) => server.close(resolve));
+  await context.setOffline(true);
+  try {
+    const missing = await page.evaluate(() => fetch('no-such-file').then(() => 'fetched', () => 'failed'));
+    assert.equal(missing, 'failed', 'nothing is served but the cache');
+    page.errors.length = 0;  // the console's line for that fetch
+    await page.reload();
+    await running(page);
+    const s = await until(page, 'a level played offline', (t) => t.done, 180000);
+    assert.equal(s.results.length, 1, 'one level played');
+    assert.equal(s.results[0].playerWon, true, `the bot won it offline (${JSON.stringify(s.results[0])})`);
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await context.setOffline(false);
+  }
+  await page.close();
+}
+check('offline, a reload starts the game from the service worker and a level plays', checkOfflineReload);
+
+// The version the service worker in `dir` was built with.
+const builtVersion = (dir) => /const VERSION = '([0-9a-f]+)'/.exec(fs.readFileSync(path.join(dir, 'sw.js'), 'utf8'))[1];
+
+async function checkNewVersionTakesOver(context) {
+  // A copy of the build in a folder of its own, rebuilt in place below.
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'paintduel-web-'));
+  const pageDir = fs.mkdtempSync(path.join(os.tmpdir(), 'paintduel-page-'));
+  fs.cpSync(root, dir, { recursive: true });
+  const server = await serve(dir);
+  try {
+    const base = `http://127.0.0.1:${server.address().port}`;
+    const page = await open(context, `${base}/?seed=7`);
+    await controlled(page);
+    const first = builtVersion(dir);
+    assert.deepEqual(await page.evaluate(() => caches.keys()), [`paintduel-${first}`], 'one cache, named by the build');
+    // The rebuild: a page that differs, finished as `make web` does.
+    const web = path.join(__dirname, '..', '..', 'web');
+    fs.cpSync(web, pageDir, { recursive: true });
+    const html = path.join(pageDir, 'index.html');
+    fs.writeFileSync(html, fs.readFileSync(html, 'utf8').replace('<body>', '<body data-build="rebuilt">'));
+    execFileSync(process.execPath, [path.join(web, 'finish.js'), dir, pageDir]);
+    const second = builtVersion(dir);
+    assert.notEqual(second, first, 'a new build has a new version');
+    // The old build still runs after a reload, and offers the new one.
+    await page.reload();
+    await running(page);
+    await page.waitForSelector('#update:not([hidden])', { timeout: 60000 });
+    assert.equal(await page.getAttribute('body', 'data-build'), null, 'the old build until the offer is taken');
+    await Promise.all([page.waitForEvent('load', { timeout: 60000 }), page.click('#update')]);
+    await running(page);
+    assert.equal(await page.getAttribute('body', 'data-build'), 'rebuilt', 'the new build runs');
+    assert.deepEqual(await page.evaluate(() => caches.keys()), [`paintduel-${second}`], 'the old cache is gone');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  } finally {
+    server.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+    fs.rmSync(pageDir, { recursive: true, force: true });
+  }
+}
+check('a new build installs beside the old one and takes over when its reload offer is taken', checkNewVersionTakesOver);
+
 // A person-paced player driven from here with real touch events. It reads
 // only paintduelScreen() (what is drawn, in canvas pixels: grey stickmen,
 // gates, its aim ring, the ball at its base, a panel's button) and the
@@ -603,11 +730,7 @@ check('a person-paced player driving touches wins level 1 in at least 4 of 5 see
   const base = `http://127.0.0.1:${server.address().port}`;
   let browser;
   try {
-    browser = await chromium.launch({
-      executablePath: CHROMIUM,
-      args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
-      timeout: 60000,
-    });
+    browser = await chromium.launch(LAUNCH);
   } catch (e) {
     console.error(`browser test: ${CHROMIUM} did not start: ${e.message.split('\n')[0]}`);
     process.exit(1);
