@@ -8,12 +8,13 @@ target_link_libraries(paintduel PRIVATE paintduel_app)
 set_target_properties(paintduel PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${PAINTDUEL_WEB_OUT})
 target_link_options(paintduel PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
-  -sEXPORTED_FUNCTIONS=_main,_paintduel_state,_paintduel_screen,_paintduel_pictures,_paintduel_page_shown -sEXPORTED_RUNTIME_METHODS=UTF8ToString
-  -sFORCE_FILESYSTEM=1 -lidbfs.js -lopenal
+  -sEXPORTED_FUNCTIONS=_main,_paintduel_state,_paintduel_screen,_paintduel_pictures,_paintduel_page_shown,_paintduel_storage_changed -sEXPORTED_RUNTIME_METHODS=UTF8ToString
+  -sFORCE_FILESYSTEM=1 -lopenal
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/storage.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${_font}@${_font}")
 file(GLOB_RECURSE _assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
-set_property(TARGET paintduel APPEND PROPERTY LINK_DEPENDS ${_assets})
+set_property(TARGET paintduel APPEND PROPERTY LINK_DEPENDS ${_assets} ${CMAKE_SOURCE_DIR}/web/storage.js)
 # The page, manifest, icons and service worker beside the program, and the
 # compressed copies of each (web/finish.js).
 find_program(PAINTDUEL_NODE node REQUIRED)

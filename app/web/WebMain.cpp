@@ -48,6 +48,7 @@
 #include "combatants/Player.h"
 #include "engine/audio/Audio.h"
 #include "engine/platform/AnalyticsSink.h"
+#include "engine/platform/StorageSync.h"
 #include "engine/platform/Window.h"
 #include "engine/platform/web/WebFrameLoop.h"
 #include "engine/platform/web/WebWindow.h"
@@ -428,6 +429,7 @@ int main(int argc, char** argv) {
 
     game->window = engine::Window::Create({});
     if (!game->window) return Fail("no WebGL2 canvas (see the error above)", kExitNoWindow);
+    engine::StorageSync::Start();
     engine::Settings::Open(engine::Paths::DataDir());
     engine::Random::Seed(seed);
     engine::AnalyticsSink::ClearRecords();

@@ -474,6 +474,65 @@ async function checkNewVersionTakesOver(context) {
 }
 check('a new build installs beside the old one and takes over when its reload offer is taken', checkNewVersionTakesOver);
 
+// The settings file as the browser's storage holds it (the data folder's
+// database, shared by every tab of the page).
+const storedSettings = (page) => page.evaluate(() => new Promise((resolve, reject) => {
+  const request = indexedDB.open('/data');
+  request.onerror = () => reject(request.error);
+  request.onsuccess = () => {
+    const get = request.result.transaction('FILE_DATA').objectStore('FILE_DATA').get('/data/settings.json');
+    get.onsuccess = () => resolve(get.result ? JSON.parse(new TextDecoder().decode(get.result.contents)) : null);
+    get.onerror = () => reject(get.error);
+  };
+}));
+const synced = (page) => page.waitForFunction(() => !window.paintduelSyncing(), null, { timeout: 20000 });
+
+// A tap at CSS pixels, and the settings panel's places on the phone's
+// screen (app/SettingsPanel.cpp): the gear in the top left corner, as drawn
+// on this shape, and the sound switch on the card in the middle, where the
+// canvas's reference width (1536 units) spans the 390 CSS pixels.
+const tap = (page, p) => drag(page, p, p, 1);
+const UNIT = PHONE.viewport.width / 1536;
+const GEAR = { x: 54, y: 54 };
+const SOUND_SWITCH = { x: PHONE.viewport.width / 2 + 300 * UNIT, y: PHONE.viewport.height / 2 - 290 * UNIT };
+
+async function checkTwoTabsKeepEachOthersSaves(context, base) {
+  // Tab B waits on the start screen while tab A wins level 1.
+  const b = await open(context, `${base}/?seed=7`);
+  const a = await open(context, `${base}/?autoplay=1&seed=7&levels=2&steps=${STEPS_PER_FRAME}`);
+  const won = await until(a, 'two levels played in tab A', (t) => t.done, 240000);
+  assert.equal(won.results[0].playerWon, true, 'tab A won level 1');
+  await synced(a);
+  const afterA = await storedSettings(a);
+  const hints = Object.keys(afterA.ints).filter((k) => k.startsWith('HazardHint.'));
+  assert.ok(afterA.ints.Level >= 1 && hints.length >= 1, `tab A stored its level and hints (${JSON.stringify(afterA)})`);
+  // Tab B was told and read its settings again.
+  await until(b, 'tab B reads the level tab A stored', (t) => t.storedLevel === afterA.ints.Level, 20000);
+  // Tab B switches sound off through its settings panel.
+  await until(b, 'tab B start screen', (t) => t.time > 2, 20000);
+  await tap(b, GEAR);
+  await b.waitForTimeout(800);
+  await tap(b, SOUND_SWITCH);
+  // Its write reaches the storage (or never does: the third tab tells).
+  for (const end = Date.now() + 10000; Date.now() < end;) {
+    if ((await storedSettings(b)).ints.Sound === 0) break;
+    await b.waitForTimeout(200);
+  }
+  await synced(b);
+  // A third tab reads what both stored.
+  const c = await open(context, `${base}/?seed=7`);
+  const stored = await storedSettings(c);
+  assert.equal(stored.ints.Sound, 0, `tab B's sound switch is stored (${JSON.stringify(stored)})`);
+  assert.equal(stored.ints.Level, afterA.ints.Level, 'tab A\'s level survives tab B\'s write');
+  for (const k of hints) assert.equal(stored.ints[k], afterA.ints[k], `${k} survives`);
+  assert.equal((await state(c)).storedLevel, afterA.ints.Level, 'the third tab starts from that level');
+  for (const p of [a, b, c]) {
+    assert.deepEqual(p.errors, []);
+    await p.close();
+  }
+}
+check('two tabs of one origin keep each other\'s saves: the level, the hints and the sound switch', checkTwoTabsKeepEachOthersSaves);
+
 // A person-paced player driven from here with real touch events. It reads
 // only paintduelScreen() (what is drawn, in canvas pixels: grey stickmen,
 // gates, its aim ring, the ball at its base, a panel's button) and the

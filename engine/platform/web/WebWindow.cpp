@@ -186,18 +186,10 @@ std::unique_ptr<WebWindow> WebWindow::Open(const WindowDef& def) {
     emscripten_set_orientationchange_callback(self, EM_FALSE, OnOrientation);
     emscripten_set_visibilitychange_callback(self, EM_FALSE, OnVisibility);
     paintduel_watch_page_hide();
-    // The data folder is in memory, mirrored to the browser's storage by
-    // the page (paintduelSync in index.html) after every completed write.
-    SetFileWrittenHook([] {
-        EM_ASM({
-            if (typeof paintduelSync == 'function') paintduelSync();
-        });
-    });
     return win;
 }
 
 WebWindow::~WebWindow() {
-    SetFileWrittenHook({});
     emscripten_html5_remove_all_event_listeners();
     if (context_ > 0) emscripten_webgl_destroy_context(context_);
 }
