@@ -27,7 +27,8 @@ const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isM
 
 function sizes() {
   const rows = [];
-  for (const f of fs.readdirSync(root).sort()) {
+  const files = fs.readdirSync(root, { recursive: true }).map(String).sort();
+  for (const f of files) {
     const file = path.join(root, f);
     if (/\.(br|gz)$/.test(f) || fs.statSync(file).isDirectory()) continue;
     const data = fs.readFileSync(file);
