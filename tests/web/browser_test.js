@@ -163,6 +163,30 @@ function sideShares(png) {
 const checks = [];
 const check = (name, fn) => checks.push({ name, fn });
 
+// Everything a first visit downloads, as the server sends it: the brotli
+// copy of each file the service worker lists (the PNG icons as they are).
+async function checkFirstVisitSize(context, base) {
+  const worker = fs.readFileSync(path.join(root, 'sw.js'), 'utf8');
+  const files = /const FILES = \[(.*)\];/.exec(worker)[1].split(', ').map((f) => f.slice(3, -1) || 'index.html');
+  let total = 0;
+  for (const f of [...files, 'sw.js']) {
+    const file = path.join(root, f);
+    total += f.endsWith('.png') ? fs.statSync(file).size : fs.statSync(`${file}.br`).size;
+    if (!f.endsWith('.png')) assert.ok(fs.existsSync(`${file}.gz`), `${f}.gz beside it`);
+  }
+  assert.ok(total <= 500 * 1024, `the first visit is ${(total / 1024).toFixed(1)} KB brotli, more than 500 KB`);
+  // The server sends those copies.
+  const page = await context.newPage();
+  page.errors = [];
+  const encodings = {};
+  page.on('response', async (r) => { encodings[new URL(r.url()).pathname] = (await r.allHeaders())['content-encoding']; });
+  await page.goto(`${base}/?seed=7`);
+  await running(page);
+  for (const f of ['/', '/paintduel.js', '/paintduel.wasm', '/paintduel.data']) assert.equal(encodings[f], 'br', `${f} sent as brotli`);
+  await page.close();
+}
+check('a first visit downloads at most 500 KB brotli', checkFirstVisitSize);
+
 check('a fresh page loads without console errors and fills the phone screen', async (context, base) => {
   const page = await open(context, `${base}/?seed=7`);
   const s = await state(page);
