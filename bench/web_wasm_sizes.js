@@ -63,28 +63,34 @@ if (!fs.existsSync(mapFile)) {
 const mangled = new Map();
 for (const line of fs.readFileSync(mapFile, 'utf8').split('\n')) {
   const colon = line.indexOf(':');
-  if (colon > 0) mangled.set(Number(line.slice(0, colon)), line.slice(colon + 1));
+  // Names may come with bytes escaped as \hh (\28 for "(").
+  if (colon > 0) mangled.set(Number(line.slice(0, colon)), line.slice(colon + 1).replace(/\\([0-9a-f]{2})/g, (m, h) => String.fromCharCode(parseInt(h, 16))));
 }
 const indices = bodies.map((_, i) => i + importedFunctions);
 const names = execFileSync('c++filt', { input: indices.map((i) => mangled.get(i) || `function ${i}`).join('\n'), maxBuffer: 1 << 28 }).toString().split('\n');
 // The namespace or class a function belongs to: its first two scopes.
 function group(name) {
   const plain = name.replace(/<[^<>]*>/g, '').replace(/<[^<>]*>/g, '').replace(/<[^<>]*>/g, '');
-  const scopes = plain.split('(')[0].split('::');
+  const scopes = plain.replace(/\(anonymous namespace\)/g, '{anonymous}').split('(')[0].split('::');
   return scopes.length > 2 ? scopes.slice(0, 2).join('::') : scopes.length === 2 ? scopes[0] : '(free functions)';
 }
-const groups = new Map();
-bodies.forEach((size, i) => {
-  const g = group(names[i] || '');
-  const entry = groups.get(g) || { size: 0, count: 0 };
-  entry.size += size;
-  entry.count += 1;
-  groups.set(g, entry);
-});
 const code = bodies.reduce((a, b) => a + b, 0);
-console.log(`code: ${bodies.length} functions, ${code} bytes; by namespace or class:`);
-for (const [g, e] of [...groups].sort((a, b) => b[1].size - a[1].size).slice(0, shown))
-  console.log(`  ${String(e.size).padStart(8)} ${(100 * e.size / code).toFixed(1).padStart(5)} %  ${String(e.count).padStart(5)}  ${g}`);
+function table(title, key, rows) {
+  const groups = new Map();
+  bodies.forEach((size, i) => {
+    const g = key(names[i] || '');
+    const entry = groups.get(g) || { size: 0, count: 0 };
+    entry.size += size;
+    entry.count += 1;
+    groups.set(g, entry);
+  });
+  console.log(`code: ${bodies.length} functions, ${code} bytes; by ${title}:`);
+  for (const [g, e] of [...groups].sort((a, b) => b[1].size - a[1].size).slice(0, rows))
+    console.log(`  ${String(e.size).padStart(8)} ${(100 * e.size / code).toFixed(1).padStart(5)} %  ${String(e.count).padStart(5)}  ${g}`);
+}
+// The library: the outermost namespace (the game's classes have none).
+table('outermost namespace', (n) => group(n).split('::')[0].replace(/^void /, ''), 12);
+table('namespace or class', group, shown);
 console.log('largest functions:');
 for (const i of bodies.map((_, k) => k).sort((a, b) => bodies[b] - bodies[a]).slice(0, 15))
   console.log(`  ${String(bodies[i]).padStart(8)}  ${(names[i] || '').slice(0, 150)}`);

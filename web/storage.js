@@ -195,7 +195,8 @@
           if (same(readLocalFile(path), local[path])) FS.unlink(path);
           delete known[path];
         });
-        if (settingsChanged) Module._paintduel_storage_changed();
+        // Before the game has started it reads the file when it opens it.
+        if (settingsChanged && typeof Module._paintduel_storage_changed === 'function') Module._paintduel_storage_changed();
         if (wrote && channel) channel.postMessage('changed');
       });
     });

@@ -188,7 +188,10 @@ async function checkFirstVisitSize(context, base) {
 check('a first visit downloads at most 500 KB brotli', checkFirstVisitSize);
 
 check('a fresh page loads without console errors and fills the phone screen', async (context, base) => {
-  const page = await open(context, `${base}/?seed=7`);
+  // An unknown URL option is a warning on the console, not a stop.
+  const warnings = [];
+  context.on('console', (m) => { if (m.type() === 'warning') warnings.push(m.text()); });
+  const page = await open(context, `${base}/?seed=7&frobnicate=1`);
   const s = await state(page);
   assert.deepEqual(s.pixels, [780, 1688], 'canvas at the device pixel ratio');
   assert.equal(s.softwareGl, true, 'SwiftShader seen as software WebGL (drawn without multisampling)');
@@ -196,6 +199,7 @@ check('a fresh page loads without console errors and fills the phone screen', as
   assert.equal(s.storedLevel, 0, 'empty storage starts at the first level');
   await page.waitForTimeout(1000);
   assert.deepEqual(page.errors, []);
+  assert.ok(warnings.some((w) => w.includes('unknown URL option "frobnicate" ignored')), JSON.stringify(warnings));
   await page.close();
 });
 
