@@ -85,7 +85,7 @@ bench-web: web
 serve-web: web
 	@cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --silent
 	@echo "serving build/web on http://$(HOST):$(PORT)/"
-	@node tests/web/node_modules/http-server/bin/http-server build/web --brotli --gzip -a $(HOST) -p $(PORT) -s
+	@node --no-deprecation tests/web/node_modules/http-server/bin/http-server build/web --brotli --gzip -a $(HOST) -p $(PORT) -s
 
 bench: setup
 	$(call build_preset,release,--target benchmarks)
