@@ -92,9 +92,12 @@ bench-web: web
 	@cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --silent
 	@node bench/web_frame.js build/web
 
+# npm's http-server (pinned in tests/web) sends the .br or .gz copy of a
+# file with its Content-Encoding when the browser takes it.
 serve-web: web
+	@cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --silent
 	@echo "serving build/web on http://$(HOST):$(PORT)/"
-	@cd build/web && python3 -m http.server $(PORT) --bind $(HOST)
+	@node --no-deprecation tests/web/node_modules/http-server/bin/http-server build/web --brotli --gzip -a $(HOST) -p $(PORT) -s
 
 bench: setup
 	$(call build_preset,release,--target benchmarks)

@@ -7,6 +7,15 @@ set(PAINTDUEL_PLATFORM "web" CACHE STRING "Platform backend: a folder under engi
 set(PAINTDUEL_BUILD_TESTS OFF CACHE BOOL "" FORCE)
 set(PAINTDUEL_BUILD_BENCH OFF CACHE BOOL "" FORCE)
 
+# Small over fast: the whole download is what a phone waits for first. -Oz
+# with link-time optimisation drops what the browser build never calls
+# across library boundaries (emscripten's wasm-opt runs at -Oz on the
+# linked module); emmalloc is the smaller allocator.
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG")
+set(CMAKE_C_FLAGS_RELEASE "-Oz -DNDEBUG")
+add_compile_options(-flto)
+add_link_options(-flto -Oz -sMALLOC=emmalloc)
+
 set(_stage ${CMAKE_BINARY_DIR}/include-stage)
 file(MAKE_DIRECTORY ${_stage})
 foreach(dir nlohmann glm cereal fmt CLI stb)

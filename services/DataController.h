@@ -11,8 +11,8 @@
 #include <exception>
 #include <memory>
 #include <string>
-#include <thread>
 
+#include "engine/platform/StorageSync.h"
 #include "engine/runtime/Log.h"
 #include "services/BinarySaver.h"
 #include "services/IData.h"
@@ -109,16 +109,11 @@ public:
 private:
     DataController() = default;
 
-    // Runs `work` on a worker thread and joins it; inline where the build
-    // has no threads (the browser build).
+    // Runs `work` on a worker thread and joins it; inline where the
+    // platform has no threads (the browser build).
     template <typename F>
     static void RunJoined(F&& work) {
-#ifdef __EMSCRIPTEN__
-        work();
-#else
-        std::thread worker(std::forward<F>(work));
-        worker.join();
-#endif
+        engine::StorageSync::RunJoined(std::forward<F>(work));
     }
 
     void EnsureInitialized() {

@@ -1,7 +1,10 @@
-// paintduel in a browser: the page passes its URL options as the command
-// line (?seed=7&autoplay=1&levels=3 becomes --seed 7 --autoplay --levels 3),
-// the assets are the preloaded /assets folder and the data folder is /data
-// on the browser's storage. The game then runs in the page's frame loop.
+// paintduel in a browser: the page passes its URL options (as key, value
+// pairs) and they become the command line (?seed=7&autoplay=1&levels=3 is
+// --seed 7 --autoplay --levels 3), checked by the same parser, its errors
+// naming the URL option (`URL option max-seconds: expected a number, got
+// "abc"`); the assets are the preloaded /assets folder and the data folder
+// is /data on the browser's storage. The game then runs in the page's frame
+// loop.
 //
 // One option is the page's own: ?steps=N (--steps-per-frame N) puts the game
 // on the headless runner's virtual clock, N frames of 1/60 s per picture
@@ -55,6 +58,7 @@
 #include "app/panels/ShareButtons.h"
 #include "app/players/ScreenView.h"
 #include "app/session/Autoplayer.h"
+#include "app/session/CommandLine.h"
 #include "app/session/DuelLink.h"
 #include "app/session/GameRunner.h"
 #include "app/session/InputRecording.h"
@@ -68,6 +72,7 @@
 #include "engine/platform/AnalyticsSink.h"
 #include "engine/platform/Gl.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/StorageSync.h"
 #include "engine/platform/Window.h"
 #include "engine/platform/web/WebFrameLoop.h"
 #include "engine/platform/web/WebWindow.h"
@@ -163,7 +168,11 @@ struct WebGame {
     bool Frame(float dt) {
         if (floor) return TimedFrame(dt);
         if (replay) return ReplayFrame(dt);
-        if (stepsPerFrame > 0) {
+        if (dt <= 0.0f) {
+            // The page came back after being hidden: one frame without
+            // length reads that (the pause opens) before any game time runs.
+            Step(0.0f, true);
+        } else if (stepsPerFrame > 0) {
             for (int i = 0; i < stepsPerFrame && !done; ++i)
                 Step(kVirtualFrame, i + 1 == stepsPerFrame);
         } else {
@@ -373,6 +382,7 @@ struct WebGame {
                     {"softwareGl", static_cast<const engine::WebWindow&>(*window).softwareGl()},
                     {"storedLevel", engine::Settings::GetInt("Level", 0)},
                     {"playing", r.playing()},
+                    {"paused", world.pause && world.pause->isOpen()},
                     {"shots", side(r.current().shots)},
                     {"health",
                      {world.arena.player ? world.arena.player->Health.Get() : 0,
@@ -421,10 +431,9 @@ bool ParseSkipDraw(const std::string& list, SkipDraw& skip, std::string& error) 
         } else if (name == "all") {
             skip.all = true;
         } else {
-            error = fmt::format(
-                "URL option skip: expected opaque, rigs, blended, sprites, lines, particles, "
-                "world, ui or all, got \"{}\"",
-                name);
+            error = ValueError("--skip-draw",
+                               "opaque, rigs, blended, sprites, lines, particles, world, ui or all",
+                               name);
             return false;
         }
         if (comma == std::string::npos) return true;
@@ -455,18 +464,9 @@ bool TakePageOptions(int& argc, char** argv, WebGame& game, std::string& payload
             argv[out++] = argv[i];
             continue;
         }
-        int& steps = game.stepsPerFrame;
-        const char* value = i + 1 < argc ? argv[++i] : "";
-        const char* end = value + std::strlen(value);
-        int n = 0;
-        const auto [ptr, ec] = std::from_chars(value, end, n);
-        if (ec != std::errc() || ptr != end || *value == '\0' || n < 1 || n > kMaxStepsPerFrame) {
-            error =
-                fmt::format("URL option steps: expected a whole number from 1 to {}, got \"{}\"",
-                            kMaxStepsPerFrame, value);
+        if (!ParseWholeNumber("--steps-per-frame", i + 1 < argc ? argv[++i] : "", 1,
+                              kMaxStepsPerFrame, game.stepsPerFrame, error))
             return false;
-        }
-        steps = n;
     }
     argc = out;
     argv[out] = nullptr;
@@ -527,6 +527,81 @@ void Share() {
         payload.data(), static_cast<int>(payload.size()));
 }
 
+// How a URL option becomes a command-line option: a flag (on with nothing,
+// 1 or true, off with 0 or false), one with a value, or a flag that passes
+// any other value on (?autoplay=person is --autoplay person).
+enum class UrlKind { Flag, Value, FlagOrValue };
+
+struct UrlOption {
+    const char* key;
+    const char* option;
+    UrlKind kind;
+};
+
+constexpr UrlOption kUrlOptions[] = {
+    {"seed", "--seed", UrlKind::Value},
+    {"levels", "--levels", UrlKind::Value},
+    {"max-seconds", "--max-seconds", UrlKind::Value},
+    {"autoplay", "--autoplay", UrlKind::FlagOrValue},
+    {"debug", "--debug", UrlKind::Flag},
+    {"steps", "--steps-per-frame", UrlKind::Value},
+    {"frametimes", "--frame-times", UrlKind::Flag},
+    {"skip", "--skip-draw", UrlKind::Value},
+};
+
+// The command line for the page's URL options, given as key, value pairs.
+// An unknown key is logged and left out; false with the one-line error
+// (in the command line's words) for a flag's value or a key given twice.
+bool UrlCommandLine(int argc, char** argv, std::vector<std::string>& args, std::string& error) {
+    args = {"paintduel"};
+    std::vector<std::pair<const UrlOption*, std::string>> given;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string key = argv[i], value = argv[i + 1];
+        // The page's own: a duel link's payload it inflated (TakePageOptions).
+        if (key == "--replay-payload") {
+            args.insert(args.end(), {key, value});
+            continue;
+        }
+        const auto* url = std::find_if(std::begin(kUrlOptions), std::end(kUrlOptions),
+                                       [&](const UrlOption& u) { return key == u.key; });
+        if (url == std::end(kUrlOptions)) {
+            engine::Log::Warning(fmt::format("unknown URL option \"{}\" ignored", key));
+            continue;
+        }
+        for (const auto& [before, first] : given)
+            if (before == url) {
+                error = fmt::format("{}: expected one value, got \"{}\" and \"{}\"", url->option,
+                                    first, value);
+                return false;
+            }
+        given.emplace_back(url, value);
+        const bool on = value.empty() || value == "1" || value == "true";
+        const bool off = value == "0" || value == "false";
+        if (url->kind == UrlKind::Value) {
+            args.insert(args.end(), {url->option, value});
+        } else if (on) {
+            args.emplace_back(url->option);
+        } else if (url->kind == UrlKind::FlagOrValue && !off) {
+            args.insert(args.end(), {url->option, value});
+        } else if (!off) {
+            error = ValueError(url->option, "nothing, 1, true, 0 or false", value);
+            return false;
+        }
+    }
+    return true;
+}
+
+// A command-line error in the URL's words: `--max-seconds: ...` becomes
+// `URL option max-seconds: ...`.
+std::string UrlError(const std::string& error) {
+    for (const UrlOption& u : kUrlOptions) {
+        const std::string prefix = std::string(u.option) + ":";
+        if (error.rfind(prefix, 0) == 0)
+            return "URL option " + std::string(u.key) + error.substr(std::strlen(u.option));
+    }
+    return error;
+}
+
 }  // namespace
 
 // Called by the page before the game starts: checks a link's fragment and
@@ -578,9 +653,15 @@ int main(int argc, char** argv) {
     auto game = std::make_unique<WebGame>();
     Options& o = game->options;
     std::string error, help, payload;
-    if (!TakePageOptions(argc, argv, *game, payload, error)) return Fail(error, 2);
-
-    if (!ParseOptions(argc, argv, o, error, help)) return Fail(error, 2);
+    std::vector<std::string> args;
+    if (!UrlCommandLine(argc, argv, args, error)) return Fail(UrlError(error), 2);
+    std::vector<char*> line;
+    for (std::string& a : args) line.push_back(a.data());
+    line.push_back(nullptr);
+    int count = static_cast<int>(args.size());
+    if (!TakePageOptions(count, line.data(), *game, payload, error))
+        return Fail(UrlError(error), 2);
+    if (!ParseOptions(count, line.data(), o, error, help)) return Fail(UrlError(error), 2);
     engine::Paths::SetAssetsDir(o.assetsDir.empty() ? "/assets" : o.assetsDir);
     engine::Paths::SetDataDir(o.dataDir.empty() ? "/data" : o.dataDir);
     if (!payload.empty()) {
@@ -615,6 +696,7 @@ int main(int argc, char** argv) {
     if (game->replay)
         web.HoldForPlayback(
             {game->replay->recording.screenWidth, game->replay->recording.screenHeight});
+    engine::StorageSync::Start();
     engine::Settings::Open(engine::Paths::DataDir());
     if (game->replay)
         engine::Settings::SetInt(LevelManager::PrefsLevelKey, game->replay->recording.level);
@@ -630,6 +712,8 @@ int main(int argc, char** argv) {
     // ?debug=1 or the stored Developer setting.
     game->world = PopulateGame(*game->scene, config, levels.levels, false,
                                DeveloperToolsOn(false, o.debug, false));
+    // The bot would stall on the pause veil of a hidden page.
+    if (game->world.pause) game->world.pause->pauseOnFocusLoss = !o.autoplay;
     game->bot = std::make_unique<Autoplayer>(o.autoplayKind, seed);
     if (game->frameTimes) game->floor = std::make_unique<engine::FullScreenQuad>();
     game->scene->GetSystem<engine::RenderSystem>()->passes &= ~game->skip.passes;

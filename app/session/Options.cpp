@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 #include <CLI/CLI.hpp>
@@ -18,7 +19,7 @@ namespace {
 
 // Option values read as text first and checked afterwards.
 struct Texts {
-    std::string seed, size, autoplay;
+    std::string seed, size, autoplay, levels, at, maxSeconds;
 };
 
 const char* const kFooter =
@@ -49,7 +50,7 @@ void AddOptions(CLI::App& app, Options& out, Texts& texts) {
     app.add_flag("--debug", out.debug,
                  "Show the developer overlay (DEBUG button and menu, FPS counter); always on in "
                  "debug builds, or with the setting \"Developer\": 1");
-    app.add_option("--levels", out.levels,
+    app.add_option("--levels", texts.levels,
                    "Play this many levels, then exit (every level played counts, a retry of a "
                    "lost one too)");
     app.add_option("--seed", texts.seed, "Seed the shared random source (0 .. 4294967295)");
@@ -59,14 +60,14 @@ void AddOptions(CLI::App& app, Options& out, Texts& texts) {
                    "search path below)");
     app.add_option("--screenshot", out.screenshot,
                    "Render offscreen and write this .png or .jpg at --at seconds");
-    app.add_option("--at", out.at, "Game seconds at which the screenshot is taken");
+    app.add_option("--at", texts.at, "Game seconds at which the screenshot is taken");
     app.add_option("--record", out.record,
                    "Keep the pointer input with its frame times in this file (FILE.link or "
                    "FILE.url: as a duel link, one line http://127.0.0.1:8000/#duel=...)");
     app.add_option("--replay", out.replay,
                    "Play back and verify a recording made with --record: its file, a duel link "
                    "('https://host/#duel=...') or a file holding one");
-    app.add_option("--max-seconds", out.maxSeconds, "Headless: stop after this much game time");
+    app.add_option("--max-seconds", texts.maxSeconds, "Headless: stop after this much game time");
     app.add_option("--debug-view", out.debugScreenshotPanel,
                    "Open a view for the screenshot: menu or gui (debug views), pause (the "
                    "pause panel) or settings (the settings panel)");
@@ -76,8 +77,17 @@ void AddOptions(CLI::App& app, Options& out, Texts& texts) {
                    "Render the game's sound to this WAV file on the game clock (headless too)");
 }
 
-// The values given as text: --seed, --autoplay and --size.
+// The values given as text: --levels, --at, --max-seconds, --seed,
+// --autoplay and --size.
 bool ReadTexts(const CLI::App& app, const Texts& texts, Options& out, std::string& error) {
+    if (app.count("--levels") &&
+        !ParseWholeNumber("--levels", texts.levels, 1, std::numeric_limits<int>::max(), out.levels,
+                          error))
+        return false;
+    if (app.count("--at") && !ParseNumber("--at", texts.at, out.at, error)) return false;
+    if (app.count("--max-seconds") &&
+        !ParseNumber("--max-seconds", texts.maxSeconds, out.maxSeconds, error))
+        return false;
     if (app.count("--seed")) {
         std::uint32_t seed = 0;
         if (!ParseSeed(texts.seed, seed, error)) return false;
@@ -88,7 +98,7 @@ bool ReadTexts(const CLI::App& app, const Texts& texts, Options& out, std::strin
         if (texts.autoplay == "person") {
             out.autoplayKind = AutoplayKind::Person;
         } else if (!texts.autoplay.empty() && texts.autoplay != "bot") {
-            error = "--autoplay: expected nothing, bot or person, got \"" + texts.autoplay + "\"";
+            error = ValueError("--autoplay", "nothing, bot or person", texts.autoplay);
             return false;
         }
     }
@@ -98,8 +108,7 @@ bool ReadTexts(const CLI::App& app, const Texts& texts, Options& out, std::strin
         // Up to a large phone's longer side, twice over.
         if (std::sscanf(texts.size.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x' ||
             w < 16 || h < 16 || w > 8192 || h > 8192) {
-            error = "--size: expected WIDTHxHEIGHT in pixels, each 16 to 8192, got \"" +
-                    texts.size + "\"";
+            error = ValueError("--size", "WIDTHxHEIGHT in pixels, each 16 to 8192", texts.size);
             return false;
         }
         out.width = w;
@@ -114,18 +123,14 @@ bool ReadTexts(const CLI::App& app, const Texts& texts, Options& out, std::strin
     return true;
 }
 
-// --levels and the screenshot's --at.
+// The screenshot's --at.
 bool CheckRanges(const CLI::App& app, const Options& out, std::string& error) {
-    if (app.count("--levels") && out.levels < 1) {
-        error = "--levels: expected at least 1, got " + std::to_string(out.levels);
-        return false;
-    }
     if (!out.screenshot.empty() && !app.count("--at")) {
         error = "--screenshot needs --at SECONDS (0 to 3600)";
         return false;
     }
     if (app.count("--at") && !(out.at >= 0.0f && out.at <= kMaxGameSeconds)) {
-        error = "--at: expected 0 to 3600 game seconds, got " + app["--at"]->as<std::string>();
+        error = ValueError("--at", "0 to 3600 game seconds", app["--at"]->as<std::string>());
         return false;
     }
     if (out.screenshot.empty() && app.count("--at")) {
@@ -139,15 +144,15 @@ bool CheckRanges(const CLI::App& app, const Options& out, std::string& error) {
 bool CheckLimits(const CLI::App& app, const Options& out, std::string& error) {
     if (app.count("--max-seconds") &&
         !(out.maxSeconds > 0.0f && out.maxSeconds <= kMaxGameSeconds)) {
-        error = "--max-seconds: expected more than 0 and at most 3600 game seconds, got " +
-                app["--max-seconds"]->as<std::string>();
+        error = ValueError("--max-seconds", "more than 0 and at most 3600 game seconds",
+                           app["--max-seconds"]->as<std::string>());
         return false;
     }
     if (!out.debugScreenshotPanel.empty() && out.debugScreenshotPanel != "menu" &&
         out.debugScreenshotPanel != "gui" && out.debugScreenshotPanel != "pause" &&
         out.debugScreenshotPanel != "settings") {
         error =
-            "--debug-view: expected menu, gui, pause or settings, got " + out.debugScreenshotPanel;
+            ValueError("--debug-view", "menu, gui, pause or settings", out.debugScreenshotPanel);
         return false;
     }
     return true;
@@ -161,7 +166,7 @@ bool CheckPaths(const Options& out, std::string& error) {
     std::error_code ec;
     if (!out.screenshot.empty()) {
         if (!engine::Screenshot::FormatOf(out.screenshot)) {
-            error = "--screenshot: expected a .png, .jpg or .jpeg file, got " + out.screenshot;
+            error = ValueError("--screenshot", "a .png, .jpg or .jpeg file", out.screenshot);
             return false;
         }
         if (!CheckOutputFile("--screenshot", out.screenshot, error)) return false;

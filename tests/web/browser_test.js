@@ -33,6 +33,11 @@ const LOAD_MS = 90000;
 // The whole run, whatever hangs (the browser, the page, a check).
 const TOTAL_MS = 15 * 60 * 1000;
 const STEPS_PER_FRAME = 12;
+const LAUNCH = {
+  executablePath: CHROMIUM,
+  args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+  timeout: 60000,
+};
 
 // A page that records every console error and uncaught exception.
 async function open(context, url) {
@@ -158,8 +163,35 @@ function sideShares(png) {
 const checks = [];
 const check = (name, fn) => checks.push({ name, fn });
 
+// Everything a first visit downloads, as the server sends it: the brotli
+// copy of each file the service worker lists (the PNG icons as they are).
+async function checkFirstVisitSize(context, base) {
+  const worker = fs.readFileSync(path.join(root, 'sw.js'), 'utf8');
+  const files = /const FILES = \[(.*)\];/.exec(worker)[1].split(', ').map((f) => f.slice(3, -1) || 'index.html');
+  let total = 0;
+  for (const f of [...files, 'sw.js']) {
+    const file = path.join(root, f);
+    total += f.endsWith('.png') ? fs.statSync(file).size : fs.statSync(`${file}.br`).size;
+    if (!f.endsWith('.png')) assert.ok(fs.existsSync(`${file}.gz`), `${f}.gz beside it`);
+  }
+  assert.ok(total <= 500 * 1024, `the first visit is ${(total / 1024).toFixed(1)} KB brotli, more than 500 KB`);
+  // The server sends those copies.
+  const page = await context.newPage();
+  page.errors = [];
+  const encodings = {};
+  page.on('response', async (r) => { encodings[new URL(r.url()).pathname] = (await r.allHeaders())['content-encoding']; });
+  await page.goto(`${base}/?seed=7`);
+  await running(page);
+  for (const f of ['/', '/paintduel.js', '/paintduel.wasm', '/paintduel.data']) assert.equal(encodings[f], 'br', `${f} sent as brotli`);
+  await page.close();
+}
+check('a first visit downloads at most 500 KB brotli', checkFirstVisitSize);
+
 check('a fresh page loads without console errors and fills the phone screen', async (context, base) => {
-  const page = await open(context, `${base}/?seed=7`);
+  // An unknown URL option is a warning on the console, not a stop.
+  const warnings = [];
+  context.on('console', (m) => { if (m.type() === 'warning') warnings.push(m.text()); });
+  const page = await open(context, `${base}/?seed=7&frobnicate=1`);
   const s = await state(page);
   assert.deepEqual(s.pixels, [780, 1688], 'canvas at the device pixel ratio');
   assert.equal(s.softwareGl, true, 'SwiftShader seen as software WebGL (drawn without multisampling)');
@@ -167,26 +199,36 @@ check('a fresh page loads without console errors and fills the phone screen', as
   assert.equal(s.storedLevel, 0, 'empty storage starts at the first level');
   await page.waitForTimeout(1000);
   assert.deepEqual(page.errors, []);
+  assert.ok(warnings.some((w) => w.includes('unknown URL option "frobnicate" ignored')), JSON.stringify(warnings));
   await page.close();
 });
 
-check('a bad URL option stops the page with a one-line message naming it', async (context, base) => {
-  const steps = /^paintduel: URL option steps: expected a whole number from 1 to 60/;
-  for (const [option, pattern, shown] of [['steps=0', steps, '"0"'], ['steps=12x', steps, '"12x"'],
-                                          ['autoplay=human', /^paintduel: --autoplay: expected nothing, bot or person/, '"human"'],
-                                          ['skip=ui,shadows', /^paintduel: URL option skip: expected opaque, rigs, blended/, '"shadows"']]) {
+// Every bad URL option gets one form, from the same checks as the command
+// line: `URL option NAME: expected WHAT, got "VALUE"`.
+async function checkUrlOptionErrors(context, base) {
+  for (const [option, expected] of [
+    ['steps=0', 'URL option steps: expected a whole number from 1 to 60, got "0"'],
+    ['steps=12x', 'URL option steps: expected a whole number from 1 to 60, got "12x"'],
+    ['max-seconds=abc', 'URL option max-seconds: expected a number, got "abc"'],
+    ['levels=0', 'URL option levels: expected a whole number, at least 1, got "0"'],
+    ['seed=1&seed=2', 'URL option seed: expected one value, got "1" and "2"'],
+    ['seed=-3', 'URL option seed: expected a number from 0 to 4294967295, got "-3"'],
+    ['autoplay=human', 'URL option autoplay: expected nothing, bot or person, got "human"'],
+    ['debug=yes', 'URL option debug: expected nothing, 1, true, 0 or false, got "yes"'],
+    ['skip=ui,shadows', 'URL option skip: expected opaque, rigs, blended, sprites, lines, particles, world, ui or all, got "shadows"'],
+  ]) {
     const page = await context.newPage();
     const errors = [];
     page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
     await page.goto(`${base}/?${option}`);
     await page.waitForSelector('#status.error', { timeout: LOAD_MS });
     const text = await page.textContent('#status-text');
-    assert.match(text, pattern, option);
-    assert.ok(text.includes(shown), `${option}: the value is quoted (${text})`);
+    assert.equal(text, `paintduel: ${expected}`, option);
     assert.deepEqual(errors, [text], `${option}: the same line on the console`);
     await page.close();
   }
-});
+}
+check('a bad URL option stops the page with one line naming it and quoting the value', checkUrlOptionErrors);
 
 // The share of a screenshot's pixels that are the full-screen quad's colour
 // ramp (FullScreenQuad: red across, green up from the bottom, blue 160).
@@ -241,6 +283,42 @@ check('a tap starts the level and a touch drag and release fires a shot', async 
   await page.close();
 });
 
+// Headless chromium never hides a tab of its own, so the page is told it is
+// hidden as a browser tells it: document.hidden and visibilityState, then the
+// visibilitychange and pagehide events (and back: visibilitychange, pageshow).
+async function setPageHidden(page, hidden) {
+  return page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+    window.dispatchEvent(new PageTransitionEvent(h ? 'pagehide' : 'pageshow', { persisted: true }));
+    return window.paintduelState().time;
+  }, hidden);
+}
+
+async function checkHiddenPagePauses(context, base) {
+  const page = await open(context, `${base}/?seed=7`);
+  await until(page, 'start screen shown', (s) => s.time > 2, 20000);
+  await drag(page, { x: 195, y: 600 }, { x: 195, y: 600 }, 1);
+  const playing = await until(page, 'level started by a tap', (s) => s.playing, 20000);
+  const hiddenAt = await setPageHidden(page, true);
+  await page.waitForTimeout(1500);
+  const hidden = await state(page);
+  assert.equal(hidden.time, hiddenAt, 'no game time while hidden');
+  await setPageHidden(page, false);
+  const back = await until(page, 'frames after the page is shown again', (s) => s.frames >= hidden.frames + 5, 20000);
+  assert.equal(back.paused, true, 'the pause panel is open on return');
+  assert.equal(back.time, hiddenAt, 'no game time passed from hiding to the open panel');
+  assert.equal(back.shots[0], playing.shots[0], 'no shot fired');
+  // Escape (the back action) resumes: the game was paused, not stopped.
+  await page.keyboard.press('Escape');
+  const resumed = await until(page, 'game time after resuming', (s) => s.time > hiddenAt + 0.5, 20000);
+  assert.equal(resumed.paused, false, 'panel closed');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+}
+check('a hidden page pauses the level and shows the pause panel on return, no game time passed', checkHiddenPagePauses);
+
 check('autoplay lowers a base\'s health within a few game seconds, with both sides on screen', async (context, base) => {
   const page = await open(context, `${base}/?autoplay=1&seed=7&steps=${STEPS_PER_FRAME}`);
   const s = await until(page, 'a base hit', (t) => t.health[0] < 10 || t.health[1] < 10, 60000);
@@ -272,6 +350,216 @@ check('a won level moves the stored counter on, and a reload reads it back from 
   assert.deepEqual(page.errors, []);
   await page.close();
 });
+
+async function checkBlockedStorage(context, base) {
+  // Storage that cannot be opened, as a browser that blocks it behaves.
+  await context.addInitScript(() => {
+    IDBFactory.prototype.open = function () { throw new DOMException('storage is blocked', 'SecurityError'); };
+    // Counts the writes the game asked to keep.
+    window.storageWrites = 0;
+    let sync;
+    Object.defineProperty(window, 'paintduelSync', {
+      get: () => sync,
+      set: (f) => { sync = (...a) => { ++window.storageWrites; return f(...a); }; },
+    });
+  });
+  const lines = [];
+  const page = await context.newPage();
+  page.on('console', (m) => { if (/storage/i.test(m.text())) lines.push(m.text()); });
+  page.errors = [];
+  page.on('pageerror', (e) => page.errors.push(e.message));
+  await page.goto(`${base}/?autoplay=1&seed=7&levels=1&steps=${STEPS_PER_FRAME}`);
+  await running(page);
+  const s = await until(page, 'a level played', (t) => t.done, 180000);
+  assert.equal(s.results[0].playerWon, true, 'the level was played and won');
+  await page.waitForTimeout(500);
+  const writes = await page.evaluate(() => window.storageWrites);
+  assert.ok(writes >= 1, `the game wrote its data folder after the failed read (${writes} writes)`);
+  assert.equal(lines.length, 1, `one line about the storage (${JSON.stringify(lines)})`);
+  assert.match(lines[0], /^paintduel: browser storage unavailable \(.*\): progress will not be kept$/);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+}
+check('blocked browser storage is said in one line, once, and the game plays on', checkBlockedStorage);
+
+// Waits until the service worker controls the page (its cache is filled:
+// it activates only after every file is kept).
+async function controlled(page) {
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 60000 });
+}
+
+async function checkInstallable(_, base) {
+  // Chromium installs nothing from an off-the-record profile, which every
+  // new context is: this check has a browser with a profile of its own.
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'paintduel-profile-'));
+  const context = await chromium.launchPersistentContext(profile, { ...PHONE, ...LAUNCH });
+  try {
+    await installable(context, base);
+  } finally {
+    await context.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+async function installable(context, base) {
+  const page = await open(context, `${base}/?seed=7`);
+  await controlled(page);
+  const cdp = await context.newCDPSession(page);
+  // Chromium fetches the manifest and its icons itself; ask until it has.
+  let errors;
+  for (const end = Date.now() + 20000; ;) {
+    ({ installabilityErrors: errors } = await cdp.send('Page.getInstallabilityErrors'));
+    if (!errors.length || Date.now() > end) break;
+    await page.waitForTimeout(500);
+  }
+  assert.deepEqual(errors, [], 'nothing missing for installing');
+  const { url, data } = await cdp.send('Page.getAppManifest');
+  assert.ok(url.endsWith('/manifest.webmanifest'), url);
+  const manifest = JSON.parse(data);
+  const arena = JSON.parse(fs.readFileSync(path.join(__dirname, '..', '..', 'assets', 'arena.json'), 'utf8'));
+  assert.equal(manifest.background_color, arena.camera.background.slice(0, 7).toLowerCase(), 'background from the arena');
+  assert.equal(manifest.theme_color, arena.player.color.slice(0, 7).toLowerCase(), 'theme from the player colour');
+  const meta = await page.evaluate(() => [document.querySelector('meta[name=theme-color]').content,
+                                          document.querySelector('link[rel=apple-touch-icon]').href]);
+  assert.equal(meta[0], manifest.theme_color, 'theme-color of the page');
+  for (const icon of [...manifest.icons, { src: new URL(meta[1]).pathname.slice(1), sizes: '180x180' }]) {
+    const png = decodePng(fs.readFileSync(path.join(root, icon.src)));
+    assert.equal(`${png.width}x${png.height}`, icon.sizes, icon.src);
+  }
+  assert.ok(manifest.icons.some((i) => i.purpose === 'maskable'), 'a maskable icon');
+  await cdp.detach();
+  assert.deepEqual(page.errors, []);
+  await page.close();
+}
+check('the page is installable: Chromium finds nothing missing', checkInstallable);
+
+async function checkOfflineReload(context) {
+  // A server of its own, stopped once the worker controls the page: the
+  // browser's offline mode does not cover a service worker's own fetches.
+  const server = await serve(root);
+  const base = `http://127.0.0.1:${server.address().port}`;
+  const page = await open(context, `${base}/?autoplay=1&seed=7&levels=1&steps=${STEPS_PER_FRAME}`);
+  await controlled(page);
+  server.closeAllConnections();
+  await new Promise((resolve) => server.close(resolve));
+  await context.setOffline(true);
+  try {
+    const missing = await page.evaluate(() => fetch('no-such-file').then(() => 'fetched', () => 'failed'));
+    assert.equal(missing, 'failed', 'nothing is served but the cache');
+    page.errors.length = 0;  // the console's line for that fetch
+    await page.reload();
+    await running(page);
+    const s = await until(page, 'a level played offline', (t) => t.done, 180000);
+    assert.equal(s.results.length, 1, 'one level played');
+    assert.equal(s.results[0].playerWon, true, `the bot won it offline (${JSON.stringify(s.results[0])})`);
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await context.setOffline(false);
+  }
+  await page.close();
+}
+check('offline, a reload starts the game from the service worker and a level plays', checkOfflineReload);
+
+// The version the service worker in `dir` was built with.
+const builtVersion = (dir) => /const VERSION = '([0-9a-f]+)'/.exec(fs.readFileSync(path.join(dir, 'sw.js'), 'utf8'))[1];
+
+async function checkNewVersionTakesOver(context) {
+  // A copy of the build in a folder of its own, rebuilt in place below.
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'paintduel-web-'));
+  const pageDir = fs.mkdtempSync(path.join(os.tmpdir(), 'paintduel-page-'));
+  fs.cpSync(root, dir, { recursive: true });
+  const server = await serve(dir);
+  try {
+    const base = `http://127.0.0.1:${server.address().port}`;
+    const page = await open(context, `${base}/?seed=7`);
+    await controlled(page);
+    const first = builtVersion(dir);
+    assert.deepEqual(await page.evaluate(() => caches.keys()), [`paintduel-${first}`], 'one cache, named by the build');
+    // The rebuild: a page that differs, finished as `make web` does.
+    const web = path.join(__dirname, '..', '..', 'web');
+    fs.cpSync(web, pageDir, { recursive: true });
+    const html = path.join(pageDir, 'index.html');
+    fs.writeFileSync(html, fs.readFileSync(html, 'utf8').replace('<body>', '<body data-build="rebuilt">'));
+    execFileSync(process.execPath, [path.join(web, 'finish.js'), dir, pageDir]);
+    const second = builtVersion(dir);
+    assert.notEqual(second, first, 'a new build has a new version');
+    // The old build still runs after a reload, and offers the new one.
+    await page.reload();
+    await running(page);
+    await page.waitForSelector('#update:not([hidden])', { timeout: 60000 });
+    assert.equal(await page.getAttribute('body', 'data-build'), null, 'the old build until the offer is taken');
+    await Promise.all([page.waitForEvent('load', { timeout: 60000 }), page.click('#update')]);
+    await running(page);
+    assert.equal(await page.getAttribute('body', 'data-build'), 'rebuilt', 'the new build runs');
+    assert.deepEqual(await page.evaluate(() => caches.keys()), [`paintduel-${second}`], 'the old cache is gone');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  } finally {
+    server.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+    fs.rmSync(pageDir, { recursive: true, force: true });
+  }
+}
+check('a new build installs beside the old one and takes over when its reload offer is taken', checkNewVersionTakesOver);
+
+// The settings file as the browser's storage holds it (the data folder's
+// database, shared by every tab of the page).
+const storedSettings = (page) => page.evaluate(() => new Promise((resolve, reject) => {
+  const request = indexedDB.open('/data');
+  request.onerror = () => reject(request.error);
+  request.onsuccess = () => {
+    const get = request.result.transaction('FILE_DATA').objectStore('FILE_DATA').get('/data/settings.json');
+    get.onsuccess = () => resolve(get.result ? JSON.parse(new TextDecoder().decode(get.result.contents)) : null);
+    get.onerror = () => reject(get.error);
+  };
+}));
+const synced = (page) => page.waitForFunction(() => !window.paintduelSyncing(), null, { timeout: 20000 });
+
+// A tap at CSS pixels, and the settings panel's places on the phone's
+// screen (app/SettingsPanel.cpp): the gear in the top left corner, as drawn
+// on this shape, and the sound switch on the card in the middle, where the
+// canvas's reference width (1536 units) spans the 390 CSS pixels.
+const tap = (page, p) => drag(page, p, p, 1);
+const UNIT = PHONE.viewport.width / 1536;
+const GEAR = { x: 54, y: 54 };
+const SOUND_SWITCH = { x: PHONE.viewport.width / 2 + 300 * UNIT, y: PHONE.viewport.height / 2 - 290 * UNIT };
+
+async function checkTwoTabsKeepEachOthersSaves(context, base) {
+  // Tab B waits on the start screen while tab A wins level 1.
+  const b = await open(context, `${base}/?seed=7`);
+  const a = await open(context, `${base}/?autoplay=1&seed=7&levels=2&steps=${STEPS_PER_FRAME}`);
+  const won = await until(a, 'two levels played in tab A', (t) => t.done, 240000);
+  assert.equal(won.results[0].playerWon, true, 'tab A won level 1');
+  await synced(a);
+  const afterA = await storedSettings(a);
+  const hints = Object.keys(afterA.ints).filter((k) => k.startsWith('HazardHint.'));
+  assert.ok(afterA.ints.Level >= 1 && hints.length >= 1, `tab A stored its level and hints (${JSON.stringify(afterA)})`);
+  // Tab B was told and read its settings again.
+  await until(b, 'tab B reads the level tab A stored', (t) => t.storedLevel === afterA.ints.Level, 20000);
+  // Tab B switches sound off through its settings panel.
+  await until(b, 'tab B start screen', (t) => t.time > 2, 20000);
+  await tap(b, GEAR);
+  await b.waitForTimeout(800);
+  await tap(b, SOUND_SWITCH);
+  // Its write reaches the storage (or never does: the third tab tells).
+  for (const end = Date.now() + 10000; Date.now() < end;) {
+    if ((await storedSettings(b)).ints.Sound === 0) break;
+    await b.waitForTimeout(200);
+  }
+  await synced(b);
+  // A third tab reads what both stored.
+  const c = await open(context, `${base}/?seed=7`);
+  const stored = await storedSettings(c);
+  assert.equal(stored.ints.Sound, 0, `tab B's sound switch is stored (${JSON.stringify(stored)})`);
+  assert.equal(stored.ints.Level, afterA.ints.Level, 'tab A\'s level survives tab B\'s write');
+  for (const k of hints) assert.equal(stored.ints[k], afterA.ints[k], `${k} survives`);
+  assert.equal((await state(c)).storedLevel, afterA.ints.Level, 'the third tab starts from that level');
+  for (const p of [a, b, c]) {
+    assert.deepEqual(p.errors, []);
+    await p.close();
+  }
+}
+check('two tabs of one origin keep each other\'s saves: the level, the hints and the sound switch', checkTwoTabsKeepEachOthersSaves);
 
 // A person-paced player driven from here with real touch events. It reads
 // only paintduelScreen() (what is drawn, in canvas pixels: grey stickmen,
@@ -764,11 +1052,7 @@ check('a broken duel link stops the page with one line before the game starts', 
   const base = `http://127.0.0.1:${server.address().port}`;
   let browser;
   try {
-    browser = await chromium.launch({
-      executablePath: CHROMIUM,
-      args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
-      timeout: 60000,
-    });
+    browser = await chromium.launch(LAUNCH);
   } catch (e) {
     console.error(`browser test: ${CHROMIUM} did not start: ${e.message.split('\n')[0]}`);
     process.exit(1);

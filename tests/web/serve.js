@@ -1,29 +1,21 @@
-// A static server for the browser build's folder on a free loopback port,
-// for the browser test and the browser memory benchmark.
+// Serves the browser build's folder on a free loopback port, for the browser
+// test and the browser benchmarks: npm's http-server, as `make serve-web`
+// runs it, so the files go out as a player's browser gets them (the .br or
+// .gz copy beside a file with its Content-Encoding, validators for the
+// service worker's revalidation).
 
 'use strict';
 
-const fs = require('node:fs');
-const http = require('node:http');
-const path = require('node:path');
+const httpServer = require('http-server');
 
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.data': 'application/octet-stream' };
+// http-server 14 uses a response field that Node 20 calls deprecated, with a
+// warning on every run; nothing else of this process relies on warnings.
+process.noDeprecation = true;
 
 // Resolves to the listening server; its port is server.address().port.
 function serve(root) {
-  const server = http.createServer((req, res) => {
-    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    const file = path.join(root, name === '/' ? 'index.html' : name);
-    if (!file.startsWith(root) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-      res.writeHead(404);
-      res.end();
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(res);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+  const server = httpServer.createServer({ root, brotli: true, gzip: true, showDir: false, logFn: null });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server.server)));
 }
 
 module.exports = { serve };

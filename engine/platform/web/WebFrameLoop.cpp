@@ -16,6 +16,8 @@ struct Loop {
     std::string screenText;
     double last = -1.0;  // ms; negative: the next frame starts the clock
     bool visible = true;
+    // The page was hidden since the last frame: the next one has no length.
+    bool returned = false;
     // Frames the page's driver still lets run; negative: no limit.
     int allowed = -1;
 };
@@ -30,8 +32,9 @@ void Tick(void* arg) {
     if (!loop.visible || loop.allowed == 0) return;
     if (loop.allowed > 0) --loop.allowed;
     const double now = emscripten_get_now();
-    const float dt =
-        loop.last < 0.0 ? 1.0f / 60.0f : static_cast<float>((now - loop.last) / 1000.0);
+    float dt = loop.last < 0.0 ? 1.0f / 60.0f : static_cast<float>((now - loop.last) / 1000.0);
+    if (loop.returned) dt = 0.0f;
+    loop.returned = false;
     loop.last = now;
     if (!loop.frame(dt)) emscripten_cancel_main_loop();
 }
@@ -47,7 +50,7 @@ void RunWebFrameLoop(std::function<bool(float dt)> frame) {
 
 void SetWebPageVisible(bool visible) {
     Loop& loop = L();
-    if (visible && !loop.visible) loop.last = -1.0;
+    if (!visible) loop.returned = true;
     loop.visible = visible;
 }
 

@@ -29,6 +29,20 @@ EM_JS(int, paintduel_software_webgl, (), {
     return soft.test(name) ? 1 : 0;
 });
 
+// pagehide (leaving the page, or going into the back-forward cache) may
+// come without a visibility change; pageshow brings a page back from that
+// cache.
+EM_JS(void, paintduel_watch_page_hide, (), {
+    window.addEventListener(
+        'pagehide', function() { _paintduel_page_shown(0); });
+    window.addEventListener(
+        'pageshow', function() {
+            if (!document.hidden) _paintduel_page_shown(1);
+        });
+});
+
+extern "C" EMSCRIPTEN_KEEPALIVE void paintduel_page_shown(int shown);
+
 namespace engine {
 
 namespace {
@@ -116,8 +130,17 @@ EM_BOOL OnOrientation(int, const EmscriptenOrientationChangeEvent*, void* user) 
     return EM_FALSE;
 }
 
+// A hidden page is a window that lost the focus: the game pauses as on the
+// desktop. The frame loop runs no frames meanwhile, so the change is read in
+// the first frame after the page is shown again, and that frame has no
+// length (see RunWebFrameLoop).
+void OnPageShown(bool shown) {
+    SetWebPageVisible(shown);
+    Input::PushFocusChange(shown);
+}
+
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
-    SetWebPageVisible(!e->hidden);
+    OnPageShown(!e->hidden);
     return EM_FALSE;
 }
 
@@ -165,18 +188,11 @@ std::unique_ptr<WebWindow> WebWindow::Open(const WindowDef& def) {
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_FALSE, OnResize);
     emscripten_set_orientationchange_callback(self, EM_FALSE, OnOrientation);
     emscripten_set_visibilitychange_callback(self, EM_FALSE, OnVisibility);
-    // The data folder is in memory, mirrored to the browser's storage by
-    // the page (paintduelSync in index.html) after every completed write.
-    SetFileWrittenHook([] {
-        EM_ASM({
-            if (typeof paintduelSync == 'function') paintduelSync();
-        });
-    });
+    paintduel_watch_page_hide();
     return win;
 }
 
 WebWindow::~WebWindow() {
-    SetFileWrittenHook({});
     emscripten_html5_remove_all_event_listeners();
     if (context_ > 0) emscripten_webgl_destroy_context(context_);
 }
@@ -219,3 +235,7 @@ bool GlContext::IsCurrent() {
 }
 
 }  // namespace engine
+
+extern "C" EMSCRIPTEN_KEEPALIVE void paintduel_page_shown(int shown) {
+    engine::OnPageShown(shown != 0);
+}

@@ -92,4 +92,42 @@ TEST(OptionsTest, BadValuesGiveOneLineNamingTheOption) {
     }
 }
 
+// A value error reads `OPTION: expected WHAT, got "VALUE"` whichever check
+// found it (CLI11's or ours), so the browser page can put its URL option's
+// name in front of the same text.
+TEST(OptionsTest, ValueErrorsShareOneWording) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--max-seconds", "abc"}, "--max-seconds: expected a number, got \"abc\""},
+        {{"--max-seconds", "nan"}, "--max-seconds: expected a number, got \"nan\""},
+        {{"--max-seconds", "inf"},
+         "--max-seconds: expected more than 0 and at most 3600 game seconds, got \"inf\""},
+        {{"--max-seconds", "0"},
+         "--max-seconds: expected more than 0 and at most 3600 game seconds, got \"0\""},
+        {{"--seed", "1", "--seed", "2"}, "--seed: expected one value, got \"1\" and \"2\""},
+        {{"--levels=2", "--levels", "3"}, "--levels: expected one value, got \"2\" and \"3\""},
+        {{"--levels", "0"}, "--levels: expected a whole number, at least 1, got \"0\""},
+        {{"--levels", "2.5"}, "--levels: expected a whole number, at least 1, got \"2.5\""},
+        {{"--screenshot", "/tmp/x.png", "--at", " 1"}, "--at: expected a number, got \" 1\""},
+        {{"--screenshot", "/tmp/x.png", "--at", "5000"},
+         "--at: expected 0 to 3600 game seconds, got \"5000\""},
+        {{"--autoplay", "human"}, "--autoplay: expected nothing, bot or person, got \"human\""},
+    };
+    for (const Case& c : cases) {
+        Options o;
+        std::string error;
+        EXPECT_FALSE(Parse(c.args, o, error)) << c.args[0];
+        EXPECT_EQ(error, c.error);
+    }
+    Options o;
+    std::string error;
+    ASSERT_TRUE(Parse({"--headless", "--autoplay", "--max-seconds", "1e2", "--levels=2"}, o, error))
+        << error;
+    EXPECT_FLOAT_EQ(o.maxSeconds, 100.0f);
+    EXPECT_EQ(o.levels, 2);
+}
+
 }  // namespace
