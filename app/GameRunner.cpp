@@ -405,9 +405,13 @@ int RunWindowed(const Options& o, const Setup& s) {
     ShareButtons share;
     if (!s.replay)
         share = BuildShareButtons(w.arena, w.pause, [&] {
-            const DuelLink link = DuelLinkOf(recording, w.report->hashes(), w.report->results(),
-                                             engine::Paths::AssetsDir());
-            std::printf("share: %s\n", link.ToLink(kDefaultLinkBase).c_str());
+            if (recording.frames.size() >= DuelLink::kMaxFrames) {
+                std::printf("share: this duel is longer than a link may hold\n");
+            } else {
+                const DuelLink link = DuelLinkOf(recording, w.report->hashes(), w.report->results(),
+                                                 engine::Paths::AssetsDir());
+                std::printf("share: %s\n", link.ToLink(kDefaultLinkBase).c_str());
+            }
             std::fflush(stdout);
         });
 
@@ -473,7 +477,9 @@ int RunWindowed(const Options& o, const Setup& s) {
         }
         scene.Frame(dt);
         ++frames;
-        if (!s.replay) recording.AddInputFrame(dt);
+        // Kept whole for --record; for SHARE only as long as a link holds.
+        if (!o.record.empty() || (!s.replay && recording.frames.size() < DuelLink::kMaxFrames))
+            recording.AddInputFrame(dt);
         window->SwapBuffers();
         for (; printed < w.report->results().size(); ++printed)
             std::printf("%s\n", w.report->results()[printed].Line().c_str());
