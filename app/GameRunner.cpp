@@ -367,10 +367,17 @@ int RunWindowed(const Options& o, const Setup& s) {
     engine::WindowDef def;
     def.offscreen = screenshot;
     def.vsync = !screenshot;
-    def.width = o.width;
-    def.height = o.height;
+    // A replay needs the screen it was recorded on (a link may come from a phone).
+    def.width = s.replay ? s.replay->screenWidth : o.width;
+    def.height = s.replay ? s.replay->screenHeight : o.height;
     auto window = engine::Window::Create(def);
     if (!window) return Fail("no window could be shown (see the error above)", kExitNoWindow);
+    if (s.replay && window->pixelSize() != glm::ivec2(def.width, def.height))
+        return Fail(fmt::format("{}: the window came out at {}x{} pixels, not the recorded {}x{}; "
+                                "replay it with --headless",
+                                s.replayName, window->pixelSize().x, window->pixelSize().y,
+                                def.width, def.height),
+                    kExitFailed);
     std::string error;
     if (!StartSession(s, error)) return Fail(error, kExitBadInput);
     if (!StartSound(o, !screenshot, error)) return Fail(error, kExitFailed);
