@@ -263,7 +263,9 @@ struct WebGame {
     // be one.
     std::vector<std::uint8_t> SharePayload(std::string& error) const {
         if (!recordingReplayable) {
-            error = "the screen changed size during this duel, so no link can replay it";
+            error = recording.frames.size() >= DuelLink::kMaxFrames
+                        ? "this duel is longer than a link may hold"
+                        : "the screen changed size during this duel, so no link can replay it";
             return {};
         }
         const DuelLink link = DuelLinkOf(recording, world.report->hashes(), world.report->results(),
@@ -293,7 +295,11 @@ struct WebGame {
     void Step(float dt, bool draw) {
         if (options.autoplay) bot->BeforeFrame(world.arena, dt);
         scene->Frame(dt, draw);
-        recording.AddInputFrame(dt);
+        // Only as long as a link holds (two hours at 60 frames a second).
+        if (recording.frames.size() < DuelLink::kMaxFrames)
+            recording.AddInputFrame(dt);
+        else
+            recordingReplayable = false;
         if (engine::Input::screenSize() !=
             glm::ivec2(recording.screenWidth, recording.screenHeight))
             recordingReplayable = false;

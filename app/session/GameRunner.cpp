@@ -590,7 +590,9 @@ PlayEnd PlayWindowed(const Options& o, const Setup& s, const engine::WindowDef& 
         }
         g.scene.Frame(dt);
         ++frames;
-        if (!s.replay) recording.AddInputFrame(dt);
+        // Kept whole for --record; for SHARE only as long as a link holds.
+        if (!o.record.empty() || (!s.replay && recording.frames.size() < DuelLink::kMaxFrames))
+            recording.AddInputFrame(dt);
         window.SwapBuffers();
         for (; printed < g.w.report->results().size(); ++printed)
             std::printf("%s\n", g.w.report->results()[printed].Line().c_str());
@@ -619,10 +621,17 @@ int RunWindowed(const Options& o, const Setup& s) {
     engine::WindowDef def;
     def.offscreen = screenshot;
     def.vsync = !screenshot;
-    def.width = o.width;
-    def.height = o.height;
+    // A replay needs the screen it was recorded on (a link may come from a phone).
+    def.width = s.replay ? s.replay->screenWidth : o.width;
+    def.height = s.replay ? s.replay->screenHeight : o.height;
     auto window = engine::Window::Create(def);
     if (!window) return Fail("no window could be shown (see the error above)", kExitNoWindow);
+    if (s.replay && window->pixelSize() != glm::ivec2(def.width, def.height))
+        return Fail(fmt::format("{}: the window came out at {}x{} pixels, not the recorded {}x{}; "
+                                "replay it with --headless",
+                                s.replayName, window->pixelSize().x, window->pixelSize().y,
+                                def.width, def.height),
+                    kExitFailed);
     std::string error;
     if (!StartSession(s, error)) return Fail(error, kExitBadInput);
     if (!StartSound(o, !screenshot, error)) return Fail(error, kExitFailed);
@@ -645,9 +654,13 @@ int RunWindowed(const Options& o, const Setup& s) {
     ShareButtons share;
     if (!s.replay)
         share = BuildShareButtons(g.w.arena, g.w.pause, [&] {
-            const DuelLink link = DuelLinkOf(recording, g.w.report->hashes(), g.w.report->results(),
-                                             engine::Paths::AssetsDir());
-            std::printf("share: %s\n", link.ToLink(kDefaultLinkBase).c_str());
+            if (recording.frames.size() >= DuelLink::kMaxFrames) {
+                std::printf("share: this duel is longer than a link may hold\n");
+            } else {
+                const DuelLink link = DuelLinkOf(recording, g.w.report->hashes(),
+                                                 g.w.report->results(), engine::Paths::AssetsDir());
+                std::printf("share: %s\n", link.ToLink(kDefaultLinkBase).c_str());
+            }
             std::fflush(stdout);
         });
     if (screenshot) return RunScreenshot(o, *window, g);
