@@ -13,7 +13,6 @@
 // second of the process-per-duel runner.
 #include <benchmark/benchmark.h>
 
-#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -146,14 +145,6 @@ void BM_Balance(benchmark::State& state, bool perDuel, int jobs) {
     state.counters["duels_per_s"] = duels / m.wall;
     state.counters["duels_per_cpu_s"] = duels / (m.user + m.sys);
     state.counters["sys_share"] = m.sys / (m.user + m.sys);
-}
-
-int UsableCores() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (::sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) > 0)
-        return CPU_COUNT(&set);
-    return 1;
 }
 
 }  // namespace

@@ -395,10 +395,6 @@ bool RunDuels(const BalanceAssets& assets, const std::vector<DuelSpec>& plan,
     return !failed;
 }
 
-namespace {
-
-// The cores this process may run on (a taskset or a container's limit),
-// not every core the machine has.
 int UsableCores() {
     cpu_set_t set;
     CPU_ZERO(&set);
@@ -406,6 +402,8 @@ int UsableCores() {
         return CPU_COUNT(&set);
     return static_cast<int>(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
 }
+
+namespace {
 
 // Messages carry names and values from the command line and the files:
 // printed on one line, control characters escaped.

@@ -68,6 +68,10 @@ bool RunDuels(const BalanceAssets& assets, const std::vector<DuelSpec>& plan,
               const std::function<void(const DuelOutcome&, std::size_t done)>& onDone,
               std::vector<DuelOutcome>& out, std::string& error);
 
+// The cores this process may run on (a taskset or a container's limit), not
+// every core the machine has: the default number of workers.
+int UsableCores();
+
 // Prints the table of `duels` (the whole plan of `o`'s levels, skills and
 // duels, in plan order) and, with `o.outDir`, writes its files there with
 // `target` on the chart. Returns the exit code (1 when a file failed).

@@ -1,7 +1,5 @@
 #include "tools/balance/BalanceTune.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -198,7 +196,7 @@ int RunTune(int argc, char** argv) {
                     2);
     BalanceTarget target;
     if (!ParseTarget(o.target, o.levels, target, error)) return Fail(error, 2);
-    if (o.jobs <= 0) o.jobs = std::max(1, static_cast<int>(::sysconf(_SC_NPROCESSORS_ONLN)));
+    if (o.jobs <= 0) o.jobs = UsableCores();
     if (!PrepareBalanceFolder(o.outDir, error)) return Fail("--out: " + error, 2);
 
     // The level files, by level number, to write the tuned ones back.

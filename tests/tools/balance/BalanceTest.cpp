@@ -803,6 +803,16 @@ TEST(BalanceShardTest, ShardsMergeIntoTheFilesOfOneRunByteForByte) {
               0);
     EXPECT_EQ(BalanceFails({"merge", (dir / "a").string(), (dir / "assets2").string()}, said), 2);
     EXPECT_NE(said.find("assets"), std::string::npos) << said;
+    // Another build: a shard whose program differs by its fingerprint.
+    fs::create_directories(dir / "build2");
+    {
+        std::string text = ReadAll(dir / "b" / ShardFileName(2, 3));
+        const std::size_t at = text.find("\nbuild ") + 7;
+        text.replace(at, text.find('\n', at) - at, "0000000000000000");
+        std::ofstream(dir / "build2" / ShardFileName(2, 3)) << text;
+    }
+    EXPECT_EQ(BalanceFails({"merge", (dir / "a").string(), (dir / "build2").string()}, said), 2);
+    EXPECT_NE(said.find("build \"0000000000000000\""), std::string::npos) << said;
     // A damaged shard names its file and line.
     const fs::path broken = dir / "b" / ShardFileName(2, 3);
     std::ofstream(broken, std::ios::app) << "7 1 0 12 1 1 nan\n";
