@@ -560,113 +560,114 @@ void ReadPause(AssetReader p, PauseLayout& l) {
     p.String("quitText", l.quitText);
 }
 
+void ReadShadows(AssetReader r, ShadowLook& l) {
+    Fields(r, {"color", "stickmanSize", "ballSize", "commanderSize", "fadeHeight", "farScale",
+               "farAlpha", "lift", "maxShadows"});
+    r.Color("color", l.color);
+    r.FloatAbove("stickmanSize", l.stickmanSize, 0.0f, 10.0f);
+    r.FloatAbove("ballSize", l.ballSize, 0.0f, 10.0f);
+    r.FloatAbove("commanderSize", l.commanderSize, 0.0f, 10.0f);
+    r.FloatAbove("fadeHeight", l.fadeHeight, 0.0f, 100.0f);
+    r.Float("farScale", l.farScale, 0.0f, 1.0f);
+    r.Float("farAlpha", l.farAlpha, 0.0f, 1.0f);
+    r.Float("lift", l.lift, 0.0f, 1.0f);
+    r.Int("maxShadows", l.maxShadows, 0, 4096);
+}
+
+void ReadSquash(AssetReader r, SquashLook& l) {
+    Fields(r, {"amount", "duration", "wobbles"});
+    r.Float("amount", l.amount, 0.0f, 0.9f);
+    r.FloatAbove("duration", l.duration, 0.0f, 5.0f);
+    r.Float("wobbles", l.wobbles, 0.0f, 10.0f);
+}
+
+void ReadBaseHitLook(AssetReader r, BaseHitLook& l) {
+    Fields(r, {"shakeAmplitude", "shakeDuration", "shakeFrequency", "flashColor", "flashDuration",
+               "flashWidth"});
+    r.Float("shakeAmplitude", l.shakeAmplitude, 0.0f, 2.0f);
+    r.FloatAbove("shakeDuration", l.shakeDuration, 0.0f, 5.0f);
+    r.Float("shakeFrequency", l.shakeFrequency, 0.0f, 100.0f);
+    r.Color("flashColor", l.flashColor);
+    r.FloatAbove("flashDuration", l.flashDuration, 0.0f, 5.0f);
+    r.FloatAbove("flashWidth", l.flashWidth, 0.0f, 1024.0f);
+}
+
+void ReadReady(AssetReader r, ReadyLook& l) {
+    Fields(r, {"popScale", "popDuration", "popPeak", "ringStartSize", "ringEndSize", "ringDuration",
+               "ringAlpha", "ringLighten"});
+    r.Float("popScale", l.popScale, 1.0f, 3.0f);
+    r.FloatAbove("popDuration", l.popDuration, 0.0f, 5.0f);
+    r.Float("popPeak", l.popPeak, 0.05f, 0.95f);
+    r.FloatAbove("ringStartSize", l.ringStartSize, 0.0f, 20.0f);
+    r.FloatAbove("ringEndSize", l.ringEndSize, 0.0f, 20.0f);
+    r.FloatAbove("ringDuration", l.ringDuration, 0.0f, 5.0f);
+    r.Float("ringAlpha", l.ringAlpha, 0.0f, 1.0f);
+    r.Float("ringLighten", l.ringLighten, 0.0f, 1.0f);
+}
+
+void ReadNotYet(AssetReader r, NotYetLook& l) {
+    Fields(r, {"shakeAmplitude", "shakeDuration", "shakeFrequency"});
+    r.Float("shakeAmplitude", l.shakeAmplitude, 0.0f, 2.0f);
+    r.FloatAbove("shakeDuration", l.shakeDuration, 0.0f, 5.0f);
+    r.Float("shakeFrequency", l.shakeFrequency, 0.0f, 100.0f);
+}
+
+void ReadHealthBar(AssetReader r, HealthBarLook& l) {
+    Fields(r, {"easeDuration", "trailDelay", "trailDuration", "trailColor"});
+    r.FloatAbove("easeDuration", l.easeDuration, 0.0f, 5.0f);
+    r.Float("trailDelay", l.trailDelay, 0.0f, 5.0f);
+    r.FloatAbove("trailDuration", l.trailDuration, 0.0f, 5.0f);
+    r.Color("trailColor", l.trailColor);
+}
+
+void ReadBanner(AssetReader r, BannerLook& l) {
+    Fields(r, {"label", "color", "startScale", "popDuration", "holdDuration", "fadeDuration"});
+    ReadLabel(r.Child("label"), l.label);
+    r.Color("color", l.color);
+    r.FloatAbove("startScale", l.startScale, 0.0f, 10.0f);
+    r.Float("popDuration", l.popDuration, 0.0f, 5.0f);
+    r.Float("holdDuration", l.holdDuration, 0.0f, 10.0f);
+    r.FloatAbove("fadeDuration", l.fadeDuration, 0.0f, 5.0f);
+}
+
+void ReadResultFall(AssetReader r, ResultFallLook& l) {
+    Fields(r, {"confettiCount", "confettiColors", "confettiSize", "confettiSpeed", "confettiSway",
+               "confettiSpin", "confettiSpread", "flakeCount", "flakeColor", "flakeSize",
+               "flakeSpeed", "flakeSway", "lossDim", "lossDimDuration", "seed"});
+    r.Int("confettiCount", l.confettiCount, 0, 1000);
+    std::vector<engine::Color> colors;
+    for (AssetReader c : r.List("confettiColors")) {
+        Fields(c, {"color"});
+        c.Color("color", colors.emplace_back());
+    }
+    if (r.ok() && colors.empty()) r.Fail("confettiColors", "expected at least one colour");
+    l.confettiColors = colors;
+    PositiveVec2(r, "confettiSize", l.confettiSize);
+    r.Range("confettiSpeed", l.confettiSpeed, 0.0f);
+    r.Float("confettiSway", l.confettiSway, 0.0f, 2048.0f);
+    r.Float("confettiSpin", l.confettiSpin, 0.0f, 100.0f);
+    r.Float("confettiSpread", l.confettiSpread, 0.0f, 60.0f);
+    r.Int("flakeCount", l.flakeCount, 0, 1000);
+    r.Color("flakeColor", l.flakeColor);
+    PositiveVec2(r, "flakeSize", l.flakeSize);
+    r.Range("flakeSpeed", l.flakeSpeed, 0.0f);
+    r.Float("flakeSway", l.flakeSway, 0.0f, 2048.0f);
+    r.Color("lossDim", l.lossDim);
+    r.Float("lossDimDuration", l.lossDimDuration, 0.0f, 60.0f);
+    int seed = 1;
+    if (r.Int("seed", seed, 1, 2147483647)) l.seed = static_cast<std::uint32_t>(seed);
+}
+
 void ReadFeel(AssetReader f, FeelSettings& s) {
     Fields(f, {"shadows", "squash", "baseHit", "ready", "notYet", "healthBar", "banner", "result"});
-    {
-        AssetReader r = f.Child("shadows");
-        ShadowLook& l = s.shadows;
-        Fields(r, {"color", "stickmanSize", "ballSize", "commanderSize", "fadeHeight", "farScale",
-                   "farAlpha", "lift", "maxShadows"});
-        r.Color("color", l.color);
-        r.FloatAbove("stickmanSize", l.stickmanSize, 0.0f, 10.0f);
-        r.FloatAbove("ballSize", l.ballSize, 0.0f, 10.0f);
-        r.FloatAbove("commanderSize", l.commanderSize, 0.0f, 10.0f);
-        r.FloatAbove("fadeHeight", l.fadeHeight, 0.0f, 100.0f);
-        r.Float("farScale", l.farScale, 0.0f, 1.0f);
-        r.Float("farAlpha", l.farAlpha, 0.0f, 1.0f);
-        r.Float("lift", l.lift, 0.0f, 1.0f);
-        r.Int("maxShadows", l.maxShadows, 0, 4096);
-    }
-    {
-        AssetReader r = f.Child("squash");
-        Fields(r, {"amount", "duration", "wobbles"});
-        r.Float("amount", s.squash.amount, 0.0f, 0.9f);
-        r.FloatAbove("duration", s.squash.duration, 0.0f, 5.0f);
-        r.Float("wobbles", s.squash.wobbles, 0.0f, 10.0f);
-    }
-    {
-        AssetReader r = f.Child("baseHit");
-        BaseHitLook& l = s.baseHit;
-        Fields(r, {"shakeAmplitude", "shakeDuration", "shakeFrequency", "flashColor",
-                   "flashDuration", "flashWidth"});
-        r.Float("shakeAmplitude", l.shakeAmplitude, 0.0f, 2.0f);
-        r.FloatAbove("shakeDuration", l.shakeDuration, 0.0f, 5.0f);
-        r.Float("shakeFrequency", l.shakeFrequency, 0.0f, 100.0f);
-        r.Color("flashColor", l.flashColor);
-        r.FloatAbove("flashDuration", l.flashDuration, 0.0f, 5.0f);
-        r.FloatAbove("flashWidth", l.flashWidth, 0.0f, 1024.0f);
-    }
-    {
-        AssetReader r = f.Child("ready");
-        ReadyLook& l = s.ready;
-        Fields(r, {"popScale", "popDuration", "popPeak", "ringStartSize", "ringEndSize",
-                   "ringDuration", "ringAlpha", "ringLighten"});
-        r.Float("popScale", l.popScale, 1.0f, 3.0f);
-        r.FloatAbove("popDuration", l.popDuration, 0.0f, 5.0f);
-        r.Float("popPeak", l.popPeak, 0.05f, 0.95f);
-        r.FloatAbove("ringStartSize", l.ringStartSize, 0.0f, 20.0f);
-        r.FloatAbove("ringEndSize", l.ringEndSize, 0.0f, 20.0f);
-        r.FloatAbove("ringDuration", l.ringDuration, 0.0f, 5.0f);
-        r.Float("ringAlpha", l.ringAlpha, 0.0f, 1.0f);
-        r.Float("ringLighten", l.ringLighten, 0.0f, 1.0f);
-    }
-    {
-        AssetReader r = f.Child("notYet");
-        NotYetLook& l = s.notYet;
-        Fields(r, {"shakeAmplitude", "shakeDuration", "shakeFrequency"});
-        r.Float("shakeAmplitude", l.shakeAmplitude, 0.0f, 2.0f);
-        r.FloatAbove("shakeDuration", l.shakeDuration, 0.0f, 5.0f);
-        r.Float("shakeFrequency", l.shakeFrequency, 0.0f, 100.0f);
-    }
-    {
-        AssetReader r = f.Child("healthBar");
-        HealthBarLook& l = s.healthBar;
-        Fields(r, {"easeDuration", "trailDelay", "trailDuration", "trailColor"});
-        r.FloatAbove("easeDuration", l.easeDuration, 0.0f, 5.0f);
-        r.Float("trailDelay", l.trailDelay, 0.0f, 5.0f);
-        r.FloatAbove("trailDuration", l.trailDuration, 0.0f, 5.0f);
-        r.Color("trailColor", l.trailColor);
-    }
-    {
-        AssetReader r = f.Child("banner");
-        BannerLook& l = s.banner;
-        Fields(r, {"label", "color", "startScale", "popDuration", "holdDuration", "fadeDuration"});
-        ReadLabel(r.Child("label"), l.label);
-        r.Color("color", l.color);
-        r.FloatAbove("startScale", l.startScale, 0.0f, 10.0f);
-        r.Float("popDuration", l.popDuration, 0.0f, 5.0f);
-        r.Float("holdDuration", l.holdDuration, 0.0f, 10.0f);
-        r.FloatAbove("fadeDuration", l.fadeDuration, 0.0f, 5.0f);
-    }
-    {
-        AssetReader r = f.Child("result");
-        ResultFallLook& l = s.result;
-        Fields(r, {"confettiCount", "confettiColors", "confettiSize", "confettiSpeed",
-                   "confettiSway", "confettiSpin", "confettiSpread", "flakeCount", "flakeColor",
-                   "flakeSize", "flakeSpeed", "flakeSway", "lossDim", "lossDimDuration", "seed"});
-        r.Int("confettiCount", l.confettiCount, 0, 1000);
-        std::vector<engine::Color> colors;
-        for (AssetReader c : r.List("confettiColors")) {
-            Fields(c, {"color"});
-            c.Color("color", colors.emplace_back());
-        }
-        if (r.ok() && colors.empty()) r.Fail("confettiColors", "expected at least one colour");
-        l.confettiColors = colors;
-        PositiveVec2(r, "confettiSize", l.confettiSize);
-        r.Range("confettiSpeed", l.confettiSpeed, 0.0f);
-        r.Float("confettiSway", l.confettiSway, 0.0f, 2048.0f);
-        r.Float("confettiSpin", l.confettiSpin, 0.0f, 100.0f);
-        r.Float("confettiSpread", l.confettiSpread, 0.0f, 60.0f);
-        r.Int("flakeCount", l.flakeCount, 0, 1000);
-        r.Color("flakeColor", l.flakeColor);
-        PositiveVec2(r, "flakeSize", l.flakeSize);
-        r.Range("flakeSpeed", l.flakeSpeed, 0.0f);
-        r.Float("flakeSway", l.flakeSway, 0.0f, 2048.0f);
-        r.Color("lossDim", l.lossDim);
-        r.Float("lossDimDuration", l.lossDimDuration, 0.0f, 60.0f);
-        int seed = 1;
-        if (r.Int("seed", seed, 1, 2147483647)) l.seed = static_cast<std::uint32_t>(seed);
-    }
+    ReadShadows(f.Child("shadows"), s.shadows);
+    ReadSquash(f.Child("squash"), s.squash);
+    ReadBaseHitLook(f.Child("baseHit"), s.baseHit);
+    ReadReady(f.Child("ready"), s.ready);
+    ReadNotYet(f.Child("notYet"), s.notYet);
+    ReadHealthBar(f.Child("healthBar"), s.healthBar);
+    ReadBanner(f.Child("banner"), s.banner);
+    ReadResultFall(f.Child("result"), s.result);
 }
 
 }  // namespace

@@ -164,49 +164,12 @@ float SegmentBoxClosest(const Vec3& p0, const Vec3& p1, const Vec3& h, float& tO
     return best;
 }
 
-bool CapsuleBox(const Shape& a, const Shape& b, ContactResult* out) {
-    const glm::mat3 toLocal = glm::transpose(b.axes);
-    const Vec3 p0 = toLocal * (a.segmentA() - b.center);
-    const Vec3 p1 = toLocal * (a.segmentB() - b.center);
+// The capsule's core segment enters the box (p0, p1 in the box's frame): the
+// shallowest way out, over the axes that separate a segment from a box (the
+// box faces and the segment direction crossed with the box edges).
+void CoreInBoxContact(const Shape& a, const Shape& b, const Vec3& p0, const Vec3& p1,
+                      ContactResult& out) {
     const Vec3 h = b.halfExtents;
-    {
-        // The gaps between the box and the core's bounds, per box axis, give
-        // a lower bound of the distance: far beyond the radius settles it.
-        // The margin covers the rounding of the search below, so that a
-        // grazing pair is left to it.
-        const Vec3 lo = glm::min(p0, p1), hi = glm::max(p0, p1);
-        const Vec3 gap = glm::max(glm::max(lo - h, -h - hi), Vec3(0.0f));
-        if (glm::dot(gap, gap) > a.radius * a.radius * 1.001f + 1e-9f) return false;
-    }
-    if (!out) {
-        // Yes or no only: an end of the core within the radius settles it.
-        // The ends are computed as the closest-point search below computes
-        // them, so the answer is the same.
-        const float r2 = a.radius * a.radius;
-        for (const Vec3& end : {p0, p0 + (p1 - p0)}) {
-            const Vec3 e = end - glm::clamp(end, -h, h);
-            if (glm::dot(e, e) <= r2) return true;
-        }
-    }
-    float t = 0.0f;
-    Vec3 q(0.0f);
-    const float dist2 = SegmentBoxClosest(p0, p1, h, t, q);
-    if (dist2 > 1e-10f) {
-        if (dist2 > a.radius * a.radius) return false;
-        if (out) {
-            const float dist = std::sqrt(dist2);
-            const Vec3 onSeg = p0 + (p1 - p0) * t;
-            out->normal = b.axes * ((onSeg - q) / dist);
-            out->separation = dist - a.radius;
-            out->pointOnB = b.center + b.axes * q;
-        }
-        return true;
-    }
-    if (!out) return true;
-
-    // The core segment enters the box: the shallowest way out, over the axes
-    // that separate a segment from a box (the box faces and the segment
-    // direction crossed with the box edges), all in the box's frame.
     const Vec3 d = p1 - p0;
     const float dlen = glm::length(d);
     Vec3 axesToTry[6];
@@ -269,9 +232,51 @@ bool CapsuleBox(const Shape& a, const Shape& b, ContactResult* out) {
     const float total = bestDepth + a.radius;
     const Vec3 n = b.axes * bestNormal;
     const Vec3 onA = b.center + b.axes * deepest - n * a.radius;
-    out->normal = n;
-    out->separation = -total;
-    out->pointOnB = onA + n * total;
+    out.normal = n;
+    out.separation = -total;
+    out.pointOnB = onA + n * total;
+}
+
+bool CapsuleBox(const Shape& a, const Shape& b, ContactResult* out) {
+    const glm::mat3 toLocal = glm::transpose(b.axes);
+    const Vec3 p0 = toLocal * (a.segmentA() - b.center);
+    const Vec3 p1 = toLocal * (a.segmentB() - b.center);
+    const Vec3 h = b.halfExtents;
+    {
+        // The gaps between the box and the core's bounds, per box axis, give
+        // a lower bound of the distance: far beyond the radius settles it.
+        // The margin covers the rounding of the search below, so that a
+        // grazing pair is left to it.
+        const Vec3 lo = glm::min(p0, p1), hi = glm::max(p0, p1);
+        const Vec3 gap = glm::max(glm::max(lo - h, -h - hi), Vec3(0.0f));
+        if (glm::dot(gap, gap) > a.radius * a.radius * 1.001f + 1e-9f) return false;
+    }
+    if (!out) {
+        // Yes or no only: an end of the core within the radius settles it.
+        // The ends are computed as the closest-point search below computes
+        // them, so the answer is the same.
+        const float r2 = a.radius * a.radius;
+        for (const Vec3& end : {p0, p0 + (p1 - p0)}) {
+            const Vec3 e = end - glm::clamp(end, -h, h);
+            if (glm::dot(e, e) <= r2) return true;
+        }
+    }
+    float t = 0.0f;
+    Vec3 q(0.0f);
+    const float dist2 = SegmentBoxClosest(p0, p1, h, t, q);
+    if (dist2 > 1e-10f) {
+        if (dist2 > a.radius * a.radius) return false;
+        if (out) {
+            const float dist = std::sqrt(dist2);
+            const Vec3 onSeg = p0 + (p1 - p0) * t;
+            out->normal = b.axes * ((onSeg - q) / dist);
+            out->separation = dist - a.radius;
+            out->pointOnB = b.center + b.axes * q;
+        }
+        return true;
+    }
+    if (!out) return true;
+    CoreInBoxContact(a, b, p0, p1, *out);
     return true;
 }
 
@@ -292,7 +297,15 @@ int ClipPolygon(const Vec3* in, int count, const Vec3& n, float offset, Vec3* ou
     return outCount;
 }
 
-bool BoxBox(const Shape& a, const Shape& b, ContactResult* out) {
+// The axis of least overlap of two boxes (separating axis test over the 15
+// axes); false when one of them separates the boxes.
+struct BoxAxis {
+    float depth = std::numeric_limits<float>::max();
+    int code = -1;      // 0..2 A face, 3..5 B face, 6..14 edge A_i x B_j
+    Vec3 normal{0.0f};  // from B towards A
+};
+
+bool LeastOverlap(const Shape& a, const Shape& b, BoxAxis& axis) {
     const Vec3 T = a.center - b.center;
     const Vec3& ha = a.halfExtents;
     const Vec3& hb = b.halfExtents;
@@ -304,9 +317,9 @@ bool BoxBox(const Shape& a, const Shape& b, ContactResult* out) {
             absR[i][j] = std::fabs(R[i][j]);
         }
 
-    float best = std::numeric_limits<float>::max();
-    int bestCode = -1;  // 0..2 A face, 3..5 B face, 6..14 edge A_i x B_j
-    Vec3 bestNormal(0.0f);
+    float& best = axis.depth;
+    int& bestCode = axis.code;
+    Vec3& bestNormal = axis.normal;
 
     for (int i = 0; i < 3; ++i) {
         const float dist = glm::dot(T, a.axes[i]);
@@ -346,31 +359,36 @@ bool BoxBox(const Shape& a, const Shape& b, ContactResult* out) {
                 bestNormal = dist < 0.0f ? -L : L;
             }
         }
-    if (!out) return true;
+    return true;
+}
 
-    const Vec3 n = bestNormal;  // from B towards A
-    out->normal = n;
-    out->separation = -best;
-
-    if (bestCode >= 6) {
-        const int i = (bestCode - 6) / 3, j = (bestCode - 6) % 3;
-        // A's edge on the side facing B, B's edge on the side facing A.
-        Vec3 pa = a.center, pb = b.center;
-        for (int k = 0; k < 3; ++k) {
-            if (k != i) pa -= a.axes[k] * (glm::dot(a.axes[k], n) > 0.0f ? ha[k] : -ha[k]);
-            if (k != j) pb += b.axes[k] * (glm::dot(b.axes[k], n) > 0.0f ? hb[k] : -hb[k]);
-        }
-        float s, t;
-        Vec3 ca, cb;
-        Narrowphase::ClosestSegmentSegment(pa - a.axes[i] * ha[i], pa + a.axes[i] * ha[i],
-                                           pb - b.axes[j] * hb[j], pb + b.axes[j] * hb[j], s, t, ca,
-                                           cb);
-        out->pointOnB = cb;
-        return true;
+// Edge against edge: the closest points of A's edge on the side facing B
+// and B's edge on the side facing A.
+void EdgeContact(const Shape& a, const Shape& b, const BoxAxis& axis, ContactResult& out) {
+    const Vec3& ha = a.halfExtents;
+    const Vec3& hb = b.halfExtents;
+    const Vec3 n = axis.normal;
+    const int bestCode = axis.code;
+    const int i = (bestCode - 6) / 3, j = (bestCode - 6) % 3;
+    Vec3 pa = a.center, pb = b.center;
+    for (int k = 0; k < 3; ++k) {
+        if (k != i) pa -= a.axes[k] * (glm::dot(a.axes[k], n) > 0.0f ? ha[k] : -ha[k]);
+        if (k != j) pb += b.axes[k] * (glm::dot(b.axes[k], n) > 0.0f ? hb[k] : -hb[k]);
     }
+    float s, t;
+    Vec3 ca, cb;
+    Narrowphase::ClosestSegmentSegment(pa - a.axes[i] * ha[i], pa + a.axes[i] * ha[i],
+                                       pb - b.axes[j] * hb[j], pb + b.axes[j] * hb[j], s, t, ca,
+                                       cb);
+    out.pointOnB = cb;
+}
 
-    // Face contact: clip the incident face of the other box against the
-    // reference face's side planes and keep the deepest point.
+// Face contact: clip the incident face of the other box against the
+// reference face's side planes and keep the deepest point.
+void FaceContact(const Shape& a, const Shape& b, const BoxAxis& axis, ContactResult& out) {
+    const Vec3 n = axis.normal;
+    const float best = axis.depth;
+    const int bestCode = axis.code;
     const bool refIsA = bestCode < 3;
     const Shape& ref = refIsA ? a : b;
     const Shape& inc = refIsA ? b : a;
@@ -416,10 +434,22 @@ bool BoxBox(const Shape& a, const Shape& b, ContactResult* out) {
         deepestDepth = best;
         deepest = incCenter;
     }
-    out->separation = -deepestDepth;
+    out.separation = -deepestDepth;
     // The incident point lies on the incident box; on B either directly, or
     // moved out of B along the normal.
-    out->pointOnB = refIsA ? deepest : deepest + n * deepestDepth;
+    out.pointOnB = refIsA ? deepest : deepest + n * deepestDepth;
+}
+
+bool BoxBox(const Shape& a, const Shape& b, ContactResult* out) {
+    BoxAxis axis;
+    if (!LeastOverlap(a, b, axis)) return false;
+    if (!out) return true;
+    out->normal = axis.normal;
+    out->separation = -axis.depth;
+    if (axis.code >= 6)
+        EdgeContact(a, b, axis, *out);
+    else
+        FaceContact(a, b, axis, *out);
     return true;
 }
 

@@ -351,102 +351,119 @@ void Scene::RemovePending(bool force) {
         // the earliest is due.
         const double now = Time::preciseTime();
         if (!force && now < pendingRemoval_.front().atTime) return;
-        // The due ones leave the heap and are collected in the order they
-        // were asked for; the rest stay.
-        dead_.clear();
-        deadComponents_.clear();
-        dueRemoval_.clear();
-        while (!pendingRemoval_.empty() && (force || pendingRemoval_.front().atTime <= now)) {
-            std::pop_heap(pendingRemoval_.begin(), pendingRemoval_.end(), DueLater<PendingRemoval>);
-            dueRemoval_.push_back(std::move(pendingRemoval_.back()));
-            pendingRemoval_.pop_back();
-        }
-        std::sort(
-            dueRemoval_.begin(), dueRemoval_.end(),
-            [](const PendingRemoval& a, const PendingRemoval& b) { return a.order < b.order; });
-        for (const PendingRemoval& p : dueRemoval_) {
-            if (GameObject* go = p.object.get()) {
-                if (!go->collectedDead_) CollectDead(*go);  // else in dead_ already
-            } else if (Component* c = p.component.get()) {
-                deadComponents_.push_back(c);
-            }
-        }
-        dueRemoval_.clear();
-
-        // Disable, then destroy, in hierarchy order.
-        for (GameObject* go : dead_)
-            for (auto& c : go->components_) DisableComponent(c.get());
-        for (GameObject* go : dead_)
-            for (auto& c : go->components_) {
-                c->StopAllRoutines();
-                if (c->awoken_ && !c->removed_) c->OnDestroy();
-                c->removed_ = true;
-            }
-        for (Component* c : deadComponents_) DestroyComponentNow(c);
-        for (GameObject* go : dead_)
-            for (auto& s : systems_) s->OnObjectRemoved(*go);
-
-        // Mark everything first, compact the registries while every object is
-        // still allocated, then unlink and free.
-        auto markType = [this](Component* c) {
-            types_[static_cast<std::size_t>(c->typeSlot_)].dirty = true;
-        };
-        for (Component* c : deadComponents_) c->MarkRemoved(), markType(c);
-        for (GameObject* go : dead_) {
-            go->MarkRemoved();
-            for (auto& c : go->components_) c->MarkRemoved(), markType(c.get());
-        }
-        // The registries are in creation order and removal keeps that order,
-        // so every dead entry lies at or after the earliest dead one: the
-        // live part before it, most of a long-lived scene, is skipped by a
-        // binary search instead of being visited entry by entry.
-        std::uint64_t firstDead = std::numeric_limits<std::uint64_t>::max();
-        std::uint64_t firstDeadObject = firstDead;
-        for (Component* c : deadComponents_) firstDead = std::min(firstDead, c->sequence_);
-        for (GameObject* go : dead_) {
-            firstDeadObject = std::min(firstDeadObject, go->sequence_);
-            for (auto& c : go->components_) firstDead = std::min(firstDead, c->sequence_);
-        }
-        auto eraseDead = [firstDead](std::vector<Component*>& list) {
-            auto from = std::partition_point(list.begin(), list.end(), [&](const Component* c) {
-                return c->sequence_ < firstDead;
-            });
-            list.erase(std::remove_if(from, list.end(), [](Component* c) { return !c->alive(); }),
-                       list.end());
-        };
-        auto gone = [](Component* c) { return !c->alive(); };
-        eraseDead(components_);
-        eraseDead(fixedUpdates_);
-        eraseDead(updates_);
-        eraseDead(lateUpdates_);
-        for (TypeList& t : types_)
-            if (t.dirty) {
-                eraseDead(t.members);
-                t.dirty = false;
-            }
-        std::erase_if(pendingStart_, gone);
-        std::erase_if(pendingWake_, gone);
-        for (Component* c : deadComponents_) {
-            auto& list = c->gameObject_->components_;
-            list.erase(
-                std::remove_if(list.begin(), list.end(),
-                               [&](const std::unique_ptr<Component>& u) { return u.get() == c; }),
-                list.end());
-        }
-        for (GameObject* go : dead_) {
-            Transform& t = go->transform();
-            if (t.parent_ && t.parent_->gameObject().alive()) t.parent_->DetachChild(&t);
-        }
-        auto firstObject = std::partition_point(
-            objects_.begin(), objects_.end(),
-            [&](const std::unique_ptr<GameObject>& g) { return g->sequence_ < firstDeadObject; });
-        objects_.erase(
-            std::remove_if(firstObject, objects_.end(),
-                           [](const std::unique_ptr<GameObject>& g) { return !g->alive(); }),
-            objects_.end());
-        dead_.clear();
-        deadComponents_.clear();
+        CollectDueRemovals(now, force);
+        RunRemovalHooks();
+        // Mark everything first, compact the registries while every object
+        // is still allocated, then unlink and free.
+        MarkDead();
+        CompactRegistries();
+        FreeDead();
     }
+}
+
+// The due ones leave the heap and are collected (objects with their
+// subtrees into dead_, lone components into deadComponents_) in the order
+// they were asked for; the rest stay.
+void Scene::CollectDueRemovals(double now, bool force) {
+    dead_.clear();
+    deadComponents_.clear();
+    dueRemoval_.clear();
+    while (!pendingRemoval_.empty() && (force || pendingRemoval_.front().atTime <= now)) {
+        std::pop_heap(pendingRemoval_.begin(), pendingRemoval_.end(), DueLater<PendingRemoval>);
+        dueRemoval_.push_back(std::move(pendingRemoval_.back()));
+        pendingRemoval_.pop_back();
+    }
+    std::sort(dueRemoval_.begin(), dueRemoval_.end(),
+              [](const PendingRemoval& a, const PendingRemoval& b) { return a.order < b.order; });
+    for (const PendingRemoval& p : dueRemoval_) {
+        if (GameObject* go = p.object.get()) {
+            if (!go->collectedDead_) CollectDead(*go);  // else in dead_ already
+        } else if (Component* c = p.component.get()) {
+            deadComponents_.push_back(c);
+        }
+    }
+    dueRemoval_.clear();
+}
+
+// Disable, then destroy, in hierarchy order; then the systems hear of it.
+void Scene::RunRemovalHooks() {
+    for (GameObject* go : dead_)
+        for (auto& c : go->components_) DisableComponent(c.get());
+    for (GameObject* go : dead_)
+        for (auto& c : go->components_) {
+            c->StopAllRoutines();
+            if (c->awoken_ && !c->removed_) c->OnDestroy();
+            c->removed_ = true;
+        }
+    for (Component* c : deadComponents_) DestroyComponentNow(c);
+    for (GameObject* go : dead_)
+        for (auto& s : systems_) s->OnObjectRemoved(*go);
+}
+
+void Scene::MarkDead() {
+    auto markType = [this](Component* c) {
+        types_[static_cast<std::size_t>(c->typeSlot_)].dirty = true;
+    };
+    for (Component* c : deadComponents_) c->MarkRemoved(), markType(c);
+    for (GameObject* go : dead_) {
+        go->MarkRemoved();
+        for (auto& c : go->components_) c->MarkRemoved(), markType(c.get());
+    }
+}
+
+// The registries are in creation order and removal keeps that order, so
+// every dead entry lies at or after the earliest dead one: the live part
+// before it, most of a long-lived scene, is skipped by a binary search
+// instead of being visited entry by entry.
+void Scene::CompactRegistries() {
+    std::uint64_t firstDead = std::numeric_limits<std::uint64_t>::max();
+    for (Component* c : deadComponents_) firstDead = std::min(firstDead, c->sequence_);
+    for (GameObject* go : dead_)
+        for (auto& c : go->components_) firstDead = std::min(firstDead, c->sequence_);
+    auto eraseDead = [firstDead](std::vector<Component*>& list) {
+        auto from = std::partition_point(
+            list.begin(), list.end(), [&](const Component* c) { return c->sequence_ < firstDead; });
+        list.erase(std::remove_if(from, list.end(), [](Component* c) { return !c->alive(); }),
+                   list.end());
+    };
+    auto gone = [](Component* c) { return !c->alive(); };
+    eraseDead(components_);
+    eraseDead(fixedUpdates_);
+    eraseDead(updates_);
+    eraseDead(lateUpdates_);
+    for (TypeList& t : types_)
+        if (t.dirty) {
+            eraseDead(t.members);
+            t.dirty = false;
+        }
+    std::erase_if(pendingStart_, gone);
+    std::erase_if(pendingWake_, gone);
+}
+
+// Lone components leave their objects, dead objects their live parents;
+// then the objects are freed (after the earliest dead one, as above).
+void Scene::FreeDead() {
+    for (Component* c : deadComponents_) {
+        auto& list = c->gameObject_->components_;
+        list.erase(
+            std::remove_if(list.begin(), list.end(),
+                           [&](const std::unique_ptr<Component>& u) { return u.get() == c; }),
+            list.end());
+    }
+    std::uint64_t firstDeadObject = std::numeric_limits<std::uint64_t>::max();
+    for (GameObject* go : dead_) {
+        firstDeadObject = std::min(firstDeadObject, go->sequence_);
+        Transform& t = go->transform();
+        if (t.parent_ && t.parent_->gameObject().alive()) t.parent_->DetachChild(&t);
+    }
+    auto firstObject = std::partition_point(
+        objects_.begin(), objects_.end(),
+        [&](const std::unique_ptr<GameObject>& g) { return g->sequence_ < firstDeadObject; });
+    objects_.erase(std::remove_if(firstObject, objects_.end(),
+                                  [](const std::unique_ptr<GameObject>& g) { return !g->alive(); }),
+                   objects_.end());
+    dead_.clear();
+    deadComponents_.clear();
 }
 
 GameObject* CreateObject(std::string name, Transform* parent) {

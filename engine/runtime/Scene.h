@@ -185,6 +185,12 @@ private:
     void RunPendingStarts();
     void RunFixedStep();
     void RemovePending(bool force);
+    // RemovePending's steps, in order.
+    void CollectDueRemovals(double now, bool force);
+    void RunRemovalHooks();
+    void MarkDead();
+    void CompactRegistries();
+    void FreeDead();
     void MarkPendingRemoval(GameObject& go);
     void CollectDead(GameObject& go);  // appends the subtree to dead_ (room kept by CreateObject)
     void DestroyNow(GameObject* go);
