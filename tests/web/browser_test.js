@@ -522,7 +522,9 @@ const synced = (page) => page.waitForFunction(() => !window.paintduelSyncing(), 
 const tap = (page, p) => drag(page, p, p, 1);
 const UNIT = PHONE.viewport.width / 1536;
 const GEAR = { x: 54, y: 54 };
-const SOUND_SWITCH = { x: PHONE.viewport.width / 2 + 300 * UNIT, y: PHONE.viewport.height / 2 - 290 * UNIT };
+// The settings card sits 60 units above the middle, its Sound row 330 above
+// the card's middle (app/panels/SettingsPanel.cpp).
+const SOUND_SWITCH = { x: PHONE.viewport.width / 2 + 300 * UNIT, y: PHONE.viewport.height / 2 - (60 + 330) * UNIT };
 
 async function checkTwoTabsKeepEachOthersSaves(context, base) {
   // Tab B waits on the start screen while tab A wins level 1.
