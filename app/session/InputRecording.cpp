@@ -127,18 +127,10 @@ bool InputRecording::Save(const std::string& path, std::string& error) const {
     return true;
 }
 
-std::optional<InputRecording> InputRecording::Load(const std::string& path, std::string& error) {
-    engine::JsonLimits limits;
-    limits.maxBytes = kMaxBytes;
-    limits.maxDepth = kMaxDepth;
-    limits.maxValues = kMaxValues;
-    json doc;
-    if (!engine::LoadJsonFile(path, limits, doc, error)) return std::nullopt;
+namespace {
 
-    InputRecording rec;
-    engine::JsonReader r(path, doc);
-    r.ExpectObject();
-    r.OnlyKeys({"format", "version", "seed", "level", "screen", "adaptive", "hashes", "frames"});
+// The recording's own fields: format, version, seed and starting level.
+void ReadHeader(engine::JsonReader& r, InputRecording& rec) {
     std::string format;
     if (r.Require("format") && r.String("format", format) && format != kFormat)
         r.Fail("format", fmt::format("expected \"{}\", got {}", kFormat,
@@ -150,6 +142,10 @@ std::optional<InputRecording> InputRecording::Load(const std::string& path, std:
     if (r.Require("seed") && r.Int64("seed", seed, 0, 4294967295LL))
         rec.seed = static_cast<std::uint32_t>(seed);
     if (r.Require("level")) r.Int("level", rec.level, 0);
+}
+
+// "adaptive" and "screen", both optional.
+void ReadStart(engine::JsonReader& r, InputRecording& rec) {
     // Absent in recordings made before adaptive difficulty: its start (on,
     // step 0, no losses), which is how those duels were played.
     if (const json* a = r.Field("adaptive")) {
@@ -164,84 +160,122 @@ std::optional<InputRecording> InputRecording::Load(const std::string& path, std:
     }
     if (const json* s = r.Field("screen")) {
         long long w = 0, h = 0;
-        if (!s->is_array() || s->size() != 2 || !WholeIn((*s)[0], 1, kMaxScreen, w) ||
-            !WholeIn((*s)[1], 1, kMaxScreen, h))
+        if (!s->is_array() || s->size() != 2 ||
+            !WholeIn((*s)[0], 1, InputRecording::kMaxScreen, w) ||
+            !WholeIn((*s)[1], 1, InputRecording::kMaxScreen, h))
             r.Fail("screen", fmt::format("expected [width, height] in pixels (1 to {}), got {}",
-                                         kMaxScreen, engine::JsonShown(*s)));
+                                         InputRecording::kMaxScreen, engine::JsonShown(*s)));
         rec.screenWidth = static_cast<int>(w);
         rec.screenHeight = static_cast<int>(h);
     }
-    if (r.Require("hashes")) {
-        for (engine::JsonReader& h : r.Elements("hashes")) {
-            std::uint64_t value = 0;
-            if (!ParseHash(h.node(), value)) {
-                h.Fail("", "expected 16 lower-case hex digits, got " + engine::JsonShown(h.node()));
-                break;
-            }
-            rec.hashes.push_back(value);
+}
+
+void ReadHashes(engine::JsonReader& r, InputRecording& rec) {
+    if (!r.Require("hashes")) return;
+    for (engine::JsonReader& h : r.Elements("hashes")) {
+        std::uint64_t value = 0;
+        if (!ParseHash(h.node(), value)) {
+            h.Fail("", "expected 16 lower-case hex digits, got " + engine::JsonShown(h.node()));
+            break;
         }
+        rec.hashes.push_back(value);
     }
+}
+
+// A frame's pointer events, [type, x, y] each.
+void ReadEvents(engine::JsonReader& r, engine::JsonReader& f, const json& events,
+                RecordedFrame& frame) {
+    frame.events.reserve(events.size());
+    for (std::size_t j = 0; j < events.size(); ++j) {
+        const json& e = events[j];
+        const std::string where = fmt::format("events[{}]", j);
+        long long type = 0;
+        double x = 0.0, y = 0.0;
+        if (!e.is_array() || e.size() != 3) {
+            f.Fail(where, "expected [type, x, y], got " + engine::JsonShown(e));
+        } else if (!WholeIn(e[0], 0, 2, type)) {
+            f.Fail(where + ".type",
+                   "expected 0 (down), 1 (move) or 2 (up), got " + engine::JsonShown(e[0]));
+        } else if (!NumberIn(e[1], -InputRecording::kMaxCoordinate, InputRecording::kMaxCoordinate,
+                             x) ||
+                   !NumberIn(e[2], -InputRecording::kMaxCoordinate, InputRecording::kMaxCoordinate,
+                             y)) {
+            f.Fail(where, fmt::format("expected finite pixel positions within {}, got {}",
+                                      InputRecording::kMaxCoordinate, engine::JsonShown(e)));
+        }
+        if (!r.ok()) return;
+        frame.events.push_back({static_cast<engine::PointerEventType>(type),
+                                {static_cast<float>(x), static_cast<float>(y)},
+                                0});
+    }
+}
+
+// A frame's key presses and focus changes.
+void ReadKeysAndFocus(engine::JsonReader& f, const json& node, RecordedFrame& frame) {
+    for (const json& k : node[2]) {
+        long long key = 0;
+        if (!WholeIn(k, 0, InputRecording::kMaxKey, key)) {
+            f.Fail("keys", fmt::format("expected key codes 0 to {}, got {}",
+                                       InputRecording::kMaxKey, engine::JsonShown(k)));
+            break;
+        }
+        frame.keys.push_back(static_cast<int>(key));
+    }
+    for (const json& b : node[3]) {
+        if (!b.is_boolean()) {
+            f.Fail("focus", "expected true or false, got " + engine::JsonShown(b));
+            break;
+        }
+        frame.focus.push_back(b.get<bool>());
+    }
+}
+
+// [dt, [events]] or [dt, [events], [keys], [focus]]; false once the
+// recording is known to be bad.
+bool ReadFrame(engine::JsonReader& r, engine::JsonReader& f, InputRecording& rec) {
+    const json& node = f.node();
+    double dt = 0.0;
+    const bool extras = node.is_array() && node.size() == 4;
+    if (!node.is_array() || (node.size() != 2 && !extras) || !node[1].is_array() ||
+        (extras && (!node[2].is_array() || !node[3].is_array()))) {
+        f.Fail("", "expected [dt, [events]] or [dt, [events], [keys], [focus]], got " +
+                       engine::JsonShown(node));
+    } else if (!NumberIn(node[0], 0.0, InputRecording::kMaxFrameSeconds, dt)) {
+        f.Fail("dt", fmt::format("expected 0 to {} seconds, got {}",
+                                 InputRecording::kMaxFrameSeconds, engine::JsonShown(node[0])));
+    }
+    if (!r.ok()) return false;
+    RecordedFrame frame{static_cast<float>(dt), {}, {}, {}};
+    ReadEvents(r, f, node[1], frame);
+    if (!r.ok()) return false;
+    if (extras) ReadKeysAndFocus(f, node, frame);
+    if (!r.ok()) return false;
+    rec.frames.push_back(std::move(frame));
+    return true;
+}
+
+}  // namespace
+
+std::optional<InputRecording> InputRecording::Load(const std::string& path, std::string& error) {
+    engine::JsonLimits limits;
+    limits.maxBytes = kMaxBytes;
+    limits.maxDepth = kMaxDepth;
+    limits.maxValues = kMaxValues;
+    json doc;
+    if (!engine::LoadJsonFile(path, limits, doc, error)) return std::nullopt;
+
+    InputRecording rec;
+    engine::JsonReader r(path, doc);
+    r.ExpectObject();
+    r.OnlyKeys({"format", "version", "seed", "level", "screen", "adaptive", "hashes", "frames"});
+    ReadHeader(r, rec);
+    ReadStart(r, rec);
+    ReadHashes(r, rec);
     if (r.Require("frames")) {
         std::vector<engine::JsonReader> frames = r.Elements("frames");
         rec.frames.reserve(frames.size());
-        for (engine::JsonReader& f : frames) {
-            const json& node = f.node();
-            double dt = 0.0;
-            const bool extras = node.is_array() && node.size() == 4;
-            if (!node.is_array() || (node.size() != 2 && !extras) || !node[1].is_array() ||
-                (extras && (!node[2].is_array() || !node[3].is_array()))) {
-                f.Fail("", "expected [dt, [events]] or [dt, [events], [keys], [focus]], got " +
-                               engine::JsonShown(node));
-            } else if (!NumberIn(node[0], 0.0, kMaxFrameSeconds, dt)) {
-                f.Fail("dt", fmt::format("expected 0 to {} seconds, got {}", kMaxFrameSeconds,
-                                         engine::JsonShown(node[0])));
-            }
-            if (!r.ok()) break;
-            RecordedFrame frame{static_cast<float>(dt), {}, {}, {}};
-            const json& events = node[1];
-            frame.events.reserve(events.size());
-            for (std::size_t j = 0; j < events.size(); ++j) {
-                const json& e = events[j];
-                const std::string where = fmt::format("events[{}]", j);
-                long long type = 0;
-                double x = 0.0, y = 0.0;
-                if (!e.is_array() || e.size() != 3) {
-                    f.Fail(where, "expected [type, x, y], got " + engine::JsonShown(e));
-                } else if (!WholeIn(e[0], 0, 2, type)) {
-                    f.Fail(where + ".type",
-                           "expected 0 (down), 1 (move) or 2 (up), got " + engine::JsonShown(e[0]));
-                } else if (!NumberIn(e[1], -kMaxCoordinate, kMaxCoordinate, x) ||
-                           !NumberIn(e[2], -kMaxCoordinate, kMaxCoordinate, y)) {
-                    f.Fail(where, fmt::format("expected finite pixel positions within {}, got {}",
-                                              kMaxCoordinate, engine::JsonShown(e)));
-                }
-                if (!r.ok()) break;
-                frame.events.push_back({static_cast<engine::PointerEventType>(type),
-                                        {static_cast<float>(x), static_cast<float>(y)},
-                                        0});
-            }
-            if (!r.ok()) break;
-            if (extras) {
-                for (const json& k : node[2]) {
-                    long long key = 0;
-                    if (!WholeIn(k, 0, kMaxKey, key)) {
-                        f.Fail("keys", fmt::format("expected key codes 0 to {}, got {}", kMaxKey,
-                                                   engine::JsonShown(k)));
-                        break;
-                    }
-                    frame.keys.push_back(static_cast<int>(key));
-                }
-                for (const json& b : node[3]) {
-                    if (!b.is_boolean()) {
-                        f.Fail("focus", "expected true or false, got " + engine::JsonShown(b));
-                        break;
-                    }
-                    frame.focus.push_back(b.get<bool>());
-                }
-            }
-            if (!r.ok()) break;
-            rec.frames.push_back(std::move(frame));
-        }
+        for (engine::JsonReader& f : frames)
+            if (!ReadFrame(r, f, rec)) break;
     }
     if (!r.ok()) {
         error = r.error();

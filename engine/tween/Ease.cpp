@@ -63,6 +63,39 @@ constexpr std::array<std::string_view, 31> kNames = {
 };
 static_assert(static_cast<std::size_t>(Ease::InOutBounce) + 1 == kNames.size());
 
+// The elastic kinds: a sine that decays (out) or grows (in) by powers of 2.
+float Elastic(Ease ease, float t) {
+    if (ease == Ease::InElastic)
+        return -std::pow(2.0f, 10.0f * (t - 1.0f)) *
+               std::sin((t - 1.0f - kElasticShift) * kElasticOmega);
+    if (ease == Ease::OutElastic)
+        return std::pow(2.0f, -10.0f * t) * std::sin((t - kElasticShift) * kElasticOmega) + 1.0f;
+    // Each half is the one-sided kind squeezed into [0, 0.5] or [0.5, 1].
+    const float u = 2.0f * t;
+    if (u < 1.0f)
+        return -0.5f * std::pow(2.0f, 10.0f * (u - 1.0f)) *
+               std::sin((u - 1.0f - kElasticShift) * kElasticOmega);
+    return 0.5f * std::pow(2.0f, -10.0f * (u - 1.0f)) *
+               std::sin((u - 1.0f - kElasticShift) * kElasticOmega) +
+           1.0f;
+}
+
+// The back kinds: a cubic that overshoots before (in) or after (out) its end.
+float Back(Ease ease, float t) {
+    if (ease == Ease::InBack) {
+        constexpr float c3 = kBackOvershoot + 1.0f;
+        return c3 * t * t * t - kBackOvershoot * t * t;
+    }
+    if (ease == Ease::OutBack) {
+        constexpr float c3 = kBackOvershoot + 1.0f;
+        const float u = t - 1.0f;
+        return 1.0f + c3 * u * u * u + kBackOvershoot * u * u;
+    }
+    constexpr float c = kBackOvershootInOut;
+    if (t < 0.5f) return (Power(2.0f * t, 2) * ((c + 1.0f) * 2.0f * t - c)) / 2.0f;
+    return (Power(2.0f * t - 2.0f, 2) * ((c + 1.0f) * (t * 2.0f - 2.0f) + c) + 2.0f) / 2.0f;
+}
+
 }  // namespace
 
 float Evaluate(Ease ease, float t) {
@@ -125,36 +158,14 @@ float Evaluate(Ease ease, float t) {
             return (std::sqrt(1.0f - Power(-2.0f * t + 2.0f, 2)) + 1.0f) / 2.0f;
 
         case Ease::InElastic:
-            return -std::pow(2.0f, 10.0f * (t - 1.0f)) *
-                   std::sin((t - 1.0f - kElasticShift) * kElasticOmega);
         case Ease::OutElastic:
-            return std::pow(2.0f, -10.0f * t) * std::sin((t - kElasticShift) * kElasticOmega) +
-                   1.0f;
-        case Ease::InOutElastic: {
-            // Each half is the one-sided kind squeezed into [0, 0.5] or [0.5, 1].
-            const float u = 2.0f * t;
-            if (u < 1.0f)
-                return -0.5f * std::pow(2.0f, 10.0f * (u - 1.0f)) *
-                       std::sin((u - 1.0f - kElasticShift) * kElasticOmega);
-            return 0.5f * std::pow(2.0f, -10.0f * (u - 1.0f)) *
-                       std::sin((u - 1.0f - kElasticShift) * kElasticOmega) +
-                   1.0f;
-        }
+        case Ease::InOutElastic:
+            return Elastic(ease, t);
 
-        case Ease::InBack: {
-            constexpr float c3 = kBackOvershoot + 1.0f;
-            return c3 * t * t * t - kBackOvershoot * t * t;
-        }
-        case Ease::OutBack: {
-            constexpr float c3 = kBackOvershoot + 1.0f;
-            const float u = t - 1.0f;
-            return 1.0f + c3 * u * u * u + kBackOvershoot * u * u;
-        }
-        case Ease::InOutBack: {
-            constexpr float c = kBackOvershootInOut;
-            if (t < 0.5f) return (Power(2.0f * t, 2) * ((c + 1.0f) * 2.0f * t - c)) / 2.0f;
-            return (Power(2.0f * t - 2.0f, 2) * ((c + 1.0f) * (t * 2.0f - 2.0f) + c) + 2.0f) / 2.0f;
-        }
+        case Ease::InBack:
+        case Ease::OutBack:
+        case Ease::InOutBack:
+            return Back(ease, t);
 
         case Ease::InBounce:
             return 1.0f - OutBounce(1.0f - t);
