@@ -290,10 +290,10 @@ BroadphaseGrid::Pair* BroadphaseGrid::Room(std::size_t n, std::size_t more) {
     return found_.data();
 }
 
-std::size_t BroadphaseGrid::TestRow(const Probe& a, const Entries& row, const std::int32_t* ids,
-                                    std::uint32_t begin, std::uint32_t end,
-                                    std::uint32_t keepIfLower, std::uint32_t keepIfHigher,
-                                    Pair* found, std::size_t n) {
+inline std::size_t BroadphaseGrid::TestRow(const Probe& a, const Entries& row,
+                                           const std::int32_t* ids, std::uint32_t begin,
+                                           std::uint32_t end, std::uint32_t keepIfLower,
+                                           std::uint32_t keepIfHigher, Pair* found, std::size_t n) {
     // In blocks: first every entry's test, side by side and without
     // branches, then the pairs, each written and kept by moving the end on
     // by the test's outcome (hard to guess: no branch on it either).

@@ -156,9 +156,11 @@ private:
     // reports, when the layer matrix lets it: `keepIfLower` where a's item
     // is the lower of the two, `keepIfHigher` otherwise (0 or 1). Writes
     // them from found[n] on; returns the new count.
-    static std::size_t TestRow(const Probe& a, const Entries& row, const std::int32_t* ids,
-                               std::uint32_t begin, std::uint32_t end, std::uint32_t keepIfLower,
-                               std::uint32_t keepIfHigher, Pair* found, std::size_t n);
+    [[gnu::always_inline]] static std::size_t TestRow(const Probe& a, const Entries& row,
+                                                      const std::int32_t* ids, std::uint32_t begin,
+                                                      std::uint32_t end, std::uint32_t keepIfLower,
+                                                      std::uint32_t keepIfHigher, Pair* found,
+                                                      std::size_t n);
 
     float cellSize_ = 1.0f;
     float inverseCellSize_ = 1.0f;
