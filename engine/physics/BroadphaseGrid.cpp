@@ -150,8 +150,12 @@ void BroadphaseGrid::BinMoving(const std::vector<Item>& items) {
     };
     Cells& grid = movingCells_;
     const std::size_t cells = std::size_t(width_) * std::size_t(depth_);
+    // The window cells the spans cover, counted without walking them.
     std::size_t count = 0;
-    for (const Span& s : movingSpans_) ForEachCell(s, [&](std::size_t) { ++count; });
+    for (const Span& s : movingSpans_) {
+        const Span w = InWindow(s);
+        count += std::size_t(w.x1 - w.x0 + 1) * std::size_t(w.z1 - w.z0 + 1);
+    }
     if (count * 8 >= cells) {
         // Dense: a counting sort over the whole window, then its occupied
         // (cell, layer) slots.
