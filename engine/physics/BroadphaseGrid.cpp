@@ -150,8 +150,12 @@ void BroadphaseGrid::BinMoving(const std::vector<Item>& items) {
     };
     Cells& grid = movingCells_;
     const std::size_t cells = std::size_t(width_) * std::size_t(depth_);
+    // The window cells the spans cover, counted without walking them.
     std::size_t count = 0;
-    for (const Span& s : movingSpans_) ForEachCell(s, [&](std::size_t) { ++count; });
+    for (const Span& s : movingSpans_) {
+        const Span w = InWindow(s);
+        count += std::size_t(w.x1 - w.x0 + 1) * std::size_t(w.z1 - w.z0 + 1);
+    }
     if (count * 8 >= cells) {
         // Dense: a counting sort over the whole window, then its occupied
         // (cell, layer) slots.
@@ -290,10 +294,10 @@ BroadphaseGrid::Pair* BroadphaseGrid::Room(std::size_t n, std::size_t more) {
     return found_.data();
 }
 
-std::size_t BroadphaseGrid::TestRow(const Probe& a, const Entries& row, const std::int32_t* ids,
-                                    std::uint32_t begin, std::uint32_t end,
-                                    std::uint32_t keepIfLower, std::uint32_t keepIfHigher,
-                                    Pair* found, std::size_t n) {
+inline std::size_t BroadphaseGrid::TestRow(const Probe& a, const Entries& row,
+                                           const std::int32_t* ids, std::uint32_t begin,
+                                           std::uint32_t end, std::uint32_t keepIfLower,
+                                           std::uint32_t keepIfHigher, Pair* found, std::size_t n) {
     // In blocks: first every entry's test, side by side and without
     // branches, then the pairs, each written and kept by moving the end on
     // by the test's outcome (hard to guess: no branch on it either).

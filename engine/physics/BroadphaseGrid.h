@@ -122,12 +122,15 @@ private:
     // Calls visit(cell) for every window cell of the span, row by row.
     template <class Visit>
     void ForEachCell(const Span& s, Visit&& visit) const {
-        const int x0 = std::clamp(s.x0 - originX_, 0, width_ - 1);
-        const int x1 = std::clamp(s.x1 - originX_, 0, width_ - 1);
-        const int z0 = std::clamp(s.z0 - originZ_, 0, depth_ - 1);
-        const int z1 = std::clamp(s.z1 - originZ_, 0, depth_ - 1);
-        for (int z = z0; z <= z1; ++z)
-            for (int x = x0; x <= x1; ++x) visit(std::size_t(z * width_ + x));
+        const Span w = InWindow(s);
+        for (int z = w.z0; z <= w.z1; ++z)
+            for (int x = w.x0; x <= w.x1; ++x) visit(std::size_t(z * width_ + x));
+    }
+    // The span in window cells, clamped to the window.
+    Span InWindow(const Span& s) const {
+        return {
+            std::clamp(s.x0 - originX_, 0, width_ - 1), std::clamp(s.x1 - originX_, 0, width_ - 1),
+            std::clamp(s.z0 - originZ_, 0, depth_ - 1), std::clamp(s.z1 - originZ_, 0, depth_ - 1)};
     }
     void SetEntry(Entry& e, const Aabb& bounds, std::int32_t id, const Span& span,
                   std::uint32_t layer) const;
@@ -156,9 +159,11 @@ private:
     // reports, when the layer matrix lets it: `keepIfLower` where a's item
     // is the lower of the two, `keepIfHigher` otherwise (0 or 1). Writes
     // them from found[n] on; returns the new count.
-    static std::size_t TestRow(const Probe& a, const Entries& row, const std::int32_t* ids,
-                               std::uint32_t begin, std::uint32_t end, std::uint32_t keepIfLower,
-                               std::uint32_t keepIfHigher, Pair* found, std::size_t n);
+    [[gnu::always_inline]] static std::size_t TestRow(const Probe& a, const Entries& row,
+                                                      const std::int32_t* ids, std::uint32_t begin,
+                                                      std::uint32_t end, std::uint32_t keepIfLower,
+                                                      std::uint32_t keepIfHigher, Pair* found,
+                                                      std::size_t n);
 
     float cellSize_ = 1.0f;
     float inverseCellSize_ = 1.0f;

@@ -52,10 +52,20 @@ bool CoresApart(const Vec3& a0, const Vec3& a1, const Vec3& b0, const Vec3& b1, 
     return glm::dot(gap, gap) > reach * reach * 1.001f + 1e-9f;
 }
 
+// The centres are points of the cores, so the cores are no farther apart
+// than they are: centres well within `reach` settle a touch without the
+// closest-point search (pressed crowds: most candidates touch). The margin
+// covers that search's rounding, so the answer is the same as the search's.
+bool CentresWithin(const Vec3& a, const Vec3& b, float reach) {
+    const Vec3 d = a - b;
+    return glm::dot(d, d) < reach * reach * 0.999f - 1e-9f;
+}
+
 bool SphereCapsule(const Shape& a, const Shape& b, ContactResult* out) {
     const Vec3 b0 = b.segmentA(), b1 = b.segmentB();
     const float reach = a.radius + b.radius;
     if (CoresApart(a.center, a.center, b0, b1, reach)) return false;
+    if (!out && CentresWithin(a.center, b.center, reach)) return true;
     const Vec3 q = Narrowphase::ClosestPointOnSegment(b0, b1, a.center);
     if (!out) {
         const Vec3 d = a.center - q;
@@ -104,6 +114,7 @@ bool CapsuleCapsule(const Shape& a, const Shape& b, ContactResult* out) {
     // Upright stickmen side by side: most candidates whose bounds overlap
     // only at the corners end here.
     if (CoresApart(a0, a1, b0, b1, reach)) return false;
+    if (!out && CentresWithin(a.center, b.center, reach)) return true;
     float s, t;
     Vec3 ca, cb;
     const float dist2 = Narrowphase::ClosestSegmentSegment(a0, a1, b0, b1, s, t, ca, cb);

@@ -68,6 +68,7 @@ void PhysicsWorld::KeepHeadroom() {
     for (auto* list : {&touchingNow_, &sortScratch_}) ReserveGrowing(*list, pairs);
     for (auto* list : {&touching_, &nowTouching_}) ReserveGrowing(*list, pairs);
     ReserveGrowing(events_, pairs);
+    ReserveGrowing(fresh_, pairs);
 }
 
 void PhysicsWorld::Unregister(Collider& c) {
@@ -164,7 +165,19 @@ void PhysicsWorld::FixedStep() {
 }
 
 void PhysicsWorld::Step(float dt) {
-    // 1. Bodies move.
+    MoveBodies(dt);
+    PlaceShapes();
+    std::array<LayerMask, kLayerCount> masks;
+    for (int l = 0; l < kLayerCount; ++l)
+        masks[static_cast<std::size_t>(l)] = Physics::collisionMask(l);
+    grid_.FindPairs(items_, masks.data(), candidates_);
+    candidatePeak_ = std::max(candidatePeak_, candidates_.size());
+    TestCandidates();
+    MakeEvents();
+    DeliverEvents();
+}
+
+void PhysicsWorld::MoveBodies(float dt) {
     const Vec3 gravity = Physics::gravity();
     for (std::size_t i = 0; i < bodies_.size(); ++i) {
         FetchAhead(bodies_, i);
@@ -173,9 +186,11 @@ void PhysicsWorld::Step(float dt) {
             !body->gameObject().pendingRemoval())
             body->Step(dt, gravity);
     }
+}
 
-    // 2. World shapes and the broadphase. The shapes are copied side by side
-    // for the narrowphase, which reads them in candidate order.
+void PhysicsWorld::PlaceShapes() {
+    // The shapes are copied side by side for the narrowphase, which reads
+    // them in candidate order.
     proxies_.clear();
     serials_.clear();
     items_.clear();
@@ -192,15 +207,10 @@ void PhysicsWorld::Step(float dt) {
         items_.push_back({placed.bounds, static_cast<std::uint8_t>(c->gameObject().layer() & 31),
                           body != nullptr});
     }
-    std::array<LayerMask, kLayerCount> masks;
-    for (int l = 0; l < kLayerCount; ++l)
-        masks[static_cast<std::size_t>(l)] = Physics::collisionMask(l);
-    grid_.FindPairs(items_, masks.data(), candidates_);
-    candidatePeak_ = std::max(candidatePeak_, candidates_.size());
+}
 
-    // 3. Narrowphase; contacts are worked out for new touches only. The
-    // touching pairs in key order, walked beside last step's, tell the new
-    // ones, and give the events in delivery order.
+void PhysicsWorld::TestCandidates() {
+    // The touching pairs, then in key order (the order of delivery).
     touchingNow_.clear();
     for (std::size_t k = 0; k < candidates_.size(); ++k) {
         // The shapes lie in collider order and the candidates come by
@@ -223,29 +233,55 @@ void PhysicsWorld::Step(float dt) {
     }
     SortByKey(touchingNow_, sortScratch_);
     touchingPeak_ = std::max(touchingPeak_, touchingNow_.size());
+}
+
+void PhysicsWorld::MakeEvents() {
+    // The touching pairs in key order, walked beside last step's, tell the
+    // new ones; contacts are worked out for those only.
     nowTouching_.clear();
-    events_.clear();
+    fresh_.clear();
     auto before = touching_.begin();
     for (const auto& [key, k] : touchingNow_) {
         nowTouching_.push_back(key);
         while (before != touching_.end() && *before < key) ++before;
-        if (before != touching_.end() && *before == key) continue;
-        auto ia = static_cast<std::size_t>(candidates_[k].first);
-        auto ib = static_cast<std::size_t>(candidates_[k].second);
+        if (before == touching_.end() || *before != key) fresh_.push_back(k);
+    }
+    touching_.swap(nowTouching_);
+    // Each event holds handles to its two colliders, which the step has not
+    // read since placing them: ask for the colliders a few events ahead,
+    // then for their life tokens, which the handles share.
+    events_.clear();
+    auto colliderOf = [&](std::size_t f, bool second) {
+        const auto& pair = candidates_[fresh_[f]];
+        return proxies_[std::size_t(second ? pair.second : pair.first)].collider;
+    };
+    constexpr std::size_t kAhead = 4;
+    for (std::size_t f = 0; f < fresh_.size(); ++f) {
+        for (const bool second : {false, true}) {
+            if (f + kAhead < fresh_.size()) __builtin_prefetch(colliderOf(f + kAhead, second));
+            if (f + kAhead / 2 < fresh_.size())
+                __builtin_prefetch(colliderOf(f + kAhead / 2, second)->lifeToken().get());
+        }
+        auto ia = static_cast<std::size_t>(candidates_[fresh_[f]].first);
+        auto ib = static_cast<std::size_t>(candidates_[fresh_[f]].second);
         if (proxies_[ib].serial < proxies_[ia].serial) std::swap(ia, ib);
         const Proxy* pa = &proxies_[ia];
         const Proxy* pb = &proxies_[ib];
-        Event e{
-            key, Ref<Collider>(pa->collider), Ref<Collider>(pb->collider), pa->serial, pb->serial,
-            {},  pa->trigger || pb->trigger};
+        Event e{PairKey(pa->serial, pb->serial),
+                Ref<Collider>(pa->collider),
+                Ref<Collider>(pb->collider),
+                pa->serial,
+                pb->serial,
+                {},
+                pa->trigger || pb->trigger};
         if (!e.trigger) Narrowphase::Collide(shapes_[ia], shapes_[ib], &e.contact);
         events_.push_back(std::move(e));
     }
-    touching_.swap(nowTouching_);
+}
 
-    // 4. Callbacks, after the pass, in key order. A callback cannot start
-    // another step, but keep the batch apart from the member buffer all the
-    // same.
+void PhysicsWorld::DeliverEvents() {
+    // After the pass, in key order. A callback cannot start another step,
+    // but keep the batch apart from the member buffer all the same.
     std::vector<Event> batch;
     batch.swap(events_);
     for (const Event& e : batch) Deliver(e);

@@ -100,6 +100,12 @@ private:
     static std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
         return a < b ? (std::uint64_t(a) << 32) | b : (std::uint64_t(b) << 32) | a;
     }
+    // The steps of Step, in order (FindPairs between the second and third).
+    void MoveBodies(float dt);
+    void PlaceShapes();
+    void TestCandidates();
+    void MakeEvents();
+    void DeliverEvents();
     void Deliver(const Event& e);
     // Sorts by the first member (unique keys), using `scratch` as buffer.
     static void SortByKey(std::vector<std::pair<std::uint64_t, std::uint32_t>>& v,
@@ -119,6 +125,7 @@ private:
     std::vector<std::uint64_t> nowTouching_;
     std::vector<std::pair<std::uint64_t, std::uint32_t>> touchingNow_;  // key, candidate
     std::vector<std::pair<std::uint64_t, std::uint32_t>> sortScratch_;
+    std::vector<std::uint32_t> fresh_;  // candidates that began to touch, in key order
     std::vector<Event> events_;
     std::size_t candidatePeak_ = 0;  // the most candidate pairs of any step
     std::size_t touchingPeak_ = 0;   // the most touching pairs of any step
