@@ -1,5 +1,6 @@
 #include "app/ArenaSession.h"
 
+#include "app/Accessibility.h"
 #include "app/ArenaConfig.h"
 #include "app/DuelReport.h"
 #include "app/GameWorld.h"
@@ -35,6 +36,7 @@ std::unique_ptr<ArenaSession> ArenaSession::Create(const ArenaSessionDef& def, s
         engine::Paths::SetDataDir(def.dataDir);
         engine::Settings::Open(engine::Paths::DataDir());
     }
+    Accessibility::ApplyTextSize();
     engine::Random::Seed(def.seed);
     engine::AnalyticsSink::ClearRecords();
     // Analytics lines go to the data folder given; without one they stay in

@@ -14,6 +14,7 @@
 
 #include <fmt/format.h>
 
+#include "app/Accessibility.h"
 #include "app/Arena.h"
 #include "app/ArenaConfig.h"
 #include "app/Autoplayer.h"
@@ -158,7 +159,7 @@ bool Prepare(const Options& o, Setup& s, std::string& error) {
 
 // Opens the stored settings (refusing a data folder that cannot be written),
 // restores a replay's starting level and seeds the shared source.
-bool StartSession(const Setup& s, std::string& error) {
+bool StartSession(const Options& o, const Setup& s, std::string& error) {
     // A folder that cannot take the settings is refused before anything is
     // played, rather than losing every level's progress on the way.
     const fs::path data = engine::Paths::DataDir();
@@ -171,6 +172,8 @@ bool StartSession(const Setup& s, std::string& error) {
     std::error_code ec;
     fs::remove(probe, ec);
     engine::Settings::Open(data);
+    Accessibility::ForceReducedMotion(o.reducedMotion);
+    Accessibility::ApplyTextSize();
     if (s.replay) engine::Settings::SetInt(LevelManager::PrefsLevelKey, s.replay->level);
     engine::Random::Seed(s.seed);
     engine::AnalyticsSink::ClearRecords();
@@ -299,7 +302,7 @@ std::vector<fs::path> AssetSearchPath() {
 HeadlessOutcome RunHeadless(const Options& o) {
     HeadlessOutcome out;
     Setup s;
-    if (!Prepare(o, s, out.error) || !StartSession(s, out.error)) {
+    if (!Prepare(o, s, out.error) || !StartSession(o, s, out.error)) {
         out.exitCode = kExitBadInput;
         return out;
     }
@@ -421,7 +424,7 @@ int RunWindowed(const Options& o, const Setup& s) {
     auto window = engine::Window::Create(def);
     if (!window) return Fail("no window could be shown (see the error above)", kExitNoWindow);
     std::string error;
-    if (!StartSession(s, error)) return Fail(error, kExitBadInput);
+    if (!StartSession(o, s, error)) return Fail(error, kExitBadInput);
     if (!StartSound(o, !screenshot, error)) return Fail(error, kExitFailed);
     // Closed after the scene is gone, on every way out.
     struct SoundGuard {

@@ -34,6 +34,9 @@ bool Parse(int argc, char** argv, Options& out, std::string& error, std::string&
     app.add_flag("--debug", out.debug,
                  "Show the developer overlay (DEBUG button and menu, FPS counter); always on in "
                  "debug builds, or with the setting \"Developer\": 1");
+    app.add_flag("--reduced-motion", out.reducedMotion,
+                 "No camera shake, screen flash, confetti or flakes for this run (also the "
+                 "setting \"Reduced motion\")");
     app.add_option("--levels", out.levels,
                    "Play this many levels, then exit (every level played counts, a retry of a "
                    "lost one too)");

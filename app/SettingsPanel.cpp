@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/Accessibility.h"
 #include "app/Arena.h"
 #include "app/DuelSounds.h"
 #include "engine/audio/Audio.h"
@@ -64,11 +65,11 @@ engine::Button* MakeButton(engine::Image& image) {
 // A labelled row with an ON/OFF switch on the right.
 engine::Button* SwitchRow(GameObject& card, const char* name, float y,
                           engine::Ref<engine::Text>& state, engine::Ref<engine::Image>& body) {
-    Label("Label", card, Vec2(-250, y), Vec2(500, 120), name, 76, kInk,
+    Label("Label", card, Vec2(-210, y), Vec2(740, 150), name, 70, kInk,
           engine::TextAnchor::MiddleLeft);
-    engine::Image* image = Box(name, card, Vec2(0.5f), Vec2(300, y), Vec2(300, 130), kOn);
+    engine::Image* image = Box(name, card, Vec2(0.5f), Vec2(350, y), Vec2(280, 130), kOn);
     body = image;
-    state = Label("State", image->gameObject(), Vec2(0), Vec2(300, 130), "ON", 64,
+    state = Label("State", image->gameObject(), Vec2(0), Vec2(280, 130), "ON", 60,
                   engine::Colors::White);
     return MakeButton(*image);
 }
@@ -101,6 +102,16 @@ void SettingsPanel::ToggleHaptics() {
     Refresh();
 }
 
+void SettingsPanel::ToggleReducedMotion() {
+    Accessibility::SetReducedMotion(!Accessibility::ReducedMotion());
+    Refresh();
+}
+
+void SettingsPanel::ToggleLargeText() {
+    Accessibility::SetLargeText(!Accessibility::LargeText());
+    Refresh();
+}
+
 void SettingsPanel::SetVolumeStep(float step) {
     engine::Audio::SetVolume(step / static_cast<float>(kVolumeSteps));
 }
@@ -112,6 +123,8 @@ void SettingsPanel::Refresh() {
     };
     show(engine::Audio::enabled(), soundState, soundSwitch);
     show(engine::Haptics::enabled(), hapticsState, hapticsSwitch);
+    show(Accessibility::ReducedMotion(), reducedMotionState, reducedMotionSwitch);
+    show(Accessibility::LargeText(), largeTextState, largeTextSwitch);
     if (volumeSlider)
         volumeSlider->SetValueWithoutNotify(
             std::round(engine::Audio::volume() * static_cast<float>(kVolumeSteps)));
@@ -154,18 +167,18 @@ SettingsPanel* BuildSettingsPanel(const Arena& arena) {
         i.SetColor({0.05f, 0.06f, 0.1f, 0.6f});
     });
     GameObject& card =
-        Box("Card", *root, Vec2(0.5f), Vec2(0, 60), Vec2(1200, 1100), Color(1, 1, 1, 0.96f))
+        Box("Card", *root, Vec2(0.5f), Vec2(0, 40), Vec2(1200, 1480), Color(1, 1, 1, 0.96f))
             ->gameObject();
-    Label("Title", card, Vec2(0, 430), Vec2(1100, 140), "SETTINGS", 104, kInk);
+    Label("Title", card, Vec2(0, 610), Vec2(1100, 140), "SETTINGS", 104, kInk);
 
     SettingsPanel* settings = root->AddComponent<SettingsPanel>();
     settings->panel = root;
     settings->gear = gear;
     settings->soundToggle =
-        SwitchRow(card, "Sound", 230, settings->soundState, settings->soundSwitch);
-    Label("VolumeLabel", card, Vec2(-250, 40), Vec2(500, 120), "Volume", 76, kInk,
+        SwitchRow(card, "Sound", 430, settings->soundState, settings->soundSwitch);
+    Label("VolumeLabel", card, Vec2(-310, 260), Vec2(540, 150), "Volume", 70, kInk,
           engine::TextAnchor::MiddleLeft);
-    engine::Image* track = Box("Volume", card, Vec2(0.5f), Vec2(150, 40), Vec2(600, 48),
+    engine::Image* track = Box("Volume", card, Vec2(0.5f), Vec2(200, 260), Vec2(520, 48),
                                Color(0.82f, 0.83f, 0.86f, 1), true);
     engine::Image* fill = Box("Fill", track->gameObject(), Vec2(0), Vec2(0), Vec2(0), kAccent);
     fill->GetComponent<engine::RectTransform>()->Stretch();
@@ -182,9 +195,13 @@ SettingsPanel* BuildSettingsPanel(const Arena& arena) {
             s.SetWholeNumbers(true);
         });
     settings->hapticsToggle =
-        SwitchRow(card, "Haptics", -150, settings->hapticsState, settings->hapticsSwitch);
+        SwitchRow(card, "Haptics", 90, settings->hapticsState, settings->hapticsSwitch);
+    settings->reducedMotionToggle = SwitchRow(
+        card, "Reduced motion", -80, settings->reducedMotionState, settings->reducedMotionSwitch);
+    settings->largeTextToggle =
+        SwitchRow(card, "Large text", -250, settings->largeTextState, settings->largeTextSwitch);
     engine::Image* doneImage =
-        Box("Done", card, Vec2(0.5f), Vec2(0, -380), Vec2(600, 170), kAccent);
+        Box("Done", card, Vec2(0.5f), Vec2(0, -530), Vec2(600, 170), kAccent);
     settings->done = MakeButton(*doneImage);
     Label("Label", doneImage->gameObject(), Vec2(0), Vec2(600, 170), "DONE", 84,
           engine::Colors::White);
@@ -194,10 +211,14 @@ SettingsPanel* BuildSettingsPanel(const Arena& arena) {
     gear->onClick.AddListener(settings, &SettingsPanel::Open);
     settings->soundToggle->onClick.AddListener(settings, &SettingsPanel::ToggleSound);
     settings->hapticsToggle->onClick.AddListener(settings, &SettingsPanel::ToggleHaptics);
+    settings->reducedMotionToggle->onClick.AddListener(settings,
+                                                       &SettingsPanel::ToggleReducedMotion);
+    settings->largeTextToggle->onClick.AddListener(settings, &SettingsPanel::ToggleLargeText);
     settings->done->onClick.AddListener(settings, &SettingsPanel::Close);
     settings->volumeSlider->onValueChanged.AddListener(settings, &SettingsPanel::SetVolumeStep);
-    for (engine::Button* b :
-         {gear, settings->soundToggle.get(), settings->hapticsToggle.get(), settings->done.get()})
+    for (engine::Button* b : {gear, settings->soundToggle.get(), settings->hapticsToggle.get(),
+                              settings->reducedMotionToggle.get(), settings->largeTextToggle.get(),
+                              settings->done.get()})
         b->onClick.AddListener([] { DuelSounds::PlayButton(); });
     root->SetActive(false);
     return settings;

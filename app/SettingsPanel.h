@@ -1,8 +1,8 @@
 #pragma once
 // The player's settings: a gear button on the tap-to-play screen opens a
-// small panel with the "Sound" switch, the "Volume" slider and the
-// "Haptics" switch. Every change is stored in the settings at once and
-// heard (or felt) at once; "Done" closes the panel. While it is open its
+// small panel with the "Sound" switch, the "Volume" slider, the "Haptics",
+// "Reduced motion" and "Large text" switches (Accessibility). Every change is stored in the
+// settings at once and heard (or felt) at once; "Done" closes the panel. While it is open its
 // dimmed backdrop keeps taps from starting the level.
 
 #include "engine/runtime/Component.h"
@@ -27,12 +27,16 @@ public:
     engine::Ref<engine::Button> gear;
     engine::Ref<engine::Button> soundToggle;
     engine::Ref<engine::Button> hapticsToggle;
+    engine::Ref<engine::Button> reducedMotionToggle;
+    engine::Ref<engine::Button> largeTextToggle;
     engine::Ref<engine::Button> done;
     engine::Ref<engine::Slider> volumeSlider;
     engine::Ref<engine::Text> soundState;
     engine::Ref<engine::Text> hapticsState;
     engine::Ref<engine::Image> soundSwitch;
     engine::Ref<engine::Image> hapticsSwitch;
+    engine::Ref<engine::Text> reducedMotionState, largeTextState;
+    engine::Ref<engine::Image> reducedMotionSwitch, largeTextSwitch;
 
     bool isOpen() const;
     // Shows the panel with the stored values.
@@ -40,6 +44,8 @@ public:
     void Close();
     void ToggleSound();
     void ToggleHaptics();
+    void ToggleReducedMotion();
+    void ToggleLargeText();
     // `step` of kVolumeSteps.
     void SetVolumeStep(float step);
     // The switches and the slider from the stored settings.

@@ -31,6 +31,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "app/Accessibility.h"
 #include "app/ArenaConfig.h"
 #include "app/Autoplayer.h"
 #include "app/DuelReport.h"
@@ -59,6 +60,12 @@
 #include "engine/runtime/Time.h"
 #include "engine/ui/UiSystem.h"
 #include "flow/LevelLoader.h"
+
+// The page's system asks for reduced motion (prefers-reduced-motion).
+EM_JS(int, PrefersReducedMotion, (), {
+    return typeof matchMedia ==
+           = 'function' && matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
+});
 
 namespace {
 
@@ -355,6 +362,10 @@ int main(int argc, char** argv) {
     game->window = engine::Window::Create({});
     if (!game->window) return Fail("no WebGL2 canvas (see the error above)", kExitNoWindow);
     engine::Settings::Open(engine::Paths::DataDir());
+    // The system's wish holds until the player chooses in the settings.
+    Accessibility::SetSystemReducedMotion(PrefersReducedMotion() != 0);
+    Accessibility::ForceReducedMotion(o.reducedMotion);
+    Accessibility::ApplyTextSize();
     engine::Random::Seed(seed);
     engine::AnalyticsSink::ClearRecords();
     InstallSoundBank(sounds);

@@ -4,6 +4,22 @@
 
 namespace engine {
 
+namespace {
+float gSizeFactor = 1.0f;
+}
+
+void Text::SetSizeFactor(float factor) {
+    gSizeFactor = std::isfinite(factor) && factor > 0.0f ? factor : 1.0f;
+}
+
+float Text::sizeFactor() {
+    return gSizeFactor;
+}
+
+float Text::drawnFontSize() const {
+    return fontSize * gSizeFactor;
+}
+
 Font* Text::ResolvedFont() const {
     if (font) return font.get();
     return Font::Default().get();
@@ -21,14 +37,14 @@ TextSettings Text::Settings(float pixelSize) const {
 }
 
 bool Text::SameContent() const {
-    return text == builtText_ && fontSize == builtFontSize_ && alignment == builtAlignment_ &&
-           wrap == builtWrap_ && richText == builtRichText_ && lineSpacing == builtLineSpacing_ &&
-           font == builtFont_;
+    return text == builtText_ && drawnFontSize() == builtFontSize_ &&
+           alignment == builtAlignment_ && wrap == builtWrap_ && richText == builtRichText_ &&
+           lineSpacing == builtLineSpacing_ && font == builtFont_;
 }
 
 void Text::RememberContent() const {
     builtText_ = text;
-    builtFontSize_ = fontSize;
+    builtFontSize_ = drawnFontSize();
     builtAlignment_ = alignment;
     builtWrap_ = wrap;
     builtRichText_ = richText;
@@ -37,13 +53,14 @@ void Text::RememberContent() const {
 }
 
 Vec2 Text::preferredSize() const {
-    TextSettings s = Settings(fontSize);
+    TextSettings s = Settings(drawnFontSize());
     s.wrap = false;
     return LayoutText(ResolvedFont(), text, s, {Vec2(0.0f), Vec2(0.0f)}).size;
 }
 
 float Text::preferredHeight(float width) const {
-    return LayoutText(ResolvedFont(), text, Settings(fontSize), {Vec2(0.0f), Vec2(width, 0.0f)})
+    return LayoutText(ResolvedFont(), text, Settings(drawnFontSize()),
+                      {Vec2(0.0f), Vec2(width, 0.0f)})
         .size.y;
 }
 
@@ -56,7 +73,7 @@ TextLayoutResult Text::Layout(const UiLayout& layout) const {
 void Text::LayoutInto(const UiLayout& layout, TextLayoutResult& out) const {
     // Laid out at whole pixel sizes, so a label's pen positions stay on
     // whole pixels and a size animated by its scale steps a pixel at a time.
-    const float px = std::max(1.0f, std::round(fontSize * layout.pixelsPerUnit.y));
+    const float px = std::max(1.0f, std::round(drawnFontSize() * layout.pixelsPerUnit.y));
     LayoutText(ResolvedFont(), text, Settings(px), layout.rect, out);
 }
 
@@ -68,7 +85,7 @@ void Text::Populate(UiDrawList& out, const UiLayout& layout) const {
     thread_local TextLayoutResult r;
     LayoutInto(layout, r);
     if (r.glyphs.empty()) return;
-    const float px = std::max(1.0f, std::round(fontSize * layout.pixelsPerUnit.y));
+    const float px = std::max(1.0f, std::round(drawnFontSize() * layout.pixelsPerUnit.y));
     // One atlas for every size: its glyphs are scaled to this one.
     const Font::Atlas& atlas = f->GlyphAtlas();
     const float scale = px / atlas.emPixels;

@@ -27,6 +27,13 @@ public:
     // Null: the default font (DejaVu Sans Bold).
     std::shared_ptr<Font> font;
 
+    // One factor on every label's fontSize (a large-text setting), 1 by
+    // default; laid out and drawn at fontSize * sizeFactor().
+    static void SetSizeFactor(float factor);
+    static float sizeFactor();
+    // fontSize * sizeFactor(): the em size this label is laid out at.
+    float drawnFontSize() const;
+
     // Size in canvas units the text needs on one line per "\n" (no wrap).
     Vec2 preferredSize() const;
     // Height in canvas units when wrapped to `width` units.
@@ -49,7 +56,7 @@ private:
     // What the kept geometry was built from (see Graphic::Geometry). The
     // string is assigned into the kept one, reusing its storage.
     mutable std::string builtText_;
-    mutable float builtFontSize_ = 0.0f;
+    mutable float builtFontSize_ = 0.0f;  // drawnFontSize()
     mutable TextAnchor builtAlignment_ = TextAnchor::UpperLeft;
     mutable bool builtWrap_ = true, builtRichText_ = true;
     mutable float builtLineSpacing_ = 1.0f;
