@@ -79,6 +79,20 @@ U* BuildBase(GameObject& arena, const SideConfig& side, const BaseLayout& l, con
     SceneParts::Visual(*base, "Platform", Mesh::Cylinder(), darkMat, l.platformPosition,
                        l.platformScale);
     SceneParts::Visual(*base, "Rim", Mesh::Cylinder(), sideMat, l.rimPosition, l.rimScale);
+    if (!computer) {
+        // Just over the platform's top face (the cylinder spans -1 to 1).
+        const float top = l.platformPosition.y + l.platformScale.y + 0.01f;
+        for (float share : l.playerRings) {
+            GameObject* ring = SceneParts::Child(
+                *base, "PatternRing", Vec3(l.platformPosition.x, top, l.platformPosition.z));
+            ring->transform().SetLocalRotation(Euler(90, 0, 0));
+            ring->AddComponent<SpriteRenderer>([&](SpriteRenderer& s) {
+                s.SetSprite(Texture::Ring());
+                s.size = Vec2(l.platformScale.x, l.platformScale.z) * share;
+                s.color = l.playerRingColor;
+            });
+        }
+    }
 
     GameObject* commander = SceneParts::Child(*base, "Commander", l.commanderPosition);
     StickmanRig::Setup(*commander, RigKind::Commander);
