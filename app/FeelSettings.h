@@ -83,7 +83,7 @@ struct HealthBarLook {
 // "Level N" over the field when a level starts: it pops in from startScale,
 // holds, and fades out.
 struct BannerLook {
-    UiLabel label{{0.0f, 180.0f}, {1400.0f, 260.0f}, 190.0f, "Level", {0.5f, 0.5f}};
+    UiLabel label{{0.0f, 180.0f}, {1400.0f, 260.0f}, 190.0f, "level.label", {0.5f, 0.5f}};
     engine::Color color{1.0f, 1.0f, 1.0f, 1.0f};
     float startScale = 1.4f;
     float popDuration = 0.25f;   // seconds

@@ -40,6 +40,7 @@
 #include "engine/runtime/Time.h"
 #include "flow/LevelLoader.h"
 #include "flow/LevelManager.h"
+#include "utility/Strings.h"
 
 namespace fs = std::filesystem;
 
@@ -174,6 +175,10 @@ bool StartSession(const Options& o, const Setup& s, std::string& error) {
     engine::Settings::Open(data);
     Accessibility::ForceReducedMotion(o.reducedMotion);
     Accessibility::ApplyTextSize();
+    const fs::path strings = engine::Paths::AssetsDir() / "strings";
+    if (!(o.language.empty() ? Strings::LoadChosen(strings, Strings::SystemLanguage(), error)
+                             : Strings::Load(strings, o.language, error)))
+        return false;
     if (s.replay) engine::Settings::SetInt(LevelManager::PrefsLevelKey, s.replay->level);
     engine::Random::Seed(s.seed);
     engine::AnalyticsSink::ClearRecords();

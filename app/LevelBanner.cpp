@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
+#include "utility/Strings.h"
 
 void LevelBanner::Awake() {
     Hide();
@@ -28,7 +29,9 @@ void LevelBanner::OnDisable() {
 
 void LevelBanner::OnLevelStart() {
     if (!text) return;
-    text->text = look.label.text + " " + std::to_string(LevelManager::LevelNumber());
+    // The authored text is the key of "Level {0}".
+    text->text =
+        Strings::Fill(Strings::Get(look.label.text), std::to_string(LevelManager::LevelNumber()));
     elapsed_ = 0.0f;
     showing_ = true;
     text->SetEnabled(true);

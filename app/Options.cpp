@@ -9,6 +9,7 @@
 #include "app/CommandLine.h"
 #include "engine/render/Screenshot.h"
 #include "engine/runtime/Log.h"
+#include "utility/Strings.h"
 
 namespace fs = std::filesystem;
 
@@ -37,6 +38,9 @@ bool Parse(int argc, char** argv, Options& out, std::string& error, std::string&
     app.add_flag("--reduced-motion", out.reducedMotion,
                  "No camera shake, screen flash, confetti or flakes for this run (also the "
                  "setting \"Reduced motion\")");
+    app.add_option("--language", out.language,
+                   "Show the game in this language for this run: en, es, de, pt-BR or ru "
+                   "(default: the setting \"Language\", else LANG / LC_MESSAGES)");
     app.add_option("--levels", out.levels,
                    "Play this many levels, then exit (every level played counts, a retry of a "
                    "lost one too)");
@@ -94,6 +98,15 @@ bool Parse(int argc, char** argv, Options& out, std::string& error, std::string&
                 "--size";
             return false;
         }
+    }
+    if (app.count("--language")) {
+        const std::string code = Strings::Match(out.language);
+        if (code.empty()) {
+            error =
+                "--language: expected one of en, es, de, pt-BR or ru, got \"" + out.language + "\"";
+            return false;
+        }
+        out.language = code;
     }
     if (app.count("--levels") && out.levels < 1) {
         error = "--levels: expected at least 1, got " + std::to_string(out.levels);

@@ -97,13 +97,17 @@ PausePanel* BuildPausePanel(const Arena& arena, const PauseLayout& l, SettingsPa
     UiBuilder::FullScreen(*panel, "Dim", l.dim, true);
     UiBuilder::Image(*panel, "Card", l.card.anchor, l.card.position, l.card.size, l.cardColor,
                      false);
-    UiBuilder::Text(*panel, "Title", l.title.anchor, l.title.position, l.title.size, l.title.text,
-                    l.title.fontSize, engine::Color(0.12f, 0.13f, 0.17f, 1.0f));
+    UiBuilder::Localize(
+        UiBuilder::Text(*panel, "Title", l.title.anchor, l.title.position, l.title.size, "",
+                        l.title.fontSize, engine::Color(0.12f, 0.13f, 0.17f, 1.0f)),
+        l.title.text);
     int row = 0;
     auto button = [&](const char* name, const std::string& text, const engine::Color& color) {
         const Vec2 at = l.firstButton.position - Vec2(0.0f, l.buttonSpacing * row++);
-        return UiBuilder::Button(*panel, name, l.firstButton.anchor, at, l.firstButton.size, color,
-                                 text, l.buttonFontSize);
+        return UiBuilder::Localize(
+            UiBuilder::Button(*panel, name, l.firstButton.anchor, at, l.firstButton.size, color, "",
+                              l.buttonFontSize),
+            text);
     };
 
     PausePanel* pause = root->AddComponent<PausePanel>();

@@ -1,6 +1,7 @@
 #include "app/SettingsPanel.h"
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "app/Accessibility.h"
@@ -10,12 +11,17 @@
 #include "engine/platform/Haptics.h"
 #include "engine/render/Texture.h"
 #include "engine/runtime/GameObject.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Paths.h"
 #include "engine/runtime/Scene.h"
+#include "engine/runtime/Settings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "utility/Strings.h"
+#include "utility/UiBuilder.h"
 
 namespace {
 
@@ -43,16 +49,18 @@ engine::Image* Box(const char* name, GameObject& parent, Vec2 anchor, Vec2 posit
         });
 }
 
+// A label showing the text of `key` in the loaded language ("" for one its
+// owner writes).
 engine::Text* Label(const char* name, GameObject& parent, Vec2 position, Vec2 size,
-                    const std::string& text, float fontSize, const Color& color,
+                    const std::string& key, float fontSize, const Color& color,
                     engine::TextAnchor align = engine::TextAnchor::MiddleCenter) {
-    return Node(name, parent, Vec2(0.5f), position, size)
-        ->AddComponent<engine::Text>([&](engine::Text& t) {
-            t.text = text;
-            t.fontSize = fontSize;
-            t.alignment = align;
-            t.SetColor(color);
-        });
+    engine::Text* text = Node(name, parent, Vec2(0.5f), position, size)
+                             ->AddComponent<engine::Text>([&](engine::Text& t) {
+                                 t.fontSize = fontSize;
+                                 t.alignment = align;
+                                 t.SetColor(color);
+                             });
+    return UiBuilder::Localize(text, key);
 }
 
 engine::Button* MakeButton(engine::Image& image) {
@@ -63,14 +71,14 @@ engine::Button* MakeButton(engine::Image& image) {
 }
 
 // A labelled row with an ON/OFF switch on the right.
-engine::Button* SwitchRow(GameObject& card, const char* name, float y,
+engine::Button* SwitchRow(GameObject& card, const char* name, const char* key, float y,
                           engine::Ref<engine::Text>& state, engine::Ref<engine::Image>& body) {
-    Label("Label", card, Vec2(-210, y), Vec2(740, 150), name, 70, kInk,
+    Label("Label", card, Vec2(-210, y), Vec2(740, 150), key, 70, kInk,
           engine::TextAnchor::MiddleLeft);
     engine::Image* image = Box(name, card, Vec2(0.5f), Vec2(350, y), Vec2(280, 130), kOn);
     body = image;
-    state = Label("State", image->gameObject(), Vec2(0), Vec2(280, 130), "ON", 60,
-                  engine::Colors::White);
+    state =
+        Label("State", image->gameObject(), Vec2(0), Vec2(280, 130), "", 60, engine::Colors::White);
     return MakeButton(*image);
 }
 
@@ -118,20 +126,43 @@ void SettingsPanel::SetVolumeStep(float step) {
 
 void SettingsPanel::Refresh() {
     auto show = [](bool on, engine::Ref<engine::Text>& text, engine::Ref<engine::Image>& body) {
-        if (text) text->text = on ? "ON" : "OFF";
+        if (text) text->text = Strings::Get(on ? "settings.on" : "settings.off");
         if (body) body->SetColor(on ? kOn : kOff);
     };
     show(engine::Audio::enabled(), soundState, soundSwitch);
     show(engine::Haptics::enabled(), hapticsState, hapticsSwitch);
     show(Accessibility::ReducedMotion(), reducedMotionState, reducedMotionSwitch);
     show(Accessibility::LargeText(), largeTextState, largeTextSwitch);
+    if (languageName) languageName->text = Strings::name();
+    shownStrings_ = Strings::revision();
     if (volumeSlider)
         volumeSlider->SetValueWithoutNotify(
             std::round(engine::Audio::volume() * static_cast<float>(kVolumeSteps)));
 }
 
+void SettingsPanel::NextLanguage() {
+    const auto languages = Strings::Languages();
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < languages.size(); ++i)
+        if (Strings::language() == languages[i]) next = (i + 1) % languages.size();
+    std::string error;
+    const std::filesystem::path folder = engine::Paths::AssetsDir() / "strings";
+    if (!Strings::Load(folder, languages[next], error)) {
+        // The language in use stays; the broken file is named.
+        engine::Log::Error(error);
+        return;
+    }
+    engine::Settings::SetString(Strings::kSettingKey, languages[next]);
+    Refresh();
+}
+
 void SettingsPanel::Start() {
     Refresh();
+}
+
+void SettingsPanel::Update() {
+    // Another language loaded elsewhere: the switches' words follow.
+    if (shownStrings_ != Strings::revision()) Refresh();
 }
 
 SettingsPanel* BuildSettingsPanel(const Arena& arena) {
@@ -169,14 +200,14 @@ SettingsPanel* BuildSettingsPanel(const Arena& arena) {
     GameObject& card =
         Box("Card", *root, Vec2(0.5f), Vec2(0, 40), Vec2(1200, 1480), Color(1, 1, 1, 0.96f))
             ->gameObject();
-    Label("Title", card, Vec2(0, 610), Vec2(1100, 140), "SETTINGS", 104, kInk);
+    Label("Title", card, Vec2(0, 610), Vec2(1100, 140), "settings.title", 104, kInk);
 
     SettingsPanel* settings = root->AddComponent<SettingsPanel>();
     settings->panel = root;
     settings->gear = gear;
-    settings->soundToggle =
-        SwitchRow(card, "Sound", 430, settings->soundState, settings->soundSwitch);
-    Label("VolumeLabel", card, Vec2(-310, 260), Vec2(540, 150), "Volume", 70, kInk,
+    settings->soundToggle = SwitchRow(card, "Sound", "settings.sound", 430, settings->soundState,
+                                      settings->soundSwitch);
+    Label("VolumeLabel", card, Vec2(-310, 260), Vec2(540, 150), "settings.volume", 70, kInk,
           engine::TextAnchor::MiddleLeft);
     engine::Image* track = Box("Volume", card, Vec2(0.5f), Vec2(200, 260), Vec2(520, 48),
                                Color(0.82f, 0.83f, 0.86f, 1), true);
@@ -194,16 +225,24 @@ SettingsPanel* BuildSettingsPanel(const Arena& arena) {
             s.SetMaxValue(static_cast<float>(SettingsPanel::kVolumeSteps));
             s.SetWholeNumbers(true);
         });
-    settings->hapticsToggle =
-        SwitchRow(card, "Haptics", 90, settings->hapticsState, settings->hapticsSwitch);
-    settings->reducedMotionToggle = SwitchRow(
-        card, "Reduced motion", -80, settings->reducedMotionState, settings->reducedMotionSwitch);
-    settings->largeTextToggle =
-        SwitchRow(card, "Large text", -250, settings->largeTextState, settings->largeTextSwitch);
+    settings->hapticsToggle = SwitchRow(card, "Haptics", "settings.haptics", 90,
+                                        settings->hapticsState, settings->hapticsSwitch);
+    settings->reducedMotionToggle =
+        SwitchRow(card, "ReducedMotion", "settings.reducedMotion", -80,
+                  settings->reducedMotionState, settings->reducedMotionSwitch);
+    settings->largeTextToggle = SwitchRow(card, "LargeText", "settings.largeText", -250,
+                                          settings->largeTextState, settings->largeTextSwitch);
+    Label("LanguageLabel", card, Vec2(-310, -420), Vec2(540, 150), "settings.language", 70, kInk,
+          engine::TextAnchor::MiddleLeft);
+    engine::Image* languageImage =
+        Box("Language", card, Vec2(0.5f), Vec2(250, -420), Vec2(480, 130), kAccent);
+    settings->languageButton = MakeButton(*languageImage);
+    settings->languageName = Label("Name", languageImage->gameObject(), Vec2(0), Vec2(460, 130), "",
+                                   56, engine::Colors::White);
     engine::Image* doneImage =
-        Box("Done", card, Vec2(0.5f), Vec2(0, -530), Vec2(600, 170), kAccent);
+        Box("Done", card, Vec2(0.5f), Vec2(0, -600), Vec2(600, 150), kAccent);
     settings->done = MakeButton(*doneImage);
-    Label("Label", doneImage->gameObject(), Vec2(0), Vec2(600, 170), "DONE", 84,
+    Label("Label", doneImage->gameObject(), Vec2(0), Vec2(600, 150), "settings.done", 84,
           engine::Colors::White);
 
     // Each control sounds its click after its change, so turning sound on
@@ -214,11 +253,12 @@ SettingsPanel* BuildSettingsPanel(const Arena& arena) {
     settings->reducedMotionToggle->onClick.AddListener(settings,
                                                        &SettingsPanel::ToggleReducedMotion);
     settings->largeTextToggle->onClick.AddListener(settings, &SettingsPanel::ToggleLargeText);
+    settings->languageButton->onClick.AddListener(settings, &SettingsPanel::NextLanguage);
     settings->done->onClick.AddListener(settings, &SettingsPanel::Close);
     settings->volumeSlider->onValueChanged.AddListener(settings, &SettingsPanel::SetVolumeStep);
     for (engine::Button* b : {gear, settings->soundToggle.get(), settings->hapticsToggle.get(),
                               settings->reducedMotionToggle.get(), settings->largeTextToggle.get(),
-                              settings->done.get()})
+                              settings->languageButton.get(), settings->done.get()})
         b->onClick.AddListener([] { DuelSounds::PlayButton(); });
     root->SetActive(false);
     return settings;

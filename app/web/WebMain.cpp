@@ -21,9 +21,11 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <emscripten/emscripten.h>
@@ -60,6 +62,7 @@
 #include "engine/runtime/Time.h"
 #include "engine/ui/UiSystem.h"
 #include "flow/LevelLoader.h"
+#include "utility/Strings.h"
 
 // The page's system asks for reduced motion (prefers-reduced-motion).
 EM_JS(int, PrefersReducedMotion, (), {
@@ -366,6 +369,23 @@ int main(int argc, char** argv) {
     Accessibility::SetSystemReducedMotion(PrefersReducedMotion() != 0);
     Accessibility::ForceReducedMotion(o.reducedMotion);
     Accessibility::ApplyTextSize();
+    {
+        // The browser's languages, most wanted first, one per line.
+        const char* list = emscripten_run_script_string(
+            "(navigator.languages && navigator.languages.length ? navigator.languages : "
+            "[navigator.language || '']).join('\\n')");
+        std::vector<std::string> preferred;
+        for (std::string_view rest = list; !rest.empty();) {
+            const std::size_t end = rest.find('\n');
+            preferred.emplace_back(rest.substr(0, end));
+            rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        }
+        const std::filesystem::path strings = engine::Paths::AssetsDir() / "strings";
+        if (!(o.language.empty()
+                  ? Strings::LoadChosen(strings, Strings::FirstShipped(preferred), error)
+                  : Strings::Load(strings, o.language, error)))
+            return Fail(error, 2);
+    }
     engine::Random::Seed(seed);
     engine::AnalyticsSink::ClearRecords();
     InstallSoundBank(sounds);

@@ -39,7 +39,7 @@ TextSettings Text::Settings(float pixelSize) const {
 bool Text::SameContent() const {
     return text == builtText_ && drawnFontSize() == builtFontSize_ &&
            alignment == builtAlignment_ && wrap == builtWrap_ && richText == builtRichText_ &&
-           lineSpacing == builtLineSpacing_ && font == builtFont_;
+           lineSpacing == builtLineSpacing_ && shrinkToFit == builtShrink_ && font == builtFont_;
 }
 
 void Text::RememberContent() const {
@@ -48,6 +48,7 @@ void Text::RememberContent() const {
     builtAlignment_ = alignment;
     builtWrap_ = wrap;
     builtRichText_ = richText;
+    builtShrink_ = shrinkToFit;
     builtLineSpacing_ = lineSpacing;
     builtFont_ = font;
 }
@@ -70,11 +71,37 @@ TextLayoutResult Text::Layout(const UiLayout& layout) const {
     return r;
 }
 
-void Text::LayoutInto(const UiLayout& layout, TextLayoutResult& out) const {
+namespace {
+
+bool Overflows(const TextLayoutResult& r, const UiRect& rect, bool wrap) {
+    return r.size.y > rect.height() + 0.5f || (!wrap && r.size.x > rect.width() + 0.5f);
+}
+
+}  // namespace
+
+float Text::LaidOutPixelSize(const UiLayout& layout) const {
+    TextLayoutResult r;
+    return FitInto(layout, r);
+}
+
+float Text::FitInto(const UiLayout& layout, TextLayoutResult& out) const {
     // Laid out at whole pixel sizes, so a label's pen positions stay on
     // whole pixels and a size animated by its scale steps a pixel at a time.
-    const float px = std::max(1.0f, std::round(drawnFontSize() * layout.pixelsPerUnit.y));
+    const float full = std::max(1.0f, std::round(drawnFontSize() * layout.pixelsPerUnit.y));
+    float px = full;
     LayoutText(ResolvedFont(), text, Settings(px), layout.rect, out);
+    if (!shrinkToFit) return px;
+    const float least = std::max(1.0f, std::round(full * kMinFitShare));
+    while (px > least && Overflows(out, layout.rect, wrap)) {
+        // About 6% a step: a few layouts at most, on the rare label that needs it.
+        px = std::max(least, std::floor(px * 0.94f));
+        LayoutText(ResolvedFont(), text, Settings(px), layout.rect, out);
+    }
+    return px;
+}
+
+void Text::LayoutInto(const UiLayout& layout, TextLayoutResult& out) const {
+    FitInto(layout, out);
 }
 
 void Text::Populate(UiDrawList& out, const UiLayout& layout) const {
@@ -83,9 +110,8 @@ void Text::Populate(UiDrawList& out, const UiLayout& layout) const {
     // Kept between calls: rebuilding a changed label allocates nothing once
     // the lists have grown.
     thread_local TextLayoutResult r;
-    LayoutInto(layout, r);
+    const float px = FitInto(layout, r);
     if (r.glyphs.empty()) return;
-    const float px = std::max(1.0f, std::round(drawnFontSize() * layout.pixelsPerUnit.y));
     // One atlas for every size: its glyphs are scaled to this one.
     const Font::Atlas& atlas = f->GlyphAtlas();
     const float scale = px / atlas.emPixels;
