@@ -73,7 +73,7 @@ engine::Button* MakeButton(engine::Image& image) {
 // A labelled row with an ON/OFF switch on the right.
 engine::Button* SwitchRow(GameObject& card, const char* name, const char* key, float y,
                           engine::Ref<engine::Text>& state, engine::Ref<engine::Image>& body) {
-    Label("Label", card, Vec2(-210, y), Vec2(740, 150), key, 70, kInk,
+    Label("Label", card, Vec2(-210, y), Vec2(740, 200), key, 66, kInk,
           engine::TextAnchor::MiddleLeft);
     engine::Image* image = Box(name, card, Vec2(0.5f), Vec2(350, y), Vec2(280, 130), kOn);
     body = image;
@@ -198,18 +198,18 @@ SettingsPanel* BuildSettingsPanel(const Arena& arena) {
         i.SetColor({0.05f, 0.06f, 0.1f, 0.6f});
     });
     GameObject& card =
-        Box("Card", *root, Vec2(0.5f), Vec2(0, 40), Vec2(1200, 1480), Color(1, 1, 1, 0.96f))
+        Box("Card", *root, Vec2(0.5f), Vec2(0, 40), Vec2(1200, 1700), Color(1, 1, 1, 0.96f))
             ->gameObject();
-    Label("Title", card, Vec2(0, 610), Vec2(1100, 140), "settings.title", 104, kInk);
+    Label("Title", card, Vec2(0, 720), Vec2(1100, 140), "settings.title", 104, kInk);
 
     SettingsPanel* settings = root->AddComponent<SettingsPanel>();
     settings->panel = root;
     settings->gear = gear;
-    settings->soundToggle = SwitchRow(card, "Sound", "settings.sound", 430, settings->soundState,
+    settings->soundToggle = SwitchRow(card, "Sound", "settings.sound", 450, settings->soundState,
                                       settings->soundSwitch);
-    Label("VolumeLabel", card, Vec2(-310, 260), Vec2(540, 150), "settings.volume", 70, kInk,
+    Label("VolumeLabel", card, Vec2(-310, 265), Vec2(540, 200), "settings.volume", 66, kInk,
           engine::TextAnchor::MiddleLeft);
-    engine::Image* track = Box("Volume", card, Vec2(0.5f), Vec2(200, 260), Vec2(520, 48),
+    engine::Image* track = Box("Volume", card, Vec2(0.5f), Vec2(200, 265), Vec2(520, 48),
                                Color(0.82f, 0.83f, 0.86f, 1), true);
     engine::Image* fill = Box("Fill", track->gameObject(), Vec2(0), Vec2(0), Vec2(0), kAccent);
     fill->GetComponent<engine::RectTransform>()->Stretch();
@@ -225,22 +225,22 @@ SettingsPanel* BuildSettingsPanel(const Arena& arena) {
             s.SetMaxValue(static_cast<float>(SettingsPanel::kVolumeSteps));
             s.SetWholeNumbers(true);
         });
-    settings->hapticsToggle = SwitchRow(card, "Haptics", "settings.haptics", 90,
+    settings->hapticsToggle = SwitchRow(card, "Haptics", "settings.haptics", 80,
                                         settings->hapticsState, settings->hapticsSwitch);
     settings->reducedMotionToggle =
-        SwitchRow(card, "ReducedMotion", "settings.reducedMotion", -80,
+        SwitchRow(card, "ReducedMotion", "settings.reducedMotion", -110,
                   settings->reducedMotionState, settings->reducedMotionSwitch);
-    settings->largeTextToggle = SwitchRow(card, "LargeText", "settings.largeText", -250,
+    settings->largeTextToggle = SwitchRow(card, "LargeText", "settings.largeText", -300,
                                           settings->largeTextState, settings->largeTextSwitch);
-    Label("LanguageLabel", card, Vec2(-310, -420), Vec2(540, 150), "settings.language", 70, kInk,
+    Label("LanguageLabel", card, Vec2(-310, -490), Vec2(540, 200), "settings.language", 66, kInk,
           engine::TextAnchor::MiddleLeft);
     engine::Image* languageImage =
-        Box("Language", card, Vec2(0.5f), Vec2(250, -420), Vec2(480, 130), kAccent);
+        Box("Language", card, Vec2(0.5f), Vec2(250, -490), Vec2(480, 130), kAccent);
     settings->languageButton = MakeButton(*languageImage);
     settings->languageName = Label("Name", languageImage->gameObject(), Vec2(0), Vec2(460, 130), "",
                                    56, engine::Colors::White);
     engine::Image* doneImage =
-        Box("Done", card, Vec2(0.5f), Vec2(0, -600), Vec2(600, 150), kAccent);
+        Box("Done", card, Vec2(0.5f), Vec2(0, -680), Vec2(600, 150), kAccent);
     settings->done = MakeButton(*doneImage);
     Label("Label", doneImage->gameObject(), Vec2(0), Vec2(600, 150), "settings.done", 84,
           engine::Colors::White);
