@@ -22,6 +22,7 @@
 #include "app/GameWorld.h"
 #include "app/InputRecording.h"
 #include "app/PausePanel.h"
+#include "app/SettingsPanel.h"
 #include "app/SoundBank.h"
 #include "combatants/AI.h"
 #include "combatants/Player.h"
@@ -471,6 +472,8 @@ int RunWindowed(const Options& o, const Setup& s) {
         }
         if (o.debugScreenshotPanel == "menu" && w.debug) w.debug->OpenDebugMenu();
         if (o.debugScreenshotPanel == "pause" && w.pause) w.pause->Open();
+        if (o.debugScreenshotPanel == "settings" && w.pause && w.pause->settings)
+            w.pause->settings->Open();
         if (o.debugScreenshotPanel == "gui") {
             // The watcher opens from its toggle button in the top right
             // corner. The bot may be holding a press for its next shot: that

@@ -55,8 +55,8 @@ bool Parse(int argc, char** argv, Options& out, std::string& error, std::string&
     app.add_option("--replay", out.replay, "Play back pointer input recorded with --record");
     app.add_option("--max-seconds", out.maxSeconds, "Headless: stop after this much game time");
     app.add_option("--debug-view", out.debugScreenshotPanel,
-                   "Open a view for the screenshot: menu or gui (debug views), or pause (the "
-                   "pause panel)");
+                   "Open a view for the screenshot: menu or gui (debug views), pause (the "
+                   "pause panel) or settings (the settings panel)");
     app.add_option("--size", sizeText,
                    "Window and screenshot size in pixels, WIDTHxHEIGHT (default 768x1024)");
     app.add_option("--audio-out", out.audioOut,
@@ -173,8 +173,10 @@ bool Parse(int argc, char** argv, Options& out, std::string& error, std::string&
         return false;
     }
     if (!out.debugScreenshotPanel.empty() && out.debugScreenshotPanel != "menu" &&
-        out.debugScreenshotPanel != "gui" && out.debugScreenshotPanel != "pause") {
-        error = "--debug-view: expected menu, gui or pause, got " + out.debugScreenshotPanel;
+        out.debugScreenshotPanel != "gui" && out.debugScreenshotPanel != "pause" &&
+        out.debugScreenshotPanel != "settings") {
+        error = "--debug-view: expected menu, gui, pause or settings, got " +
+                out.debugScreenshotPanel;
         return false;
     }
     error = ConflictingOptions(out);

@@ -209,7 +209,7 @@ SettingsPanel* BuildSettingsPanel(const Arena& arena) {
                                       settings->soundSwitch);
     Label("VolumeLabel", card, Vec2(-310, 265), Vec2(540, 200), "settings.volume", 66, kInk,
           engine::TextAnchor::MiddleLeft);
-    engine::Image* track = Box("Volume", card, Vec2(0.5f), Vec2(200, 265), Vec2(520, 48),
+    engine::Image* track = Box("Volume", card, Vec2(0.5f), Vec2(240, 265), Vec2(440, 48),
                                Color(0.82f, 0.83f, 0.86f, 1), true);
     engine::Image* fill = Box("Fill", track->gameObject(), Vec2(0), Vec2(0), Vec2(0), kAccent);
     fill->GetComponent<engine::RectTransform>()->Stretch();
