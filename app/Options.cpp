@@ -175,8 +175,8 @@ bool Parse(int argc, char** argv, Options& out, std::string& error, std::string&
     if (!out.debugScreenshotPanel.empty() && out.debugScreenshotPanel != "menu" &&
         out.debugScreenshotPanel != "gui" && out.debugScreenshotPanel != "pause" &&
         out.debugScreenshotPanel != "settings") {
-        error = "--debug-view: expected menu, gui, pause or settings, got " +
-                out.debugScreenshotPanel;
+        error =
+            "--debug-view: expected menu, gui, pause or settings, got " + out.debugScreenshotPanel;
         return false;
     }
     error = ConflictingOptions(out);
