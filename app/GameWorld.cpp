@@ -6,6 +6,7 @@
 #include "app/DuelReport.h"
 #include "app/DuelSounds.h"
 #include "app/Feel.h"
+#include "app/KeyboardNavigation.h"
 #include "app/LevelLabel.h"
 #include "app/PausePanel.h"
 #include "app/SettingsPanel.h"
@@ -80,6 +81,8 @@ GameWorld PopulateGame(engine::Scene& scene, const ArenaConfig& config,
     SettingsPanel* settings = BuildSettingsPanel(w.arena);
     if (pause) pause->settings = settings;
     w.pause = pause;
+    // Over both panels, so its focus frame is drawn on top.
+    if (w.arena.canvas) AddKeyboardNavigation(*w.arena.canvas, pause, settings);
     w.report = engine::CreateObject("DuelReport")->AddComponent<DuelReport>([&](DuelReport& r) {
         r.player = w.arena.player;
         r.ai = w.arena.ai;
