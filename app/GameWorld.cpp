@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/Announcer.h"
 #include "app/ArenaConfig.h"
 #include "app/DuelReport.h"
 #include "app/DuelSounds.h"
@@ -86,6 +87,10 @@ GameWorld PopulateGame(engine::Scene& scene, const ArenaConfig& config,
     w.report = engine::CreateObject("DuelReport")->AddComponent<DuelReport>([&](DuelReport& r) {
         r.player = w.arena.player;
         r.ai = w.arena.ai;
+    });
+    engine::CreateObject("Announcer")->AddComponent<Announcer>([&](Announcer& a) {
+        a.player = w.arena.player;
+        a.ai = w.arena.ai;
     });
     engine::CreateObject("LevelLabel")->AddComponent<LevelLabel>([&](LevelLabel& l) {
         l.label = w.arena.levelLabel;

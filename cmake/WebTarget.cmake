@@ -16,7 +16,10 @@ file(GLOB_RECURSE _assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
 set_property(TARGET paintduel APPEND PROPERTY LINK_DEPENDS ${_assets})
 add_custom_command(TARGET paintduel POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/index.html
-          ${PAINTDUEL_WEB_OUT}/index.html)
+          ${PAINTDUEL_WEB_OUT}/index.html
+  # The page's own messages (before the game has loaded) in its language.
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/assets/strings
+          ${PAINTDUEL_WEB_OUT}/strings)
 
 # Parsing the standard library, fmt and nlohmann/json took about half of the
 # build's time: every library starts from one precompiled header of them.

@@ -34,6 +34,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Accessibility.h"
+#include "app/Announcer.h"
 #include "app/ArenaConfig.h"
 #include "app/Autoplayer.h"
 #include "app/DuelReport.h"
@@ -133,6 +134,7 @@ struct WebGame {
         } else {
             Step(dt, true);
         }
+        Announce();
         ++frames;
         fpsClock += dt;
         ++fpsFrames;
@@ -144,6 +146,27 @@ struct WebGame {
         // A finished run keeps its last picture and its state for the page.
         return !done;
     }
+
+    // The duel's announcements into the page's ARIA live region (the last
+    // of a frame's lines; the region says each change), and the canvas's
+    // label in the language shown once it is known.
+    void Announce() {
+        if (labelled != Strings::revision()) {
+            labelled = Strings::revision();
+            EM_ASM(
+                {
+                    if (window.paintduelLabel) window.paintduelLabel(UTF8ToString($0));
+                },
+                Strings::Get("page.canvas").c_str());
+        }
+        for (const std::string& line : Announcer::TakePending())
+            EM_ASM(
+                {
+                    if (window.paintduelAnnounce) window.paintduelAnnounce(UTF8ToString($0));
+                },
+                line.c_str());
+    }
+    int labelled = -1;
 
     // Returns when the GL commands so far are done. The browser's glFinish
     // returns at once; reading a pixel back waits for the picture.

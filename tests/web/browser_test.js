@@ -271,6 +271,32 @@ check('a won level moves the stored counter on, and a reload reads it back from 
   await page.close();
 });
 
+// Screen readers: the page's live region says the level's start, each point
+// a base loses and the result during an autoplay level, in the language
+// asked for, and the canvas carries a label in it.
+async function liveRegionAnnouncements(context, base) {
+  const page = await open(context, `${base}/?autoplay=1&seed=7&levels=1&language=de&steps=${STEPS_PER_FRAME}`);
+  const s = await until(page, 'one level played', (t) => t.done, 120000);
+  const said = await page.evaluate(() => window.paintduelAnnouncements.slice());
+  const region = await page.evaluate(() => {
+    const el = document.getElementById('announcements');
+    return { text: el.textContent, live: el.getAttribute('aria-live'), role: el.getAttribute('role') };
+  });
+  const label = await page.evaluate(() => document.getElementById('canvas').getAttribute('aria-label'));
+  assert.equal(region.live, 'polite');
+  assert.equal(region.role, 'status');
+  assert.equal(said[0], 'Level 1 beginnt', `first line: ${said[0]}`);
+  const won = s.results[0].playerWon;
+  assert.equal(said[said.length - 1], won ? 'Level 1 gewonnen' : 'Level 1 verloren', said.join(' | '));
+  assert.ok(said.some((l) => /Basis: noch \d+ Punkte?$/.test(l)), `a health line among: ${said.join(' | ')}`);
+  assert.equal(region.text, said[said.length - 1], 'the region holds the last line');
+  assert.ok(/Paint Duel: in der Arena ziehen/.test(label), `canvas label: ${label}`);
+  console.log(`  ${said.length} announcements, e.g. "${said[1]}"`);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+}
+check('the live region announces an autoplay level in the chosen language', liveRegionAnnouncements);
+
 // A person-paced player driven from here with real touch events. It reads
 // only paintduelScreen() (what is drawn, in canvas pixels: grey stickmen,
 // gates, its aim ring, the ball at its base, a panel's button) and the
