@@ -66,10 +66,12 @@
 #include "utility/Strings.h"
 
 // The page's system asks for reduced motion (prefers-reduced-motion).
+// clang-format off
 EM_JS(int, PrefersReducedMotion, (), {
-    return typeof matchMedia ==
-           = 'function' && matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
+    return (typeof matchMedia == 'function' &&
+            matchMedia('(prefers-reduced-motion: reduce)').matches) ? 1 : 0;
 });
+// clang-format on
 
 namespace {
 
