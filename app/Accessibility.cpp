@@ -2,6 +2,7 @@
 
 #include "engine/runtime/Settings.h"
 #include "engine/ui/Text.h"
+#include "flow/TrailingBar.h"
 
 namespace {
 bool gSystemReducedMotion = false;
@@ -15,14 +16,21 @@ bool Accessibility::ReducedMotion() {
 
 void Accessibility::SetReducedMotion(bool on) {
     engine::Settings::SetInt(kReducedMotionKey, on ? 1 : 0);
+    ApplyMotion();
 }
 
 void Accessibility::SetSystemReducedMotion(bool on) {
     gSystemReducedMotion = on;
+    ApplyMotion();
 }
 
 void Accessibility::ForceReducedMotion(bool on) {
     gForcedReducedMotion = on;
+    ApplyMotion();
+}
+
+void Accessibility::ApplyMotion() {
+    TrailingBar::SetEaseSpeed(ReducedMotion() ? 2.0f : 1.0f);
 }
 
 bool Accessibility::LargeText() {

@@ -4,7 +4,8 @@
 // panel shows at once:
 // - "ReducedMotion" (int, 0 or 1): no camera shake, a steady edge tint for a
 //   base hit instead of a flash, a still badge instead of confetti and
-//   flakes, shorter eases. Until the player chooses, it follows what the
+//   flakes, shorter eases (the banner without its pop, the health bars and
+//   the loss's dimming in half the time). Until the player chooses, it follows what the
 //   system asks for (the browser's prefers-reduced-motion, --reduced-motion).
 // - "LargeText" (int, 0 or 1): every label drawn kLargeTextScale larger.
 // None of them touches the duel: its hashes and its sound stay the same.
@@ -26,6 +27,10 @@ public:
     static void SetSystemReducedMotion(bool on);
     // On for this run whatever is stored (--reduced-motion); not stored.
     static void ForceReducedMotion(bool on);
+    // Hands the motion choice to what reads it once rather than at each
+    // use (the health bars' ease speed); the setters call it, and so does
+    // whoever opens the settings.
+    static void ApplyMotion();
 
     static bool LargeText();
     // Stores the choice and applies it to every label (ApplyTextSize).

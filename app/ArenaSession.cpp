@@ -38,6 +38,7 @@ std::unique_ptr<ArenaSession> ArenaSession::Create(const ArenaSessionDef& def, s
         engine::Settings::Open(engine::Paths::DataDir());
     }
     Accessibility::ApplyTextSize();
+    Accessibility::ApplyMotion();
     const std::filesystem::path strings = engine::Paths::AssetsDir() / "strings";
     if (!(def.language.empty() ? Strings::LoadChosen(strings, "", error)
                                : Strings::Load(strings, def.language, error)))

@@ -174,7 +174,7 @@ bool StartSession(const Options& o, const Setup& s, std::string& error) {
     std::error_code ec;
     fs::remove(probe, ec);
     engine::Settings::Open(data);
-    Accessibility::ForceReducedMotion(o.reducedMotion);
+    Accessibility::ForceReducedMotion(o.reducedMotion);  // applies the motion choice too
     Accessibility::ApplyTextSize();
     const fs::path strings = engine::Paths::AssetsDir() / "strings";
     if (!(o.language.empty() ? Strings::LoadChosen(strings, Strings::SystemLanguage(), error)

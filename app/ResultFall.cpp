@@ -132,7 +132,9 @@ void ResultFall::Update() {
     }
     if (dim_) {
         engine::Color c = look.lossDim;
-        c.a *= look.lossDimDuration > 0.0f ? std::min(t / look.lossDimDuration, 1.0f) : 1.0f;
+        // Reduced motion: the dimming eases in over half the time.
+        const float ease = look.lossDimDuration * (still_ ? 0.5f : 1.0f);
+        c.a *= ease > 0.0f ? std::min(t / ease, 1.0f) : 1.0f;
         dim_->SetColor(c);
     }
 }

@@ -5,7 +5,8 @@
 // images made up front and placed by their own generator (seeded from
 // ResultFallLook::seed, never the game's shared random source); each showing
 // of the panel starts a new fall. With reduced motion (Accessibility, read
-// at each showing) nothing falls: a still badge shows instead. Added only to
+// at each showing) nothing falls: a still badge shows instead, and the
+// loss's dimming eases in over half its time. Added only to
 // scenes that are drawn.
 
 #include <cstdint>

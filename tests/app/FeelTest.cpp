@@ -341,9 +341,11 @@ TEST_F(FeelTest, ReducedMotionShowsAStillBadgeOnTheResultPanels) {
     EXPECT_TRUE(Fall(p.win)->badge()->activeInHierarchy());
     EXPECT_EQ(Fall(p.win)->visiblePieces(), 0);
     GameManager::Instance().OnLevelLose();
-    idle(0.8f);
+    idle(config.feel.result.lossDimDuration * 0.5f + 0.05f);
     EXPECT_TRUE(Fall(p.lose)->badge()->activeInHierarchy());
     EXPECT_EQ(Fall(p.lose)->visiblePieces(), 0);
+    EXPECT_FLOAT_EQ(Fall(p.lose)->dim()->color().a, config.feel.result.lossDim.a)
+        << "dimmed in half the time";
     Accessibility::SetReducedMotion(false);
 }
 
