@@ -80,6 +80,23 @@ struct BaseObjects {
 };
 
 // The base itself: the trigger runners reach, the platform and its rim.
+// The player's platform also carries light rings, so that the sides differ
+// by more than colour.
+void AddPatternRings(const BaseLayout& l, BaseObjects& o) {
+    // Just over the platform's top face (the cylinder spans -1 to 1).
+    const float top = l.platformPosition.y + l.platformScale.y + 0.01f;
+    for (float share : l.playerRings) {
+        GameObject* ring = SceneParts::Child(*o.base, "PatternRing",
+                                             Vec3(l.platformPosition.x, top, l.platformPosition.z));
+        ring->transform().SetLocalRotation(Euler(90, 0, 0));
+        ring->AddComponent<SpriteRenderer>([&](SpriteRenderer& s) {
+            s.SetSprite(Texture::Ring());
+            s.size = Vec2(l.platformScale.x, l.platformScale.z) * share;
+            s.color = l.playerRingColor;
+        });
+    }
+}
+
 void AddPlatform(GameObject& arena, const SideConfig& side, const BaseLayout& l, bool computer,
                  BaseObjects& o) {
     o.base = SceneParts::Child(arena, computer ? "AIBase" : "PlayerBase", side.base);
@@ -93,6 +110,7 @@ void AddPlatform(GameObject& arena, const SideConfig& side, const BaseLayout& l,
     SceneParts::Visual(*o.base, "Platform", Mesh::Cylinder(), o.darkMat, l.platformPosition,
                        l.platformScale);
     SceneParts::Visual(*o.base, "Rim", Mesh::Cylinder(), o.sideMat, l.rimPosition, l.rimScale);
+    if (!computer) AddPatternRings(l, o);
 }
 
 void AddCommander(const BaseLayout& l, BaseObjects& o) {

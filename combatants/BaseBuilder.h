@@ -66,8 +66,13 @@ struct BaseLayout {
     float darkLift = 0.12f;
     float stickmanEmission = 0.2f;  // the side's stickman material
     float stickmanGlow = 0.15f;     // User::stickmanEmissionColor = colour * glow
-    float gizmoAlpha = 0.25f;       // debug band of the aim limits
-    float gizmoHeight = 0.02f;      // its height above the ground, units
+    // The player's base also carries light rings on its platform, so that
+    // the sides differ by more than colour (a greyscale picture tells them
+    // apart): their sizes as shares of the platform's, and their colour.
+    std::vector<float> playerRings{0.42f, 0.74f};
+    engine::Color playerRingColor{1.0f, 1.0f, 1.0f, 0.9f};
+    float gizmoAlpha = 0.25f;   // debug band of the aim limits
+    float gizmoHeight = 0.02f;  // its height above the ground, units
 };
 
 // The templates and effects a base hands to its combatant.

@@ -7,6 +7,7 @@
 #include "engine/runtime/Time.h"
 #include "engine/ui/Text.h"
 #include "flow/DuelEvents.h"
+#include "utility/Strings.h"
 
 std::string_view HazardHints::ShownKey(HazardKind kind) {
     switch (kind) {
@@ -74,9 +75,9 @@ void HazardHints::Meet(HazardKind kind) {
 
 void HazardHints::Show(HazardKind kind) {
     current_ = kind;
-    line->text = kind == HazardKind::Water  ? waterText
-                 : kind == HazardKind::Lava ? lavaText
-                                            : electricText;
+    line->text = Strings::Get(kind == HazardKind::Water  ? waterText
+                              : kind == HazardKind::Lava ? lavaText
+                                                         : electricText);
     line->SetAlpha(1.0f);
     line->gameObject().SetActive(true);
     left_ = seconds;

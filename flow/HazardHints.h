@@ -30,9 +30,10 @@ public:
     // texts, and how long a hint stays (seconds of game time, the last
     // `fadeSeconds` of them fading).
     engine::Ref<engine::Text> line;
-    std::string waterText = "Water swallows balls";
-    std::string lavaText = "Lava burns runners";
-    std::string electricText = "Electric posts stop runners";
+    // Keys of the lines in the strings (Strings).
+    std::string waterText = "hazard.water";
+    std::string lavaText = "hazard.lava";
+    std::string electricText = "hazard.electric";
     float seconds = 3.0f;
     float fadeSeconds = 0.6f;
 

@@ -22,8 +22,11 @@ using namespace engine;
 
 namespace {
 
+// A label whose authored text is a key of the strings (an empty one stays
+// empty until its owner writes it).
 Text* Label(GameObject& panel, const std::string& name, const UiLabel& l, const Color& color) {
-    return UiBuilder::Text(panel, name, l.anchor, l.position, l.size, l.text, l.fontSize, color);
+    return UiBuilder::Localize(
+        UiBuilder::Text(panel, name, l.anchor, l.position, l.size, "", l.fontSize, color), l.text);
 }
 
 engine::Image* Box(GameObject& panel, const std::string& name, const ::UiRect& r,
@@ -120,7 +123,8 @@ Panels BuildPanels(const PanelLayout& l, const Color& playerColor, const Color& 
         titleOut = UiBuilder::Text(*p, "Title", l.resultTitle.anchor, l.resultTitle.position,
                                    l.resultTitle.size, "", l.resultTitleFontSize, l.ink);
         buttonOut = UiBuilder::Button(*p, "Button", l.resultButton.anchor, l.resultButton.position,
-                                      l.resultButton.size, accent, button, l.resultButtonFontSize);
+                                      l.resultButton.size, accent, "", l.resultButtonFontSize);
+        UiBuilder::Localize(buttonOut, button);
         return p;
     };
     Text* winText = nullptr;

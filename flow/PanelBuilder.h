@@ -32,7 +32,7 @@ struct UiLabel {
     engine::Vec2 position{0.0f, 0.0f};
     engine::Vec2 size{100.0f, 100.0f};
     float fontSize = 64.0f;  // points on the reference canvas
-    std::string text;
+    std::string text;        // the key of its text in the strings (Strings); "" for none
     engine::Vec2 anchor{0.5f, 0.5f};
 };
 
@@ -59,31 +59,29 @@ struct PanelLayout {
     engine::Vec2 healthFillSize{880.0f, 52.0f};
     engine::Vec2 healthTextSize{880.0f, 60.0f};
     float healthFontSize = 52.0f;
-    UiLabel levelLabel{{0.0f, -60.0f}, {900.0f, 80.0f}, 64.0f, "Level 1", {0.5f, 1.0f}};
+    UiLabel levelLabel{{0.0f, -60.0f}, {900.0f, 80.0f}, 64.0f, "", {0.5f, 1.0f}};
     // Tutorial: the card and its two lines hang from the top edge, between
     // the computer's bar and the field, so that they hide nothing the player
     // aims at; the arrow stands over the player's base (from the centre).
     UiRect tutorialBackdrop{{0.0f, -232.0f}, {1150.0f, 180.0f}, {0.5f, 1.0f}};
     engine::Color tutorialBackdropColor{1.0f, 1.0f, 1.0f, 0.7f};
-    UiLabel tutorialHint{{0.0f, -240.0f}, {1100.0f, 80.0f}, 64.0f, "Drag to aim", {0.5f, 1.0f}};
-    UiLabel tutorialHint2{{0.0f, -334.0f},
-                          {1100.0f, 60.0f},
-                          46.0f,
-                          "lift to shoot, wait for the ball to fill",
-                          {0.5f, 1.0f}};
+    UiLabel tutorialHint{{0.0f, -240.0f}, {1100.0f, 80.0f}, 64.0f, "tutorial.drag", {0.5f, 1.0f}};
+    UiLabel tutorialHint2{
+        {0.0f, -334.0f}, {1100.0f, 60.0f}, 46.0f, "tutorial.release", {0.5f, 1.0f}};
     UiRect tutorialArrow{{0.0f, -420.0f}, {120.0f, 120.0f}};
     // The card and its lines beside the field on a wide screen.
     TutorialWideLayout tutorialWide;
     // The line explaining a hazard the first time it is met, from the top edge.
     UiLabel hazardHint{{0.0f, -420.0f}, {1400.0f, 80.0f}, 56.0f, "", {0.5f, 1.0f}};
-    std::string hazardWaterText = "Water swallows balls";
-    std::string hazardLavaText = "Lava burns runners";
-    std::string hazardElectricText = "Electric posts stop runners";
+    // Keys of the lines in the strings (Strings), as every text of a panel.
+    std::string hazardWaterText = "hazard.water";
+    std::string hazardLavaText = "hazard.lava";
+    std::string hazardElectricText = "hazard.electric";
     float hazardHintSeconds = 3.0f;
     // Tap to play.
     engine::Color tapDim{0.0f, 0.0f, 0.0f, 0.18f};
-    UiLabel tapTitle{{0.0f, 260.0f}, {1400.0f, 200.0f}, 150.0f, "PAINT DUEL"};
-    UiLabel tapHint{{0.0f, -40.0f}, {1400.0f, 140.0f}, 100.0f, "Tap to play"};
+    UiLabel tapTitle{{0.0f, 260.0f}, {1400.0f, 200.0f}, 150.0f, "tap.title"};
+    UiLabel tapHint{{0.0f, -40.0f}, {1400.0f, 140.0f}, 100.0f, "tap.hint"};
     // Win and lose.
     engine::Color resultDim{0.05f, 0.06f, 0.1f, 0.55f};
     UiRect resultCard{{0.0f, 80.0f}, {1250.0f, 820.0f}};
@@ -92,8 +90,8 @@ struct PanelLayout {
     float resultTitleFontSize = 110.0f;
     UiRect resultButton{{0.0f, -130.0f}, {760.0f, 220.0f}};
     float resultButtonFontSize = 96.0f;
-    std::string winButtonText = "NEXT";
-    std::string loseButtonText = "RETRY";
+    std::string winButtonText = "result.next";
+    std::string loseButtonText = "result.retry";
     engine::Color fadeColor{0.05f, 0.06f, 0.1f, 1.0f};
 };
 

@@ -14,7 +14,17 @@ float Eased(float from, float to, float elapsed, float duration) {
     if (elapsed >= duration) return to;
     return from + (to - from) * engine::Evaluate(engine::Ease::OutCubic, elapsed / duration);
 }
+float gEaseSpeed = 1.0f;
+
 }  // namespace
+
+void TrailingBar::SetEaseSpeed(float speed) {
+    gEaseSpeed = std::isfinite(speed) && speed > 0.0f ? speed : 1.0f;
+}
+
+float TrailingBar::easeSpeed() {
+    return gEaseSpeed;
+}
 
 void TrailingBar::SetTarget(float fill) {
     fill = std::isnan(fill) ? 0.0f : std::clamp(fill, 0.0f, 1.0f);
@@ -43,7 +53,7 @@ void TrailingBar::Snap(float fill) {
 
 void TrailingBar::Update() {
     if (frontNow_ == target_ && trailNow_ == target_) return;
-    const float dt = engine::Time::deltaTime();
+    const float dt = engine::Time::deltaTime() * gEaseSpeed;
     frontElapsed_ += dt;
     trailElapsed_ += dt;
     frontNow_ = Eased(frontFrom_, target_, frontElapsed_, easeDuration);

@@ -21,6 +21,11 @@ public:
     float trailDelay = 0.35f;     // seconds
     float trailDuration = 0.45f;  // seconds
 
+    // How much faster every bar eases than its durations say (2: in half the
+    // time; a reduced-motion setting), 1 by default.
+    static void SetEaseSpeed(float speed);
+    static float easeSpeed();
+
     // Starts easing both fills towards `fill` (clamped to [0, 1]).
     void SetTarget(float fill);
     // Sets both fills to `fill` at once.

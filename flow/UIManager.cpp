@@ -11,20 +11,24 @@
 #include "engine/runtime/Log.h"
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
+#include "utility/Strings.h"
 
 namespace {
 
 // Room for a format's text with the widest number, so that writing a level's
 // number into a label allocates nothing.
-void ReserveLevelText(engine::Text* label, std::string_view format) {
-    if (label) label->text.reserve(format.size() + 20);
+void ReserveLevelText(engine::Text* label, std::string_view key) {
+    if (label) label->text.reserve(Strings::Get(key).size() + 20);
 }
 
-// The label's text made again in its own string.
-void WriteLevelText(engine::Text* label, fmt::format_string<long long> format, long long n) {
+// The label's text made again in its own string, from the text of `key`
+// (with {0} for the number) in the loaded language.
+void WriteLevelText(engine::Text* label, std::string_view key, long long n) {
     if (!label) return;
-    label->text.clear();
-    fmt::format_to(std::back_inserter(label->text), format, static_cast<long long>(n));
+    char digits[24];
+    const auto end = fmt::format_to_n(digits, sizeof digits, "{}", n).out;
+    Strings::FillInto(label->text, Strings::Get(key),
+                      std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
 }  // namespace
@@ -103,7 +107,13 @@ bool UIManager::IsFading() const {
                        [](const RunningFade& f) { return f.tween.IsActive(); });
 }
 
+void UIManager::Update() {
+    // Another language loaded (the settings): the lines are written again.
+    if (shownStrings_ != Strings::revision()) UpdateLevelTexts();
+}
+
 void UIManager::UpdateLevelTexts() {
+    shownStrings_ = Strings::revision();
     // Wider than int: a counter stored at the top of the int range must not
     // overflow when one is added.
     const long long n = static_cast<long long>(LevelManager::StoredLevel()) + 1;

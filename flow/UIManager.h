@@ -20,8 +20,10 @@
 class UIManager : public SoloSingleton<UIManager> {
 public:
     // Result texts; {0} is replaced by the stored level counter + 1.
-    static constexpr const char* WinLevelFormat = "Level {0} Completed";
-    static constexpr const char* LoseLevelFormat = "Level {0} Failed";
+    // Keys of the result lines in the strings ("Level {0} Completed" and
+    // "Level {0} Failed" in English).
+    static constexpr const char* WinLevelFormat = "result.won";
+    static constexpr const char* LoseLevelFormat = "result.lost";
 
     // Authored: the full-screen image whose alpha the fades drive, the panels
     // in processing order, and the optional result texts.
@@ -47,6 +49,7 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    void Update() override;
     // Running fades stop with the manager (their callbacks point at it) and
     // their image lets taps through again.
     void OnDestroy() override;
@@ -54,6 +57,7 @@ public:
 private:
     // Reset listener: writes the level number into the result texts.
     void UpdateLevelTexts();
+    int shownStrings_ = -1;  // Strings::revision() the result lines were written in
     // Completion of the fade `id`.
     void EndFade(int id);
 

@@ -4,9 +4,17 @@
 // sRGB colours, (lighter + 0.05) / (darker + 0.05), from 1 (the same) to 21
 // (black on white). Text wants 4.5 or more.
 //
+// Also how far apart two colours look with normal vision and with each
+// full colour-vision deficiency: the deficiency simulated on linear RGB
+// (Machado, Oliveira and Fernandes 2009, severity 1), the result clipped as
+// a screen would show it and compared in CIELAB (D65).
+//
 // Form: static functions of ColorContrast; alpha is ignored throughout.
 
 #include "engine/render/Color.h"
+#include "engine/runtime/Math.h"
+
+enum class ColorVision { Normal, Protanopia, Deuteranopia, Tritanopia };
 
 class ColorContrast {
 public:
@@ -21,4 +29,13 @@ public:
     // (`dark` when both contrast the same).
     static engine::Color ReadableInk(const engine::Color& background, const engine::Color& dark,
                                      const engine::Color& light);
+
+    // `color` as seen with `vision` (sRGB, channels 0..1).
+    static engine::Color Simulate(const engine::Color& color, ColorVision vision);
+    // CIELAB (L*, a*, b*) of an sRGB colour as seen with `vision`.
+    static engine::Vec3 Lab(const engine::Color& color, ColorVision vision);
+    // The CIE76 distance of the two as seen with `vision`: about 2 is just
+    // noticeable, 30 and more reads as another colour at a glance.
+    static float DeltaE(const engine::Color& a, const engine::Color& b, ColorVision vision);
+    static const char* Name(ColorVision vision);
 };

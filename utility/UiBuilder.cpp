@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "utility/LocalizedText.h"
 
 using namespace engine;
 
@@ -56,4 +57,14 @@ Button* UiBuilder::Button(GameObject& parent, const std::string& name, Vec2 anch
     Text(img->gameObject(), "Label", Vec2(0.5f), Vec2(0), size, label, labelSize, Colors::White);
     return img->gameObject().AddComponent<engine::Button>(
         [&](engine::Button& b) { b.targetGraphic = img; });
+}
+
+engine::Text* UiBuilder::Localize(engine::Text* label, const std::string& key) {
+    if (label && !key.empty()) LocalizedText::Attach(*label, key);
+    return label;
+}
+
+engine::Button* UiBuilder::Localize(engine::Button* button, const std::string& key) {
+    if (button) Localize(button->GetComponentInChildren<engine::Text>(), key);
+    return button;
 }

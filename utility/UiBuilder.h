@@ -41,4 +41,9 @@ public:
                                   engine::Vec2 anchor, engine::Vec2 pos, engine::Vec2 size,
                                   const engine::Color& color, const std::string& label,
                                   float labelSize = 96.0f);
+
+    // Keeps `label` (or the button's label) showing the text of `key` in the
+    // loaded language (LocalizedText); returns its argument.
+    static engine::Text* Localize(engine::Text* label, const std::string& key);
+    static engine::Button* Localize(engine::Button* button, const std::string& key);
 };

@@ -28,6 +28,9 @@ const source = path.resolve(args[1] || __dirname);
 // What the first visit downloads, also what the service worker keeps.
 const PROGRAM = ['paintduel.js', 'paintduel.wasm', 'paintduel.data'];
 const ICONS = fs.readdirSync(path.join(source, 'icons')).filter((f) => f.endsWith('.png')).sort();
+// The page's own messages (before the game has loaded) in every language.
+const STRINGS_DIR = path.join(repo, 'assets', 'strings');
+const STRINGS = fs.readdirSync(STRINGS_DIR).filter((f) => f.endsWith('.json')).sort();
 const BROTLI_LIMIT = 500 * 1024;
 
 function fail(message) {
@@ -52,11 +55,14 @@ function finish() {
   for (const f of PROGRAM) if (!fs.existsSync(path.join(out, f))) fail(`${path.join(out, f)} is missing (link the program first)`);
   fs.mkdirSync(path.join(out, 'icons'), { recursive: true });
   for (const f of ICONS) fs.copyFileSync(path.join(source, 'icons', f), path.join(out, 'icons', f));
+  fs.mkdirSync(path.join(out, 'strings'), { recursive: true });
+  for (const f of STRINGS) fs.copyFileSync(path.join(STRINGS_DIR, f), path.join(out, 'strings', f));
   fs.writeFileSync(path.join(out, 'index.html'), fill(fs.readFileSync(path.join(source, 'index.html'), 'utf8')));
   fs.writeFileSync(path.join(out, 'manifest.webmanifest'), fill(fs.readFileSync(path.join(source, 'manifest.webmanifest'), 'utf8')));
 
   // The service worker serves these; its cache name is their content hash.
-  const served = ['index.html', 'manifest.webmanifest', ...PROGRAM, ...ICONS.map((f) => `icons/${f}`)];
+  const served = ['index.html', 'manifest.webmanifest', ...PROGRAM, ...ICONS.map((f) => `icons/${f}`),
+                  ...STRINGS.map((f) => `strings/${f}`)];
   const hash = crypto.createHash('sha256');
   for (const f of served) {
     hash.update(f + '\0');

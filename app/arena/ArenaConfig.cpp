@@ -583,13 +583,15 @@ void ReadSquash(AssetReader r, SquashLook& l) {
 
 void ReadBaseHitLook(AssetReader r, BaseHitLook& l) {
     Fields(r, {"shakeAmplitude", "shakeDuration", "shakeFrequency", "flashColor", "flashDuration",
-               "flashWidth"});
+               "flashWidth", "tintShare", "tintDuration"});
     r.Float("shakeAmplitude", l.shakeAmplitude, 0.0f, 2.0f);
     r.FloatAbove("shakeDuration", l.shakeDuration, 0.0f, 5.0f);
     r.Float("shakeFrequency", l.shakeFrequency, 0.0f, 100.0f);
     r.Color("flashColor", l.flashColor);
     r.FloatAbove("flashDuration", l.flashDuration, 0.0f, 5.0f);
     r.FloatAbove("flashWidth", l.flashWidth, 0.0f, 1024.0f);
+    r.Float("tintShare", l.tintShare, 0.0f, 1.0f);
+    r.FloatAbove("tintDuration", l.tintDuration, 0.0f, 10.0f);
 }
 
 void ReadReady(AssetReader r, ReadyLook& l) {

@@ -35,9 +35,9 @@ struct HazardConfig {
 
 // How the hazards look; their places and sizes are the HazardConfig list.
 struct HazardLook {
-    engine::Color waterColor{0.16f, 0.62f, 0.56f, 1.0f};
+    engine::Color waterColor{0.031f, 0.29f, 0.227f, 1.0f};
     float waterEmission = 0.2f;
-    engine::Color lavaColor{0.62f, 0.1f, 0.12f, 1.0f};
+    engine::Color lavaColor{0.486f, 0.031f, 0.031f, 1.0f};
     float lavaEmission = 0.5f;
     engine::Color electricColor{0.45f, 0.85f, 1.0f, 1.0f};
     float electricEmission = 0.9f;
@@ -138,7 +138,7 @@ struct ArenaConfig {
     float gateHazardClearance = 0.4f;
     float gateMinDistance = 2.2f;
     int gatePlacementTries = 16;
-    std::vector<GateKind> gateKinds{GateKind{2, engine::Color(0.35f, 0.85f, 0.45f, 1.0f)},
+    std::vector<GateKind> gateKinds{GateKind{2, engine::Color(0.18f, 0.62f, 0.282f, 1.0f)},
                                     GateKind{3, engine::Color(0.75f, 0.45f, 0.95f, 1.0f)}};
     GateLayout gate;
     // Ball and paint.

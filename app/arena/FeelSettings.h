@@ -42,6 +42,11 @@ struct BaseHitLook {
     engine::Color flashColor{1.0f, 1.0f, 1.0f, 0.55f};  // at the screen's edge, at the start
     float flashDuration = 0.2f;                         // seconds of scaled time
     float flashWidth = 120.0f;  // canvas units from the edge inwards to transparent
+    // With reduced motion: the border holds a steady tint of flashColor at
+    // this share of its alpha for tintDuration instead (a hit meanwhile
+    // keeps it on), easing in and out over a fifth of it.
+    float tintShare = 0.5f;
+    float tintDuration = 0.7f;  // seconds of scaled time
 };
 
 // The player's next shot is ready: the ball waiting at its base pops past
@@ -78,7 +83,7 @@ struct HealthBarLook {
 // "Level N" over the field when a level starts: it pops in from startScale,
 // holds, and fades out.
 struct BannerLook {
-    UiLabel label{{0.0f, 180.0f}, {1400.0f, 260.0f}, 190.0f, "Level", {0.5f, 0.5f}};
+    UiLabel label{{0.0f, 180.0f}, {1400.0f, 260.0f}, 190.0f, "level.label", {0.5f, 0.5f}};
     engine::Color color{1.0f, 1.0f, 1.0f, 1.0f};
     float startScale = 1.4f;
     float popDuration = 0.25f;   // seconds
@@ -107,6 +112,10 @@ struct ResultFallLook {
     engine::Color lossDim{0.1f, 0.1f, 0.14f, 0.3f};  // laid over the field, faded in
     float lossDimDuration = 1.2f;                    // seconds
     std::uint32_t seed = 20261223u;                  // the pieces' own generator
+    // With reduced motion a still badge replaces the pieces: its diameter
+    // and its centre's distance below the panel's top edge, units.
+    float badgeSize = 220.0f;
+    float badgeTop = 420.0f;
 };
 
 struct FeelSettings {

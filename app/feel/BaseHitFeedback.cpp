@@ -1,7 +1,9 @@
 #include "app/feel/BaseHitFeedback.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "app/arena/Accessibility.h"
 #include "engine/render/Camera.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
@@ -53,7 +55,27 @@ void BaseHitFeedback::OnDisable() {
     if (flash) flash->SetEnabled(false);
 }
 
+float BaseHitFeedback::TintAt(const BaseHitLook& look, float seconds) {
+    if (seconds < 0.0f || seconds >= look.tintDuration) return 0.0f;
+    // Eases in and out over a fifth of the duration each, smoothly, so the
+    // border never jumps from clear to tinted.
+    const float edge = look.tintDuration * 0.2f;
+    const float ramp = std::min({seconds / edge, (look.tintDuration - seconds) / edge, 1.0f});
+    return ramp * ramp * (3.0f - 2.0f * ramp);
+}
+
 void BaseHitFeedback::OnBaseHit(Side*) {
+    reduced_ = Accessibility::ReducedMotion();
+    if (reduced_) {
+        shakeLeft_ = false;
+        // A hit while the tint shows keeps it at full instead of restarting it.
+        if (flashLeft_ && elapsed_ > look.tintDuration * 0.2f)
+            elapsed_ = std::min(elapsed_, look.tintDuration * 0.2f);
+        else if (!flashLeft_)
+            elapsed_ = 0.0f;
+        flashLeft_ = look.tintShare > 0.0f && look.flashColor.a > 0.0f;
+        return;
+    }
     elapsed_ = 0.0f;
     shakeLeft_ = look.shakeDuration > 0.0f && look.shakeAmplitude > 0.0f;
     flashLeft_ = look.flashDuration > 0.0f && look.flashColor.a > 0.0f;
@@ -73,7 +95,13 @@ void BaseHitFeedback::LateUpdate() {
         applied_ = t.position();
     }
     shakeLeft_ = shakeLeft_ && now < look.shakeDuration;
-    if (flashLeft_ && flash) {
+    if (flashLeft_ && flash && reduced_) {
+        flashLeft_ = now < look.tintDuration;
+        engine::Color c = look.flashColor;
+        c.a *= look.tintShare * TintAt(look, now);
+        flash->SetColor(c);
+        flash->SetEnabled(flashLeft_);
+    } else if (flashLeft_ && flash) {
         const float t = now / look.flashDuration;
         flashLeft_ = t < 1.0f;
         engine::Color c = look.flashColor;

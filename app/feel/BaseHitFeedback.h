@@ -6,7 +6,8 @@
 // the camera outside drawing (aiming rays, replays, tests) always sees its
 // rest pose, and a shake that ends leaves the camera exactly where it was. A
 // new hit restarts both. Scaled time: a paused game holds them. Added only
-// to scenes that are drawn.
+// to scenes that are drawn. With reduced motion (Accessibility) a hit does
+// not shake and the border holds a steady tint (TintAt) instead of flashing.
 
 #include "app/arena/FeelSettings.h"
 #include "engine/runtime/Component.h"
@@ -32,6 +33,10 @@ public:
     // (right, up) units; exactly zero from the duration on.
     static engine::Vec2 ShakeAt(const BaseHitLook& look, float seconds);
 
+    // The reduced-motion tint's strength `seconds` into it, 0 to 1: eased in,
+    // held, eased out; 0 from tintDuration on.
+    static float TintAt(const BaseHitLook& look, float seconds);
+
     bool shaking() const { return shakeLeft_; }
 
     // Adds the system that puts the camera back after drawing; call once per
@@ -51,6 +56,7 @@ private:
     float elapsed_ = 0.0f;
     bool shakeLeft_ = false;
     bool flashLeft_ = false;
+    bool reduced_ = false;  // the current hit's, read when it came
     bool displaced_ = false;
     engine::Vec3 rest_{0.0f};
     engine::Vec3 applied_{0.0f};

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <string>
 
+#include "app/arena/Accessibility.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Time.h"
 #include "engine/tween/Ease.h"
 #include "engine/ui/Text.h"
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
+#include "utility/Strings.h"
 
 void LevelBanner::Awake() {
     Hide();
@@ -27,7 +29,9 @@ void LevelBanner::OnDisable() {
 
 void LevelBanner::OnLevelStart() {
     if (!text) return;
-    text->text = look.label.text + " " + std::to_string(LevelManager::LevelNumber());
+    // The authored text is the key of "Level {0}".
+    text->text =
+        Strings::Fill(Strings::Get(look.label.text), std::to_string(LevelManager::LevelNumber()));
     elapsed_ = 0.0f;
     showing_ = true;
     text->SetEnabled(true);
@@ -46,8 +50,11 @@ void LevelBanner::Update() {
     const float fadeStart = look.popDuration + look.holdDuration;
     if (t >= fadeStart + look.fadeDuration) return Hide();
     const float pop = look.popDuration > 0.0f ? std::min(t / look.popDuration, 1.0f) : 1.0f;
-    const float scale =
-        look.startScale + (1.0f - look.startScale) * engine::Evaluate(engine::Ease::OutBack, pop);
+    // Reduced motion: no pop, the line only fades in.
+    const float scale = Accessibility::ReducedMotion()
+                            ? 1.0f
+                            : look.startScale + (1.0f - look.startScale) *
+                                                    engine::Evaluate(engine::Ease::OutBack, pop);
     text->transform().SetLocalScale(engine::Vec3(scale, scale, 1.0f));
     engine::Color c = look.color;
     if (t > fadeStart) c.a *= 1.0f - (t - fadeStart) / look.fadeDuration;

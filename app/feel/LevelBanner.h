@@ -2,7 +2,7 @@
 // "Level N" over the field when a level starts (the player's tap), with the
 // number the player sees everywhere else (LevelManager::LevelNumber): it
 // pops in from BannerLook::startScale, holds, fades out and hides. A level
-// reset hides it at once.
+// reset hides it at once. With reduced motion it fades in without the pop.
 
 #include "app/arena/FeelSettings.h"
 #include "engine/runtime/Component.h"

@@ -2,6 +2,7 @@
 
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
+#include "utility/Strings.h"
 
 void LevelLabel::OnEnable() {
     GameManager::OnLevelResetEvent.AddListener(Listener<>::Of(this, &LevelLabel::OnLevelReset));
@@ -12,5 +13,13 @@ void LevelLabel::OnDisable() {
 }
 
 void LevelLabel::OnLevelReset() {
-    if (label) label->text = "Level " + std::to_string(LevelManager::LevelNumber());
+    shown_ = Strings::revision();
+    if (label)
+        label->text =
+            Strings::Fill(Strings::Get(kKey), std::to_string(LevelManager::LevelNumber()));
+}
+
+void LevelLabel::Update() {
+    // Another language loaded (the settings): written again at once.
+    if (shown_ != Strings::revision()) OnLevelReset();
 }

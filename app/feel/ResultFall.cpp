@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/arena/Accessibility.h"
 #include "engine/render/Texture.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Time.h"
@@ -33,7 +34,22 @@ ResultFall* ResultFall::Add(engine::GameObject& panel, Kind kind, const ResultFa
         if (!confetti) p.image->sprite = engine::Texture::Disc();
         p.image->SetEnabled(false);
     }
+    // The still badge shown instead with reduced motion: a disc in the
+    // pieces' first colour inside a ring of the second (flakes: one colour),
+    // over the card's top edge.
+    engine::Image* badge =
+        UiBuilder::Image(*layer, "StillBadge", engine::Vec2(0.5f, 1.0f),
+                         engine::Vec2(0.0f, -look.badgeTop), engine::Vec2(look.badgeSize),
+                         confetti ? look.confettiColors.back() : look.flakeColor, false);
+    badge->sprite = engine::Texture::Ring();
+    engine::Image* core =
+        UiBuilder::Image(badge->gameObject(), "Core", engine::Vec2(0.5f), engine::Vec2(0.0f),
+                         engine::Vec2(look.badgeSize * 0.62f),
+                         confetti ? look.confettiColors.front() : look.flakeColor, false);
+    core->sprite = engine::Texture::Disc();
+    badge->gameObject().SetActive(false);
     return layer->AddComponent<ResultFall>([&](ResultFall& f) {
+        f.badge_ = &badge->gameObject();
         f.kind = kind;
         f.look = look;
         f.pieces_ = std::move(pieces);
@@ -63,6 +79,8 @@ void ResultFall::OnEnable() {
 
 void ResultFall::Restart() {
     elapsed_ = 0.0f;
+    still_ = Accessibility::ReducedMotion();
+    if (badge_) badge_->SetActive(still_);
     const bool confetti = kind == Kind::Confetti;
     const FloatRange& speed = confetti ? look.confettiSpeed : look.flakeSpeed;
     for (Piece& p : pieces_) {
@@ -92,6 +110,10 @@ void ResultFall::Update() {
     // at its bottom one.
     const engine::Vec2 area = GetComponent<engine::RectTransform>()->size() - size;
     for (Piece& p : pieces_) {
+        if (still_) {
+            p.image->SetEnabled(false);
+            continue;
+        }
         float fallen = (t - p.delay) * p.speed;
         if (!confetti && fallen >= 0.0f) fallen = std::fmod(fallen, area.y + size.y);
         if (fallen < 0.0f || fallen > area.y) {
@@ -110,7 +132,9 @@ void ResultFall::Update() {
     }
     if (dim_) {
         engine::Color c = look.lossDim;
-        c.a *= look.lossDimDuration > 0.0f ? std::min(t / look.lossDimDuration, 1.0f) : 1.0f;
+        // Reduced motion: the dimming eases in over half the time.
+        const float ease = look.lossDimDuration * (still_ ? 0.5f : 1.0f);
+        c.a *= ease > 0.0f ? std::min(t / ease, 1.0f) : 1.0f;
         dim_->SetColor(c);
     }
 }

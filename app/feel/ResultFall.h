@@ -4,7 +4,10 @@
 // keep drifting down while the field dims (the lose panel). The pieces are
 // images made up front and placed by their own generator (seeded from
 // ResultFallLook::seed, never the game's shared random source); each showing
-// of the panel starts a new fall. Added only to scenes that are drawn.
+// of the panel starts a new fall. With reduced motion (Accessibility, read
+// at each showing) nothing falls: a still badge shows instead, and the
+// loss's dimming eases in over half its time. Added only to
+// scenes that are drawn.
 
 #include <cstdint>
 #include <vector>
@@ -32,6 +35,8 @@ public:
 
     // Pieces drawn now.
     int visiblePieces() const;
+    // The still badge (reduced motion), shown only then.
+    engine::GameObject* badge() const { return badge_.get(); }
     // The loss's dimming image (null for confetti).
     engine::Image* dim() const { return dim_.get(); }
 
@@ -51,6 +56,8 @@ private:
 
     std::vector<Piece> pieces_;
     engine::Ref<engine::Image> dim_;
+    engine::Ref<engine::GameObject> badge_;
+    bool still_ = false;  // this showing's choice
     float elapsed_ = 0.0f;
     std::uint32_t rng_ = 1u;
 };

@@ -5,7 +5,9 @@
 #include "app/arena/ArenaConfig.h"
 #include "app/feel/Feel.h"
 #include "app/feel/LevelLabel.h"
+#include "app/game/Announcer.h"
 #include "app/game/DuelReport.h"
+#include "app/panels/KeyboardNavigation.h"
 #include "app/panels/PausePanel.h"
 #include "app/panels/SettingsPanel.h"
 #include "app/sound/DuelSounds.h"
@@ -80,9 +82,15 @@ GameWorld PopulateGame(engine::Scene& scene, const ArenaConfig& config,
     SettingsPanel* settings = BuildSettingsPanel(w.arena, config.panels.ink);
     if (pause) pause->settings = settings;
     w.pause = pause;
+    // Over both panels, so its focus frame is drawn on top.
+    if (w.arena.canvas) AddKeyboardNavigation(*w.arena.canvas, pause, settings);
     w.report = engine::CreateObject("DuelReport")->AddComponent<DuelReport>([&](DuelReport& r) {
         r.player = w.arena.player;
         r.ai = w.arena.ai;
+    });
+    engine::CreateObject("Announcer")->AddComponent<Announcer>([&](Announcer& a) {
+        a.player = w.arena.player;
+        a.ai = w.arena.ai;
     });
     engine::CreateObject("LevelLabel")->AddComponent<LevelLabel>([&](LevelLabel& l) {
         l.label = w.arena.levelLabel;

@@ -44,6 +44,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <emscripten/emscripten.h>
@@ -51,7 +52,9 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "app/arena/Accessibility.h"
 #include "app/arena/ArenaConfig.h"
+#include "app/game/Announcer.h"
 #include "app/game/DuelReport.h"
 #include "app/game/GameWorld.h"
 #include "app/panels/PausePanel.h"
@@ -90,6 +93,15 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "flow/LevelLoader.h"
+#include "utility/Strings.h"
+
+// The page's system asks for reduced motion (prefers-reduced-motion).
+// clang-format off
+EM_JS(int, PrefersReducedMotion, (), {
+    return (typeof matchMedia == 'function' &&
+            matchMedia('(prefers-reduced-motion: reduce)').matches) ? 1 : 0;
+});
+// clang-format on
 #include "flow/LevelManager.h"
 
 namespace {
@@ -178,6 +190,7 @@ struct WebGame {
         } else {
             Step(RealFrameTime(dt), true);
         }
+        Announce();
         ++frames;
         fpsClock += dt;
         ++fpsFrames;
@@ -189,6 +202,27 @@ struct WebGame {
         // A finished run keeps its last picture and its state for the page.
         return !done;
     }
+
+    // The duel's announcements into the page's ARIA live region (the last
+    // of a frame's lines; the region says each change), and the canvas's
+    // label in the language shown once it is known.
+    void Announce() {
+        if (labelled != Strings::revision()) {
+            labelled = Strings::revision();
+            EM_ASM(
+                {
+                    if (window.paintduelLabel) window.paintduelLabel(UTF8ToString($0));
+                },
+                Strings::Get("page.canvas").c_str());
+        }
+        for (const std::string& line : Announcer::TakePending())
+            EM_ASM(
+                {
+                    if (window.paintduelAnnounce) window.paintduelAnnounce(UTF8ToString($0));
+                },
+                line.c_str());
+    }
+    int labelled = -1;
 
     // Returns when the GL commands so far are done. The browser's glFinish
     // returns at once; reading a pixel back waits for the picture.
@@ -553,6 +587,8 @@ constexpr UrlOption kUrlOptions[] = {
     {"steps", "--steps-per-frame", UrlKind::Value},
     {"frametimes", "--frame-times", UrlKind::Flag},
     {"skip", "--skip-draw", UrlKind::Value},
+    {"reduced-motion", "--reduced-motion", UrlKind::Flag},
+    {"language", "--language", UrlKind::Value},
 };
 
 // The command line for the page's URL options, given as key, value pairs.
@@ -704,6 +740,27 @@ int main(int argc, char** argv) {
             {game->replay->recording.screenWidth, game->replay->recording.screenHeight});
     engine::StorageSync::Start();
     engine::Settings::Open(engine::Paths::DataDir());
+    // The system's wish holds until the player chooses in the settings.
+    Accessibility::SetSystemReducedMotion(PrefersReducedMotion() != 0);
+    Accessibility::ForceReducedMotion(o.reducedMotion);
+    Accessibility::ApplyTextSize();
+    {
+        // The browser's languages, most wanted first, one per line.
+        const char* list = emscripten_run_script_string(
+            "(navigator.languages && navigator.languages.length ? navigator.languages : "
+            "[navigator.language || '']).join('\\n')");
+        std::vector<std::string> preferred;
+        for (std::string_view rest = list; !rest.empty();) {
+            const std::size_t end = rest.find('\n');
+            preferred.emplace_back(rest.substr(0, end));
+            rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        }
+        const std::filesystem::path strings = engine::Paths::AssetsDir() / "strings";
+        if (!(o.language.empty()
+                  ? Strings::LoadChosen(strings, Strings::FirstShipped(preferred), error)
+                  : Strings::Load(strings, o.language, error)))
+            return Fail(error, 2);
+    }
     if (game->replay)
         engine::Settings::SetInt(LevelManager::PrefsLevelKey, game->replay->recording.level);
     engine::Random::Seed(seed);

@@ -98,13 +98,16 @@ PausePanel* BuildPausePanel(const Arena& arena, const PauseLayout& l, const engi
     UiBuilder::FullScreen(*panel, "Dim", l.dim, true);
     UiBuilder::Image(*panel, "Card", l.card.anchor, l.card.position, l.card.size, l.cardColor,
                      false);
-    UiBuilder::Text(*panel, "Title", l.title.anchor, l.title.position, l.title.size, l.title.text,
-                    l.title.fontSize, ink);
+    UiBuilder::Localize(UiBuilder::Text(*panel, "Title", l.title.anchor, l.title.position,
+                                        l.title.size, "", l.title.fontSize, ink),
+                        l.title.text);
     int row = 0;
     auto button = [&](const char* name, const std::string& text, const engine::Color& color) {
         const Vec2 at = l.firstButton.position - Vec2(0.0f, l.buttonSpacing * row++);
-        return UiBuilder::Button(*panel, name, l.firstButton.anchor, at, l.firstButton.size, color,
-                                 text, l.buttonFontSize);
+        return UiBuilder::Localize(
+            UiBuilder::Button(*panel, name, l.firstButton.anchor, at, l.firstButton.size, color, "",
+                              l.buttonFontSize),
+            text);
     };
 
     PausePanel* pause = root->AddComponent<PausePanel>();

@@ -1,8 +1,10 @@
 #include "app/panels/SettingsPanel.h"
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 
+#include "app/arena/Accessibility.h"
 #include "app/arena/Arena.h"
 #include "app/sound/DuelSounds.h"
 #include "combatants/AdaptiveDifficulty.h"
@@ -10,12 +12,17 @@
 #include "engine/platform/Haptics.h"
 #include "engine/render/Texture.h"
 #include "engine/runtime/GameObject.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Paths.h"
 #include "engine/runtime/Scene.h"
+#include "engine/runtime/Settings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "utility/Strings.h"
+#include "utility/UiBuilder.h"
 
 namespace {
 
@@ -42,16 +49,18 @@ engine::Image* Box(const char* name, GameObject& parent, Vec2 anchor, Vec2 posit
         });
 }
 
+// A label showing the text of `key` in the loaded language ("" for one its
+// owner writes).
 engine::Text* Label(const char* name, GameObject& parent, Vec2 position, Vec2 size,
-                    const std::string& text, float fontSize, const Color& color,
+                    const std::string& key, float fontSize, const Color& color,
                     engine::TextAnchor align = engine::TextAnchor::MiddleCenter) {
-    return Node(name, parent, Vec2(0.5f), position, size)
-        ->AddComponent<engine::Text>([&](engine::Text& t) {
-            t.text = text;
-            t.fontSize = fontSize;
-            t.alignment = align;
-            t.SetColor(color);
-        });
+    engine::Text* text = Node(name, parent, Vec2(0.5f), position, size)
+                             ->AddComponent<engine::Text>([&](engine::Text& t) {
+                                 t.fontSize = fontSize;
+                                 t.alignment = align;
+                                 t.SetColor(color);
+                             });
+    return UiBuilder::Localize(text, key);
 }
 
 engine::Button* MakeButton(engine::Image& image) {
@@ -62,19 +71,15 @@ engine::Button* MakeButton(engine::Image& image) {
 }
 
 // A labelled row with an ON/OFF switch on the right.
-engine::Button* SwitchRow(GameObject& card, const char* name, float y, const Color& ink,
-                          engine::Ref<engine::Text>& state, engine::Ref<engine::Image>& body,
-                          float fontSize = 76.0f) {
-    // A longer name, in smaller letters, starts further left and takes the
-    // room up to the switch.
-    const bool longName = fontSize < 76.0f;
-    const float left = longName ? -560.0f : -500.0f, width = longName ? 660.0f : 500.0f;
-    Label("Label", card, Vec2(left + width / 2, y), Vec2(width, 120), name, fontSize, ink,
+engine::Button* SwitchRow(GameObject& card, const char* name, const char* key, float y,
+                          const Color& ink, engine::Ref<engine::Text>& state,
+                          engine::Ref<engine::Image>& body) {
+    Label("Label", card, Vec2(-210, y), Vec2(740, 200), key, 66, ink,
           engine::TextAnchor::MiddleLeft);
-    engine::Image* image = Box(name, card, Vec2(0.5f), Vec2(300, y), Vec2(300, 130), kOn);
+    engine::Image* image = Box(name, card, Vec2(0.5f), Vec2(350, y), Vec2(280, 130), kOn);
     body = image;
-    state = Label("State", image->gameObject(), Vec2(0), Vec2(300, 130), "ON", 64,
-                  engine::Colors::White);
+    state =
+        Label("State", image->gameObject(), Vec2(0), Vec2(280, 130), "", 60, engine::Colors::White);
     return MakeButton(*image);
 }
 
@@ -111,25 +116,60 @@ void SettingsPanel::ToggleAdaptive() {
     Refresh();
 }
 
+void SettingsPanel::ToggleReducedMotion() {
+    Accessibility::SetReducedMotion(!Accessibility::ReducedMotion());
+    Refresh();
+}
+
+void SettingsPanel::ToggleLargeText() {
+    Accessibility::SetLargeText(!Accessibility::LargeText());
+    Refresh();
+}
+
 void SettingsPanel::SetVolumeStep(float step) {
     engine::Audio::SetVolume(step / static_cast<float>(kVolumeSteps));
 }
 
 void SettingsPanel::Refresh() {
     auto show = [](bool on, engine::Ref<engine::Text>& text, engine::Ref<engine::Image>& body) {
-        if (text) text->text = on ? "ON" : "OFF";
+        if (text) text->text = Strings::Get(on ? "settings.on" : "settings.off");
         if (body) body->SetColor(on ? kOn : kOff);
     };
     show(engine::Audio::enabled(), soundState, soundSwitch);
     show(engine::Haptics::enabled(), hapticsState, hapticsSwitch);
     show(AdaptiveDifficulty::Enabled(), adaptiveState, adaptiveSwitch);
+    show(Accessibility::ReducedMotion(), reducedMotionState, reducedMotionSwitch);
+    show(Accessibility::LargeText(), largeTextState, largeTextSwitch);
+    if (languageName) languageName->text = Strings::name();
+    shownStrings_ = Strings::revision();
     if (volumeSlider)
         volumeSlider->SetValueWithoutNotify(
             std::round(engine::Audio::volume() * static_cast<float>(kVolumeSteps)));
 }
 
+void SettingsPanel::NextLanguage() {
+    const auto languages = Strings::Languages();
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < languages.size(); ++i)
+        if (Strings::language() == languages[i]) next = (i + 1) % languages.size();
+    std::string error;
+    const std::filesystem::path folder = engine::Paths::AssetsDir() / "strings";
+    if (!Strings::Load(folder, languages[next], error)) {
+        // The language in use stays; the broken file is named.
+        engine::Log::Error(error);
+        return;
+    }
+    engine::Settings::SetString(Strings::kSettingKey, languages[next]);
+    Refresh();
+}
+
 void SettingsPanel::Start() {
     Refresh();
+}
+
+void SettingsPanel::Update() {
+    // Another language loaded elsewhere: the switches' words follow.
+    if (shownStrings_ != Strings::revision()) Refresh();
 }
 
 SettingsPanel* BuildSettingsPanel(const Arena& arena, const Color& ink) {
@@ -165,18 +205,18 @@ SettingsPanel* BuildSettingsPanel(const Arena& arena, const Color& ink) {
         i.SetColor({0.05f, 0.06f, 0.1f, 0.6f});
     });
     GameObject& card =
-        Box("Card", *root, Vec2(0.5f), Vec2(0, 60), Vec2(1200, 1300), Color(1, 1, 1, 0.96f))
+        Box("Card", *root, Vec2(0.5f), Vec2(0, 40), Vec2(1200, 1900), Color(1, 1, 1, 0.96f))
             ->gameObject();
-    Label("Title", card, Vec2(0, 530), Vec2(1100, 140), "SETTINGS", 104, ink);
+    Label("Title", card, Vec2(0, 820), Vec2(1100, 140), "settings.title", 104, ink);
 
     SettingsPanel* settings = root->AddComponent<SettingsPanel>();
     settings->panel = root;
     settings->gear = gear;
-    settings->soundToggle =
-        SwitchRow(card, "Sound", 330, ink, settings->soundState, settings->soundSwitch);
-    Label("VolumeLabel", card, Vec2(-250, 140), Vec2(500, 120), "Volume", 76, ink,
+    settings->soundToggle = SwitchRow(card, "Sound", "settings.sound", 550, ink,
+                                      settings->soundState, settings->soundSwitch);
+    Label("VolumeLabel", card, Vec2(-310, 365), Vec2(540, 200), "settings.volume", 66, ink,
           engine::TextAnchor::MiddleLeft);
-    engine::Image* track = Box("Volume", card, Vec2(0.5f), Vec2(150, 140), Vec2(600, 48),
+    engine::Image* track = Box("Volume", card, Vec2(0.5f), Vec2(240, 365), Vec2(440, 48),
                                Color(0.82f, 0.83f, 0.86f, 1), true);
     engine::Image* fill = Box("Fill", track->gameObject(), Vec2(0), Vec2(0), Vec2(0), kAccent);
     fill->GetComponent<engine::RectTransform>()->Stretch();
@@ -192,14 +232,26 @@ SettingsPanel* BuildSettingsPanel(const Arena& arena, const Color& ink) {
             s.SetMaxValue(static_cast<float>(SettingsPanel::kVolumeSteps));
             s.SetWholeNumbers(true);
         });
-    settings->hapticsToggle =
-        SwitchRow(card, "Haptics", -50, ink, settings->hapticsState, settings->hapticsSwitch);
-    settings->adaptiveToggle = SwitchRow(card, "Adaptive difficulty", -230, ink,
-                                         settings->adaptiveState, settings->adaptiveSwitch, 62.0f);
+    settings->hapticsToggle = SwitchRow(card, "Haptics", "settings.haptics", 180, ink,
+                                        settings->hapticsState, settings->hapticsSwitch);
+    settings->reducedMotionToggle =
+        SwitchRow(card, "ReducedMotion", "settings.reducedMotion", -10, ink,
+                  settings->reducedMotionState, settings->reducedMotionSwitch);
+    settings->adaptiveToggle = SwitchRow(card, "Adaptive", "settings.adaptive", -200, ink,
+                                         settings->adaptiveState, settings->adaptiveSwitch);
+    settings->largeTextToggle = SwitchRow(card, "LargeText", "settings.largeText", -390, ink,
+                                          settings->largeTextState, settings->largeTextSwitch);
+    Label("LanguageLabel", card, Vec2(-310, -580), Vec2(540, 200), "settings.language", 66, ink,
+          engine::TextAnchor::MiddleLeft);
+    engine::Image* languageImage =
+        Box("Language", card, Vec2(0.5f), Vec2(250, -580), Vec2(480, 130), kAccent);
+    settings->languageButton = MakeButton(*languageImage);
+    settings->languageName = Label("Name", languageImage->gameObject(), Vec2(0), Vec2(460, 130), "",
+                                   56, engine::Colors::White);
     engine::Image* doneImage =
-        Box("Done", card, Vec2(0.5f), Vec2(0, -470), Vec2(600, 170), kAccent);
+        Box("Done", card, Vec2(0.5f), Vec2(0, -780), Vec2(600, 150), kAccent);
     settings->done = MakeButton(*doneImage);
-    Label("Label", doneImage->gameObject(), Vec2(0), Vec2(600, 170), "DONE", 84,
+    Label("Label", doneImage->gameObject(), Vec2(0), Vec2(600, 150), "settings.done", 84,
           engine::Colors::White);
 
     // Each control sounds its click after its change, so turning sound on
@@ -207,11 +259,17 @@ SettingsPanel* BuildSettingsPanel(const Arena& arena, const Color& ink) {
     gear->onClick.AddListener(settings, &SettingsPanel::Open);
     settings->soundToggle->onClick.AddListener(settings, &SettingsPanel::ToggleSound);
     settings->hapticsToggle->onClick.AddListener(settings, &SettingsPanel::ToggleHaptics);
+    settings->reducedMotionToggle->onClick.AddListener(settings,
+                                                       &SettingsPanel::ToggleReducedMotion);
     settings->adaptiveToggle->onClick.AddListener(settings, &SettingsPanel::ToggleAdaptive);
+    settings->largeTextToggle->onClick.AddListener(settings, &SettingsPanel::ToggleLargeText);
+    settings->languageButton->onClick.AddListener(settings, &SettingsPanel::NextLanguage);
     settings->done->onClick.AddListener(settings, &SettingsPanel::Close);
     settings->volumeSlider->onValueChanged.AddListener(settings, &SettingsPanel::SetVolumeStep);
-    for (engine::Button* b : {gear, settings->soundToggle.get(), settings->hapticsToggle.get(),
-                              settings->adaptiveToggle.get(), settings->done.get()})
+    for (engine::Button* b :
+         {gear, settings->soundToggle.get(), settings->hapticsToggle.get(),
+          settings->reducedMotionToggle.get(), settings->adaptiveToggle.get(),
+          settings->largeTextToggle.get(), settings->languageButton.get(), settings->done.get()})
         b->onClick.AddListener([] { DuelSounds::PlayButton(); });
     root->SetActive(false);
     return settings;

@@ -1,8 +1,10 @@
 #pragma once
 // The player's settings: a gear button on the tap-to-play screen opens a
-// small panel with the "Sound" switch, the "Volume" slider and the
-// "Haptics" switch. Every change is stored in the settings at once and
-// heard (or felt) at once; "Done" closes the panel. While it is open its
+// small panel with the "Sound" switch, the "Volume" slider, the "Haptics",
+// "Reduced motion" and "Large text" switches (Accessibility) and the
+// "Language" button, which turns to the next shipped language (Strings,
+// stored as "Language"); every label follows at once. Every change is stored in the
+// settings at once and heard (or felt) at once; "Done" closes the panel. While it is open its
 // dimmed backdrop keeps taps from starting the level.
 
 #include "engine/render/Color.h"
@@ -29,6 +31,10 @@ public:
     engine::Ref<engine::Button> soundToggle;
     engine::Ref<engine::Button> hapticsToggle;
     engine::Ref<engine::Button> adaptiveToggle;  // "Adaptive difficulty" (AdaptiveDifficulty.h)
+    engine::Ref<engine::Button> reducedMotionToggle;
+    engine::Ref<engine::Button> largeTextToggle;
+    engine::Ref<engine::Button> languageButton;
+    engine::Ref<engine::Text> languageName;
     engine::Ref<engine::Button> done;
     engine::Ref<engine::Slider> volumeSlider;
     engine::Ref<engine::Text> soundState;
@@ -37,6 +43,8 @@ public:
     engine::Ref<engine::Image> soundSwitch;
     engine::Ref<engine::Image> hapticsSwitch;
     engine::Ref<engine::Image> adaptiveSwitch;
+    engine::Ref<engine::Text> reducedMotionState, largeTextState;
+    engine::Ref<engine::Image> reducedMotionSwitch, largeTextSwitch;
 
     bool isOpen() const;
     // Shows the panel with the stored values.
@@ -45,12 +53,20 @@ public:
     void ToggleSound();
     void ToggleHaptics();
     void ToggleAdaptive();
+    void ToggleReducedMotion();
+    void ToggleLargeText();
+    // Loads the next shipped language and stores it.
+    void NextLanguage();
     // `step` of kVolumeSteps.
     void SetVolumeStep(float step);
     // The switches and the slider from the stored settings.
     void Refresh();
 
     void Start() override;
+    void Update() override;
+
+private:
+    int shownStrings_ = -1;
 };
 
 // Builds the gear button on the arena's tap-to-play panel and the settings

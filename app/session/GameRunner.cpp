@@ -15,6 +15,7 @@
 
 #include <fmt/format.h>
 
+#include "app/arena/Accessibility.h"
 #include "app/arena/Arena.h"
 #include "app/arena/ArenaConfig.h"
 #include "app/game/GameWorld.h"
@@ -47,6 +48,7 @@
 #include "engine/runtime/Time.h"
 #include "flow/LevelLoader.h"
 #include "flow/LevelManager.h"
+#include "utility/Strings.h"
 
 namespace fs = std::filesystem;
 
@@ -194,8 +196,9 @@ bool Prepare(const Options& o, Setup& s, std::string& error) {
 }
 
 // Opens the stored settings (refusing a data folder that cannot be written),
-// restores a replay's starting level and seeds the shared source.
-bool StartSession(const Setup& s, std::string& error) {
+// applies the motion, text size and language choices, restores a replay's
+// starting level and seeds the shared source.
+bool StartSession(const Options& o, const Setup& s, std::string& error) {
     // A folder that cannot take the settings is refused before anything is
     // played, rather than losing every level's progress on the way.
     const fs::path data = engine::Paths::DataDir();
@@ -214,6 +217,12 @@ bool StartSession(const Setup& s, std::string& error) {
         return false;
     }
     engine::Settings::Open(data);
+    Accessibility::ForceReducedMotion(o.reducedMotion);  // applies the motion choice too
+    Accessibility::ApplyTextSize();
+    const fs::path strings = engine::Paths::AssetsDir() / "strings";
+    if (!(o.language.empty() ? Strings::LoadChosen(strings, Strings::SystemLanguage(), error)
+                             : Strings::Load(strings, o.language, error)))
+        return false;
     if (s.replay) {
         engine::Settings::SetInt(LevelManager::PrefsLevelKey, s.replay->level);
         // The duel replays at the difficulty step it was played at.
@@ -316,7 +325,7 @@ struct HeadlessRun {
 // bad input, 1 when the sound file cannot be started), the input's screen
 // and the recording's header.
 bool StartHeadless(const Options& o, Setup& s, HeadlessRun& run, HeadlessOutcome& out) {
-    if (!Prepare(o, s, out.error) || !StartSession(s, out.error)) {
+    if (!Prepare(o, s, out.error) || !StartSession(o, s, out.error)) {
         out.exitCode = kExitBadInput;
         return false;
     }
@@ -633,7 +642,7 @@ int RunWindowed(const Options& o, const Setup& s) {
                                 def.width, def.height),
                     kExitFailed);
     std::string error;
-    if (!StartSession(s, error)) return Fail(error, kExitBadInput);
+    if (!StartSession(o, s, error)) return Fail(error, kExitBadInput);
     if (!StartSound(o, !screenshot, error)) return Fail(error, kExitFailed);
     // Closed after the scene is gone, on every way out.
     struct SoundGuard {

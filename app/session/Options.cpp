@@ -12,6 +12,7 @@
 #include "app/session/OutputFile.h"
 #include "engine/render/Screenshot.h"
 #include "engine/runtime/Log.h"
+#include "utility/Strings.h"
 
 namespace fs = std::filesystem;
 
@@ -50,6 +51,12 @@ void AddOptions(CLI::App& app, Options& out, Texts& texts) {
     app.add_flag("--debug", out.debug,
                  "Show the developer overlay (DEBUG button and menu, FPS counter); always on in "
                  "debug builds, or with the setting \"Developer\": 1");
+    app.add_flag("--reduced-motion", out.reducedMotion,
+                 "No camera shake, screen flash, confetti or flakes for this run (also the "
+                 "setting \"Reduced motion\")");
+    app.add_option("--language", out.language,
+                   "Show the game in this language for this run: en, es, de, pt-BR or ru "
+                   "(default: the setting \"Language\", else LANG / LC_MESSAGES)");
     app.add_option("--levels", texts.levels,
                    "Play this many levels, then exit (every level played counts, a retry of a "
                    "lost one too)");
@@ -119,6 +126,14 @@ bool ReadTexts(const CLI::App& app, const Texts& texts, Options& out, std::strin
                 "--size";
             return false;
         }
+    }
+    if (app.count("--language")) {
+        const std::string code = Strings::Match(out.language);
+        if (code.empty()) {
+            error = ValueError("--language", "one of en, es, de, pt-BR or ru", out.language);
+            return false;
+        }
+        out.language = code;
     }
     return true;
 }

@@ -29,6 +29,8 @@ struct Options {
     std::string debugScreenshotPanel;   // screenshot with a debug view open (debug builds of docs)
     std::string audioOut;               // WAV file the game's sound is rendered to
     bool debug = false;                 // developer overlay in a release build
+    bool reducedMotion = false;         // reduced motion for this run, whatever is stored
+    std::string language;               // shipped language for this run; empty: setting, system
     int width = 768;                    // window (or screenshot) size in pixels, --size WxH
     int height = 1024;
     // Not on the command line: game seconds after which a headless run that

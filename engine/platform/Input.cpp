@@ -111,6 +111,17 @@ bool Input::keyWentDown(int key) {
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
+namespace {
+bool gTabTaken = false;
+}
+
+void Input::SetTabTaken(bool taken) {
+    gTabTaken = taken;
+}
+bool Input::tabTaken() {
+    return gTabTaken;
+}
+
 void Input::PushFocusChange(bool focused) {
     state().focusQueue.push_back(focused);
 }

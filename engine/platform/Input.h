@@ -58,6 +58,14 @@ public:
     // Escape, and the platform's back action (the backends report it as
     // Escape).
     static constexpr int kKeyEscape = 27;
+    static constexpr int kKeyTab = 9;
+    static constexpr int kKeyEnter = 13;
+    // Whether the game moves its own focus with Tab now (a panel with
+    // buttons is open): the browser then keeps Tab from leaving the page's
+    // canvas; otherwise Tab moves the page's focus as usual, so the keyboard
+    // is never trapped.
+    static void SetTabTaken(bool taken);
+    static bool tabTaken();
 
     // Window focus, queued like the pointer: the backend pushes false when
     // the window loses the focus or is minimised (or the app goes to the

@@ -84,6 +84,13 @@ bool Font::HasGlyph(char32_t cp) const {
 
 namespace {
 
+// Printable ASCII, Latin-1, Latin Extended-A, basic Cyrillic with Ё and ё,
+// and the dashes, quotes, ellipsis and bullet of General Punctuation: the
+// letters of every language the game ships.
+constexpr std::pair<int, int> kAtlasRanges[] = {
+    {0x20, 0x7E},   {0xA0, 0xFF},     {0x100, 0x17F},   {0x401, 0x401},   {0x410, 0x44F},
+    {0x451, 0x451}, {0x2013, 0x2014}, {0x2018, 0x201E}, {0x2022, 0x2022}, {0x2026, 0x2026}};
+
 struct FieldGlyph {
     char32_t codepoint = 0;
     unsigned char* field = nullptr;  // stb_truetype's, rows from the top
@@ -122,7 +129,7 @@ const Font::Atlas& Font::GlyphAtlas() {
     const float scale = EmScale(impl_->info, kAtlasEmPixels);
 
     std::vector<FieldGlyph> fields;
-    for (const auto& [first, last] : {std::pair{32, 126}, std::pair{160, 255}})
+    for (const auto& [first, last] : kAtlasRanges)
         for (int cp = first; cp <= last; ++cp) {
             FieldGlyph g;
             g.codepoint = static_cast<char32_t>(cp);

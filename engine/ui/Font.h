@@ -68,8 +68,9 @@ public:
         std::shared_ptr<Texture> texture;  // R8 distance field
         std::unordered_map<char32_t, AtlasGlyph> glyphs;
     };
-    // The atlas holding printable ASCII and Latin-1 (other code points are
-    // drawn as '?'), made on the first call; the same one for every size.
+    // The atlas holding printable ASCII, Latin-1, Latin Extended-A, basic
+    // Cyrillic and the common punctuation (other code points are drawn as
+    // '?'), made on the first call; the same one for every size.
     const Atlas& GlyphAtlas();
 
 private:

@@ -24,8 +24,21 @@ public:
     bool wrap = true;
     bool richText = true;
     float lineSpacing = 1.0f;
+    // A text that would run out of its rectangle (taller than it, or wider
+    // when not wrapped) is laid out smaller, in steps, until it fits or has
+    // shrunk to kMinFitShare of its size: a long translation or large text
+    // stays inside its box.
+    bool shrinkToFit = true;
+    static constexpr float kMinFitShare = 0.5f;
     // Null: the default font (DejaVu Sans Bold).
     std::shared_ptr<Font> font;
+
+    // One factor on every label's fontSize (a large-text setting), 1 by
+    // default; laid out and drawn at fontSize * sizeFactor().
+    static void SetSizeFactor(float factor);
+    static float sizeFactor();
+    // fontSize * sizeFactor(): the em size this label is laid out at.
+    float drawnFontSize() const;
 
     // Size in canvas units the text needs on one line per "\n" (no wrap).
     Vec2 preferredSize() const;
@@ -34,6 +47,8 @@ public:
 
     // The layout in screen pixels for this label laid out as `layout`.
     TextLayoutResult Layout(const UiLayout& layout) const;
+    // The em size in pixels it is drawn at in `layout` (after shrinking to fit).
+    float LaidOutPixelSize(const UiLayout& layout) const;
     // The same, written to `out` (its lists reused).
     void LayoutInto(const UiLayout& layout, TextLayoutResult& out) const;
     void Populate(UiDrawList& out, const UiLayout& layout) const override;
@@ -45,13 +60,15 @@ protected:
 private:
     Font* ResolvedFont() const;
     TextSettings Settings(float pixelSize) const;
+    // Lays out into `out` at the size that fits (shrinkToFit); returns it.
+    float FitInto(const UiLayout& layout, TextLayoutResult& out) const;
 
     // What the kept geometry was built from (see Graphic::Geometry). The
     // string is assigned into the kept one, reusing its storage.
     mutable std::string builtText_;
-    mutable float builtFontSize_ = 0.0f;
+    mutable float builtFontSize_ = 0.0f;  // drawnFontSize()
     mutable TextAnchor builtAlignment_ = TextAnchor::UpperLeft;
-    mutable bool builtWrap_ = true, builtRichText_ = true;
+    mutable bool builtWrap_ = true, builtRichText_ = true, builtShrink_ = true;
     mutable float builtLineSpacing_ = 1.0f;
     mutable std::shared_ptr<Font> builtFont_;  // held: its address is not reused
 };

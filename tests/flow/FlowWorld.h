@@ -28,6 +28,7 @@
 #include "flow/SharedVariables.h"
 #include "flow/UIManager.h"
 #include "support/ShippedArena.h"
+#include "utility/Strings.h"
 
 namespace flowtest {
 
@@ -54,6 +55,11 @@ public:
 
     FlowWorld() {
         engine::Settings::UseMemory();
+        // The panels' texts in English, as the game ships them.
+        std::string error;
+        EXPECT_TRUE(
+            Strings::Load(std::string(PAINTDUEL_SOURCE_DIR) + "/assets/strings", "en", error))
+            << error;
         ClearFlowStatics();
         engine::Input::SetScreenSize({768, 1024});
         scene = std::make_unique<engine::Scene>();

@@ -53,6 +53,19 @@ TEST_F(TrailingBarTest, TrailLagsThenMeetsTheValueExactly) {
     EXPECT_EQ(front->fillAmount(), 0.6f);
 }
 
+// At twice the speed (reduced motion) the whole move, wait included, takes
+// half the time and ends at the same value.
+TEST_F(TrailingBarTest, AFasterEaseSpeedHalvesTheMove) {
+    TrailingBar::SetEaseSpeed(2.0f);
+    bar->SetTarget(0.6f);
+    Run(0.11f);
+    EXPECT_FLOAT_EQ(front->fillAmount(), 0.6f);
+    EXPECT_FLOAT_EQ(trail->fillAmount(), 1.0f);
+    Run(0.25f);
+    EXPECT_EQ(trail->fillAmount(), 0.6f);
+    TrailingBar::SetEaseSpeed(1.0f);
+}
+
 TEST_F(TrailingBarTest, LossesInARowKeepOneWaitAndGainsCarryTheTrail) {
     bar->SetTarget(0.9f);
     Run(0.2f);

@@ -1,5 +1,6 @@
 #include "support/ArenaSession.h"
 
+#include "app/arena/Accessibility.h"
 #include "app/arena/ArenaConfig.h"
 #include "app/game/DuelReport.h"
 #include "app/game/GameWorld.h"
@@ -13,6 +14,7 @@
 #include "engine/runtime/Settings.h"
 #include "engine/runtime/Time.h"
 #include "flow/LevelLoader.h"
+#include "utility/Strings.h"
 
 // The runner derives the bot's seed from the game's the same way.
 ArenaSession::ArenaSession(std::uint32_t seed) : bot_(seed ^ 0x9e3779b9u) {}
@@ -35,6 +37,12 @@ std::unique_ptr<ArenaSession> ArenaSession::Create(const ArenaSessionDef& def, s
         engine::Paths::SetDataDir(def.dataDir);
         engine::Settings::Open(engine::Paths::DataDir());
     }
+    Accessibility::ApplyTextSize();
+    Accessibility::ApplyMotion();
+    const std::filesystem::path strings = engine::Paths::AssetsDir() / "strings";
+    if (!(def.language.empty() ? Strings::LoadChosen(strings, "", error)
+                               : Strings::Load(strings, def.language, error)))
+        return nullptr;
     engine::Random::Seed(def.seed);
     engine::AnalyticsSink::ClearRecords();
     // Analytics lines go to the data folder given; without one they stay in

@@ -33,6 +33,9 @@ struct ArenaSessionDef {
     std::function<void(engine::Scene&)> beforeBuild;
     // The developer overlay (DEBUG button, menu, FPS counter), as with --debug.
     bool developerTools = true;
+    // The language shown (a shipped code); empty: the stored setting, else
+    // English (the system's is not asked, so tests see one language).
+    std::string language;
 };
 
 class ArenaSession {

@@ -522,9 +522,9 @@ const synced = (page) => page.waitForFunction(() => !window.paintduelSyncing(), 
 const tap = (page, p) => drag(page, p, p, 1);
 const UNIT = PHONE.viewport.width / 1536;
 const GEAR = { x: 54, y: 54 };
-// The settings card sits 60 units above the middle, its Sound row 330 above
-// the card's middle (app/panels/SettingsPanel.cpp).
-const SOUND_SWITCH = { x: PHONE.viewport.width / 2 + 300 * UNIT, y: PHONE.viewport.height / 2 - (60 + 330) * UNIT };
+// The settings card sits 40 units above the middle, its Sound row 550 above
+// the card's middle and its switch 350 right of it (app/panels/SettingsPanel.cpp).
+const SOUND_SWITCH = { x: PHONE.viewport.width / 2 + 350 * UNIT, y: PHONE.viewport.height / 2 - (40 + 550) * UNIT };
 
 async function checkTwoTabsKeepEachOthersSaves(context, base) {
   // Tab B waits on the start screen while tab A wins level 1.
@@ -562,6 +562,32 @@ async function checkTwoTabsKeepEachOthersSaves(context, base) {
   }
 }
 check('two tabs of one origin keep each other\'s saves: the level, the hints and the sound switch', checkTwoTabsKeepEachOthersSaves);
+
+// Screen readers: the page's live region says the level's start, each point
+// a base loses and the result during an autoplay level, in the language
+// asked for, and the canvas carries a label in it.
+async function liveRegionAnnouncements(context, base) {
+  const page = await open(context, `${base}/?autoplay=1&seed=7&levels=1&language=de&steps=${STEPS_PER_FRAME}`);
+  const s = await until(page, 'one level played', (t) => t.done, 120000);
+  const said = await page.evaluate(() => window.paintduelAnnouncements.slice());
+  const region = await page.evaluate(() => {
+    const el = document.getElementById('announcements');
+    return { text: el.textContent, live: el.getAttribute('aria-live'), role: el.getAttribute('role') };
+  });
+  const label = await page.evaluate(() => document.getElementById('canvas').getAttribute('aria-label'));
+  assert.equal(region.live, 'polite');
+  assert.equal(region.role, 'status');
+  assert.equal(said[0], 'Level 1 beginnt', `first line: ${said[0]}`);
+  const won = s.results[0].playerWon;
+  assert.equal(said[said.length - 1], won ? 'Level 1 gewonnen' : 'Level 1 verloren', said.join(' | '));
+  assert.ok(said.some((l) => /Basis: noch \d+ Punkte?$/.test(l)), `a health line among: ${said.join(' | ')}`);
+  assert.equal(region.text, said[said.length - 1], 'the region holds the last line');
+  assert.ok(/Paint Duel: in der Arena ziehen/.test(label), `canvas label: ${label}`);
+  console.log(`  ${said.length} announcements, e.g. "${said[1]}"`);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+}
+check('the live region announces an autoplay level in the chosen language', liveRegionAnnouncements);
 
 // A person-paced player driven from here with real touch events. It reads
 // only paintduelScreen() (what is drawn, in canvas pixels: grey stickmen,

@@ -117,7 +117,9 @@ EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* e, void* user) {
     const int code = KeyCode(*e);
     if (code == 0 || e->repeat) return EM_FALSE;
     Input::PushKeyDown(code);
-    return EM_FALSE;  // the page keeps its own keys (reload, tab)
+    // The page keeps its own keys (reload, Tab between its parts), except a
+    // Tab the game's open panel moves its focus with.
+    return code == Input::kKeyTab && Input::tabTaken() ? EM_TRUE : EM_FALSE;
 }
 
 EM_BOOL OnResize(int, const EmscriptenUiEvent*, void* user) {

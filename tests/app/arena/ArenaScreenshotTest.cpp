@@ -15,6 +15,7 @@
 
 #include "app/arena/ArenaConfig.h"
 #include "combatants/AI.h"
+#include "combatants/BaseBuilder.h"
 #include "combatants/Player.h"
 #include "combatants/Trajectory.h"
 #include "engine/platform/Window.h"
@@ -30,6 +31,7 @@
 #include "engine/ui/RectTransform.h"
 #include "flow/TrailingBar.h"
 #include "support/ArenaSession.h"
+#include "utility/ColorContrast.h"
 
 namespace {
 
@@ -81,6 +83,9 @@ struct Capture {
     // The bars' drawn fill (it eases to a new value) and the value it heads for.
     float playerFill = 0.0f, aiFill = 0.0f, playerTarget = 0.0f, aiTarget = 0.0f;
     std::vector<engine::Vec3> floorPoints, grassPoints;
+    // Screen points from each base's centre outwards across its platform
+    // (towards its own back), just above the platform's top.
+    std::vector<engine::Vec3> playerAcross, aiAcross;
     ArenaConfig config;
 };
 
@@ -164,6 +169,14 @@ void CaptureDuel(std::uint32_t seed, Capture& c) {
     c.aimColor = line->startColor;
     c.playerBase = Screen(arena.player->transform().position());
     c.aiBase = Screen(arena.ai->transform().position());
+    const BaseLayout& l = c.config.base;
+    const float top = l.platformPosition.y + l.platformScale.y;
+    for (int i = 0; i <= 60; ++i) {
+        // From the centre onto the rim (not beyond it, onto the floor).
+        const engine::Vec3 local(0.0f, top, -0.48f * l.rimScale.z * static_cast<float>(i) / 60.0f);
+        c.playerAcross.push_back(Screen(arena.player->transform().TransformPoint(local)));
+        c.aiAcross.push_back(Screen(arena.ai->transform().TransformPoint(local)));
+    }
     const engine::Image* playerFill = arena.panels.playerHealthFill;
     const engine::Image* aiFill = arena.panels.aiHealthFill;
     c.playerBar = playerFill->GetComponent<engine::RectTransform>()->screenRect();
@@ -224,6 +237,42 @@ TEST_F(ArenaScreenshotTest, EachBaseShowsItsSideColour) {
     EXPECT_GT(aiOrange, 500) << "blue there: " << aiBlue;
     EXPECT_GT(playerBlue, 4 * playerOrange);
     EXPECT_GT(aiOrange, 4 * aiBlue);
+}
+
+// Light-dark alternations of the grey (relative luminance) along `points`:
+// a swing of at least `swing` against the last extreme counts as one.
+int GreyAlternations(const Picture& p, const std::vector<engine::Vec3>& points, float swing) {
+    int turns = 0, direction = 0;    // +1 rising, -1 falling, 0 not yet known
+    float low = 2.0f, high = -1.0f;  // extremes since the last turn
+    for (const engine::Vec3& at : points) {
+        const int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
+        if (!p.Inside(x, y)) continue;
+        const Rgb px = p.At(x, y);
+        const float grey = ColorContrast::RelativeLuminance({px.r, px.g, px.b, 1.0f});
+        low = std::min(low, grey);
+        high = std::max(high, grey);
+        if (direction >= 0 && grey < high - swing) {
+            turns += direction != 0;
+            direction = -1;
+            low = high = grey;
+        } else if (direction <= 0 && grey > low + swing) {
+            turns += direction != 0;
+            direction = 1;
+            low = high = grey;
+        }
+    }
+    return turns + (direction != 0);
+}
+
+// The sides differ by more than colour: in a greyscale picture the player's
+// base shows its rings (several light-dark alternations from its centre to
+// its rim), the computer's is plain up to its rim.
+TEST_F(ArenaScreenshotTest, GreyscaleTellsTheBasesApart) {
+    const int player = GreyAlternations(c().withoutAim, c().playerAcross, 0.12f);
+    const int ai = GreyAlternations(c().withoutAim, c().aiAcross, 0.12f);
+    EXPECT_GE(player, 4);
+    EXPECT_LE(ai, 2);
+    EXPECT_GT(player, ai + 1);
 }
 
 // A bar's middle row: the side's exact colour (UI is unlit) up to its drawn

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -17,6 +18,7 @@
 
 #include <epoxy/gl.h>
 
+#include "app/arena/Accessibility.h"
 #include "app/arena/Arena.h"
 #include "app/arena/ArenaConfig.h"
 #include "combatants/AI.h"
@@ -36,6 +38,7 @@
 #include "engine/ui/UiDrawList.h"
 #include "engine/ui/UiSystem.h"
 #include "support/ArenaSession.h"
+#include "utility/Strings.h"
 
 namespace {
 
@@ -244,6 +247,100 @@ TEST_F(ScreenLayoutTest, EveryPanelLiesWithinTheScreen) {
         }
     }
     for (std::size_t i = 0; i < all.size(); ++i) all[i]->SetActive(wasActive[i]);
+}
+
+// Every text of every panel in every shipped language, with large text off
+// and on, at every shape: inside its own box (after shrinking to fit, if it
+// had to) and on screen, no glyph missing from the font, and never drawn
+// smaller with large text on than with it off. No key falls back to English.
+TEST_F(ScreenLayoutTest, EveryTextFitsItsBoxInEveryLanguage) {
+    const char* panels[] = {"GameplayPanel", "TutorialPanel",    "TapToPlayPanel", "WinPanel",
+                            "LosePanel",     "Pause/PausePanel", "SettingsPanel"};
+    std::vector<engine::GameObject*> all;
+    for (const char* path : panels) {
+        engine::GameObject* go = Panel(path);
+        ASSERT_TRUE(go) << path;
+        all.push_back(go);
+    }
+    engine::GameObject* pause = Panel("Pause");
+    engine::Text* hazard = Panel("GameplayPanel/HazardHint")->GetComponent<engine::Text>();
+    ASSERT_TRUE(pause && hazard);
+    engine::Font* font = engine::Font::Default().get();
+    ASSERT_TRUE(font);
+    const engine::Font::Atlas& atlas = font->GlyphAtlas();
+    const std::string strings = std::string(PAINTDUEL_SOURCE_DIR) + "/assets/strings";
+    std::vector<bool> wasActive;
+    for (engine::GameObject* go : all) wasActive.push_back(go->activeSelf());
+    const std::string hazards[] = {config_.panels.hazardWaterText, config_.panels.hazardLavaText,
+                                   config_.panels.hazardElectricText};
+
+    // The pixel size each label had with large text off, by language, shape,
+    // panel and label.
+    std::map<std::string, float> normalSize;
+    int checked = 0, grown = 0, shrunk = 0;
+    for (const char* language : Strings::Languages()) {
+        std::string error;
+        ASSERT_TRUE(Strings::Load(strings, language, error)) << error;
+        for (const bool large : {false, true}) {
+            engine::Text::SetSizeFactor(large ? Accessibility::kLargeTextScale : 1.0f);
+            for (const Shape& s : kShapes) {
+                Resize(s);  // also lets every label take the language's text
+                for (std::size_t i = 0; i < all.size(); ++i) {
+                    for (engine::GameObject* go : all) go->SetActive(go == all[i]);
+                    pause->SetActive(true);
+                    for (int h = 0; h < (all[i] == Panel("GameplayPanel") ? 3 : 1); ++h) {
+                        hazard->text = Strings::Get(hazards[h]);
+                        for (engine::Text* text : all[i]->GetComponentsInChildren<engine::Text>()) {
+                            if (text->text.empty() || !text->enabled()) continue;
+                            const std::string where =
+                                std::string(language) + (large ? " large" : "") + ", " + s.name +
+                                ", " + panels[i] + "/" + text->gameObject().name() + ": \"" +
+                                text->text + "\"";
+                            const engine::UiLayout box =
+                                text->GetComponent<engine::RectTransform>()->layout();
+                            const engine::TextLayoutResult laid = text->Layout(box);
+                            const float px = text->LaidOutPixelSize(box);
+                            ++checked;
+                            EXPECT_LE(laid.size.y, box.rect.height() + 0.5f) << where;
+                            for (float w : laid.lineWidths)
+                                EXPECT_LE(w, box.rect.width() + 0.5f) << where;
+                            EXPECT_TRUE(box.rect.min.x >= -0.5f && box.rect.min.y >= -0.5f &&
+                                        box.rect.max.x <= s.width + 0.5f &&
+                                        box.rect.max.y <= s.height + 0.5f)
+                                << where << " box off screen";
+                            for (char32_t c : engine::DecodeUtf8(text->text)) {
+                                if (c == U' ') continue;
+                                EXPECT_TRUE(atlas.glyphs.count(c) && font->HasGlyph(c))
+                                    << where << " lacks U+" << std::hex << static_cast<unsigned>(c);
+                            }
+                            const std::string key = std::string(language) + s.name + panels[i] +
+                                                    text->gameObject().name() + std::to_string(h) +
+                                                    text->transform().parent()->gameObject().name();
+                            const float full =
+                                std::round(text->drawnFontSize() * box.pixelsPerUnit.y);
+                            shrunk += px < full;
+                            if (!large) {
+                                normalSize[key] = px;
+                            } else if (normalSize.count(key)) {
+                                EXPECT_GE(px, normalSize[key]) << where;
+                                grown += px >= normalSize[key] * 1.15f;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        EXPECT_TRUE(Strings::missingKeys().empty())
+            << language << " lacks " << Strings::missingKeys().front();
+    }
+    engine::Text::SetSizeFactor(1.0f);
+    std::string error;
+    ASSERT_TRUE(Strings::Load(strings, "en", error)) << error;
+    for (std::size_t i = 0; i < all.size(); ++i) all[i]->SetActive(wasActive[i]);
+    Resize(kShapes[0]);
+    std::printf("%d labels laid out, %d shrunk to fit, %d of the large ones at least 1.15x\n",
+                checked, shrunk, grown);
+    EXPECT_GT(checked, 1000);
 }
 
 // On the landscape shapes the first level's card and its lines stand beside

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
+#include "app/arena/Accessibility.h"
 #include "engine/render/Camera.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
+#include "engine/runtime/Settings.h"
 #include "engine/ui/Image.h"
 #include "flow/DuelEvents.h"
 
@@ -80,6 +83,37 @@ TEST_F(BaseHitFeedbackTest, ShakeIsDrawnOnlyAndDecaysToExactlyTheRestPose) {
     for (std::size_t i = static_cast<std::size_t>(framesShaking); i < drawn->poses.size(); ++i)
         EXPECT_EQ(drawn->poses[i], rest) << "frame " << i;
     EXPECT_FALSE(feedback->shaking());
+    EXPECT_FALSE(flash->enabled());
+}
+
+// Reduced motion: the camera never leaves its rest pose, and the border
+// eases into one steady tint, no brighter than its share of the flash,
+// that a hit while it shows keeps on instead of restarting.
+TEST_F(BaseHitFeedbackTest, ReducedMotionHoldsASteadyTintWithoutShaking) {
+    engine::Settings::UseMemory();
+    Accessibility::SetReducedMotion(true);
+    const float top = look.flashColor.a * look.tintShare;
+    std::vector<float> alpha;
+    const int frames = static_cast<int>(look.tintDuration / kFrame) + 30;
+    for (int i = 0; i < frames; ++i) {
+        // A second hit in the middle of the hold.
+        if (i == 0 || i == frames / 4) DuelEvents::OnBaseHit.Send(nullptr);
+        scene->Frame(kFrame);
+        alpha.push_back(flash->enabled() ? flash->color().a : 0.0f);
+    }
+    Accessibility::SetReducedMotion(false);
+    for (const engine::Vec3& pose : drawn->poses) EXPECT_EQ(pose, rest);
+    EXPECT_NEAR(*std::max_element(alpha.begin(), alpha.end()), top, 1e-4f);
+    // One rise to the plateau and one fall: the alpha never turns back up.
+    int turns = 0;
+    for (std::size_t i = 2; i < alpha.size(); ++i)
+        turns += (alpha[i] - alpha[i - 1]) * (alpha[i - 1] - alpha[i - 2]) < -1e-9f;
+    EXPECT_EQ(turns, 0);
+    // The second hit kept it at full for a whole hold (three fifths) after it.
+    const std::size_t heldUntil =
+        static_cast<std::size_t>(frames / 4 + look.tintDuration * 0.6f / kFrame) - 2;
+    EXPECT_NEAR(alpha[heldUntil], top, 1e-4f);
+    EXPECT_EQ(alpha.back(), 0.0f);
     EXPECT_FALSE(flash->enabled());
 }
 

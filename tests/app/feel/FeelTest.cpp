@@ -3,12 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
+#include "app/arena/Accessibility.h"
 #include "app/arena/ArenaConfig.h"
 #include "app/feel/BallSquash.h"
+#include "app/feel/BaseHitFeedback.h"
 #include "app/feel/BlobShadows.h"
 #include "app/feel/Feel.h"
 #include "app/feel/LevelBanner.h"
@@ -17,6 +24,8 @@
 #include "app/panels/PausePanel.h"
 #include "combatants/AI.h"
 #include "combatants/Player.h"
+#include "engine/audio/Audio.h"
+#include "engine/render/Camera.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Scene.h"
 #include "engine/runtime/Time.h"
@@ -269,6 +278,75 @@ TEST_F(FeelTest, ConfettiOnAWinAndTheMutedFallOnALoss) {
     EXPECT_GT(flakes->visiblePieces(), config.feel.result.flakeCount / 2);
     EXPECT_LT(dimEarly, config.feel.result.lossDim.a);
     EXPECT_FLOAT_EQ(flakes->dim()->color().a, config.feel.result.lossDim.a);
+}
+
+// Reduced motion changes only what is drawn: the same seeded duel gives the
+// same state hash every game second and the same sound, byte for byte, with
+// it on and off. The runs are not idle: the bases are hit, and only the run
+// with full motion shakes the camera.
+TEST_F(FeelTest, ReducedMotionPlaysAndSoundsTheSame) {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("paintduel-motion-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    struct Run {
+        std::vector<std::uint64_t> hashes;
+        std::string sound;
+        int shakenFrames = 0, tintedFrames = 0;
+    } runs[2];
+    for (int reduced : {0, 1}) {
+        Run& run = runs[reduced];
+        auto s = Session(true, 5);
+        ASSERT_TRUE(s);
+        Accessibility::SetReducedMotion(reduced == 1);
+        const fs::path wav = dir / ("duel" + std::to_string(reduced) + ".wav");
+        std::string error;
+        ASSERT_TRUE(engine::Audio::OpenLoopback(wav, error)) << error;
+        const BaseHitFeedback* hit = Find<BaseHitFeedback>(s->scene());
+        const engine::EdgeGlow* glow = Find<engine::EdgeGlow>(s->scene());
+        ASSERT_TRUE(hit && glow);
+        while (engine::Time::time() < 40.0f) {
+            s->Step();
+            run.shakenFrames += hit->shaking();
+            run.tintedFrames += glow->enabled();
+        }
+        run.hashes = s->report().hashes();
+        s.reset();
+        ASSERT_TRUE(engine::Audio::Close(error)) << error;
+        std::ifstream in(wav, std::ios::binary);
+        run.sound.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    Accessibility::SetReducedMotion(false);
+    fs::remove_all(dir);
+    ASSERT_GT(runs[0].hashes.size(), 30u);
+    EXPECT_EQ(runs[0].hashes, runs[1].hashes);
+    EXPECT_GT(runs[0].sound.size(), 44u);
+    EXPECT_TRUE(runs[0].sound == runs[1].sound) << "the sound files differ";
+    EXPECT_GT(runs[0].shakenFrames, 0);
+    EXPECT_EQ(runs[1].shakenFrames, 0);
+    EXPECT_GT(runs[1].tintedFrames, 0);
+}
+
+// With reduced motion a result panel shows its still badge and nothing falls.
+TEST_F(FeelTest, ReducedMotionShowsAStillBadgeOnTheResultPanels) {
+    auto s = Session(true);
+    ASSERT_TRUE(s);
+    Accessibility::SetReducedMotion(true);
+    const Panels& p = s->arena().panels;
+    s->PlayUntil(2.0f);
+    auto idle = [&](float seconds) { s->scene().Advance(seconds); };
+    GameManager::Instance().OnLevelWin();
+    idle(0.8f);
+    ASSERT_TRUE(Fall(p.win)->badge());
+    EXPECT_TRUE(Fall(p.win)->badge()->activeInHierarchy());
+    EXPECT_EQ(Fall(p.win)->visiblePieces(), 0);
+    GameManager::Instance().OnLevelLose();
+    idle(config.feel.result.lossDimDuration * 0.5f + 0.05f);
+    EXPECT_TRUE(Fall(p.lose)->badge()->activeInHierarchy());
+    EXPECT_EQ(Fall(p.lose)->visiblePieces(), 0);
+    EXPECT_FLOAT_EQ(Fall(p.lose)->dim()->color().a, config.feel.result.lossDim.a)
+        << "dimmed in half the time";
+    Accessibility::SetReducedMotion(false);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <filesystem>
 
+#include "app/arena/Accessibility.h"
 #include "engine/audio/Audio.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Input.h"
@@ -18,6 +19,7 @@
 #include "engine/ui/Text.h"
 #include "flow/GameManager.h"
 #include "support/ArenaSession.h"
+#include "utility/Strings.h"
 
 namespace fs = std::filesystem;
 using engine::Vec2;
@@ -132,6 +134,47 @@ TEST_F(SettingsPanelTest, SwitchesAndSliderAreStoredAndTakeEffectAtOnce) {
     EXPECT_EQ(settings->adaptiveState->text, "OFF");
     EXPECT_FLOAT_EQ(settings->volumeSlider->value(),
                     std::round(volume * SettingsPanel::kVolumeSteps));
+}
+
+// The accessibility switches store their choice, and the language button
+// turns every label to the next language at once (and stores it).
+TEST_F(SettingsPanelTest, ReducedMotionLargeTextAndLanguageAreStoredAndShownAtOnce) {
+    Tap(*settings->gear);
+    ASSERT_TRUE(settings->isOpen());
+    EXPECT_EQ(settings->reducedMotionState->text, "OFF");
+    Tap(*settings->reducedMotionToggle);
+    EXPECT_EQ(engine::Settings::GetInt(Accessibility::kReducedMotionKey, 0), 1);
+    EXPECT_TRUE(Accessibility::ReducedMotion());
+    EXPECT_EQ(settings->reducedMotionState->text, "ON");
+    Tap(*settings->largeTextToggle);
+    EXPECT_EQ(engine::Settings::GetInt(Accessibility::kLargeTextKey, 0), 1);
+    EXPECT_FLOAT_EQ(engine::Text::sizeFactor(), Accessibility::kLargeTextScale);
+
+    engine::Text* title = settings->panel->transform()
+                              .Find("Card")
+                              ->Find("Title")
+                              ->gameObject()
+                              .GetComponent<engine::Text>();
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text, "SETTINGS");
+    EXPECT_EQ(settings->languageName->text, "English");
+    Tap(*settings->languageButton);
+    EXPECT_EQ(Strings::language(), "es");
+    EXPECT_EQ(engine::Settings::GetString(Strings::kSettingKey), "es");
+    Frame();
+    EXPECT_EQ(title->text, "AJUSTES");
+    EXPECT_EQ(settings->languageName->text, "Español");
+    EXPECT_EQ(settings->reducedMotionState->text, "SÍ");
+    // Round the five and back to English.
+    for (int i = 0; i < 4; ++i) Tap(*settings->languageButton);
+    EXPECT_EQ(Strings::language(), "en");
+    Frame();
+    EXPECT_EQ(title->text, "SETTINGS");
+
+    Tap(*settings->largeTextToggle);
+    Tap(*settings->reducedMotionToggle);
+    EXPECT_FALSE(Accessibility::ReducedMotion());
+    EXPECT_FLOAT_EQ(engine::Text::sizeFactor(), 1.0f);
 }
 
 }  // namespace

@@ -49,6 +49,10 @@ TEST(OptionsTest, GoodLinesParse) {
     ASSERT_TRUE(Parse({"--size", "1080x600"}, z, error)) << error;
     EXPECT_EQ(z.width, 1080);
     EXPECT_EQ(z.height, 600);
+    Options l;
+    ASSERT_TRUE(Parse({"--language", "pt_BR", "--reduced-motion"}, l, error)) << error;
+    EXPECT_EQ(l.language, "pt-BR");
+    EXPECT_TRUE(l.reducedMotion);
 }
 
 TEST(OptionsTest, BadValuesGiveOneLineNamingTheOption) {
@@ -75,6 +79,7 @@ TEST(OptionsTest, BadValuesGiveOneLineNamingTheOption) {
         {{"--debug-view", "console"}, "--debug-view"},
         {{"--audio-out", "/no/such/folder/duel.wav"}, "--audio-out"},
         {{"--size", "1080"}, "--size"},
+        {{"--language", "fr"}, "--language"},
         {{"--size", "1080x"}, "--size"},
         {{"--size", "1080x600x2"}, "--size"},
         {{"--size", "0x600"}, "--size"},
