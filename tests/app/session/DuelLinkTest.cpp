@@ -28,10 +28,17 @@ std::string ReadText(const fs::path& file) {
     return text.str();
 }
 
+// "#" and `text`, through fmt rather than "#" + std::string: GCC 12 at -O3
+// reads that concatenation as an overlapping copy (-Wrestrict, a false
+// positive: GCC bug 105329).
+std::string Fragment(const std::string& text) {
+    return fmt::format("#{}", text);
+}
+
 // "duel=..." around any payload bytes, deflated as a link is.
 std::string LinkOf(const std::vector<std::uint8_t>& payload, std::size_t declared) {
     const std::vector<std::uint8_t> d = DuelLink::Deflate(payload.data(), payload.size());
-    return "#" + DuelLink::Wrap(d.data(), d.size(), declared);
+    return Fragment(DuelLink::Wrap(d.data(), d.size(), declared));
 }
 
 class DuelLinkTest : public ::testing::Test {
@@ -274,22 +281,23 @@ TEST_F(DuelLinkTest, BrokenLinksAreRefusedWithOneLine) {
     };
     const Case cases[] = {
         {"no fragment", "https://example.org/", "no #duel= fragment"},
-        {"too long", "#duel=" + std::string(DuelLink::kMaxLinkChars, 'A'), "too long"},
+        {"too long", Fragment("duel=" + std::string(DuelLink::kMaxLinkChars, 'A')), "too long"},
         {"bad base64", "#duel=AB*D", "character 3 is not one of"},
         {"cut base64", "#duel=ABCDE", "length is cut short"},
         {"empty", "#duel=", "the fragment is empty"},
         {"unknown version", "#duel=CQ", "version 9 is not known here"},
-        {"past the cap", "#" + DuelLink::Wrap(d.data(), d.size(), DuelLink::kMaxInflatedBytes + 1),
+        {"past the cap",
+         Fragment(DuelLink::Wrap(d.data(), d.size(), DuelLink::kMaxInflatedBytes + 1)),
          "more than the 4194304 a link may hold"},
-        {"no deflate data", "#" + DuelLink::Wrap(nullptr, 0, 5), "none follows the header"},
+        {"no deflate data", Fragment(DuelLink::Wrap(nullptr, 0, 5)), "none follows the header"},
         {"bad deflate",
-         "#" + DuelLink::Wrap(reinterpret_cast<const std::uint8_t*>("\xff\xff"), 2, 5),
+         Fragment(DuelLink::Wrap(reinterpret_cast<const std::uint8_t*>("\xff\xff"), 2, 5)),
          "bad deflate data"},
-        {"declares less", "#" + DuelLink::Wrap(d.data(), d.size(), good.size() - 1),
+        {"declares less", Fragment(DuelLink::Wrap(d.data(), d.size(), good.size() - 1)),
          "inflates past its declared"},
-        {"declares more", "#" + DuelLink::Wrap(d.data(), d.size(), good.size() + 1),
+        {"declares more", Fragment(DuelLink::Wrap(d.data(), d.size(), good.size() + 1)),
          fmt::format("not the {} it declares", good.size() + 1)},
-        {"bytes after the stream", "#" + wrapped + "AAAA", "follow the deflate stream"},
+        {"bytes after the stream", Fragment(wrapped + "AAAA"), "follow the deflate stream"},
         {"payload cut short", LinkOf({1, 2}, 2), "the payload ends early"},
         {"bytes after the frames", LinkOf(longer, longer.size()), "1 bytes follow the last frame"},
         {"screen width 0", changed(2, 0), "screen width: 0 is not in 1 to 16384"},

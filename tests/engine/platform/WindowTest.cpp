@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "engine/runtime/Log.h"
@@ -46,18 +47,20 @@ std::string FreeDisplay() {
         sockets.assign(std::istreambuf_iterator<char>(in), {});
     }
     for (int n = 77; n < 1000; ++n) {
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+        // fmt rather than "literal" + std::string: GCC 12 at -O3 reads that
+        // concatenation as an overlapping copy (-Wrestrict, a false positive:
+        // GCC bug 105329).
+        const std::string socket = fmt::format("/tmp/.X11-unix/X{}", n);
         std::error_code ec;
-        if (fs::exists(socket, ec) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock", ec))
-            continue;
-        const std::string abstract = "@" + socket;
+        if (fs::exists(socket, ec) || fs::exists(fmt::format("/tmp/.X{}-lock", n), ec)) continue;
+        const std::string abstract = fmt::format("@{}", socket);
         bool listed = false;
         for (std::size_t at = sockets.find(abstract); at != std::string::npos && !listed;
              at = sockets.find(abstract, at + 1)) {
             const std::size_t end = at + abstract.size();
             listed = end == sockets.size() || sockets[end] == '\n' || sockets[end] == ' ';
         }
-        if (!listed) return ":" + std::to_string(n);
+        if (!listed) return fmt::format(":{}", n);
     }
     return {};
 }
