@@ -73,8 +73,9 @@ TextLayoutResult Text::Layout(const UiLayout& layout) const {
 
 namespace {
 
-bool Overflows(const TextLayoutResult& r, const UiRect& rect, bool wrap) {
-    return r.size.y > rect.height() + 0.5f || (!wrap && r.size.x > rect.width() + 0.5f);
+bool Overflows(const TextLayoutResult& r, const UiRect& rect, bool wrap, float px) {
+    return r.size.y > rect.height() + Text::HeightSlack(px) ||
+           (!wrap && r.size.x > rect.width() + 0.5f);
 }
 
 }  // namespace
@@ -92,7 +93,7 @@ float Text::FitInto(const UiLayout& layout, TextLayoutResult& out) const {
     LayoutText(ResolvedFont(), text, Settings(px), layout.rect, out);
     if (!shrinkToFit) return px;
     const float least = std::max(1.0f, std::round(full * kMinFitShare));
-    while (px > least && Overflows(out, layout.rect, wrap)) {
+    while (px > least && Overflows(out, layout.rect, wrap, px)) {
         // About 6% a step: a few layouts at most, on the rare label that needs it.
         px = std::max(least, std::floor(px * 0.94f));
         LayoutText(ResolvedFont(), text, Settings(px), layout.rect, out);

@@ -30,6 +30,10 @@ public:
     // stays inside its box.
     bool shrinkToFit = true;
     static constexpr float kMinFitShare = 0.5f;
+    // How far a text at `pixelSize` may stand taller than its box and still
+    // fit: rounding to whole pixels, and the space under the baseline that
+    // a line without descenders leaves empty.
+    static float HeightSlack(float pixelSize) { return 0.5f + 0.08f * pixelSize; }
     // Null: the default font (DejaVu Sans Bold).
     std::shared_ptr<Font> font;
 

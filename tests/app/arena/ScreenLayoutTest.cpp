@@ -301,7 +301,9 @@ TEST_F(ScreenLayoutTest, EveryTextFitsItsBoxInEveryLanguage) {
                             const engine::TextLayoutResult laid = text->Layout(box);
                             const float px = text->LaidOutPixelSize(box);
                             ++checked;
-                            EXPECT_LE(laid.size.y, box.rect.height() + 0.5f) << where;
+                            EXPECT_LE(laid.size.y,
+                                      box.rect.height() + engine::Text::HeightSlack(px))
+                                << where;
                             for (float w : laid.lineWidths)
                                 EXPECT_LE(w, box.rect.width() + 0.5f) << where;
                             EXPECT_TRUE(box.rect.min.x >= -0.5f && box.rect.min.y >= -0.5f &&
