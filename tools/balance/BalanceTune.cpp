@@ -5,10 +5,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <sys/wait.h>
 
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
@@ -21,6 +24,7 @@
 #include "tools/balance/BalanceChart.h"
 #include "tools/balance/BalanceOptions.h"
 #include "tools/balance/BalanceRunner.h"
+#include "tools/balance/BalanceShard.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -65,6 +69,7 @@ struct TuneOptions {
     int rounds = 12;
     float maxSeconds = 600.0f;
     bool writeShipped = false;
+    std::string evaluateWith;  // empty: the duels are played here
 };
 
 bool ParseTuneOptions(int argc, char** argv, TuneOptions& o, std::string& error,
@@ -86,6 +91,9 @@ bool ParseTuneOptions(int argc, char** argv, TuneOptions& o, std::string& error,
     app.add_option("--assets", o.assetsDir, "Assets folder to start from");
     app.add_option("--rounds", rounds, "Evaluations at most (default 12)");
     app.add_option("--max-seconds", o.maxSeconds, "Game seconds before a duel stops (600)");
+    app.add_option("--evaluate-with", o.evaluateWith,
+                   "Shell command that plays each round's duels as balance shards "
+                   "(see docs/cluster.md)");
     app.add_flag("--write-shipped", o.writeShipped,
                  "Also rewrite the level files of the assets folder played");
     if (!ParseArguments(app, argc, argv, error, help)) return false;
@@ -133,6 +141,102 @@ double MeanGlide(const LevelObject& level) {
     double sum = 0.0;
     for (const Easer& e : level.aimAnimations) sum += e.Duration();
     return level.aimAnimations.empty() ? 0.0 : sum / level.aimAnimations.size();
+}
+
+// A copy of the assets folder `from` in `to` (replaced), with the level files
+// of `tuned` (level number, record) rewritten from `files` (by level number).
+bool WriteTunedAssets(const fs::path& from, const fs::path& to, const std::vector<fs::path>& files,
+                      const std::vector<std::pair<int, LevelObject>>& tuned,
+                      const std::vector<fs::path>& alsoTo, std::string& error) {
+    std::error_code ec;
+    fs::remove_all(to, ec);
+    fs::copy(from, to, fs::copy_options::recursive, ec);
+    if (ec) {
+        error = to.string() + ": cannot copy the assets: " + ec.message();
+        return false;
+    }
+    for (const auto& [level, record] : tuned) {
+        const fs::path file = files[static_cast<std::size_t>(level - 1)];
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string rewritten;
+        if (!RewriteLevelFile(text.str(), record, rewritten, error)) {
+            error = file.string() + ": " + error;
+            return false;
+        }
+        std::vector<fs::path> targets{to / "levels" / file.filename()};
+        for (const fs::path& dir : alsoTo) targets.push_back(dir / file.filename());
+        for (const fs::path& t : targets)
+            if (!engine::WriteFileAtomic(t, rewritten)) {
+                error = t.string() + ": cannot write: " + std::strerror(errno);
+                return false;
+            }
+    }
+    return true;
+}
+
+// One round's evaluation by --evaluate-with: the round's assets go to
+// OUT/rounds/R/assets, the command runs in a shell with PD_TUNE_RUN (that
+// round's folder), PD_TUNE_ASSETS and PD_TUNE_OPTIONS (the options of the
+// `paintduel balance` run whose shards it must leave in PD_TUNE_RUN/shards),
+// and the shards it left are read back as the round's outcomes, in plan
+// order. They must be the whole run asked for, played by this build on these
+// assets.
+bool EvaluateWith(const TuneOptions& o, const fs::path& assetsDir,
+                  const std::vector<fs::path>& files,
+                  const std::vector<std::pair<int, LevelObject>>& trial,
+                  const std::vector<int>& active, const std::string& skill, int round,
+                  std::vector<DuelOutcome>& out, std::string& error) {
+    const fs::path run = fs::absolute(fs::path(o.outDir) / "rounds" / std::to_string(round));
+    const fs::path shards = run / "shards";
+    std::error_code ec;
+    fs::remove_all(run, ec);
+    fs::create_directories(shards, ec);
+    if (ec) {
+        error = shards.string() + ": cannot make the folder: " + ec.message();
+        return false;
+    }
+    if (!WriteTunedAssets(assetsDir, run / "assets", files, trial, {}, error)) return false;
+    std::string levels;
+    for (int level : active) levels += (levels.empty() ? "" : ",") + std::to_string(level);
+    const std::string options =
+        fmt::format("--levels {} --duels {} --seed {} --bot-skill {} --max-seconds {}", levels,
+                    o.duels, o.seed, skill, o.maxSeconds);
+    ::setenv("PD_TUNE_RUN", run.c_str(), 1);
+    ::setenv("PD_TUNE_ASSETS", (run / "assets").c_str(), 1);
+    ::setenv("PD_TUNE_OPTIONS", options.c_str(), 1);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const int status = std::system(o.evaluateWith.c_str());
+    if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        error = fmt::format("--evaluate-with: round {}: the command {}", round,
+                            status != -1 && WIFEXITED(status)
+                                ? "exited " + std::to_string(WEXITSTATUS(status))
+                                : std::string("did not end normally"));
+        return false;
+    }
+    std::vector<std::string> paths;
+    std::vector<ShardHeader> headers;
+    if (!ReadShardFolders({shards.string()}, paths, headers, out, error)) {
+        error = fmt::format("--evaluate-with: round {}: {}", round, error);
+        return false;
+    }
+    const ShardHeader& h = headers.front();
+    std::string wrong;
+    if (h.build != BuildFingerprint())
+        wrong = "played by another build of paintduel (" + h.build + ")";
+    else if (h.assets != AssetsFingerprint((run / "assets").string()))
+        wrong = "played other assets than " + (run / "assets").string();
+    else if (h.seed != o.seed || h.levels != active || h.duels != o.duels ||
+             h.skills != std::vector<std::string>{skill} || h.maxSeconds != o.maxSeconds ||
+             h.firstShotDelay != 0.0f)
+        wrong = "not the run of PD_TUNE_OPTIONS (" + options + ")";
+    if (!wrong.empty()) {
+        error = fmt::format("--evaluate-with: round {}: {}: {}", round, paths.front(), wrong);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -219,17 +323,24 @@ int RunTune(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
     for (int round = 1; round <= o.rounds; ++round) {
         std::vector<int> active;
+        std::vector<std::pair<int, LevelObject>> tried;
         BalanceAssets trial = assets;
         for (const GlideScaleSearch& s : searches) {
             if (s.done) continue;
             active.push_back(s.level);
-            trial.levels[static_cast<std::size_t>(s.level - 1)] = std::make_shared<LevelObject>(
+            tried.emplace_back(
+                s.level,
                 ScaledLevel(*assets.levels[static_cast<std::size_t>(s.level - 1)], s.next));
+            trial.levels[static_cast<std::size_t>(s.level - 1)] =
+                std::make_shared<LevelObject>(tried.back().second);
         }
         if (active.empty()) break;
         const std::vector<DuelSpec> plan = PlanDuels(active, 1, o.duels, o.seed);
         std::vector<DuelOutcome> out;
-        if (!RunDuels(trial, plan, {skill}, o.jobs, o.maxSeconds, nullptr, out, error))
+        if (o.evaluateWith.empty()
+                ? !RunDuels(trial, plan, {skill}, o.jobs, o.maxSeconds, nullptr, out, error)
+                : !EvaluateWith(o, assetsDir, files, tried, active, target.skill, round, out,
+                                error))
             return Fail(error, 1);
         played += plan.size();
         std::string line;
@@ -252,10 +363,7 @@ int RunTune(int argc, char** argv) {
 
     // The tuned assets: a copy of the folder with the levels' new files.
     const fs::path outAssets = fs::path(o.outDir) / "assets";
-    std::error_code ec;
-    fs::remove_all(outAssets, ec);
-    fs::copy(assetsDir, outAssets, fs::copy_options::recursive, ec);
-    if (ec) return Fail(outAssets.string() + ": cannot copy the assets: " + ec.message(), 1);
+    std::vector<std::pair<int, LevelObject>> tuned;
     std::string report =
         "level,target,scale,glide_mean_before_s,glide_mean_after_s,win_before,low_before,"
         "high_before,win_after,low_after,high_after,rounds,met\n";
@@ -281,19 +389,13 @@ int RunTune(int argc, char** argv) {
             x.index = static_cast<std::uint32_t>(i * static_cast<std::size_t>(o.duels) + d);
             final.push_back(x);
         }
-        const fs::path file = files[static_cast<std::size_t>(s.level - 1)];
-        std::ifstream in(file, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string rewritten;
-        if (!RewriteLevelFile(text.str(), after, rewritten, error))
-            return Fail(file.string() + ": " + error, 1);
-        std::vector<fs::path> targets{outAssets / "levels" / file.filename()};
-        if (o.writeShipped) targets.push_back(file);
-        for (const fs::path& t : targets)
-            if (!engine::WriteFileAtomic(t, rewritten))
-                return Fail(t.string() + ": cannot write: " + std::strerror(errno), 1);
+        tuned.emplace_back(s.level, after);
     }
+    if (!WriteTunedAssets(
+            assetsDir, outAssets, files, tuned,
+            o.writeShipped ? std::vector<fs::path>{assetsDir / "levels"} : std::vector<fs::path>{},
+            error))
+        return Fail(error, 1);
     if (!engine::WriteFileAtomic(fs::path(o.outDir) / "tune.csv", report))
         return Fail(o.outDir + "/tune.csv: cannot write: " + std::strerror(errno), 1);
     const std::vector<BalanceRow> rows = Summarise(final, {target.skill}, o.levels);
@@ -316,8 +418,10 @@ int RunTune(int argc, char** argv) {
                     fmt::format("[{:.1f}, {:.1f}]", 100 * a.low, 100 * a.high).c_str(),
                     s.tried.size(), s.Holds(best, o.duels) ? "met" : "MISSED");
     }
-    std::printf("\n%zu duels in %.1f s with %d jobs; wrote %s/tune.csv, the tuned assets in %s%s\n",
-                played, seconds, o.jobs, o.outDir.c_str(), outAssets.string().c_str(),
-                o.writeShipped ? (" and the level files of " + assetsDir.string()).c_str() : "");
+    std::printf(
+        "\n%zu duels in %.1f s %s; wrote %s/tune.csv, the tuned assets in %s%s\n", played, seconds,
+        o.evaluateWith.empty() ? fmt::format("with {} jobs", o.jobs).c_str() : "by --evaluate-with",
+        o.outDir.c_str(), outAssets.string().c_str(),
+        o.writeShipped ? (" and the level files of " + assetsDir.string()).c_str() : "");
     return allMet ? 0 : 3;
 }

@@ -4,7 +4,7 @@
 //
 //   paintduel tune --target casual:78-35 --levels 2-8 --duels 1000 --seed 5
 //                  --out DIR [--assets DIR] [--jobs J] [--rounds 12]
-//                  [--write-shipped]
+//                  [--write-shipped] [--evaluate-with CMD]
 //
 // The one parameter fitted per level is the scale of its aim glides: every
 // `aimAnimations[].duration` times the same factor, rounded to 0.01 s, so
@@ -33,6 +33,13 @@
 // interval before and after, rounds, met), and the last evaluation's
 // balance.csv, duels.csv and balance.png with the target band. The shipped
 // level files are rewritten only with --write-shipped.
+//
+// With --evaluate-with CMD each round's duels are played by the shell
+// command CMD as the shards of a balance run (BalanceShard.h), on a cluster
+// for instance: the tune writes the round's assets to DIR/rounds/R/assets,
+// runs CMD with PD_TUNE_RUN, PD_TUNE_ASSETS and PD_TUNE_OPTIONS set, and
+// reads the shards it left in PD_TUNE_RUN/shards; the fit is the one the
+// tune finds playing them itself.
 
 #include <string>
 #include <vector>

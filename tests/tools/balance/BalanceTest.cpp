@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -938,6 +940,69 @@ TEST(BalanceTuneTest, WritesTunedAssetsAndAReportButNotTheShippedFiles) {
     for (const char* name : {"balance.csv", "duels.csv", "balance.png"})
         EXPECT_TRUE(fs::is_regular_file(dir / "out" / name)) << name;
     EXPECT_NE(printed.find("tune: casual:97-97"), std::string::npos) << printed;
+    fs::remove_all(dir);
+}
+
+// `paintduel tune ARGS...` run by the program itself, as a designer runs it:
+// its exit code, with what it wrote to standard error in `said`.
+int TuneProgram(const std::string& args, const fs::path& dir, std::string& said) {
+    const fs::path err = dir / "said.txt";
+    const int status = std::system((std::string(PAINTDUEL_BINARY) + " tune " + args + " >" +
+                                    (dir / "printed.txt").string() + " 2>" + err.string())
+                                       .c_str());
+    said = ReadAll(err);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(BalanceTuneTest, AnEvaluationSpreadOverShardsGivesTheFitOfOneRun) {
+    const fs::path dir = TempDir("tune-shards");
+    const std::string run =
+        "--target casual:99-99 --levels 2-3 --duels 10 --rounds 2 --seed 3 "
+        "--jobs 2 --assets " +
+        kAssets + " --out ";
+    // Three shards played one after another, each by its own process.
+    auto shards = [](const std::string& options) {
+        return "--evaluate-with 'for k in 1 2 3; do " + std::string(PAINTDUEL_BINARY) +
+               " balance " + options +
+               " --assets \"$PD_TUNE_ASSETS\" --shard $k/3 --jobs 1 "
+               "--out \"$PD_TUNE_RUN/shards\" >/dev/null || exit 9; done'";
+    };
+    std::string said;
+    const int whole = TuneProgram(run + (dir / "whole").string(), dir, said);
+    ASSERT_TRUE(whole == 0 || whole == 3) << said;
+    EXPECT_NE(said.find("tune: round 2"), std::string::npos) << said;  // the fit moved
+    ASSERT_EQ(
+        TuneProgram(run + (dir / "sharded").string() + " " + shards("$PD_TUNE_OPTIONS"), dir, said),
+        whole)
+        << said;
+    for (const char* name : {"tune.csv", "balance.csv", "duels.csv", "assets/levels/02.json",
+                             "assets/levels/03.json"}) {
+        SCOPED_TRACE(name);
+        const std::string expected = ReadAll(dir / "whole" / name);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(ReadAll(dir / "sharded" / name), expected);
+    }
+    // Each round's assets and shards stay for a look; round 2 plays level 3's
+    // moved glides (60% of ten duels cannot hold 99%).
+    EXPECT_TRUE(
+        fs::is_regular_file(dir / "sharded" / "rounds" / "2" / "shards" / ShardFileName(3, 3)));
+    EXPECT_NE(ReadAll(dir / "sharded" / "rounds" / "2" / "assets" / "levels" / "03.json"),
+              ReadAll(fs::path(kAssets) / "levels" / "03.json"));
+
+    // Shards of another run than the round asked for, a failing command, and
+    // one that leaves no shards stop the tune with the round named.
+    struct Case {
+        std::string command, says;
+    };
+    for (const Case& c : {Case{shards("$(echo $PD_TUNE_OPTIONS | sed s/seed.3/seed\\ 9/)"),
+                               "not the run of PD_TUNE_OPTIONS"},
+                          Case{"--evaluate-with 'exit 4'", "round 1: the command exited 4"},
+                          Case{"--evaluate-with true", "holds no shard file"}}) {
+        SCOPED_TRACE(c.command);
+        EXPECT_EQ(TuneProgram(run + (dir / "bad").string() + " " + c.command, dir, said), 1);
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        EXPECT_FALSE(fs::exists(dir / "bad" / "tune.csv"));
+    }
     fs::remove_all(dir);
 }
 
