@@ -884,12 +884,13 @@ TEST(BalanceTuneTest, SearchBracketsThenBisectsToTheTarget) {
     };
     for (const Case& c : {Case{0.9, true}, Case{0.05, false}, Case{0.4, true}}) {
         SCOPED_TRACE(c.target);
-        GlideScaleSearch s;
+        LevelSearch s;
         s.target = c.target;
+        s.maxScale = 4.0;  // wide enough for every target here
         std::vector<double> played;
         for (int round = 0; round < 20 && !s.done; ++round) {
             played.push_back(s.next);
-            s.Learn(s.next, wins(s.next, 1000), {}, 1000);
+            s.Learn(wins(s.next, 1000), {}, 1000);
         }
         ASSERT_TRUE(s.done);
         EXPECT_TRUE(s.Holds(s.Best(1000), 1000));
@@ -899,13 +900,81 @@ TEST(BalanceTuneTest, SearchBracketsThenBisectsToTheTarget) {
         // The scale kept lies inside the bracket the search found.
         EXPECT_TRUE(s.below == 0.0 || s.Best(1000).scale >= s.below);
         EXPECT_TRUE(s.above == 0.0 || s.Best(1000).scale <= s.above);
+        EXPECT_FALSE(s.gating);
     }
     // The authored glides already on target: one round, nothing moved.
-    GlideScaleSearch s;
+    LevelSearch s;
     s.target = 0.5;
-    s.Learn(1.0, 500, {}, 1000);
+    s.Learn(500, {}, 1000);
     EXPECT_TRUE(s.done);
     EXPECT_EQ(s.Best(1000).scale, 1.0);
+}
+
+TEST(BalanceTuneTest, TheGateChanceTakesOverWhereTheGlidesReachTheirBound) {
+    // A made-up level: the bot wins more with slower glides and fewer gate shots.
+    auto wins = [](double scale, int chance) {
+        const double x = 4.0 * std::log(scale / 1.7) - (chance - 50) / 15.0;
+        return static_cast<int>(std::lround(1000.0 / (1.0 + std::exp(-x))));
+    };
+    struct Case {
+        double target;
+        bool gating;   // the glides alone cannot reach it within 0.5-2
+        double scale;  // the glides kept: a bound when gating
+        bool met;
+    };
+    for (const Case& c : {Case{0.4, false, 0.0, true}, Case{0.9, true, 2.0, true},
+                          Case{0.001, true, 0.5, true}, Case{0.995, true, 2.0, false}}) {
+        SCOPED_TRACE(c.target);
+        LevelSearch s;
+        s.target = c.target;
+        s.nextChance = 50;  // as authored
+        std::vector<LevelSearch::Tried> played;
+        for (int round = 0; round < 30 && !s.done; ++round) {
+            for (const LevelSearch::Tried& t : played)  // nothing is played twice
+                EXPECT_FALSE(t.scale == s.next && t.chance == s.nextChance) << round;
+            played.push_back({s.next, s.nextChance, 0, {}});
+            EXPECT_TRUE(s.next >= 0.5 && s.next <= 2.0 && s.nextChance >= 0 && s.nextChance <= 100);
+            s.Learn(wins(s.next, s.nextChance), {}, 1000);
+        }
+        ASSERT_TRUE(s.done);
+        EXPECT_LE(s.tried.size(), 12u);  // the default --rounds
+        EXPECT_EQ(s.gating, c.gating);
+        EXPECT_EQ(s.Holds(s.Best(1000), 1000), c.met);
+        EXPECT_EQ(s.Best(1000).scale, c.gating ? c.scale : s.Best(1000).scale);
+        EXPECT_EQ(s.Best(1000).chance == 50, !c.gating);
+    }
+    // Missed at both bounds: the chance went all the way to 0.
+    LevelSearch s;
+    s.target = 0.995;
+    s.nextChance = 50;
+    while (!s.done) s.Learn(wins(s.next, s.nextChance), {}, 1000);
+    EXPECT_EQ(s.Best(1000).chance, 0);
+    // A gate chance authored at the bound it would have to pass: nothing to search.
+    LevelSearch atBound;
+    atBound.target = 0.995;
+    atBound.nextChance = 0;
+    atBound.maxScale = 1.0;
+    atBound.Learn(wins(1.0, 0), {}, 1000);
+    EXPECT_TRUE(atBound.done && atBound.gating);
+    EXPECT_EQ(atBound.tried.size(), 1u);
+}
+
+TEST(BalanceTuneTest, GateChanceIsWrittenInWholePercents) {
+    const std::string original = ReadAll(fs::path(kAssets) / "levels" / "02.json");
+    LevelObject level;
+    std::string error, text;
+    ASSERT_TRUE(LevelLoader::Parse(original, "02.json", level, error)) << error;
+    ASSERT_TRUE(RewriteLevelFile(original, WithGateChance(level, 7), text, error)) << error;
+    EXPECT_NE(text.find("\"aiMultiplierChance\": 7,"), std::string::npos) << text;
+    LevelObject back;
+    ASSERT_TRUE(LevelLoader::Parse(text, "02.json", back, error)) << error;
+    EXPECT_EQ(back.aiMultiplierChance, 7.0f);
+    EXPECT_EQ(back.aimAnimations[1].Duration(), level.aimAnimations[1].Duration());
+    // A file without a chance gains one only when it moves off the default.
+    const std::string bare = R"({"aimAnimations": [{"duration": 1.5, "easeType": "Linear"}]})";
+    ASSERT_TRUE(LevelLoader::Parse(bare, "bare.json", level, error)) << error;
+    ASSERT_TRUE(RewriteLevelFile(bare, level, text, error)) << error;
+    EXPECT_EQ(text.find("aiMultiplierChance"), std::string::npos) << text;
 }
 
 TEST(BalanceTuneTest, WritesTunedAssetsAndAReportButNotTheShippedFiles) {
