@@ -959,6 +959,30 @@ TEST(BalanceTuneTest, TheGateChanceTakesOverWhereTheGlidesReachTheirBound) {
     EXPECT_EQ(atBound.tried.size(), 1u);
 }
 
+TEST(BalanceTuneTest, BoundsOfTheSearchAreCheckedWithOneLineErrors) {
+    struct Case {
+        std::string option, value, says;
+    };
+    for (const Case& c :
+         {Case{"--scale-range", "2-0.5", "--scale-range: expected LO-HI"},
+          Case{"--scale-range", "1.2-2", "--scale-range: expected LO in (0, 1]"},
+          Case{"--scale-range", "x", "--scale-range: expected LO-HI"},
+          Case{"--gate-range", "0-150", "--gate-range: expected whole percents"},
+          Case{"--gate-range", "2.5-40", "--gate-range: expected whole percents"}}) {
+        SCOPED_TRACE(c.value);
+        std::vector<std::string> args{
+            "tune",   "--target", "casual:80-40", "--out", "/nonexistent/never-made",
+            c.option, c.value};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(RunTune(static_cast<int>(argv.size()), argv.data()), 2);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
+}
+
 TEST(BalanceTuneTest, GateChanceIsWrittenInWholePercents) {
     const std::string original = ReadAll(fs::path(kAssets) / "levels" / "02.json");
     LevelObject level;
