@@ -39,10 +39,10 @@
 // rate came closest and is reported as missed.
 //
 // Writes DIR/assets (a copy of the assets with the tuned level files), and
-// into DIR: tune.csv (per level: target, scale, mean glide and rate with its
-// interval before and after, rounds, met), and the last evaluation's
-// balance.csv, duels.csv and balance.png with the target band. The shipped
-// level files are rewritten only with --write-shipped.
+// into DIR: tune.csv (per level: target, scale, mean glide, gate chance and
+// rate with its interval before and after, rounds, met), and the last
+// evaluation's balance.csv, duels.csv and balance.png with the target band.
+// The shipped level files are rewritten only with --write-shipped.
 //
 // With --evaluate-with CMD each round's duels are played by the shell
 // command CMD as the shards of a balance run (BalanceShard.h), on a cluster
