@@ -279,6 +279,39 @@ bool CombineShards(const std::vector<std::string>& paths, const std::vector<Shar
     return true;
 }
 
+bool ReadShardFolders(const std::vector<std::string>& dirs, std::vector<std::string>& paths,
+                      std::vector<ShardHeader>& headers, std::vector<DuelOutcome>& outcomes,
+                      std::string& error) {
+    paths.clear();
+    outcomes.clear();
+    for (const std::string& dir : dirs) {
+        std::error_code ec;
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(dir, ec)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("shard-", 0) == 0 && entry.path().extension() == ".txt")
+                found.push_back(entry.path().string());
+        }
+        if (ec) {
+            error = dir + ": cannot read the folder: " + ec.message();
+            return false;
+        }
+        if (found.empty()) {
+            error = dir + ": holds no shard file (shard-K-of-N.txt)";
+            return false;
+        }
+        std::sort(found.begin(), found.end());
+        paths.insert(paths.end(), found.begin(), found.end());
+    }
+    headers.assign(paths.size(), ShardHeader{});
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        std::vector<DuelOutcome> part;
+        if (!ReadShard(paths[i], headers[i], part, error)) return false;
+        outcomes.insert(outcomes.end(), part.begin(), part.end());
+    }
+    return CombineShards(paths, headers, outcomes, error);
+}
+
 int RunBalanceMerge(int argc, char** argv) {
     auto fail = [](const std::string& message, int code) {
         std::fprintf(stderr, "paintduel balance merge: %s\n", engine::OneLine(message).c_str());
@@ -309,28 +342,10 @@ int RunBalanceMerge(int argc, char** argv) {
     if (outDir.empty()) outDir = dirs.front();
 
     std::vector<std::string> paths;
-    for (const std::string& dir : dirs) {
-        std::error_code ec;
-        std::vector<std::string> found;
-        for (const auto& entry : fs::directory_iterator(dir, ec)) {
-            const std::string name = entry.path().filename().string();
-            if (name.rfind("shard-", 0) == 0 && entry.path().extension() == ".txt")
-                found.push_back(entry.path().string());
-        }
-        if (ec) return fail(dir + ": cannot read the folder: " + ec.message(), 2);
-        if (found.empty()) return fail(dir + ": holds no shard file (shard-K-of-N.txt)", 2);
-        std::sort(found.begin(), found.end());
-        paths.insert(paths.end(), found.begin(), found.end());
-    }
-    std::vector<ShardHeader> headers(paths.size());
+    std::vector<ShardHeader> headers;
     std::vector<DuelOutcome> outcomes;
     std::string error;
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        std::vector<DuelOutcome> part;
-        if (!ReadShard(paths[i], headers[i], part, error)) return fail(error, 2);
-        outcomes.insert(outcomes.end(), part.begin(), part.end());
-    }
-    if (!CombineShards(paths, headers, outcomes, error)) return fail(error, 2);
+    if (!ReadShardFolders(dirs, paths, headers, outcomes, error)) return fail(error, 2);
     // This program must be the one that played them: the chart and the
     // table are its own, and a shard's build says which program it was.
     if (headers.front().build != BuildFingerprint())

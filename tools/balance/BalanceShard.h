@@ -62,6 +62,12 @@ std::string ShardFileName(int shard, int shards);
 bool CombineShards(const std::vector<std::string>& paths, const std::vector<ShardHeader>& headers,
                    std::vector<DuelOutcome>& outcomes, std::string& error);
 
+// Reads every shard file of `dirs` (each must hold at least one) and combines
+// them as above; `paths` names the files read, in the order of `headers`.
+bool ReadShardFolders(const std::vector<std::string>& dirs, std::vector<std::string>& paths,
+                      std::vector<ShardHeader>& headers, std::vector<DuelOutcome>& outcomes,
+                      std::string& error);
+
 // `paintduel balance merge DIR... [--out DIR]` (argv[0] is "merge"): returns
 // the exit code (0 done, 2 bad or unmatched shards, 1 an output file).
 int RunBalanceMerge(int argc, char** argv);

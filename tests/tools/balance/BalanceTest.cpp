@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -882,12 +884,13 @@ TEST(BalanceTuneTest, SearchBracketsThenBisectsToTheTarget) {
     };
     for (const Case& c : {Case{0.9, true}, Case{0.05, false}, Case{0.4, true}}) {
         SCOPED_TRACE(c.target);
-        GlideScaleSearch s;
+        LevelSearch s;
         s.target = c.target;
+        s.maxScale = 4.0;  // wide enough for every target here
         std::vector<double> played;
         for (int round = 0; round < 20 && !s.done; ++round) {
             played.push_back(s.next);
-            s.Learn(s.next, wins(s.next, 1000), {}, 1000);
+            s.Learn(wins(s.next, 1000), {}, 1000);
         }
         ASSERT_TRUE(s.done);
         EXPECT_TRUE(s.Holds(s.Best(1000), 1000));
@@ -897,13 +900,105 @@ TEST(BalanceTuneTest, SearchBracketsThenBisectsToTheTarget) {
         // The scale kept lies inside the bracket the search found.
         EXPECT_TRUE(s.below == 0.0 || s.Best(1000).scale >= s.below);
         EXPECT_TRUE(s.above == 0.0 || s.Best(1000).scale <= s.above);
+        EXPECT_FALSE(s.gating);
     }
     // The authored glides already on target: one round, nothing moved.
-    GlideScaleSearch s;
+    LevelSearch s;
     s.target = 0.5;
-    s.Learn(1.0, 500, {}, 1000);
+    s.Learn(500, {}, 1000);
     EXPECT_TRUE(s.done);
     EXPECT_EQ(s.Best(1000).scale, 1.0);
+}
+
+TEST(BalanceTuneTest, TheGateChanceTakesOverWhereTheGlidesReachTheirBound) {
+    // A made-up level: the bot wins more with slower glides and fewer gate shots.
+    auto wins = [](double scale, int chance) {
+        const double x = 4.0 * std::log(scale / 1.7) - (chance - 50) / 15.0;
+        return static_cast<int>(std::lround(1000.0 / (1.0 + std::exp(-x))));
+    };
+    struct Case {
+        double target;
+        bool gating;   // the glides alone cannot reach it within 0.5-2
+        double scale;  // the glides kept: a bound when gating
+        bool met;
+    };
+    for (const Case& c : {Case{0.4, false, 0.0, true}, Case{0.9, true, 2.0, true},
+                          Case{0.001, true, 0.5, true}, Case{0.995, true, 2.0, false}}) {
+        SCOPED_TRACE(c.target);
+        LevelSearch s;
+        s.target = c.target;
+        s.nextChance = 50;  // as authored
+        std::vector<LevelSearch::Tried> played;
+        for (int round = 0; round < 30 && !s.done; ++round) {
+            for (const LevelSearch::Tried& t : played)  // nothing is played twice
+                EXPECT_FALSE(t.scale == s.next && t.chance == s.nextChance) << round;
+            played.push_back({s.next, s.nextChance, 0, {}});
+            EXPECT_TRUE(s.next >= 0.5 && s.next <= 2.0 && s.nextChance >= 0 && s.nextChance <= 100);
+            s.Learn(wins(s.next, s.nextChance), {}, 1000);
+        }
+        ASSERT_TRUE(s.done);
+        EXPECT_LE(s.tried.size(), 12u);  // the default --rounds
+        EXPECT_EQ(s.gating, c.gating);
+        EXPECT_EQ(s.Holds(s.Best(1000), 1000), c.met);
+        EXPECT_EQ(s.Best(1000).scale, c.gating ? c.scale : s.Best(1000).scale);
+        EXPECT_EQ(s.Best(1000).chance == 50, !c.gating);
+    }
+    // Missed at both bounds: the chance went all the way to 0.
+    LevelSearch s;
+    s.target = 0.995;
+    s.nextChance = 50;
+    while (!s.done) s.Learn(wins(s.next, s.nextChance), {}, 1000);
+    EXPECT_EQ(s.Best(1000).chance, 0);
+    // A gate chance authored at the bound it would have to pass: nothing to search.
+    LevelSearch atBound;
+    atBound.target = 0.995;
+    atBound.nextChance = 0;
+    atBound.maxScale = 1.0;
+    atBound.Learn(wins(1.0, 0), {}, 1000);
+    EXPECT_TRUE(atBound.done && atBound.gating);
+    EXPECT_EQ(atBound.tried.size(), 1u);
+}
+
+TEST(BalanceTuneTest, BoundsOfTheSearchAreCheckedWithOneLineErrors) {
+    struct Case {
+        std::string option, value, says;
+    };
+    for (const Case& c :
+         {Case{"--scale-range", "2-0.5", "--scale-range: expected LO-HI"},
+          Case{"--scale-range", "1.2-2", "--scale-range: expected LO in (0, 1]"},
+          Case{"--scale-range", "x", "--scale-range: expected LO-HI"},
+          Case{"--gate-range", "0-150", "--gate-range: expected whole percents"},
+          Case{"--gate-range", "2.5-40", "--gate-range: expected whole percents"}}) {
+        SCOPED_TRACE(c.value);
+        std::vector<std::string> args{
+            "tune",   "--target", "casual:80-40", "--out", "/nonexistent/never-made",
+            c.option, c.value};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(RunTune(static_cast<int>(argv.size()), argv.data()), 2);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
+}
+
+TEST(BalanceTuneTest, GateChanceIsWrittenInWholePercents) {
+    const std::string original = ReadAll(fs::path(kAssets) / "levels" / "02.json");
+    LevelObject level;
+    std::string error, text;
+    ASSERT_TRUE(LevelLoader::Parse(original, "02.json", level, error)) << error;
+    ASSERT_TRUE(RewriteLevelFile(original, WithGateChance(level, 7), text, error)) << error;
+    EXPECT_NE(text.find("\"aiMultiplierChance\": 7,"), std::string::npos) << text;
+    LevelObject back;
+    ASSERT_TRUE(LevelLoader::Parse(text, "02.json", back, error)) << error;
+    EXPECT_EQ(back.aiMultiplierChance, 7.0f);
+    EXPECT_EQ(back.aimAnimations[1].Duration(), level.aimAnimations[1].Duration());
+    // A file without a chance gains one only when it moves off the default.
+    const std::string bare = R"({"aimAnimations": [{"duration": 1.5, "easeType": "Linear"}]})";
+    ASSERT_TRUE(LevelLoader::Parse(bare, "bare.json", level, error)) << error;
+    ASSERT_TRUE(RewriteLevelFile(bare, level, text, error)) << error;
+    EXPECT_EQ(text.find("aiMultiplierChance"), std::string::npos) << text;
 }
 
 TEST(BalanceTuneTest, WritesTunedAssetsAndAReportButNotTheShippedFiles) {
@@ -938,6 +1033,69 @@ TEST(BalanceTuneTest, WritesTunedAssetsAndAReportButNotTheShippedFiles) {
     for (const char* name : {"balance.csv", "duels.csv", "balance.png"})
         EXPECT_TRUE(fs::is_regular_file(dir / "out" / name)) << name;
     EXPECT_NE(printed.find("tune: casual:97-97"), std::string::npos) << printed;
+    fs::remove_all(dir);
+}
+
+// `paintduel tune ARGS...` run by the program itself, as a designer runs it:
+// its exit code, with what it wrote to standard error in `said`.
+int TuneProgram(const std::string& args, const fs::path& dir, std::string& said) {
+    const fs::path err = dir / "said.txt";
+    const int status = std::system((std::string(PAINTDUEL_BINARY) + " tune " + args + " >" +
+                                    (dir / "printed.txt").string() + " 2>" + err.string())
+                                       .c_str());
+    said = ReadAll(err);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(BalanceTuneTest, AnEvaluationSpreadOverShardsGivesTheFitOfOneRun) {
+    const fs::path dir = TempDir("tune-shards");
+    const std::string run =
+        "--target casual:99-99 --levels 2-3 --duels 10 --rounds 2 --seed 3 "
+        "--jobs 2 --assets " +
+        kAssets + " --out ";
+    // Three shards played one after another, each by its own process.
+    auto shards = [](const std::string& options) {
+        return "--evaluate-with 'for k in 1 2 3; do " + std::string(PAINTDUEL_BINARY) +
+               " balance " + options +
+               " --assets \"$PD_TUNE_ASSETS\" --shard $k/3 --jobs 1 "
+               "--out \"$PD_TUNE_RUN/shards\" >/dev/null || exit 9; done'";
+    };
+    std::string said;
+    const int whole = TuneProgram(run + (dir / "whole").string(), dir, said);
+    ASSERT_TRUE(whole == 0 || whole == 3) << said;
+    EXPECT_NE(said.find("tune: round 2"), std::string::npos) << said;  // the fit moved
+    ASSERT_EQ(
+        TuneProgram(run + (dir / "sharded").string() + " " + shards("$PD_TUNE_OPTIONS"), dir, said),
+        whole)
+        << said;
+    for (const char* name : {"tune.csv", "balance.csv", "duels.csv", "assets/levels/02.json",
+                             "assets/levels/03.json"}) {
+        SCOPED_TRACE(name);
+        const std::string expected = ReadAll(dir / "whole" / name);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(ReadAll(dir / "sharded" / name), expected);
+    }
+    // Each round's assets and shards stay for a look; round 2 plays level 3's
+    // moved glides (60% of ten duels cannot hold 99%).
+    EXPECT_TRUE(
+        fs::is_regular_file(dir / "sharded" / "rounds" / "2" / "shards" / ShardFileName(3, 3)));
+    EXPECT_NE(ReadAll(dir / "sharded" / "rounds" / "2" / "assets" / "levels" / "03.json"),
+              ReadAll(fs::path(kAssets) / "levels" / "03.json"));
+
+    // Shards of another run than the round asked for, a failing command, and
+    // one that leaves no shards stop the tune with the round named.
+    struct Case {
+        std::string command, says;
+    };
+    for (const Case& c : {Case{shards("$(echo $PD_TUNE_OPTIONS | sed s/seed.3/seed\\ 9/)"),
+                               "not the run of PD_TUNE_OPTIONS"},
+                          Case{"--evaluate-with 'exit 4'", "round 1: the command exited 4"},
+                          Case{"--evaluate-with true", "holds no shard file"}}) {
+        SCOPED_TRACE(c.command);
+        EXPECT_EQ(TuneProgram(run + (dir / "bad").string() + " " + c.command, dir, said), 1);
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        EXPECT_FALSE(fs::exists(dir / "bad" / "tune.csv"));
+    }
     fs::remove_all(dir);
 }
 
