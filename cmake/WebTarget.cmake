@@ -4,9 +4,9 @@
 set(PAINTDUEL_WEB_OUT ${CMAKE_SOURCE_DIR}/build/web CACHE PATH "Where the page and its files go")
 set(_font /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
 # The font cut down to the glyphs the game's texts can use in English,
-# Spanish, German, Brazilian Portuguese and Russian (Basic Latin, Latin-1,
+# Spanish, German, Brazilian Portuguese and Russian (Basic Latin, Latin-1 and Latin Extended-A as the glyph atlas asks,
 # Cyrillic, general punctuation, the euro and minus signs), kerning kept,
-# hinting dropped (stb_truetype does not use it): 26 KB of 705. It is
+# hinting dropped (stb_truetype does not use it): a few tens of KB of 705. It is
 # preloaded at the desktop font's path, where the game looks.
 set(_font_subset ${CMAKE_BINARY_DIR}/DejaVuSans-Bold-subset.ttf)
 find_program(PAINTDUEL_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
@@ -17,7 +17,7 @@ if(NOT _fonttools EQUAL 0)
 endif()
 add_custom_command(OUTPUT ${_font_subset}
   COMMAND ${PAINTDUEL_PYTHON} -m fontTools.subset ${_font}
-          "--unicodes=U+0020-007E,U+00A0-00FF,U+0400-045F,U+2010-2027,U+2030-203A,U+20AC,U+2122,U+2212"
+          "--unicodes=U+0020-007E,U+00A0-017F,U+0400-045F,U+2010-2027,U+2030-203A,U+20AC,U+2122,U+2212"
           --layout-features=kern --no-hinting --drop-tables+=FFTM --output-file=${_font_subset}
   DEPENDS ${_font}
   COMMENT "Subsetting the font for the browser build")
