@@ -175,46 +175,11 @@ float SegmentBoxClosest(const Vec3& p0, const Vec3& p1, const Vec3& h, float& tO
     return best;
 }
 
-bool CapsuleBox(const Shape& a, const Shape& b, ContactResult* out) {
-    const glm::mat3 toLocal = glm::transpose(b.axes);
-    const Vec3 p0 = toLocal * (a.segmentA() - b.center);
-    const Vec3 p1 = toLocal * (a.segmentB() - b.center);
+// The deepest contact of a capsule whose core segment p0-p1 (in the box's
+// frame) enters box b.
+void CoreInBoxContact(const Shape& a, const Shape& b, const Vec3& p0, const Vec3& p1,
+                      ContactResult& out) {
     const Vec3 h = b.halfExtents;
-    {
-        // The gaps between the box and the core's bounds, per box axis, give
-        // a lower bound of the distance: far beyond the radius settles it.
-        // The margin covers the rounding of the search below, so that a
-        // grazing pair is left to it.
-        const Vec3 lo = glm::min(p0, p1), hi = glm::max(p0, p1);
-        const Vec3 gap = glm::max(glm::max(lo - h, -h - hi), Vec3(0.0f));
-        if (glm::dot(gap, gap) > a.radius * a.radius * 1.001f + 1e-9f) return false;
-    }
-    if (!out) {
-        // Yes or no only: an end of the core within the radius settles it.
-        // The ends are computed as the closest-point search below computes
-        // them, so the answer is the same.
-        const float r2 = a.radius * a.radius;
-        for (const Vec3& end : {p0, p0 + (p1 - p0)}) {
-            const Vec3 e = end - glm::clamp(end, -h, h);
-            if (glm::dot(e, e) <= r2) return true;
-        }
-    }
-    float t = 0.0f;
-    Vec3 q(0.0f);
-    const float dist2 = SegmentBoxClosest(p0, p1, h, t, q);
-    if (dist2 > 1e-10f) {
-        if (dist2 > a.radius * a.radius) return false;
-        if (out) {
-            const float dist = std::sqrt(dist2);
-            const Vec3 onSeg = p0 + (p1 - p0) * t;
-            out->normal = b.axes * ((onSeg - q) / dist);
-            out->separation = dist - a.radius;
-            out->pointOnB = b.center + b.axes * q;
-        }
-        return true;
-    }
-    if (!out) return true;
-
     // The core segment enters the box: the shallowest way out, over the axes
     // that separate a segment from a box (the box faces and the segment
     // direction crossed with the box edges), all in the box's frame.
@@ -280,9 +245,52 @@ bool CapsuleBox(const Shape& a, const Shape& b, ContactResult* out) {
     const float total = bestDepth + a.radius;
     const Vec3 n = b.axes * bestNormal;
     const Vec3 onA = b.center + b.axes * deepest - n * a.radius;
-    out->normal = n;
-    out->separation = -total;
-    out->pointOnB = onA + n * total;
+    out.normal = n;
+    out.separation = -total;
+    out.pointOnB = onA + n * total;
+}
+
+bool CapsuleBox(const Shape& a, const Shape& b, ContactResult* out) {
+    const glm::mat3 toLocal = glm::transpose(b.axes);
+    const Vec3 p0 = toLocal * (a.segmentA() - b.center);
+    const Vec3 p1 = toLocal * (a.segmentB() - b.center);
+    const Vec3 h = b.halfExtents;
+    {
+        // The gaps between the box and the core's bounds, per box axis, give
+        // a lower bound of the distance: far beyond the radius settles it.
+        // The margin covers the rounding of the search below, so that a
+        // grazing pair is left to it.
+        const Vec3 lo = glm::min(p0, p1), hi = glm::max(p0, p1);
+        const Vec3 gap = glm::max(glm::max(lo - h, -h - hi), Vec3(0.0f));
+        if (glm::dot(gap, gap) > a.radius * a.radius * 1.001f + 1e-9f) return false;
+    }
+    if (!out) {
+        // Yes or no only: an end of the core within the radius settles it.
+        // The ends are computed as the closest-point search below computes
+        // them, so the answer is the same.
+        const float r2 = a.radius * a.radius;
+        for (const Vec3& end : {p0, p0 + (p1 - p0)}) {
+            const Vec3 e = end - glm::clamp(end, -h, h);
+            if (glm::dot(e, e) <= r2) return true;
+        }
+    }
+    float t = 0.0f;
+    Vec3 q(0.0f);
+    const float dist2 = SegmentBoxClosest(p0, p1, h, t, q);
+    if (dist2 > 1e-10f) {
+        if (dist2 > a.radius * a.radius) return false;
+        if (out) {
+            const float dist = std::sqrt(dist2);
+            const Vec3 onSeg = p0 + (p1 - p0) * t;
+            out->normal = b.axes * ((onSeg - q) / dist);
+            out->separation = dist - a.radius;
+            out->pointOnB = b.center + b.axes * q;
+        }
+        return true;
+    }
+    if (!out) return true;
+
+    CoreInBoxContact(a, b, p0, p1, *out);
     return true;
 }
 
@@ -301,6 +309,64 @@ int ClipPolygon(const Vec3* in, int count, const Vec3& n, float offset, Vec3* ou
         }
     }
     return outCount;
+}
+
+// The deepest point of two boxes touching face to face: the incident face
+// of the one clipped against the reference face (`bestCode` 0..2 a face of
+// A, 3..5 of B) of the other, at depth `best` along `n` (from B towards A).
+void BoxFaceContact(const Shape& a, const Shape& b, const Vec3& n, float best, int bestCode,
+                    ContactResult& out) {
+    // Face contact: clip the incident face of the other box against the
+    // reference face's side planes and keep the deepest point.
+    const bool refIsA = bestCode < 3;
+    const Shape& ref = refIsA ? a : b;
+    const Shape& inc = refIsA ? b : a;
+    const int refAxis = refIsA ? bestCode : bestCode - 3;
+    const Vec3 refNormal = refIsA ? -n : n;  // outward, towards the incident box
+    const Vec3 refFace = ref.center + refNormal * ref.halfExtents[refAxis];
+
+    int incAxis = 0;
+    float most = -1.0f;
+    for (int k = 0; k < 3; ++k) {
+        const float d = std::fabs(glm::dot(inc.axes[k], refNormal));
+        if (d > most) most = d, incAxis = k;
+    }
+    const Vec3 incNormal =
+        glm::dot(inc.axes[incAxis], refNormal) > 0.0f ? -inc.axes[incAxis] : inc.axes[incAxis];
+    const Vec3 incCenter = inc.center + incNormal * inc.halfExtents[incAxis];
+    const int u = (incAxis + 1) % 3, v = (incAxis + 2) % 3;
+    const Vec3 eu = inc.axes[u] * inc.halfExtents[u], ev = inc.axes[v] * inc.halfExtents[v];
+    Vec3 polyA[16] = {incCenter + eu + ev, incCenter - eu + ev, incCenter - eu - ev,
+                      incCenter + eu - ev};
+    Vec3 polyB[16];
+    int count = 4;
+    const int su = (refAxis + 1) % 3, sv = (refAxis + 2) % 3;
+    const Vec3 planes[4] = {ref.axes[su], -ref.axes[su], ref.axes[sv], -ref.axes[sv]};
+    const float extents[4] = {ref.halfExtents[su], ref.halfExtents[su], ref.halfExtents[sv],
+                              ref.halfExtents[sv]};
+    Vec3* src = polyA;
+    Vec3* dst = polyB;
+    for (int p = 0; p < 4 && count > 0; ++p) {
+        const float offset = glm::dot(ref.center, planes[p]) + extents[p];
+        count = ClipPolygon(src, count, planes[p], offset, dst);
+        std::swap(src, dst);
+    }
+    float deepestDepth = -std::numeric_limits<float>::max();
+    Vec3 deepest = inc.center;
+    for (int k = 0; k < count; ++k) {
+        const float depth = glm::dot(refFace - src[k], refNormal);
+        if (depth > deepestDepth) deepestDepth = depth, deepest = src[k];
+    }
+    if (count == 0 || deepestDepth < 0.0f) {
+        // Numerically degenerate clip: fall back to the SAT depth at the
+        // incident face centre projected into the reference face.
+        deepestDepth = best;
+        deepest = incCenter;
+    }
+    out.separation = -deepestDepth;
+    // The incident point lies on the incident box; on B either directly, or
+    // moved out of B along the normal.
+    out.pointOnB = refIsA ? deepest : deepest + n * deepestDepth;
 }
 
 bool BoxBox(const Shape& a, const Shape& b, ContactResult* out) {
@@ -380,57 +446,7 @@ bool BoxBox(const Shape& a, const Shape& b, ContactResult* out) {
         return true;
     }
 
-    // Face contact: clip the incident face of the other box against the
-    // reference face's side planes and keep the deepest point.
-    const bool refIsA = bestCode < 3;
-    const Shape& ref = refIsA ? a : b;
-    const Shape& inc = refIsA ? b : a;
-    const int refAxis = refIsA ? bestCode : bestCode - 3;
-    const Vec3 refNormal = refIsA ? -n : n;  // outward, towards the incident box
-    const Vec3 refFace = ref.center + refNormal * ref.halfExtents[refAxis];
-
-    int incAxis = 0;
-    float most = -1.0f;
-    for (int k = 0; k < 3; ++k) {
-        const float d = std::fabs(glm::dot(inc.axes[k], refNormal));
-        if (d > most) most = d, incAxis = k;
-    }
-    const Vec3 incNormal =
-        glm::dot(inc.axes[incAxis], refNormal) > 0.0f ? -inc.axes[incAxis] : inc.axes[incAxis];
-    const Vec3 incCenter = inc.center + incNormal * inc.halfExtents[incAxis];
-    const int u = (incAxis + 1) % 3, v = (incAxis + 2) % 3;
-    const Vec3 eu = inc.axes[u] * inc.halfExtents[u], ev = inc.axes[v] * inc.halfExtents[v];
-    Vec3 polyA[16] = {incCenter + eu + ev, incCenter - eu + ev, incCenter - eu - ev,
-                      incCenter + eu - ev};
-    Vec3 polyB[16];
-    int count = 4;
-    const int su = (refAxis + 1) % 3, sv = (refAxis + 2) % 3;
-    const Vec3 planes[4] = {ref.axes[su], -ref.axes[su], ref.axes[sv], -ref.axes[sv]};
-    const float extents[4] = {ref.halfExtents[su], ref.halfExtents[su], ref.halfExtents[sv],
-                              ref.halfExtents[sv]};
-    Vec3* src = polyA;
-    Vec3* dst = polyB;
-    for (int p = 0; p < 4 && count > 0; ++p) {
-        const float offset = glm::dot(ref.center, planes[p]) + extents[p];
-        count = ClipPolygon(src, count, planes[p], offset, dst);
-        std::swap(src, dst);
-    }
-    float deepestDepth = -std::numeric_limits<float>::max();
-    Vec3 deepest = inc.center;
-    for (int k = 0; k < count; ++k) {
-        const float depth = glm::dot(refFace - src[k], refNormal);
-        if (depth > deepestDepth) deepestDepth = depth, deepest = src[k];
-    }
-    if (count == 0 || deepestDepth < 0.0f) {
-        // Numerically degenerate clip: fall back to the SAT depth at the
-        // incident face centre projected into the reference face.
-        deepestDepth = best;
-        deepest = incCenter;
-    }
-    out->separation = -deepestDepth;
-    // The incident point lies on the incident box; on B either directly, or
-    // moved out of B along the normal.
-    out->pointOnB = refIsA ? deepest : deepest + n * deepestDepth;
+    BoxFaceContact(a, b, n, best, bestCode, *out);
     return true;
 }
 
