@@ -45,7 +45,8 @@ bool SphereSphere(const Shape& a, const Shape& b, ContactResult* out) {
 // sum) is settled without the closest-point search. The margin covers that
 // search's rounding, so a grazing pair is always left to it and the answer
 // is the same as the search's.
-bool CoresApart(const Vec3& a0, const Vec3& a1, const Vec3& b0, const Vec3& b1, float reach) {
+[[gnu::always_inline]] inline bool CoresApart(const Vec3& a0, const Vec3& a1, const Vec3& b0,
+                                              const Vec3& b1, float reach) {
     const Vec3 gap =
         glm::max(glm::max(glm::min(a0, a1) - glm::max(b0, b1), glm::min(b0, b1) - glm::max(a0, a1)),
                  Vec3(0.0f));
@@ -56,7 +57,7 @@ bool CoresApart(const Vec3& a0, const Vec3& a1, const Vec3& b0, const Vec3& b1, 
 // than they are: centres well within `reach` settle a touch without the
 // closest-point search (pressed crowds: most candidates touch). The margin
 // covers that search's rounding, so the answer is the same as the search's.
-bool CentresWithin(const Vec3& a, const Vec3& b, float reach) {
+inline bool CentresWithin(const Vec3& a, const Vec3& b, float reach) {
     const Vec3 d = a - b;
     return glm::dot(d, d) < reach * reach * 0.999f - 1e-9f;
 }
