@@ -45,7 +45,8 @@ bool SphereSphere(const Shape& a, const Shape& b, ContactResult* out) {
 // sum) is settled without the closest-point search. The margin covers that
 // search's rounding, so a grazing pair is always left to it and the answer
 // is the same as the search's.
-bool CoresApart(const Vec3& a0, const Vec3& a1, const Vec3& b0, const Vec3& b1, float reach) {
+[[gnu::always_inline]] inline bool CoresApart(const Vec3& a0, const Vec3& a1, const Vec3& b0,
+                                              const Vec3& b1, float reach) {
     const Vec3 gap =
         glm::max(glm::max(glm::min(a0, a1) - glm::max(b0, b1), glm::min(b0, b1) - glm::max(a0, a1)),
                  Vec3(0.0f));
@@ -56,7 +57,7 @@ bool CoresApart(const Vec3& a0, const Vec3& a1, const Vec3& b0, const Vec3& b1, 
 // than they are: centres well within `reach` settle a touch without the
 // closest-point search (pressed crowds: most candidates touch). The margin
 // covers that search's rounding, so the answer is the same as the search's.
-bool CentresWithin(const Vec3& a, const Vec3& b, float reach) {
+inline bool CentresWithin(const Vec3& a, const Vec3& b, float reach) {
     const Vec3 d = a - b;
     return glm::dot(d, d) < reach * reach * 0.999f - 1e-9f;
 }
@@ -175,12 +176,14 @@ float SegmentBoxClosest(const Vec3& p0, const Vec3& p1, const Vec3& h, float& tO
     return best;
 }
 
-// The capsule's core segment enters the box (p0, p1 in the box's frame): the
-// shallowest way out, over the axes that separate a segment from a box (the
-// box faces and the segment direction crossed with the box edges).
+// The deepest contact of a capsule whose core segment p0-p1 (in the box's
+// frame) enters box b.
 void CoreInBoxContact(const Shape& a, const Shape& b, const Vec3& p0, const Vec3& p1,
                       ContactResult& out) {
     const Vec3 h = b.halfExtents;
+    // The core segment enters the box: the shallowest way out, over the axes
+    // that separate a segment from a box (the box faces and the segment
+    // direction crossed with the box edges), all in the box's frame.
     const Vec3 d = p1 - p0;
     const float dlen = glm::length(d);
     Vec3 axesToTry[6];
@@ -287,6 +290,7 @@ bool CapsuleBox(const Shape& a, const Shape& b, ContactResult* out) {
         return true;
     }
     if (!out) return true;
+
     CoreInBoxContact(a, b, p0, p1, *out);
     return true;
 }
@@ -308,98 +312,13 @@ int ClipPolygon(const Vec3* in, int count, const Vec3& n, float offset, Vec3* ou
     return outCount;
 }
 
-// The axis of least overlap of two boxes (separating axis test over the 15
-// axes); false when one of them separates the boxes.
-struct BoxAxis {
-    float depth = std::numeric_limits<float>::max();
-    int code = -1;      // 0..2 A face, 3..5 B face, 6..14 edge A_i x B_j
-    Vec3 normal{0.0f};  // from B towards A
-};
-
-bool LeastOverlap(const Shape& a, const Shape& b, BoxAxis& axis) {
-    const Vec3 T = a.center - b.center;
-    const Vec3& ha = a.halfExtents;
-    const Vec3& hb = b.halfExtents;
-    // R[i][j] = A_i . B_j
-    float R[3][3], absR[3][3];
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-            R[i][j] = glm::dot(a.axes[i], b.axes[j]);
-            absR[i][j] = std::fabs(R[i][j]);
-        }
-
-    float& best = axis.depth;
-    int& bestCode = axis.code;
-    Vec3& bestNormal = axis.normal;
-
-    for (int i = 0; i < 3; ++i) {
-        const float dist = glm::dot(T, a.axes[i]);
-        const float rb = hb.x * absR[i][0] + hb.y * absR[i][1] + hb.z * absR[i][2];
-        const float overlap = ha[i] + rb - std::fabs(dist);
-        if (overlap < 0.0f) return false;
-        if (overlap < best)
-            best = overlap, bestCode = i, bestNormal = dist < 0.0f ? -a.axes[i] : a.axes[i];
-    }
-    for (int j = 0; j < 3; ++j) {
-        const float dist = glm::dot(T, b.axes[j]);
-        const float ra = ha.x * absR[0][j] + ha.y * absR[1][j] + ha.z * absR[2][j];
-        const float overlap = ra + hb[j] - std::fabs(dist);
-        if (overlap < 0.0f) return false;
-        if (overlap < best)
-            best = overlap, bestCode = 3 + j, bestNormal = dist < 0.0f ? -b.axes[j] : b.axes[j];
-    }
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-            Vec3 L = glm::cross(a.axes[i], b.axes[j]);
-            const float len = glm::length(L);
-            if (len < 1e-5f) continue;  // parallel edges: covered by the face axes
-            L /= len;
-            float ra = 0.0f, rb = 0.0f;
-            for (int k = 0; k < 3; ++k) {
-                ra += ha[k] * std::fabs(glm::dot(a.axes[k], L));
-                rb += hb[k] * std::fabs(glm::dot(b.axes[k], L));
-            }
-            const float dist = glm::dot(T, L);
-            const float overlap = ra + rb - std::fabs(dist);
-            if (overlap < 0.0f) return false;
-            // The margin favours a face over an edge pair; between two edge
-            // pairs the shallower wins outright.
-            if (overlap < best && (bestCode >= 6 || overlap + kEdgeAxisMargin < best)) {
-                best = overlap;
-                bestCode = 6 + i * 3 + j;
-                bestNormal = dist < 0.0f ? -L : L;
-            }
-        }
-    return true;
-}
-
-// Edge against edge: the closest points of A's edge on the side facing B
-// and B's edge on the side facing A.
-void EdgeContact(const Shape& a, const Shape& b, const BoxAxis& axis, ContactResult& out) {
-    const Vec3& ha = a.halfExtents;
-    const Vec3& hb = b.halfExtents;
-    const Vec3 n = axis.normal;
-    const int bestCode = axis.code;
-    const int i = (bestCode - 6) / 3, j = (bestCode - 6) % 3;
-    Vec3 pa = a.center, pb = b.center;
-    for (int k = 0; k < 3; ++k) {
-        if (k != i) pa -= a.axes[k] * (glm::dot(a.axes[k], n) > 0.0f ? ha[k] : -ha[k]);
-        if (k != j) pb += b.axes[k] * (glm::dot(b.axes[k], n) > 0.0f ? hb[k] : -hb[k]);
-    }
-    float s, t;
-    Vec3 ca, cb;
-    Narrowphase::ClosestSegmentSegment(pa - a.axes[i] * ha[i], pa + a.axes[i] * ha[i],
-                                       pb - b.axes[j] * hb[j], pb + b.axes[j] * hb[j], s, t, ca,
-                                       cb);
-    out.pointOnB = cb;
-}
-
-// Face contact: clip the incident face of the other box against the
-// reference face's side planes and keep the deepest point.
-void FaceContact(const Shape& a, const Shape& b, const BoxAxis& axis, ContactResult& out) {
-    const Vec3 n = axis.normal;
-    const float best = axis.depth;
-    const int bestCode = axis.code;
+// The deepest point of two boxes touching face to face: the incident face
+// of the one clipped against the reference face (`bestCode` 0..2 a face of
+// A, 3..5 of B) of the other, at depth `best` along `n` (from B towards A).
+void BoxFaceContact(const Shape& a, const Shape& b, const Vec3& n, float best, int bestCode,
+                    ContactResult& out) {
+    // Face contact: clip the incident face of the other box against the
+    // reference face's side planes and keep the deepest point.
     const bool refIsA = bestCode < 3;
     const Shape& ref = refIsA ? a : b;
     const Shape& inc = refIsA ? b : a;
@@ -452,15 +371,83 @@ void FaceContact(const Shape& a, const Shape& b, const BoxAxis& axis, ContactRes
 }
 
 bool BoxBox(const Shape& a, const Shape& b, ContactResult* out) {
-    BoxAxis axis;
-    if (!LeastOverlap(a, b, axis)) return false;
+    const Vec3 T = a.center - b.center;
+    const Vec3& ha = a.halfExtents;
+    const Vec3& hb = b.halfExtents;
+    // R[i][j] = A_i . B_j
+    float R[3][3], absR[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            R[i][j] = glm::dot(a.axes[i], b.axes[j]);
+            absR[i][j] = std::fabs(R[i][j]);
+        }
+
+    float best = std::numeric_limits<float>::max();
+    int bestCode = -1;  // 0..2 A face, 3..5 B face, 6..14 edge A_i x B_j
+    Vec3 bestNormal(0.0f);
+
+    for (int i = 0; i < 3; ++i) {
+        const float dist = glm::dot(T, a.axes[i]);
+        const float rb = hb.x * absR[i][0] + hb.y * absR[i][1] + hb.z * absR[i][2];
+        const float overlap = ha[i] + rb - std::fabs(dist);
+        if (overlap < 0.0f) return false;
+        if (overlap < best)
+            best = overlap, bestCode = i, bestNormal = dist < 0.0f ? -a.axes[i] : a.axes[i];
+    }
+    for (int j = 0; j < 3; ++j) {
+        const float dist = glm::dot(T, b.axes[j]);
+        const float ra = ha.x * absR[0][j] + ha.y * absR[1][j] + ha.z * absR[2][j];
+        const float overlap = ra + hb[j] - std::fabs(dist);
+        if (overlap < 0.0f) return false;
+        if (overlap < best)
+            best = overlap, bestCode = 3 + j, bestNormal = dist < 0.0f ? -b.axes[j] : b.axes[j];
+    }
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            Vec3 L = glm::cross(a.axes[i], b.axes[j]);
+            const float len = glm::length(L);
+            if (len < 1e-5f) continue;  // parallel edges: covered by the face axes
+            L /= len;
+            float ra = 0.0f, rb = 0.0f;
+            for (int k = 0; k < 3; ++k) {
+                ra += ha[k] * std::fabs(glm::dot(a.axes[k], L));
+                rb += hb[k] * std::fabs(glm::dot(b.axes[k], L));
+            }
+            const float dist = glm::dot(T, L);
+            const float overlap = ra + rb - std::fabs(dist);
+            if (overlap < 0.0f) return false;
+            // The margin favours a face over an edge pair; between two edge
+            // pairs the shallower wins outright.
+            if (overlap < best && (bestCode >= 6 || overlap + kEdgeAxisMargin < best)) {
+                best = overlap;
+                bestCode = 6 + i * 3 + j;
+                bestNormal = dist < 0.0f ? -L : L;
+            }
+        }
     if (!out) return true;
-    out->normal = axis.normal;
-    out->separation = -axis.depth;
-    if (axis.code >= 6)
-        EdgeContact(a, b, axis, *out);
-    else
-        FaceContact(a, b, axis, *out);
+
+    const Vec3 n = bestNormal;  // from B towards A
+    out->normal = n;
+    out->separation = -best;
+
+    if (bestCode >= 6) {
+        const int i = (bestCode - 6) / 3, j = (bestCode - 6) % 3;
+        // A's edge on the side facing B, B's edge on the side facing A.
+        Vec3 pa = a.center, pb = b.center;
+        for (int k = 0; k < 3; ++k) {
+            if (k != i) pa -= a.axes[k] * (glm::dot(a.axes[k], n) > 0.0f ? ha[k] : -ha[k]);
+            if (k != j) pb += b.axes[k] * (glm::dot(b.axes[k], n) > 0.0f ? hb[k] : -hb[k]);
+        }
+        float s, t;
+        Vec3 ca, cb;
+        Narrowphase::ClosestSegmentSegment(pa - a.axes[i] * ha[i], pa + a.axes[i] * ha[i],
+                                           pb - b.axes[j] * hb[j], pb + b.axes[j] * hb[j], s, t, ca,
+                                           cb);
+        out->pointOnB = cb;
+        return true;
+    }
+
+    BoxFaceContact(a, b, n, best, bestCode, *out);
     return true;
 }
 
