@@ -39,6 +39,7 @@
 #include "flow/SharedVariables.h"
 #include "tools/balance/BalanceChart.h"
 #include "tools/balance/BalanceShard.h"
+#include "utility/Strings.h"
 
 namespace fs = std::filesystem;
 
@@ -131,6 +132,10 @@ bool LoadBalanceAssets(const std::string& assetsDir, BalanceAssets& out, std::st
     if (!assetsDir.empty()) engine::Paths::SetAssetsDir(assetsDir);
     fs::path arena = engine::Paths::AssetsDir() / "arena.json";
     if (!LoadArenaConfig(arena.string(), out.config, error)) return false;
+    // The panels' and hints' texts, as a headless run has them (in English:
+    // nobody reads them, and the duel does not depend on them).
+    if (!Strings::Load(engine::Paths::AssetsDir() / "strings", Strings::kEnglish, error))
+        return false;
     LevelLoader::Result levels = LevelLoader::LoadDefault();
     if (!levels.ok()) {
         error = levels.error;

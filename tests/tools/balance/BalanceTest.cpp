@@ -1047,6 +1047,21 @@ int TuneProgram(const std::string& args, const fs::path& dir, std::string& said)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+TEST(BalanceProgramTest, ARunSaysNothingIsAmiss) {
+    // The program's own process, which holds no texts before the run loads
+    // them: a duel's panels that found none would warn once per text.
+    const fs::path dir = TempDir("quiet");
+    const fs::path err = dir / "said.txt";
+    const int status =
+        std::system((std::string(PAINTDUEL_BINARY) + " balance --levels 1 --duels 2 --jobs 1 " +
+                     "--seed 3 --assets " + kAssets + " >/dev/null 2>" + err.string())
+                        .c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::string said = ReadAll(err);
+    EXPECT_EQ(said.find("warning"), std::string::npos) << said;
+    fs::remove_all(dir);
+}
+
 TEST(BalanceTuneTest, AnEvaluationSpreadOverShardsGivesTheFitOfOneRun) {
     const fs::path dir = TempDir("tune-shards");
     const std::string run =
