@@ -172,16 +172,13 @@ void SettingsPanel::Update() {
     if (shownStrings_ != Strings::revision()) Refresh();
 }
 
-SettingsPanel* BuildSettingsPanel(const Arena& arena, const Color& ink) {
-    if (!arena.canvas || !arena.tapToPlay) return nullptr;
-    GameObject& canvas = *arena.canvas;
-    engine::Transform* tapPanel = arena.tapToPlay->transform().parent();
-    if (!tapPanel) return nullptr;
+namespace {
 
-    // The gear: a ring on a dark disc in the top left corner of the
-    // tap-to-play screen, above its tap area.
-    engine::Image* gearDisc = Box("SettingsGear", tapPanel->gameObject(), Vec2(0, 1),
-                                  Vec2(130, -130), Vec2(170, 170), Color(0, 0, 0, 0.35f), true);
+// The gear: a ring on a dark disc in the top left corner of the tap-to-play
+// screen, above its tap area.
+engine::Button* BuildGear(GameObject& tapPanel) {
+    engine::Image* gearDisc = Box("SettingsGear", tapPanel, Vec2(0, 1), Vec2(130, -130),
+                                  Vec2(170, 170), Color(0, 0, 0, 0.35f), true);
     gearDisc->sprite = engine::Texture::Disc();
     auto* ring = Box("Ring", gearDisc->gameObject(), Vec2(0.5f), Vec2(0), Vec2(120, 120),
                      engine::Colors::White);
@@ -194,8 +191,62 @@ SettingsPanel* BuildSettingsPanel(const Arena& arena, const Color& ink) {
         Box("Tooth", gearDisc->gameObject(), Vec2(0.5f),
             Vec2(std::cos(angle), std::sin(angle)) * 66.0f, Vec2(28, 28), engine::Colors::White);
     }
-    auto* gear = gearDisc->gameObject().AddComponent<engine::Button>(
+    return gearDisc->gameObject().AddComponent<engine::Button>(
         [&](engine::Button& b) { b.targetGraphic = gearDisc; });
+}
+
+// The "Volume" row: its label and a slider of kVolumeSteps steps.
+engine::Slider* BuildVolumeSlider(GameObject& card, const Color& ink) {
+    Label("VolumeLabel", card, Vec2(-310, 365), Vec2(540, 200), "settings.volume", 66, ink,
+          engine::TextAnchor::MiddleLeft);
+    engine::Image* track = Box("Volume", card, Vec2(0.5f), Vec2(240, 365), Vec2(440, 48),
+                               Color(0.82f, 0.83f, 0.86f, 1), true);
+    engine::Image* fill = Box("Fill", track->gameObject(), Vec2(0), Vec2(0), Vec2(0), kAccent);
+    fill->GetComponent<engine::RectTransform>()->Stretch();
+    GameObject* area = Node("HandleArea", track->gameObject(), Vec2(0.5f), Vec2(0), Vec2(0));
+    area->GetComponent<engine::RectTransform>()->Stretch();
+    engine::Image* handle = Box("Handle", *area, Vec2(0.5f), Vec2(0), Vec2(80, 110), kAccent);
+    handle->sprite = engine::Texture::Disc();
+    return track->gameObject().AddComponent<engine::Slider>([&](engine::Slider& s) {
+        s.fillRect = fill->GetComponent<engine::RectTransform>();
+        s.handleRect = handle->GetComponent<engine::RectTransform>();
+        s.SetMinValue(0.0f);
+        s.SetMaxValue(static_cast<float>(SettingsPanel::kVolumeSteps));
+        s.SetWholeNumbers(true);
+    });
+}
+
+// The controls' actions, each followed by its click.
+void Listen(SettingsPanel& panel, engine::Button& gear) {
+    SettingsPanel* settings = &panel;
+    // Each control sounds its click after its change, so turning sound on
+    // is heard and turning it off is not.
+    gear.onClick.AddListener(settings, &SettingsPanel::Open);
+    settings->soundToggle->onClick.AddListener(settings, &SettingsPanel::ToggleSound);
+    settings->hapticsToggle->onClick.AddListener(settings, &SettingsPanel::ToggleHaptics);
+    settings->reducedMotionToggle->onClick.AddListener(settings,
+                                                       &SettingsPanel::ToggleReducedMotion);
+    settings->adaptiveToggle->onClick.AddListener(settings, &SettingsPanel::ToggleAdaptive);
+    settings->largeTextToggle->onClick.AddListener(settings, &SettingsPanel::ToggleLargeText);
+    settings->languageButton->onClick.AddListener(settings, &SettingsPanel::NextLanguage);
+    settings->done->onClick.AddListener(settings, &SettingsPanel::Close);
+    settings->volumeSlider->onValueChanged.AddListener(settings, &SettingsPanel::SetVolumeStep);
+    for (engine::Button* b :
+         {&gear, settings->soundToggle.get(), settings->hapticsToggle.get(),
+          settings->reducedMotionToggle.get(), settings->adaptiveToggle.get(),
+          settings->largeTextToggle.get(), settings->languageButton.get(), settings->done.get()})
+        b->onClick.AddListener([] { DuelSounds::PlayButton(); });
+}
+
+}  // namespace
+
+SettingsPanel* BuildSettingsPanel(const Arena& arena, const Color& ink) {
+    if (!arena.canvas || !arena.tapToPlay) return nullptr;
+    GameObject& canvas = *arena.canvas;
+    engine::Transform* tapPanel = arena.tapToPlay->transform().parent();
+    if (!tapPanel) return nullptr;
+
+    engine::Button* gear = BuildGear(tapPanel->gameObject());
 
     GameObject* root = engine::CreateObject("SettingsPanel", &canvas.transform());
     root->AddComponent<engine::RectTransform>()->Stretch();
@@ -214,24 +265,7 @@ SettingsPanel* BuildSettingsPanel(const Arena& arena, const Color& ink) {
     settings->gear = gear;
     settings->soundToggle = SwitchRow(card, "Sound", "settings.sound", 550, ink,
                                       settings->soundState, settings->soundSwitch);
-    Label("VolumeLabel", card, Vec2(-310, 365), Vec2(540, 200), "settings.volume", 66, ink,
-          engine::TextAnchor::MiddleLeft);
-    engine::Image* track = Box("Volume", card, Vec2(0.5f), Vec2(240, 365), Vec2(440, 48),
-                               Color(0.82f, 0.83f, 0.86f, 1), true);
-    engine::Image* fill = Box("Fill", track->gameObject(), Vec2(0), Vec2(0), Vec2(0), kAccent);
-    fill->GetComponent<engine::RectTransform>()->Stretch();
-    GameObject* area = Node("HandleArea", track->gameObject(), Vec2(0.5f), Vec2(0), Vec2(0));
-    area->GetComponent<engine::RectTransform>()->Stretch();
-    engine::Image* handle = Box("Handle", *area, Vec2(0.5f), Vec2(0), Vec2(80, 110), kAccent);
-    handle->sprite = engine::Texture::Disc();
-    settings->volumeSlider =
-        track->gameObject().AddComponent<engine::Slider>([&](engine::Slider& s) {
-            s.fillRect = fill->GetComponent<engine::RectTransform>();
-            s.handleRect = handle->GetComponent<engine::RectTransform>();
-            s.SetMinValue(0.0f);
-            s.SetMaxValue(static_cast<float>(SettingsPanel::kVolumeSteps));
-            s.SetWholeNumbers(true);
-        });
+    settings->volumeSlider = BuildVolumeSlider(card, ink);
     settings->hapticsToggle = SwitchRow(card, "Haptics", "settings.haptics", 180, ink,
                                         settings->hapticsState, settings->hapticsSwitch);
     settings->reducedMotionToggle =
@@ -254,23 +288,7 @@ SettingsPanel* BuildSettingsPanel(const Arena& arena, const Color& ink) {
     Label("Label", doneImage->gameObject(), Vec2(0), Vec2(600, 150), "settings.done", 84,
           engine::Colors::White);
 
-    // Each control sounds its click after its change, so turning sound on
-    // is heard and turning it off is not.
-    gear->onClick.AddListener(settings, &SettingsPanel::Open);
-    settings->soundToggle->onClick.AddListener(settings, &SettingsPanel::ToggleSound);
-    settings->hapticsToggle->onClick.AddListener(settings, &SettingsPanel::ToggleHaptics);
-    settings->reducedMotionToggle->onClick.AddListener(settings,
-                                                       &SettingsPanel::ToggleReducedMotion);
-    settings->adaptiveToggle->onClick.AddListener(settings, &SettingsPanel::ToggleAdaptive);
-    settings->largeTextToggle->onClick.AddListener(settings, &SettingsPanel::ToggleLargeText);
-    settings->languageButton->onClick.AddListener(settings, &SettingsPanel::NextLanguage);
-    settings->done->onClick.AddListener(settings, &SettingsPanel::Close);
-    settings->volumeSlider->onValueChanged.AddListener(settings, &SettingsPanel::SetVolumeStep);
-    for (engine::Button* b :
-         {gear, settings->soundToggle.get(), settings->hapticsToggle.get(),
-          settings->reducedMotionToggle.get(), settings->adaptiveToggle.get(),
-          settings->largeTextToggle.get(), settings->languageButton.get(), settings->done.get()})
-        b->onClick.AddListener([] { DuelSounds::PlayButton(); });
+    Listen(*settings, *gear);
     root->SetActive(false);
     return settings;
 }
