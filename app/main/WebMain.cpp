@@ -644,6 +644,34 @@ std::string UrlError(const std::string& error) {
     return error;
 }
 
+// The player's motion, text size and language choices over the page's own
+// wishes (prefers-reduced-motion, navigator.languages); false with the
+// one-line error when the strings cannot be read.
+bool ApplyChoices(const Options& o, std::string& error) {
+    // The system's wish holds until the player chooses in the settings.
+    Accessibility::SetSystemReducedMotion(PrefersReducedMotion() != 0);
+    Accessibility::ForceReducedMotion(o.reducedMotion);
+    Accessibility::ApplyTextSize();
+    {
+        // The browser's languages, most wanted first, one per line.
+        const char* list = emscripten_run_script_string(
+            "(navigator.languages && navigator.languages.length ? navigator.languages : "
+            "[navigator.language || '']).join('\\n')");
+        std::vector<std::string> preferred;
+        for (std::string_view rest = list; !rest.empty();) {
+            const std::size_t end = rest.find('\n');
+            preferred.emplace_back(rest.substr(0, end));
+            rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        }
+        const std::filesystem::path strings = engine::Paths::AssetsDir() / "strings";
+        if (!(o.language.empty()
+                  ? Strings::LoadChosen(strings, Strings::FirstShipped(preferred), error)
+                  : Strings::Load(strings, o.language, error)))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 // Called by the page before the game starts: checks a link's fragment and
@@ -740,27 +768,7 @@ int main(int argc, char** argv) {
             {game->replay->recording.screenWidth, game->replay->recording.screenHeight});
     engine::StorageSync::Start();
     engine::Settings::Open(engine::Paths::DataDir());
-    // The system's wish holds until the player chooses in the settings.
-    Accessibility::SetSystemReducedMotion(PrefersReducedMotion() != 0);
-    Accessibility::ForceReducedMotion(o.reducedMotion);
-    Accessibility::ApplyTextSize();
-    {
-        // The browser's languages, most wanted first, one per line.
-        const char* list = emscripten_run_script_string(
-            "(navigator.languages && navigator.languages.length ? navigator.languages : "
-            "[navigator.language || '']).join('\\n')");
-        std::vector<std::string> preferred;
-        for (std::string_view rest = list; !rest.empty();) {
-            const std::size_t end = rest.find('\n');
-            preferred.emplace_back(rest.substr(0, end));
-            rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-        }
-        const std::filesystem::path strings = engine::Paths::AssetsDir() / "strings";
-        if (!(o.language.empty()
-                  ? Strings::LoadChosen(strings, Strings::FirstShipped(preferred), error)
-                  : Strings::Load(strings, o.language, error)))
-            return Fail(error, 2);
-    }
+    if (!ApplyChoices(o, error)) return Fail(error, 2);
     if (game->replay)
         engine::Settings::SetInt(LevelManager::PrefsLevelKey, game->replay->recording.level);
     engine::Random::Seed(seed);
