@@ -74,7 +74,8 @@ engine::Button* MakeButton(engine::Image& image) {
 engine::Button* SwitchRow(GameObject& card, const char* name, const char* key, float y,
                           const Color& ink, engine::Ref<engine::Text>& state,
                           engine::Ref<engine::Image>& body) {
-    Label("Label", card, Vec2(-210, y), Vec2(740, 200), key, 66, ink,
+    // Under the rows' spacing (190), so that two wrapped names never touch.
+    Label("Label", card, Vec2(-210, y), Vec2(740, 176), key, 66, ink,
           engine::TextAnchor::MiddleLeft);
     engine::Image* image = Box(name, card, Vec2(0.5f), Vec2(350, y), Vec2(280, 130), kOn);
     body = image;
@@ -197,7 +198,7 @@ engine::Button* BuildGear(GameObject& tapPanel) {
 
 // The "Volume" row: its label and a slider of kVolumeSteps steps.
 engine::Slider* BuildVolumeSlider(GameObject& card, const Color& ink) {
-    Label("VolumeLabel", card, Vec2(-310, 365), Vec2(540, 200), "settings.volume", 66, ink,
+    Label("VolumeLabel", card, Vec2(-310, 365), Vec2(540, 176), "settings.volume", 66, ink,
           engine::TextAnchor::MiddleLeft);
     engine::Image* track = Box("Volume", card, Vec2(0.5f), Vec2(240, 365), Vec2(440, 48),
                                Color(0.82f, 0.83f, 0.86f, 1), true);
@@ -275,7 +276,7 @@ SettingsPanel* BuildSettingsPanel(const Arena& arena, const Color& ink) {
                                          settings->adaptiveState, settings->adaptiveSwitch);
     settings->largeTextToggle = SwitchRow(card, "LargeText", "settings.largeText", -390, ink,
                                           settings->largeTextState, settings->largeTextSwitch);
-    Label("LanguageLabel", card, Vec2(-310, -580), Vec2(540, 200), "settings.language", 66, ink,
+    Label("LanguageLabel", card, Vec2(-310, -580), Vec2(540, 176), "settings.language", 66, ink,
           engine::TextAnchor::MiddleLeft);
     engine::Image* languageImage =
         Box("Language", card, Vec2(0.5f), Vec2(250, -580), Vec2(480, 130), kAccent);
