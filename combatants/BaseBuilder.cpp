@@ -1,6 +1,7 @@
 #include "combatants/BaseBuilder.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <type_traits>
 
@@ -18,6 +19,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/StickmanRig.h"
 #include "engine/render/Texture.h"
+#include "engine/runtime/Check.h"
 #include "engine/runtime/GameObject.h"
 #include "utility/EaseType.h"
 #include "utility/SceneParts.h"
@@ -189,38 +191,27 @@ Trajectory* AddTrajectory(const SideConfig& side, float arenaWidth, bool compute
 }
 
 // The combatant on the base, wired to everything the steps above made.
-template <class U>
-U* AddCombatant(const SideConfig& side, const BaseLayout& l, const BaseParts& parts,
-                Trajectory* traj, const BaseObjects& o) {
-    constexpr bool computer = std::is_same_v<U, AI>;
+void WireCombatant(User& u, const SideConfig& side, const BaseLayout& l, const BaseParts& parts,
+                   bool computer, Trajectory* traj, const BaseObjects& o) {
     const Color c = side.color;
     ::EaseType ease = ::EaseType::SineEaseInOut;
     ParseEaseType(side.cooldownEase, ease);
-    return o.base->AddComponent<U>([&](U& u) {
-        u.stickmanTag = computer ? "AI" : "Player";
-        u.stickmanColor = c;
-        u.stickmanEmissionColor = Color(Vec3(c) * l.stickmanGlow, 1.0f);
-        u.stickmanMaterial =
-            SceneParts::Flat(computer ? "AIStickman" : "PlayerStickman", c, l.stickmanEmission);
-        u.fillAmountRange = FloatRange{{0.0f, 1.0f}};
-        u.commanderAnimator = o.commander->GetComponent<Animator>();
-        u.trajectory = traj;
-        u.paintBlockTemplate = parts.paintBlock;
-        u.cooldownEffect.duration = side.cooldown;
-        u.cooldownEffect.easeType = ease;
-        u.cooldownRenderer = o.cooldownBar;
-        u.ballVisual = o.waitingBall;
-        u.ballTemplate = parts.ball;
-        u.ballSpawnPosition = o.spawn;
-        u.hitOpponentBaseParticle = parts.baseHit;
-        if constexpr (computer) {
-            u.levelBorders = side.levelBorders;
-            u.aimInterval = side.aimInterval;
-            u.adaptive = side.adaptive;
-        } else {
-            u.inputSensitivity = side.inputSensitivity;
-        }
-    });
+    u.stickmanTag = computer ? "AI" : "Player";
+    u.stickmanColor = c;
+    u.stickmanEmissionColor = Color(Vec3(c) * l.stickmanGlow, 1.0f);
+    u.stickmanMaterial =
+        SceneParts::Flat(computer ? "AIStickman" : "PlayerStickman", c, l.stickmanEmission);
+    u.fillAmountRange = FloatRange{{0.0f, 1.0f}};
+    u.commanderAnimator = o.commander->GetComponent<Animator>();
+    u.trajectory = traj;
+    u.paintBlockTemplate = parts.paintBlock;
+    u.cooldownEffect.duration = side.cooldown;
+    u.cooldownEffect.easeType = ease;
+    u.cooldownRenderer = o.cooldownBar;
+    u.ballVisual = o.waitingBall;
+    u.ballTemplate = parts.ball;
+    u.ballSpawnPosition = o.spawn;
+    u.hitOpponentBaseParticle = parts.baseHit;
 }
 
 // Debug-only: the aim limits as a translucent band, inactive.
@@ -241,10 +232,10 @@ void AddLimitsGizmo(GameObject& arena, const SideConfig& side, const BaseLayout&
 
 }  // namespace
 
-template <class U>
-U* BuildBase(GameObject& arena, const SideConfig& side, const BaseLayout& l, const BaseParts& parts,
-             float arenaWidth, std::vector<GameObject*>& gizmos) {
-    constexpr bool computer = std::is_same_v<U, AI>;
+User* BuildBase(GameObject& arena, BaseSide which, const SideConfig& side, const BaseLayout& l,
+                const BaseParts& parts, float arenaWidth, std::vector<GameObject*>& gizmos,
+                const AddCombatant& add) {
+    const bool computer = which == BaseSide::Computer;
     const Color c = side.color;
     BaseObjects o;
     o.sideMat = SceneParts::Flat(computer ? "AISide" : "PlayerSide", c, l.sideEmission);
@@ -255,9 +246,32 @@ U* BuildBase(GameObject& arena, const SideConfig& side, const BaseLayout& l, con
     AddAimObjects(side, l, o);
     AddBallAndCooldown(side, l, o);
     Trajectory* traj = AddTrajectory(side, arenaWidth, computer, o);
-    U* user = AddCombatant<U>(side, l, parts, traj, o);
+    User* user =
+        add(*o.base, [&](User& u) { WireCombatant(u, side, l, parts, computer, traj, o); });
+    PD_CHECK_USE(user && &user->gameObject() == o.base,
+                 "BuildBase: the combatant must be added to the base it is handed");
     AddLimitsGizmo(arena, side, l, arenaWidth, computer, gizmos);
     return user;
+}
+
+template <class U>
+U* BuildBase(GameObject& arena, const SideConfig& side, const BaseLayout& l, const BaseParts& parts,
+             float arenaWidth, std::vector<GameObject*>& gizmos) {
+    constexpr bool computer = std::is_same_v<U, AI>;
+    auto add = [&side](GameObject& base, const std::function<void(User&)>& wire) -> User* {
+        return base.AddComponent<U>([&](U& u) {
+            wire(u);
+            if constexpr (computer) {
+                u.levelBorders = side.levelBorders;
+                u.aimInterval = side.aimInterval;
+                u.adaptive = side.adaptive;
+            } else {
+                u.inputSensitivity = side.inputSensitivity;
+            }
+        });
+    };
+    return static_cast<U*>(BuildBase(arena, computer ? BaseSide::Computer : BaseSide::Player, side,
+                                     l, parts, arenaWidth, gizmos, add));
 }
 
 template Player* BuildBase<Player>(GameObject&, const SideConfig&, const BaseLayout&,

@@ -4,6 +4,7 @@
 // waiting ball and spawn point, the cooldown bar, and the combatant itself
 // (Player or AI) wired to all of them.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 namespace engine {
 class GameObject;
 }
+class User;
 
 // What differs between the two sides.
 struct SideConfig {
@@ -82,9 +84,25 @@ struct BaseParts {
     ParticleData baseHit;  // played on the opponent's base when a runner reaches it
 };
 
-// Builds the base under `arena` and returns its combatant U (Player or AI).
-// Adds the debug band of the aim limits, `arenaWidth` wide and inactive, to
-// `gizmos`.
+// Which side a base is built for: the computer's faces the player's, its
+// aim moves by itself, and its objects and materials are named "AI...".
+enum class BaseSide { Player, Computer };
+
+// Adds the base's combatant to `base`, a User of the caller's own type, and
+// runs `wire` on it inside AddComponent, so that its hooks see it wired to
+// the base's parts. Returns the combatant.
+using AddCombatant =
+    std::function<User*(engine::GameObject& base, const std::function<void(User&)>& wire)>;
+
+// Builds the base under `arena` for `which` side, with the combatant `add`
+// makes, wired to the base's parts and to `parts`; returns it. Adds the
+// debug band of the aim limits, `arenaWidth` wide and inactive, to `gizmos`.
+User* BuildBase(engine::GameObject& arena, BaseSide which, const SideConfig& side,
+                const BaseLayout& layout, const BaseParts& parts, float arenaWidth,
+                std::vector<engine::GameObject*>& gizmos, const AddCombatant& add);
+
+// The game's two bases: as above with the combatant U (Player or AI), also
+// given the values of `side` that only that kind reads.
 template <class U>
 U* BuildBase(engine::GameObject& arena, const SideConfig& side, const BaseLayout& layout,
              const BaseParts& parts, float arenaWidth, std::vector<engine::GameObject*>& gizmos);

@@ -8,6 +8,7 @@
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
 #include "support/CombatWorld.h"
+#include "support/ShippedArena.h"
 
 using engine::Vec3;
 
@@ -23,12 +24,11 @@ Easer Glide(float duration, EaseType ease = EaseType::Linear) {
 class AITest : public ::testing::Test {
 protected:
     void SetUp() override {
-        player = world.MakeUser<Player>("Player", Vec3(0.0f, 0.0f, -8.0f), 6.0f, [](Player&) {});
-        ai = world.MakeUser<AI>("AI", Vec3(0.0f, 0.0f, 8.0f), -6.0f, [](AI& a) {
-            a.levelBorders = Vector3Range{Vec3(-3.0f, 0.7f, 2.0f), Vec3(-3.0f, 0.7f, 2.0f)};
-            a.aimInterval = FloatRange{0.1f, 0.1f};
-            a.aimAnimations = {Glide(0.5f)};
-        });
+        player = world.MakeUser<Player>(BaseSide::Player);
+        ai = world.MakeUser<AI>(BaseSide::Computer);
+        ai->levelBorders = Vector3Range{Vec3(-3.0f, 0.7f, 2.0f), Vec3(-3.0f, 0.7f, 2.0f)};
+        ai->aimInterval = FloatRange{0.1f, 0.1f};
+        ai->aimAnimations = {Glide(0.5f)};
         player->opponent = ai;
         ai->opponent = player;
         generator = engine::CreateObject("Gates")->AddComponent<MultiplierGenerator>(
@@ -66,6 +66,11 @@ protected:
         return seen;
     }
     int Balls() const { return static_cast<int>(world.All<Ball>().size()); }
+    // The computer's start point on the ground, within its aim limits.
+    Vec3 StartOnTheGround() const {
+        const Vec3 start = ai->trajectory->start->transform().position();
+        return Vec3(start.x, 0.0f, ShippedArena().ai.zLimits.Clamp(start.z));
+    }
 
     combattest::CombatWorld world;
     Player* player = nullptr;
@@ -84,6 +89,9 @@ class AITargetTest : public AITest, public ::testing::WithParamInterface<TargetC
 TEST_P(AITargetTest, ChanceDecidesWhetherTheAimGoesToAGateAtHeightZero) {
     const TargetCase& c = GetParam();
     ai->multiplierTargetChance = c.chance;
+    // Without the ground no ball lands, so none uses the gate up: it is
+    // there for every shot.
+    world.ground->SetActive(false);
     Start(c.gate);
     for (int shot = 0; shot < 3; ++shot) {
         const std::vector<Vec3> seen = AimUntilShot();
@@ -93,9 +101,10 @@ TEST_P(AITargetTest, ChanceDecidesWhetherTheAimGoesToAGateAtHeightZero) {
         EXPECT_NEAR(last.x, c.target.x, 0.25f);
         EXPECT_NEAR(last.y, c.target.y, 0.05f);
         EXPECT_NEAR(last.z, c.target.z, 0.25f);
-        // The glide starts at the base's start point on the ground.
+        // The glide starts at the base's start point on the ground, held
+        // within the side's aim limits.
         if (shot == 0) {
-            EXPECT_NEAR(seen.front().z, 8.0f, 0.5f);
+            EXPECT_NEAR(seen.front().z, StartOnTheGround().z, 0.5f);
         }
         world.Seconds(0.9f);
     }
@@ -111,7 +120,7 @@ TEST_F(AITest, OvershootingGlidesAreClampedToTheTarget) {
                          Glide(0.5f, EaseType::ElasticEaseOut)};
     ai->multiplierTargetChance = 0.0f;
     Start(false);
-    const Vec3 from(0.0f, 0.0f, 8.0f);
+    const Vec3 from = StartOnTheGround();
     const Vec3 target(-3.0f, 0.7f, 2.0f);
     for (int shot = 0; shot < 4; ++shot) {
         for (const Vec3& p : AimUntilShot()) {

@@ -6,6 +6,7 @@
 #include "combatants/AdaptiveDifficulty.h"
 #include "engine/runtime/Settings.h"
 #include "support/CombatWorld.h"
+#include "support/ShippedArena.h"
 #include "utility/InputPanel.h"
 
 using engine::Vec3;
@@ -15,11 +16,10 @@ namespace {
 class PlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        player = world.MakeUser<Player>("Player", Vec3(0.0f, 0.0f, -8.0f), 6.0f, [](Player&) {});
-        ai = world.MakeUser<AI>("AI", Vec3(0.0f, 0.0f, 8.0f), -6.0f, [](AI& a) {
-            a.aimInterval = FloatRange{1000.0f, 1000.0f};
-            a.aimAnimations = {Easer{}};
-        });
+        player = world.MakeUser<Player>(BaseSide::Player);
+        ai = world.MakeUser<AI>(BaseSide::Computer);
+        ai->aimInterval = FloatRange{1000.0f, 1000.0f};
+        ai->aimAnimations = {Easer{}};
         player->opponent = ai;
         ai->opponent = player;
         world.Frames(1);
@@ -53,8 +53,9 @@ TEST_F(PlayerTest, PressAndReleaseInOneFrameFireOneShotAlongTheDefaultAim) {
     const auto blocks = world.All<PaintBlock>();
     ASSERT_EQ(blocks.size(), 1u);
     // The ball lands within one physics step of travel past the aim point.
-    EXPECT_NEAR(blocks[0]->transform().position().x, 0.0f, 0.1f);
-    EXPECT_NEAR(blocks[0]->transform().position().z, -2.0f, 0.75f);
+    const SideConfig& side = ShippedArena().player;
+    EXPECT_NEAR(blocks[0]->transform().position().x, side.base.x + side.defaultAim.x, 0.1f);
+    EXPECT_NEAR(blocks[0]->transform().position().z, side.base.z + side.defaultAim.z, 0.75f);
 }
 
 TEST_F(PlayerTest, DragsMoveTheAimOnlyWhileAPressIsTracked) {
@@ -67,9 +68,12 @@ TEST_F(PlayerTest, DragsMoveTheAimOnlyWhileAPressIsTracked) {
     ASSERT_TRUE(player->hasInput);
     EXPECT_TRUE(player->trajectory->isActive);
     Drag({40.0f, 20.0f});
+    // From the default aim, the side's sensitivity per drag unit (a 3:4
+    // screen scales drags by 1).
+    const SideConfig& side = ShippedArena().player;
     const Vec3 moved = player->trajectory->end->transform().position();
-    EXPECT_NEAR(moved.x, 2.0f, 1e-4f);
-    EXPECT_NEAR(moved.z, -1.0f, 1e-4f);
+    EXPECT_NEAR(moved.x, side.base.x + side.defaultAim.x + 40.0f * side.inputSensitivity, 1e-4f);
+    EXPECT_NEAR(moved.z, side.base.z + side.defaultAim.z + 20.0f * side.inputSensitivity, 1e-4f);
 
     Release();
     world.Frames(1);

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "support/CombatWorld.h"
+#include "support/ShippedArena.h"
+#include "utility/EaseType.h"
+#include "utility/Easing.h"
 
 using engine::Vec3;
 
@@ -29,9 +32,8 @@ protected:
 class UserTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        user =
-            world.MakeUser<ProbeUser>("Player", Vec3(0.0f, 0.0f, -8.0f), 6.0f, [](ProbeUser&) {});
-        enemy = world.MakeUser<ProbeUser>("AI", Vec3(0.0f, 0.0f, 8.0f), -6.0f, [](ProbeUser&) {});
+        user = world.MakeUser<ProbeUser>(BaseSide::Player);
+        enemy = world.MakeUser<ProbeUser>(BaseSide::Computer);
         user->opponent = enemy;
         enemy->opponent = user;
         world.Frames(1);
@@ -74,9 +76,14 @@ TEST_F(UserTest, IndicatorRunsFromHalfToAQuarterWhileChargingThenToZeroInThePuls
     EXPECT_NEAR(VisualScale(), 0.0f, 0.01f);
     EXPECT_TRUE(user->ballVisual->activeSelf());
 
+    // Half way: the shot's frame and 30 more of the side's 1 s cooldown, at
+    // the side's ease.
     world.Frames(30);
-    EXPECT_NEAR(Offset(), 0.375f, 0.01f);
-    EXPECT_NEAR(VisualScale(), 0.25f, 0.01f);
+    EaseType ease = EaseType::Linear;
+    ASSERT_TRUE(ParseEaseType(ShippedArena().player.cooldownEase, ease));
+    const float half = Easing::Interpolate(31.0f / 60.0f / ShippedArena().player.cooldown, ease);
+    EXPECT_NEAR(Offset(), 0.5f - 0.25f * half, 0.01f);
+    EXPECT_NEAR(VisualScale(), 0.5f * half, 0.01f);
 
     world.Frames(29);
     EXPECT_FALSE(user->canShoot);
@@ -140,6 +147,9 @@ TEST_F(UserTest, CompletionDuringACooldownStopsItAndKeepsThePartialScale) {
 }
 
 TEST_F(UserTest, HealthDisplayFollowsChangesAndDeathComesOnceAtZero) {
+    // A fill range that does not start at 0, so that the mapping shows.
+    user->fillAmountRange = FloatRange{0.1f, 0.9f};
+    const float baseZ = user->transform().position().z;
     user->Health.Set(5);
     EXPECT_EQ(user->healthText->text, "5");
     EXPECT_NEAR(user->healthBarImages[0]->fillAmount(), 0.5f, 1e-5f);
@@ -148,7 +158,7 @@ TEST_F(UserTest, HealthDisplayFollowsChangesAndDeathComesOnceAtZero) {
     user->Health.Set(1);
     for (int i = 0; i < 3; ++i) {
         engine::Ref<Humanoid> runner =
-            world.Stickman(Vec3(0.2f * static_cast<float>(i), 0.0f, -8.0f), enemy);
+            world.Stickman(Vec3(0.2f * static_cast<float>(i), 0.0f, baseZ), enemy);
         world.Frames(2);
         EXPECT_FALSE(runner) << "an enemy at the base is removed, also at health 0";
         EXPECT_TRUE(enemy->humanoids.empty());
@@ -160,7 +170,7 @@ TEST_F(UserTest, HealthDisplayFollowsChangesAndDeathComesOnceAtZero) {
     EXPECT_EQ(user->commanderAnimator->currentStateName(), "Death");
 
     // Own stickmen walk into their base without harm.
-    world.Stickman(Vec3(0.5f, 0.0f, -8.0f), user);
+    world.Stickman(Vec3(0.5f, 0.0f, baseZ), user);
     user->Health.Set(3);
     world.Frames(2);
     EXPECT_EQ(user->Health.Get(), 3);
@@ -175,7 +185,8 @@ TEST_F(UserTest, ResetAtFullHealthLeavesTheAuthoredDisplayAndAStrayHitIsIgnored)
     EXPECT_EQ(user->commanderAnimator->currentStateName(), "Idle");
 
     // A neutral stickman walking into the base costs nothing and stays.
-    engine::Ref<Humanoid> neutral = world.Stickman(Vec3(0.0f, 0.0f, -8.0f));
+    engine::Ref<Humanoid> neutral =
+        world.Stickman(Vec3(0.0f, 0.0f, user->transform().position().z));
     world.Frames(2);
     EXPECT_TRUE(neutral);
     EXPECT_EQ(user->Health.Get(), User::MaxHealth);
@@ -196,10 +207,12 @@ TEST_F(UserTest, PaintBlockIsPlacedFlatAtItsHeightWithTheFirstPaintRemovedOnRequ
 }
 
 TEST_F(UserTest, OpponentDirectionIsHorizontalAndForwardWithoutAnOpponent) {
+    // From (3, 2, 0) to the computer's base on the ground.
+    const Vec3 to = ShippedArena().ai.base - Vec3(3.0f, 0.0f, 0.0f);
     const Vec3 d = user->GetOpponentDirection(Vec3(3.0f, 2.0f, 0.0f));
     EXPECT_NEAR(d.y, 0.0f, 1e-6f);
-    EXPECT_NEAR(d.x, -0.351f, 1e-3f);
-    EXPECT_NEAR(d.z, 0.936f, 1e-3f);
+    EXPECT_NEAR(d.x, to.x / glm::length(to), 1e-3f);
+    EXPECT_NEAR(d.z, to.z / glm::length(to), 1e-3f);
     user->opponent.reset();
     const Vec3 f = user->GetOpponentDirection(Vec3(3.0f, 2.0f, 0.0f));
     EXPECT_EQ(f, Vec3(0.0f, 0.0f, 1.0f));

@@ -18,8 +18,8 @@ namespace {
 class BallTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        player = world.MakeUser<Player>("Player", Vec3(0.0f, 0.0f, -8.0f), 6.0f, [](Player&) {});
-        ai = world.MakeUser<AI>("AI", Vec3(0.0f, 0.0f, 8.0f), -6.0f, [](AI&) {});
+        player = world.MakeUser<Player>(BaseSide::Player);
+        ai = world.MakeUser<AI>(BaseSide::Computer);
         player->opponent = ai;
         ai->opponent = player;
     }
@@ -220,7 +220,8 @@ TEST_F(BallTest, BallsThatNeverLandAreRemovedBelowTheGroundAndAtTheReset) {
 TEST_F(BallTest, FlightReachesTheAimPointAfterOneOverSpeedSeconds) {
     // Distance 8 gives speed 5: ten arc increments of 0.02 s, the first at
     // the launch itself.
-    player->trajectory->end->transform().parent()->SetLocalPosition(Vec3(0.0f, 0.0f, 8.0f));
+    const Vec3 start = player->trajectory->start->transform().position();
+    player->trajectory->end->transform().parent()->SetPosition(Vec3(start.x, 0.0f, start.z + 8.0f));
     player->trajectory->ResetTrajectory();
     const TrajectoryData data = player->trajectory->CalculateTrajectoryData();
     ASSERT_NEAR(data.speed, 5.0f, 1e-4f);

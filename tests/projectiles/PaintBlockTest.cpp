@@ -17,8 +17,8 @@ namespace {
 class PaintBlockTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        player = world.MakeUser<Player>("Player", Vec3(0.0f, 0.0f, -8.0f), 6.0f, [](Player&) {});
-        ai = world.MakeUser<AI>("AI", Vec3(0.0f, 0.0f, 8.0f), -6.0f, [](AI&) {});
+        player = world.MakeUser<Player>(BaseSide::Player);
+        ai = world.MakeUser<AI>(BaseSide::Computer);
         player->opponent = ai;
         ai->opponent = player;
     }

@@ -328,8 +328,10 @@ TEST_F(HumanoidTest, NeutralCrossesTheArenaAndShrinksAwayPastTheFarEdge) {
 }
 
 TEST_F(HumanoidTest, OwnedStickmanLeavingTheAreaLeavesItsOwnersList) {
-    w.ai->transform().SetPosition(Vec3(20.0f, 0.0f, 8.0f));
-    engine::Ref<Humanoid> h(w.Owned(Vec3(5.0f, 0.0f, 8.0f), w.player));
+    // The computer's base moved out sideways: the runner heads off the area.
+    const float z = w.ai->transform().position().z;
+    w.ai->transform().SetPosition(Vec3(20.0f, 0.0f, z));
+    engine::Ref<Humanoid> h(w.Owned(Vec3(5.0f, 0.0f, z), w.player));
     ASSERT_EQ(w.player->humanoids.size(), 1u);
     w.Steps(5);
     EXPECT_TRUE(w.player->humanoids.empty());

@@ -1,7 +1,7 @@
 #pragma once
 // The arena of the stickman tests: the combat world's ground, camera,
-// shared values and the game's layer matrix, the two sides (player base at
-// z = -8, computer base at z = +8), the game's stickman template with one
+// shared values and the game's layer matrix, the two sides (the game's
+// bases at their shipped places), the game's stickman template with one
 // inactive renderer added, and helpers for splats (the game's splat
 // template), hazards, level messages and counted physics steps.
 
@@ -68,15 +68,8 @@ public:
             world.Factory().humanoidTemplate = StickmanTemplate();
             return;
         }
-        player =
-            world.MakeUser<Player>("Player", engine::Vec3(0.0f, 0.0f, -8.0f), 6.0f, [](Player& p) {
-                p.stickmanColor = engine::Color(0.1f, 0.3f, 0.9f, 1.0f);
-                p.stickmanMaterial = engine::Material::Create("PlayerStickman", p.stickmanColor);
-            });
-        ai = world.MakeUser<AI>("AI", engine::Vec3(0.0f, 0.0f, 8.0f), -6.0f, [](AI& a) {
-            a.stickmanColor = engine::Color(0.9f, 0.2f, 0.1f, 1.0f);
-            a.stickmanMaterial = engine::Material::Create("AIStickman", a.stickmanColor);
-        });
+        player = world.MakeUser<Player>(BaseSide::Player);
+        ai = world.MakeUser<AI>(BaseSide::Computer);
         player->opponent = ai;
         ai->opponent = player;
         world.Factory().humanoidTemplate = StickmanTemplate();

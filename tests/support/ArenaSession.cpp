@@ -17,7 +17,8 @@
 #include "utility/Strings.h"
 
 // The runner derives the bot's seed from the game's the same way.
-ArenaSession::ArenaSession(std::uint32_t seed) : bot_(seed ^ 0x9e3779b9u) {}
+ArenaSession::ArenaSession(std::uint32_t seed, const BotSkill& skill)
+    : bot_(seed ^ 0x9e3779b9u, skill) {}
 
 ArenaSession::~ArenaSession() = default;
 
@@ -51,7 +52,7 @@ std::unique_ptr<ArenaSession> ArenaSession::Create(const ArenaSessionDef& def, s
     engine::Input::Reset();
     engine::Input::SetScreenSize({def.screenWidth, def.screenHeight});
 
-    std::unique_ptr<ArenaSession> s(new ArenaSession(def.seed));
+    std::unique_ptr<ArenaSession> s(new ArenaSession(def.seed, def.botSkill));
     s->scene_ = std::make_unique<engine::Scene>();
     engine::Scene& scene = *s->scene_;
     if (def.beforeBuild) def.beforeBuild(scene);

@@ -36,6 +36,8 @@ struct ArenaSessionDef {
     // The language shown (a shipped code); empty: the stored setting, else
     // English (the system's is not asked, so tests see one language).
     std::string language;
+    // How the bot on the player's side plays.
+    BotSkill botSkill = BotSkill::Default();
 };
 
 class ArenaSession {
@@ -58,7 +60,7 @@ public:
     void PlayUntil(float gameSeconds);
 
 private:
-    explicit ArenaSession(std::uint32_t seed);
+    ArenaSession(std::uint32_t seed, const BotSkill& skill);
 
     std::unique_ptr<engine::Scene> scene_;
     Arena arena_;

@@ -1,17 +1,23 @@
 #pragma once
 // A small arena for the combatant and projectile tests: the game's layers
 // and collision matrix, a camera looking down the arena, the shared tuning
-// values, a ground box with its top at y = 0, and builders for aims,
-// combatants, stickmen, gates, balls and paint blocks. Stickmen, gates,
-// balls and paint blocks are the game's own templates, built from the
-// shipped arena values (which tests may change). The static level state, settings,
+// values, a ground box with its top at y = 0, an aim on its own, and
+// builders for bases with their combatants, stickmen, gates, balls and paint
+// blocks. Bases are built by the game's base builder, and stickmen, gates,
+// balls and paint blocks are the game's own templates, all from the shipped
+// arena values (which tests may change). The static level state, settings,
 // input, haptics and analytics are cleared on entry, and the random source
 // is seeded.
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "combatants/AI.h"
+#include "combatants/BaseBuilder.h"
+#include "combatants/Player.h"
 #include "combatants/Trajectory.h"
 #include "combatants/User.h"
 #include "core/GameLayers.h"
@@ -24,7 +30,6 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/InputSystem.h"
 #include "engine/render/Animator.h"
-#include "engine/render/AnimatorController.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
@@ -56,6 +61,7 @@
 #include "stickmen/StickmanTemplate.h"
 #include "support/ShippedArena.h"
 #include "utility/InputPanel.h"
+#include "utility/SceneParts.h"
 #include "utility/UiBuilder.h"
 
 namespace combattest {
@@ -104,12 +110,16 @@ public:
                 s.magnitudes = FloatRange{2.0f, 10.0f};
             });
 
+        // Deep enough that a ball from a base's launch height, at these
+        // speeds (several times the game's, so that tests stay short), meets
+        // it within one physics step of travel.
         ground = engine::CreateObject("Ground");
         ground->SetTag("Ground");
         ground->SetLayer(GameLayer::Ground);
-        ground->transform().SetPosition(engine::Vec3(0.0f, -0.5f, 0.0f));
+        ground->transform().SetPosition(engine::Vec3(0.0f, -2.0f, 0.0f));
         ground->AddComponent<engine::BoxCollider>(
-            [](engine::BoxCollider& b) { b.size = engine::Vec3(12.0f, 1.0f, 30.0f); });
+            [](engine::BoxCollider& b) { b.size = engine::Vec3(12.0f, 4.0f, 30.0f); });
+        arena = engine::CreateObject("Arena");
     }
 
     ~CombatWorld() {
@@ -192,13 +202,6 @@ public:
                               ShippedArena().gate);
     }
 
-    static engine::AnimatorControllerPtr CommanderController() {
-        auto c = std::make_shared<engine::AnimatorController>("Commander");
-        for (const char* name : {"Idle", "Charge", "GetHit", "Death", "Cheering"})
-            c->AddState(engine::AnimatorState{name, name, 1.0f, true, 1.0f});
-        return c;
-    }
-
     StickmanFactory& Factory() {
         if (!factory) {
             factory = engine::CreateObject("Factory")->AddComponent<StickmanFactory>(
@@ -211,50 +214,42 @@ public:
         return *factory;
     }
 
-    // A combatant of type T at `base`, with its aim, waiting ball, spawn
-    // point, indicator, commander, health display and a trigger volume
-    // around the base. `tag` is its stickman tag ("Player" or "AI").
-    template <class T, class Init>
-    T* MakeUser(const std::string& tag, const engine::Vec3& base, float aimDepth, Init&& init) {
+    // The base of `which` side as the game builds it from the shipped arena
+    // values (platform, trigger volume, commander, aim, waiting ball, spawn
+    // point, cooldown bar), with its combatant T: Player and AI as the game
+    // makes them, any other User wired by the same steps. The health display,
+    // which the game takes from its panels, is a text and a bar of the
+    // world's own on the base.
+    template <class T>
+    T* MakeUser(BaseSide which) {
         Factory();
-        Trajectory* aim = MakeTrajectory(base + engine::Vec3(0.0f, 0.0f, 0.0f),
-                                         engine::Vec3(0.0f, 0.0f, aimDepth), tag == "AI");
-        engine::GameObject* root = engine::CreateObject(tag + "Base");
-        root->transform().SetPosition(base);
-        engine::GameObject* visual = engine::CreateObject("BallVisual", &root->transform());
-        visual->AddComponent<engine::MeshRenderer>();
-        engine::GameObject* spawn = engine::CreateObject("Spawn", &root->transform());
-        auto* indicator = engine::CreateObject("Cooldown", &root->transform())
-                              ->AddComponent<engine::MeshRenderer>();
-        auto* commander = engine::CreateObject("Commander", &root->transform())
-                              ->AddComponent<engine::Animator>([](engine::Animator& a) {
-                                  a.SetController(CommanderController());
-                              });
-        auto* text =
-            engine::CreateObject("HealthText", &root->transform())->AddComponent<engine::Text>();
-        auto* bar =
-            engine::CreateObject("HealthBar", &root->transform())->AddComponent<engine::Image>();
-        root->SetLayer(GameLayer::Base);
-        root->AddComponent<engine::BoxCollider>([](engine::BoxCollider& c) {
-            c.size = engine::Vec3(2.0f, 2.0f, 1.0f);
-            c.SetTrigger(true);
-        });
-        T* user = root->AddComponent<T>([&](T& u) {
-            u.stickmanTag = tag;
-            u.trajectory = aim;
-            u.ballVisual = visual;
-            u.ballSpawnPosition = spawn;
-            u.cooldownRenderer = indicator;
-            u.commanderAnimator = commander;
-            u.healthText = text;
-            u.healthBarImages = {bar};
-            u.fillAmountRange = FloatRange{0.1f, 0.9f};
-            u.ballTemplate = BallTemplate();
-            u.paintBlockTemplate = PaintBlockTemplate();
-            u.cooldownEffect.duration = 1.0f;
-            init(u);
-        });
+        const ArenaConfig& cfg = ShippedArena();
+        const SideConfig& side = which == BaseSide::Computer ? cfg.ai : cfg.player;
+        T* user = nullptr;
+        if constexpr (std::is_same_v<T, Player> || std::is_same_v<T, AI>) {
+            user = BuildBase<T>(*arena, side, cfg.base, Parts(), cfg.width, gizmos);
+        } else {
+            user = static_cast<T*>(
+                BuildBase(*arena, which, side, cfg.base, Parts(), cfg.width, gizmos,
+                          [](engine::GameObject& base, const std::function<void(User&)>& wire) {
+                              return base.AddComponent<T>([&](T& u) { wire(u); });
+                          }));
+        }
+        user->healthText = engine::CreateObject("HealthText", &user->transform())
+                               ->template AddComponent<engine::Text>();
+        user->healthBarImages = {engine::CreateObject("HealthBar", &user->transform())
+                                     ->template AddComponent<engine::Image>()};
         return user;
+    }
+
+    // What the bases hand their combatants: the game's ball, the paint block
+    // below and the shipped hit effect.
+    static BaseParts Parts() {
+        BaseParts p;
+        p.ball = BallTemplate();
+        p.paintBlock = PaintBlockTemplate();
+        p.baseHit = SceneParts::Effect("BaseHit", ShippedArena().baseHit);
+        return p;
     }
 
     // A stickman standing at `position`; joined to `owner` (without
@@ -294,6 +289,8 @@ public:
     engine::Camera* camera = nullptr;
     SharedVariables* shared = nullptr;
     engine::GameObject* ground = nullptr;
+    engine::GameObject* arena = nullptr;      // the bases' parent
+    std::vector<engine::GameObject*> gizmos;  // the bases' debug bands
     StickmanFactory* factory = nullptr;
 };
 

@@ -12,7 +12,6 @@
 #include <sstream>
 
 #include "app/game/DuelReport.h"
-#include "app/game/GameWorld.h"
 #include "app/players/AutoplayBot.h"
 #include "app/session/GameRunner.h"
 #include "combatants/Player.h"
@@ -20,12 +19,12 @@
 #include "engine/platform/Input.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Paths.h"
-#include "engine/runtime/Random.h"
 #include "engine/runtime/Scene.h"
 #include "engine/runtime/Settings.h"
 #include "flow/DuelEvents.h"
 #include "flow/GameManager.h"
 #include "flow/LevelLoader.h"
+#include "support/ArenaSession.h"
 #include "tools/balance/BalanceChart.h"
 #include "tools/balance/BalanceOptions.h"
 #include "tools/balance/BalanceRunner.h"
@@ -484,25 +483,24 @@ struct ShotClock {
 };
 
 // `level` counts from 0, as the stored counter does.
-Gestures WatchBot(const BalanceAssets& assets, const BotSkill& skill, float seconds,
-                  int level = 1) {
-    engine::Settings::UseMemory();
-    engine::Settings::SetInt("Level", level);
-    engine::AnalyticsSink::SetFileOutput(false);
-    engine::Random::Seed(17);
-    engine::Input::Reset();
-    engine::Input::SetScreenSize({768, 1024});
-    engine::Scene scene;
-    GameWorld w = PopulateGame(scene, assets.config, assets.levels, false);
-    AutoplayBot bot(99, skill);
+Gestures WatchBot(const BotSkill& skill, float seconds, int level = 1) {
+    ArenaSessionDef def;
+    def.seed = 17;
+    def.assetsDir = kAssets;
+    def.developerTools = false;
+    def.botSkill = skill;
+    def.beforeBuild = [level](engine::Scene&) { engine::Settings::SetInt("Level", level); };
+    std::string error;
+    std::unique_ptr<ArenaSession> session = ArenaSession::Create(def, error);
+    EXPECT_TRUE(session) << error;
     Gestures g;
-    ShotClock::player = w.arena.player;
+    if (!session) return g;
+    ShotClock::player = session->arena().player;
     for (auto& side : ShotClock::shots) side.clear();
     DuelEvents::OnShotFired.AddListener(Listener<Side*>::Of(&ShotClock::Fired));
     int frame = 0, downAt = -1, upAt = -1, playFrames = 0;
-    while (engine::Time::time() < seconds && w.report->results().empty()) {
-        bot.BeforeFrame(w.arena);
-        scene.Frame(1.0f / 60.0f);
+    while (engine::Time::time() < seconds && session->report().results().empty()) {
+        session->Step();
         ++frame;
         if (!GameManager::Instance().didLevelStart()) {
             ShotClock::startedAt = engine::Time::time();
@@ -528,7 +526,7 @@ Gestures WatchBot(const BalanceAssets& assets, const BotSkill& skill, float seco
 TEST_F(BalanceRunTest, SkillsDifferInPressHoldAndPaceAtTheInput) {
     for (const BotSkill& skill : {BotSkill::Novice(), BotSkill::Casual(), BotSkill::Expert()}) {
         SCOPED_TRACE(skill.name);
-        Gestures g = WatchBot(assets, skill, 12.0f);
+        Gestures g = WatchBot(skill, 12.0f);
         ASSERT_GE(g.holds.size(), 2u);
         // Press, a quiet frame, the drag, the release.
         for (int hold : g.holds) {
@@ -546,9 +544,9 @@ TEST_F(BalanceRunTest, FirstShotDelayHoldsOnlyTheFirstPressOfTheLevel) {
     BotSkill skill = BotSkill::Casual();
     // A later level: the duel lasts long enough for a few shots after the
     // wait (the bot wins the first ones in seconds).
-    const Gestures prompt = WatchBot(assets, skill, 12.0f, 4);
+    const Gestures prompt = WatchBot(skill, 12.0f, 4);
     skill.firstShotDelayFrames = 300;
-    const Gestures reader = WatchBot(assets, skill, 20.0f, 4);
+    const Gestures reader = WatchBot(skill, 20.0f, 4);
     ASSERT_GE(prompt.firstPress, 0);
     ASSERT_GE(reader.firstPress, 0);
     EXPECT_LT(prompt.firstPress, 120);
@@ -566,14 +564,14 @@ TEST_F(BalanceRunTest, OnTheFirstLevelTheComputerHoldsItsFirstShotUntilThePlayer
     // player's first shot, and it plays on once that is fired.
     BotSkill reader = BotSkill::Novice();
     reader.firstShotDelayFrames = 300;
-    const Gestures first = WatchBot(assets, reader, 30.0f, 0);
+    const Gestures first = WatchBot(reader, 30.0f, 0);
     ASSERT_FALSE(first.shots[0].empty());
     EXPECT_GT(first.shots[0].front(), 5.0f);
     ASSERT_FALSE(first.shots[1].empty());
     EXPECT_GT(first.shots[1].front(), first.shots[0].front());
     // The second level does not wait: the computer has fired before the
     // reading player's first shot.
-    const Gestures second = WatchBot(assets, reader, 12.0f, 1);
+    const Gestures second = WatchBot(reader, 12.0f, 1);
     ASSERT_FALSE(second.shots[1].empty());
     ASSERT_FALSE(second.shots[0].empty());
     EXPECT_LT(second.shots[1].front(), second.shots[0].front());
