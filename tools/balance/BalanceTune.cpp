@@ -306,6 +306,199 @@ bool EvaluateWith(const TuneOptions& o, const fs::path& assetsDir,
     return true;
 }
 
+// What a tune works on once its options are read.
+struct TuneRun {
+    TuneOptions o;
+    BalanceAssets assets;
+    fs::path assetsDir;  // the folder the assets were read from
+    BalanceTarget target;
+    std::vector<fs::path> files;        // the level files, by level number
+    std::vector<LevelSearch> searches;  // one per level tuned, in --levels order
+
+    const LevelObject& Authored(int level) const {
+        return *assets.levels[static_cast<std::size_t>(level - 1)];
+    }
+};
+
+// The assets, the levels (all when none were named), the target curve, the
+// workers and the output folder; false with the message of the first that
+// is wrong.
+bool PrepareTune(TuneRun& run, std::string& error) {
+    TuneOptions& o = run.o;
+    if (!LoadBalanceAssets(o.assetsDir, run.assets, error)) return false;
+    run.assetsDir = engine::Paths::AssetsDir();
+    const int authored = static_cast<int>(run.assets.levels.size());
+    if (o.levels.empty())
+        for (int l = 1; l <= authored; ++l) o.levels.push_back(l);
+    if (o.levels.back() > authored) {
+        error = fmt::format("--levels: level {} does not exist ({} holds {})", o.levels.back(),
+                            (run.assetsDir / "levels").string(), authored);
+        return false;
+    }
+    if (!ParseTarget(o.target, o.levels, run.target, error)) return false;
+    if (o.jobs <= 0) o.jobs = UsableCores();
+    if (!PrepareBalanceFolder(o.outDir, error)) {
+        error = "--out: " + error;
+        return false;
+    }
+    return true;
+}
+
+// The level files, by level number, to write the tuned ones back.
+std::vector<fs::path> LevelFiles(const fs::path& assetsDir) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(assetsDir / "levels"))
+        if (entry.path().extension() == ".json") files.push_back(entry.path());
+    std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
+        return std::stoi(a.stem().string()) < std::stoi(b.stem().string());
+    });
+    return files;
+}
+
+// A search per level, starting from its authored gate chance.
+std::vector<LevelSearch> StartSearches(const TuneRun& run) {
+    std::vector<LevelSearch> searches;
+    for (int level : run.o.levels) {
+        LevelSearch s;
+        s.level = level;
+        s.minScale = run.o.minScale;
+        s.maxScale = run.o.maxScale;
+        s.minChance = run.o.minChance;
+        s.maxChance = run.o.maxChance;
+        s.nextChance = static_cast<int>(std::lround(run.Authored(level).aiMultiplierChance));
+        run.target.At(level, s.target);
+        searches.push_back(s);
+    }
+    return searches;
+}
+
+// One evaluation: every level still searching plays its next trial, here
+// or by --evaluate-with, and learns its wins; the round's line goes to
+// standard error.
+bool PlayRound(TuneRun& run, const BotSkill& skill, int round, std::size_t& played,
+               std::string& error) {
+    const TuneOptions& o = run.o;
+    std::vector<int> active;
+    std::vector<std::pair<int, LevelObject>> tried;
+    BalanceAssets trial = run.assets;
+    for (const LevelSearch& s : run.searches) {
+        if (s.done) continue;
+        active.push_back(s.level);
+        tried.emplace_back(s.level, Tuned(run.Authored(s.level), s.gating, s.next, s.nextChance));
+        trial.levels[static_cast<std::size_t>(s.level - 1)] =
+            std::make_shared<LevelObject>(tried.back().second);
+    }
+    const std::vector<DuelSpec> plan = PlanDuels(active, 1, o.duels, o.seed);
+    std::vector<DuelOutcome> out;
+    if (o.evaluateWith.empty()
+            ? !RunDuels(trial, plan, {skill}, o.jobs, o.maxSeconds, nullptr, out, error)
+            : !EvaluateWith(o, run.assetsDir, run.files, tried, active, run.target.skill, round,
+                            out, error))
+        return false;
+    played += plan.size();
+    std::string line;
+    for (std::size_t a = 0; a < active.size(); ++a) {
+        LevelSearch& s = run.searches[static_cast<std::size_t>(
+            std::find(o.levels.begin(), o.levels.end(), active[a]) - o.levels.begin())];
+        const auto first = out.begin() + static_cast<std::ptrdiff_t>(a * o.duels);
+        std::vector<DuelOutcome> mine(first, first + o.duels);
+        const int wins = static_cast<int>(std::count_if(
+            mine.begin(), mine.end(), [](const DuelOutcome& d) { return d.finished && d.botWon; }));
+        line += fmt::format("  {}: x{:.3f}{} {:.1f}%", s.level, s.next,
+                            s.gating ? fmt::format(" gate {}%", s.nextChance) : "",
+                            100.0 * wins / o.duels);
+        s.Learn(wins, std::move(mine), o.duels);
+    }
+    std::fprintf(stderr, "tune: round %d:%s\n", round, line.c_str());
+    return true;
+}
+
+// The level as the search leaves it: the best trial's glides and, only when
+// the search moved it, its gate chance.
+LevelObject Fitted(const TuneRun& run, const LevelSearch& s) {
+    const LevelSearch::Tried& best = s.Best(run.o.duels);
+    return Tuned(run.Authored(s.level), best.chance != s.tried.front().chance, best.scale,
+                 best.chance);
+}
+
+fs::path TunedAssetsDir(const TuneOptions& o) {
+    return fs::path(o.outDir) / "assets";
+}
+
+// The tuned assets (a copy of the folder with the levels' new files, and the
+// shipped level files with --write-shipped), tune.csv, and the balance files
+// of the best trials; `allMet` tells whether every level holds its target.
+bool WriteTuneResults(const TuneRun& run, bool& allMet, std::string& error) {
+    const TuneOptions& o = run.o;
+    std::vector<std::pair<int, LevelObject>> tuned;
+    std::string report =
+        "level,target,scale,glide_mean_before_s,glide_mean_after_s,gate_before,gate_after,"
+        "win_before,low_before,"
+        "high_before,win_after,low_after,high_after,rounds,met\n";
+    std::vector<DuelOutcome> final;
+    allMet = true;
+    for (std::size_t i = 0; i < run.searches.size(); ++i) {
+        const LevelSearch& s = run.searches[i];
+        const LevelSearch::Tried& best = s.Best(o.duels);
+        const bool met = s.Holds(best, o.duels);
+        allMet = allMet && met;
+        const LevelObject& before = run.Authored(s.level);
+        const LevelObject after = Fitted(run, s);
+        const Interval b = WilsonInterval(s.tried.front().wins, o.duels);
+        const Interval a = WilsonInterval(best.wins, o.duels);
+        report += fmt::format(
+            "{},{:.4f},{:.4f},{:.3f},{:.3f},{},{},{:.4f},{:.4f},{:.4f},{:.4f},{:.4f},"
+            "{:.4f},{},{}\n",
+            s.level, s.target, best.scale, MeanGlide(before), MeanGlide(after),
+            before.aiMultiplierChance, after.aiMultiplierChance,
+            s.tried.front().wins / double(o.duels), b.low, b.high, best.wins / double(o.duels),
+            a.low, a.high, s.tried.size(), met ? 1 : 0);
+        for (std::size_t d = 0; d < best.duels.size(); ++d) {
+            DuelOutcome x = best.duels[d];
+            x.index = static_cast<std::uint32_t>(i * static_cast<std::size_t>(o.duels) + d);
+            final.push_back(x);
+        }
+        tuned.emplace_back(s.level, after);
+    }
+    if (!WriteTunedAssets(run.assetsDir, TunedAssetsDir(o), run.files, tuned,
+                          o.writeShipped ? std::vector<fs::path>{run.assetsDir / "levels"}
+                                         : std::vector<fs::path>{},
+                          error))
+        return false;
+    if (!engine::WriteFileAtomic(fs::path(o.outDir) / "tune.csv", report)) {
+        error = o.outDir + "/tune.csv: cannot write: " + std::strerror(errno);
+        return false;
+    }
+    const std::vector<BalanceRow> rows = Summarise(final, {run.target.skill}, o.levels);
+    return WriteBalanceFiles(o.outDir, rows, final, {run.target.skill}, run.target, error);
+}
+
+// The table of each level before and after, and what was played and written.
+void PrintTuneTable(const TuneRun& run, std::size_t played, double seconds) {
+    const TuneOptions& o = run.o;
+    std::printf("tune: %s, %d duels per level and evaluation, seed %u\n\n", o.target.c_str(),
+                o.duels, o.seed);
+    std::printf("%5s  %7s  %7s  %15s  %7s  %5s  %15s  %6s  %s\n", "level", "target", "scale",
+                "before", "glide s", "gate", "after", "rounds", "");
+    for (const LevelSearch& s : run.searches) {
+        const LevelSearch::Tried& best = s.Best(o.duels);
+        const Interval b = WilsonInterval(s.tried.front().wins, o.duels);
+        const Interval a = WilsonInterval(best.wins, o.duels);
+        const LevelObject after = Fitted(run, s);
+        std::printf("%5d  %6.1f%%  %7.3f  %5.1f%% %s  %7.2f  %4.0f%%  %5.1f%% %s  %6zu  %s\n",
+                    s.level, 100.0 * s.target, best.scale, 100.0 * s.tried.front().wins / o.duels,
+                    fmt::format("[{:.1f}, {:.1f}]", 100 * b.low, 100 * b.high).c_str(),
+                    MeanGlide(after), after.aiMultiplierChance, 100.0 * best.wins / o.duels,
+                    fmt::format("[{:.1f}, {:.1f}]", 100 * a.low, 100 * a.high).c_str(),
+                    s.tried.size(), s.Holds(best, o.duels) ? "met" : "MISSED");
+    }
+    std::printf(
+        "\n%zu duels in %.1f s %s; wrote %s/tune.csv, the tuned assets in %s%s\n", played, seconds,
+        o.evaluateWith.empty() ? fmt::format("with {} jobs", o.jobs).c_str() : "by --evaluate-with",
+        o.outDir.c_str(), TunedAssetsDir(o).string().c_str(),
+        o.writeShipped ? (" and the level files of " + run.assetsDir.string()).c_str() : "");
+}
+
 }  // namespace
 
 const LevelSearch::Tried& LevelSearch::Best(int duels) const {
@@ -376,9 +569,9 @@ void LevelSearch::LearnChance(bool tooStrong) {
 }
 
 int RunTune(int argc, char** argv) {
-    TuneOptions o;
+    TuneRun run;
     std::string error, help;
-    if (!ParseTuneOptions(argc, argv, o, error, help)) {
+    if (!ParseTuneOptions(argc, argv, run.o, error, help)) {
         if (!help.empty()) {
             std::fputs(help.c_str(), stdout);
             return 0;
@@ -386,153 +579,24 @@ int RunTune(int argc, char** argv) {
         return Fail(engine::OneLine(error), 2);
     }
     engine::Log::SetTerminalLevel(engine::LogLevel::Warning);
-    BalanceAssets assets;
-    if (!LoadBalanceAssets(o.assetsDir, assets, error)) return Fail(error, 2);
-    const fs::path assetsDir = engine::Paths::AssetsDir();
-    const int authored = static_cast<int>(assets.levels.size());
-    if (o.levels.empty())
-        for (int l = 1; l <= authored; ++l) o.levels.push_back(l);
-    if (o.levels.back() > authored)
-        return Fail(fmt::format("--levels: level {} does not exist ({} holds {})", o.levels.back(),
-                                (assetsDir / "levels").string(), authored),
-                    2);
-    BalanceTarget target;
-    if (!ParseTarget(o.target, o.levels, target, error)) return Fail(error, 2);
-    if (o.jobs <= 0) o.jobs = UsableCores();
-    if (!PrepareBalanceFolder(o.outDir, error)) return Fail("--out: " + error, 2);
+    if (!PrepareTune(run, error)) return Fail(error, 2);
+    run.files = LevelFiles(run.assetsDir);
+    run.searches = StartSearches(run);
 
-    // The level files, by level number, to write the tuned ones back.
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(assetsDir / "levels"))
-        if (entry.path().extension() == ".json") files.push_back(entry.path());
-    std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
-        return std::stoi(a.stem().string()) < std::stoi(b.stem().string());
-    });
-
-    const BotSkill skill = *BotSkill::Named(target.skill);
-    std::vector<LevelSearch> searches;
-    for (int level : o.levels) {
-        LevelSearch s;
-        s.level = level;
-        s.minScale = o.minScale;
-        s.maxScale = o.maxScale;
-        s.minChance = o.minChance;
-        s.maxChance = o.maxChance;
-        s.nextChance = static_cast<int>(
-            std::lround(assets.levels[static_cast<std::size_t>(level - 1)]->aiMultiplierChance));
-        target.At(level, s.target);
-        searches.push_back(s);
-    }
+    const BotSkill skill = *BotSkill::Named(run.target.skill);
     std::size_t played = 0;
     const auto started = std::chrono::steady_clock::now();
-    for (int round = 1; round <= o.rounds; ++round) {
-        std::vector<int> active;
-        std::vector<std::pair<int, LevelObject>> tried;
-        BalanceAssets trial = assets;
-        for (const LevelSearch& s : searches) {
-            if (s.done) continue;
-            active.push_back(s.level);
-            tried.emplace_back(s.level, Tuned(*assets.levels[static_cast<std::size_t>(s.level - 1)],
-                                              s.gating, s.next, s.nextChance));
-            trial.levels[static_cast<std::size_t>(s.level - 1)] =
-                std::make_shared<LevelObject>(tried.back().second);
-        }
-        if (active.empty()) break;
-        const std::vector<DuelSpec> plan = PlanDuels(active, 1, o.duels, o.seed);
-        std::vector<DuelOutcome> out;
-        if (o.evaluateWith.empty()
-                ? !RunDuels(trial, plan, {skill}, o.jobs, o.maxSeconds, nullptr, out, error)
-                : !EvaluateWith(o, assetsDir, files, tried, active, target.skill, round, out,
-                                error))
-            return Fail(error, 1);
-        played += plan.size();
-        std::string line;
-        for (std::size_t a = 0; a < active.size(); ++a) {
-            LevelSearch& s = searches[static_cast<std::size_t>(
-                std::find(o.levels.begin(), o.levels.end(), active[a]) - o.levels.begin())];
-            const auto first = out.begin() + static_cast<std::ptrdiff_t>(a * o.duels);
-            std::vector<DuelOutcome> mine(first, first + o.duels);
-            const int wins =
-                static_cast<int>(std::count_if(mine.begin(), mine.end(), [](const DuelOutcome& d) {
-                    return d.finished && d.botWon;
-                }));
-            line += fmt::format("  {}: x{:.3f}{} {:.1f}%", s.level, s.next,
-                                s.gating ? fmt::format(" gate {}%", s.nextChance) : "",
-                                100.0 * wins / o.duels);
-            s.Learn(wins, std::move(mine), o.duels);
-        }
-        std::fprintf(stderr, "tune: round %d:%s\n", round, line.c_str());
+    for (int round = 1; round <= run.o.rounds; ++round) {
+        if (std::all_of(run.searches.begin(), run.searches.end(),
+                        [](const LevelSearch& s) { return s.done; }))
+            break;
+        if (!PlayRound(run, skill, round, played, error)) return Fail(error, 1);
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
-    // The tuned assets: a copy of the folder with the levels' new files.
-    const fs::path outAssets = fs::path(o.outDir) / "assets";
-    std::vector<std::pair<int, LevelObject>> tuned;
-    std::string report =
-        "level,target,scale,glide_mean_before_s,glide_mean_after_s,gate_before,gate_after,"
-        "win_before,low_before,"
-        "high_before,win_after,low_after,high_after,rounds,met\n";
-    std::vector<DuelOutcome> final;
     bool allMet = true;
-    for (std::size_t i = 0; i < searches.size(); ++i) {
-        const LevelSearch& s = searches[i];
-        const LevelSearch::Tried& best = s.Best(o.duels);
-        const bool met = s.Holds(best, o.duels);
-        allMet = allMet && met;
-        const LevelObject& before = *assets.levels[static_cast<std::size_t>(s.level - 1)];
-        // Only the gate search plays another chance than the authored one.
-        const LevelObject after =
-            Tuned(before, best.chance != s.tried.front().chance, best.scale, best.chance);
-        const Interval b = WilsonInterval(s.tried.front().wins, o.duels);
-        const Interval a = WilsonInterval(best.wins, o.duels);
-        report += fmt::format(
-            "{},{:.4f},{:.4f},{:.3f},{:.3f},{},{},{:.4f},{:.4f},{:.4f},{:.4f},{:.4f},"
-            "{:.4f},{},{}\n",
-            s.level, s.target, best.scale, MeanGlide(before), MeanGlide(after),
-            before.aiMultiplierChance, after.aiMultiplierChance,
-            s.tried.front().wins / double(o.duels), b.low, b.high, best.wins / double(o.duels),
-            a.low, a.high, s.tried.size(), met ? 1 : 0);
-        for (std::size_t d = 0; d < best.duels.size(); ++d) {
-            DuelOutcome x = best.duels[d];
-            x.index = static_cast<std::uint32_t>(i * static_cast<std::size_t>(o.duels) + d);
-            final.push_back(x);
-        }
-        tuned.emplace_back(s.level, after);
-    }
-    if (!WriteTunedAssets(
-            assetsDir, outAssets, files, tuned,
-            o.writeShipped ? std::vector<fs::path>{assetsDir / "levels"} : std::vector<fs::path>{},
-            error))
-        return Fail(error, 1);
-    if (!engine::WriteFileAtomic(fs::path(o.outDir) / "tune.csv", report))
-        return Fail(o.outDir + "/tune.csv: cannot write: " + std::strerror(errno), 1);
-    const std::vector<BalanceRow> rows = Summarise(final, {target.skill}, o.levels);
-    if (!WriteBalanceFiles(o.outDir, rows, final, {target.skill}, target, error))
-        return Fail(error, 1);
-
-    std::printf("tune: %s, %d duels per level and evaluation, seed %u\n\n", o.target.c_str(),
-                o.duels, o.seed);
-    std::printf("%5s  %7s  %7s  %15s  %7s  %5s  %15s  %6s  %s\n", "level", "target", "scale",
-                "before", "glide s", "gate", "after", "rounds", "");
-    for (const LevelSearch& s : searches) {
-        const LevelSearch::Tried& best = s.Best(o.duels);
-        const Interval b = WilsonInterval(s.tried.front().wins, o.duels);
-        const Interval a = WilsonInterval(best.wins, o.duels);
-        const LevelObject& before = *assets.levels[static_cast<std::size_t>(s.level - 1)];
-        const LevelObject after =
-            Tuned(before, best.chance != s.tried.front().chance, best.scale, best.chance);
-        std::printf("%5d  %6.1f%%  %7.3f  %5.1f%% %s  %7.2f  %4.0f%%  %5.1f%% %s  %6zu  %s\n",
-                    s.level, 100.0 * s.target, best.scale, 100.0 * s.tried.front().wins / o.duels,
-                    fmt::format("[{:.1f}, {:.1f}]", 100 * b.low, 100 * b.high).c_str(),
-                    MeanGlide(after), after.aiMultiplierChance, 100.0 * best.wins / o.duels,
-                    fmt::format("[{:.1f}, {:.1f}]", 100 * a.low, 100 * a.high).c_str(),
-                    s.tried.size(), s.Holds(best, o.duels) ? "met" : "MISSED");
-    }
-    std::printf(
-        "\n%zu duels in %.1f s %s; wrote %s/tune.csv, the tuned assets in %s%s\n", played, seconds,
-        o.evaluateWith.empty() ? fmt::format("with {} jobs", o.jobs).c_str() : "by --evaluate-with",
-        o.outDir.c_str(), outAssets.string().c_str(),
-        o.writeShipped ? (" and the level files of " + assetsDir.string()).c_str() : "");
+    if (!WriteTuneResults(run, allMet, error)) return Fail(error, 1);
+    PrintTuneTable(run, played, seconds);
     return allMet ? 0 : 3;
 }
