@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <bit>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +12,7 @@
 
 #include "app/session/GameRunner.h"
 #include "engine/runtime/Log.h"
+#include "support/TestFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -43,18 +42,8 @@ std::string LinkOf(const std::vector<std::uint8_t>& payload, std::size_t declare
 
 class DuelLinkTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::Log::SetTerminalEnabled(false);
-        dir = fs::temp_directory_path() /
-              ("paintduel-link-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        fs::remove_all(dir);
-        engine::Log::SetTerminalEnabled(true);
-    }
+    void SetUp() override { engine::Log::SetTerminalEnabled(false); }
+    void TearDown() override { engine::Log::SetTerminalEnabled(true); }
     // A seeded bot duel of one level, recorded as a link.
     std::string RecordLink(std::uint32_t seed, HeadlessOutcome& outcome) const {
         Options o;
@@ -75,7 +64,8 @@ protected:
         o.assetsDir = assets.string();
         return RunHeadless(o);
     }
-    fs::path dir;
+    TestFolder folder{"link"};
+    const fs::path& dir = folder.path();
 };
 
 // Every value survives the trip bit for bit: frame times that change and

@@ -14,6 +14,7 @@
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Paths.h"
 #include "engine/runtime/Settings.h"
+#include "support/TestFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -29,18 +30,8 @@ std::string ReadText(const fs::path& file) {
 // A fresh data folder per test, so the stored level counter starts at 0.
 class GameRunnerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::Log::SetTerminalEnabled(false);
-        dir = fs::temp_directory_path() /
-              ("paintduel-app-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        fs::remove_all(dir);
-        engine::Log::SetTerminalEnabled(true);
-    }
+    void SetUp() override { engine::Log::SetTerminalEnabled(false); }
+    void TearDown() override { engine::Log::SetTerminalEnabled(true); }
     Options Autoplay(std::uint32_t seed, int levels) const {
         Options o;
         o.headless = true;
@@ -51,7 +42,8 @@ protected:
         o.assetsDir = std::string(PAINTDUEL_SOURCE_DIR) + "/assets";
         return o;
     }
-    fs::path dir;
+    TestFolder folder{"app"};
+    const fs::path& dir = folder.path();
 };
 
 TEST_F(GameRunnerTest, SeededAutoplayPlaysThreeLevelsToAResult) {

@@ -44,6 +44,7 @@
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Paths.h"
 #include "services/DataController.h"
+#include "support/TestFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -150,17 +151,7 @@ std::string DamagedBinaryRecord(const fs::path& folder, std::size_t at, std::uin
 
 class HostileInputTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("paintduel-hostile-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        fs::remove_all(dir);
-        engine::Log::SetTerminalLevel(engine::LogLevel::Info);
-    }
+    void TearDown() override { engine::Log::SetTerminalLevel(engine::LogLevel::Info); }
     // Writes `bytes` (when not empty) to `file` under this test's folder,
     // and replaces "FILE" in the arguments by that file and "DIR" by the
     // folder.
@@ -179,7 +170,8 @@ protected:
         args.push_back(std::string(PAINTDUEL_SOURCE_DIR) + "/assets");
         return args;
     }
-    fs::path dir;
+    TestFolder folder{"hostile"};
+    const fs::path& dir = folder.path();
 };
 
 // A replay file that is whole but for the part each row breaks.

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -29,6 +28,7 @@
 #include "engine/ui/RectTransform.h"
 #include "flow/DuelEvents.h"
 #include "support/ArenaSession.h"
+#include "support/TestFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -49,11 +49,6 @@ class DuelSoundTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Log::SetTerminalEnabled(false);
-        dir = fs::temp_directory_path() /
-              ("paintduel-sound-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         Moments::shots.clear();
         Moments::landings.clear();
         DuelEvents::OnShotFired.AddListener(Listener<Side*>::Of(&Moments::Shot));
@@ -65,7 +60,6 @@ protected:
         DuelEvents::OnBallLanded.RemoveListener(
             Listener<Side*, engine::Vec3, int>::Of(&Moments::Landed));
         engine::Audio::Close();
-        fs::remove_all(dir);
         engine::Log::SetTerminalEnabled(true);
     }
     Options Duel(const std::string& wav, const std::string& data = "data") const {
@@ -92,7 +86,8 @@ protected:
         std::ifstream in(p, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    fs::path dir;
+    TestFolder folder{"sound"};
+    const fs::path& dir = folder.path();
 };
 
 // Mean square of one channel (0 left, 1 right) over game seconds [from, to).
