@@ -17,33 +17,57 @@ namespace engine {
 
 namespace {
 
-constexpr const char* kVertex = R"(
+// The inputs every surface shader reads (position, normal, the instance's
+// matrix, colour and emission, the vertex colour), with the world normal
+// and clip position they give.
+constexpr const char* kSurfaceVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 iM0;
 layout(location = 4) in vec4 iM1;
 layout(location = 5) in vec4 iM2;
 layout(location = 6) in vec4 iM3;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iEmission;
-layout(location = 9) in vec4 iSt;
 layout(location = 10) in vec4 aColor;
 uniform mat4 uViewProj;
+// Not normalised. The inverse-transpose of a rotation-and-scale matrix
+// without inverting: divide by the squared axis scales, then apply the
+// matrix.
+vec3 WorldNormal() {
+    vec3 s2 = vec3(dot(iM0.xyz, iM0.xyz), dot(iM1.xyz, iM1.xyz), dot(iM2.xyz, iM2.xyz));
+    return mat3(mat4(iM0, iM1, iM2, iM3)) * (aNormal / max(s2, vec3(1e-12)));
+}
+vec4 Place() { return uViewProj * (mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0)); }
+)";
+
+// The one directional light, and whether a draw is lit.
+constexpr const char* kLight = R"(
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform int uLit;
+// The light a surface of unit normal `n` gets. Half-wrapped diffuse keeps
+// the shadow side soft and readable.
+vec3 Light(vec3 n) {
+    float wrap = clamp(dot(n, -uLightDir) * 0.75 + 0.25, 0.0, 1.0);
+    return uAmbient + uLightColor * (0.7 * wrap);
+}
+)";
+
+constexpr const char* kVertex = R"(
+layout(location = 2) in vec2 aUv;
+layout(location = 9) in vec4 iSt;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec3 vEmission;
 void main() {
-    mat4 m = mat4(iM0, iM1, iM2, iM3);
-    // Inverse-transpose of a rotation-and-scale matrix without inverting:
-    // divide by the squared axis scales, then apply the matrix.
-    vec3 s2 = vec3(dot(iM0.xyz, iM0.xyz), dot(iM1.xyz, iM1.xyz), dot(iM2.xyz, iM2.xyz));
-    vNormal = mat3(m) * (aNormal / max(s2, vec3(1e-12)));
+    vNormal = WorldNormal();
     vUv = aUv * iSt.xy + iSt.zw;
     vColor = iColor * aColor;
     vEmission = iEmission.rgb;
-    gl_Position = uViewProj * (m * vec4(aPos, 1.0));
+    gl_Position = Place();
 }
 )";
 
@@ -53,23 +77,10 @@ in vec2 vUv;
 in vec4 vColor;
 in vec3 vEmission;
 uniform sampler2D uTex;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform int uLit;
 out vec4 fragColor;
 void main() {
     vec4 base = vColor * texture(uTex, vUv);
-    vec3 rgb = base.rgb;
-    if (uLit != 0) {
-        vec3 n = normalize(vNormal);
-        // Half-wrapped diffuse keeps the shadow side soft and readable.
-        float d = dot(n, -uLightDir);
-        float wrap = clamp(d * 0.75 + 0.25, 0.0, 1.0);
-        rgb = base.rgb * (uAmbient + uLightColor * (0.7 * wrap)) + vEmission;
-    } else {
-        rgb += vEmission;
-    }
+    vec3 rgb = uLit != 0 ? base.rgb * Light(normalize(vNormal)) + vEmission : base.rgb + vEmission;
     fragColor = vec4(min(rgb, vec3(1.0)), base.a);
 }
 )";
@@ -83,39 +94,13 @@ void main() {
 // place of four, which are most of a software rasteriser's cost for the
 // floor that fills the screen and for the blended quads (blob shadows,
 // particles, sprites).
-constexpr const char* kFacetedVertexInputs = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 3) in vec4 iM0;
-layout(location = 4) in vec4 iM1;
-layout(location = 5) in vec4 iM2;
-layout(location = 6) in vec4 iM3;
-layout(location = 7) in vec4 iColor;
-layout(location = 8) in vec4 iEmission;
-layout(location = 10) in vec4 aColor;
-uniform mat4 uViewProj;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform int uLit;
-// The light the triangle gets (the lit path of the shader above).
-vec3 Light() {
-    mat4 m = mat4(iM0, iM1, iM2, iM3);
-    vec3 s2 = vec3(dot(iM0.xyz, iM0.xyz), dot(iM1.xyz, iM1.xyz), dot(iM2.xyz, iM2.xyz));
-    vec3 n = normalize(mat3(m) * (aNormal / max(s2, vec3(1e-12))));
-    float d = dot(n, -uLightDir);
-    float wrap = clamp(d * 0.75 + 0.25, 0.0, 1.0);
-    return uAmbient + uLightColor * (0.7 * wrap);
-}
-vec4 Place() { return uViewProj * (mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0)); }
-)";
-
 // Untextured: the whole colour per vertex.
 constexpr const char* kFacetedPlainVertex = R"(
 flat out vec4 vColor;
 void main() {
     vec4 base = iColor * aColor;
-    vec3 rgb = uLit != 0 ? base.rgb * Light() + iEmission.rgb : base.rgb + iEmission.rgb;
+    vec3 rgb = uLit != 0 ? base.rgb * Light(normalize(WorldNormal())) + iEmission.rgb
+                         : base.rgb + iEmission.rgb;
     vColor = vec4(min(rgb, vec3(1.0)), base.a);
     gl_Position = Place();
 }
@@ -140,7 +125,7 @@ flat out vec3 vEmission;
 void main() {
     vUv = aUv * iSt.xy + iSt.zw;
     vColor = iColor * aColor;
-    vLight = uLit != 0 ? Light() : vec3(1.0);
+    vLight = uLit != 0 ? Light(normalize(WorldNormal())) : vec3(1.0);
     vEmission = iEmission.rgb;
     gl_Position = Place();
 }
@@ -175,9 +160,6 @@ bool OneNormalPerTriangle(const Mesh& mesh) {
 // The part of both rig vertex shaders after the part's rows are known.
 constexpr const char* kRigLighting = R"(
 uniform mat4 uViewProj;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
 out vec3 vColor;
 void Place(vec4 iRow0, vec4 iRow1, vec4 iRow2, vec4 iColor, vec4 iEmission) {
     vec4 p = vec4(aPos, 1.0);
@@ -187,8 +169,7 @@ void Place(vec4 iRow0, vec4 iRow1, vec4 iRow2, vec4 iColor, vec4 iEmission) {
     vec3 s2 = iRow0.xyz * iRow0.xyz + iRow1.xyz * iRow1.xyz + iRow2.xyz * iRow2.xyz;
     vec3 v = aNormal / max(s2, vec3(1e-12));
     vec3 n = normalize(vec3(dot(iRow0.xyz, v), dot(iRow1.xyz, v), dot(iRow2.xyz, v)));
-    float wrap = clamp(dot(n, -uLightDir) * 0.75 + 0.25, 0.0, 1.0);
-    vColor = min(iColor.rgb * (uAmbient + uLightColor * (0.7 * wrap)) + iEmission.rgb, vec3(1.0));
+    vColor = min(iColor.rgb * Light(n) + iEmission.rgb, vec3(1.0));
     gl_Position = uViewProj * vec4(world, 1.0);
 }
 )";
@@ -235,12 +216,15 @@ void main() {
 }
 )";
 
-// The linked program of two shader bodies, or 0 (logged).
-unsigned Link(std::initializer_list<const char*> vertexBody, const char* fragmentBody) {
+// The linked program of the vertex and fragment shaders made of these
+// parts, in order, or 0 (logged).
+unsigned Link(std::initializer_list<const char*> vertexParts,
+              std::initializer_list<const char*> fragmentParts) {
     const char* header = GlslHeader();
-    std::vector<const char*> vertex{header};
-    vertex.insert(vertex.end(), vertexBody.begin(), vertexBody.end());
-    return LinkGlProgram(vertex, {header, fragmentBody}, "RenderDevice");
+    std::vector<const char*> vertex{header}, fragment{header};
+    vertex.insert(vertex.end(), vertexParts.begin(), vertexParts.end());
+    fragment.insert(fragment.end(), fragmentParts.begin(), fragmentParts.end());
+    return LinkGlProgram(vertex, fragment, "RenderDevice");
 }
 
 std::uint32_t PackChannel(float c, int shift) {
@@ -258,7 +242,7 @@ std::uint32_t RigInstance::Pack(const Vec4& c) {
 }
 
 RenderDevice::RenderDevice() {
-    program_ = Link({kVertex}, kFragment);
+    program_ = Link({kSurfaceVertex, kVertex}, {kLight, kFragment});
     if (!program_) return;
     uViewProj_ = glGetUniformLocation(program_, "uViewProj");
     uLightDir_ = glGetUniformLocation(program_, "uLightDir");
@@ -266,9 +250,10 @@ RenderDevice::RenderDevice() {
     uAmbient_ = glGetUniformLocation(program_, "uAmbient");
     uLit_ = glGetUniformLocation(program_, "uLit");
     uTex_ = glGetUniformLocation(program_, "uTex");
-    faceted_[0].program = Link({kFacetedVertexInputs, kFacetedPlainVertex}, kFacetedPlainFragment);
+    faceted_[0].program =
+        Link({kSurfaceVertex, kLight, kFacetedPlainVertex}, {kFacetedPlainFragment});
     faceted_[1].program =
-        Link({kFacetedVertexInputs, kFacetedTexturedVertex}, kFacetedTexturedFragment);
+        Link({kSurfaceVertex, kLight, kFacetedTexturedVertex}, {kFacetedTexturedFragment});
     for (Faceted& f : faceted_) {
         if (!f.program) continue;
         f.viewProj = glGetUniformLocation(f.program, "uViewProj");
@@ -279,7 +264,7 @@ RenderDevice::RenderDevice() {
         glUseProgram(f.program);
         glUniform1i(glGetUniformLocation(f.program, "uTex"), 0);
     }
-    rigProgram_ = Link({kRigVertex, kRigLighting, kRigVertexMain}, kRigFragment);
+    rigProgram_ = Link({kRigVertex, kLight, kRigLighting, kRigVertexMain}, {kRigFragment});
     if (rigProgram_) {
         uRigViewProj_ = glGetUniformLocation(rigProgram_, "uViewProj");
         uRigLightDir_ = glGetUniformLocation(rigProgram_, "uLightDir");
@@ -301,8 +286,8 @@ RenderDevice::RenderDevice() {
         --figuresPerCall_;
     if (figuresPerCall_ > 0) {
         const std::string size = fmt::format("#define FIGURE_VEC4S {}\n", figuresPerCall_ * 29);
-        figureProgram_ =
-            Link({size.c_str(), kFigureVertex, kRigLighting, kFigureVertexMain}, kRigFragment);
+        figureProgram_ = Link(
+            {size.c_str(), kFigureVertex, kLight, kRigLighting, kFigureVertexMain}, {kRigFragment});
     }
     if (figureProgram_) {
         uFigViewProj_ = glGetUniformLocation(figureProgram_, "uViewProj");
