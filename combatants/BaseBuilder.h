@@ -14,6 +14,7 @@
 #include "engine/runtime/Math.h"
 #include "engine/runtime/Template.h"
 #include "utility/ParticleData.h"
+#include "utility/SceneParts.h"
 
 namespace engine {
 class GameObject;
@@ -73,6 +74,8 @@ struct BaseLayout {
     engine::Color playerRingColor{1.0f, 1.0f, 1.0f, 0.9f};
     float gizmoAlpha = 0.25f;   // debug band of the aim limits
     float gizmoHeight = 0.02f;  // its height above the ground, units
+    // Played on a base when a runner reaches it (BaseParts::baseHit).
+    BurstSettings baseHit;
 };
 
 // The templates and effects a base hands to its combatant.

@@ -3,11 +3,12 @@
 // docs/assets.md for every field). The builders of each part take their own
 // settings struct; this gathers them with the arena's own layout.
 //
-// The numbers the settings structs start with are not the game's: the file
-// must give every field, except the few with a default documented in
-// docs/assets.md (a burst's angle, radius and emitterDuration, a curve key's
-// tangents), and only those are taken from the structs. Tests build their
-// worlds from the shipped file too (tests/support/ShippedArena.h).
+// Each struct's field table in ArenaConfig.cpp declares its keys, ranges and
+// docs once. The file must give every field, except the few optional ones
+// (a burst's angle, radius and emitterDuration, a curve key's tangents),
+// whose default is the struct's member initializer; a required field's
+// member holds the shipped value or none. Tests build their worlds from the
+// shipped file too (tests/support/ShippedArena.h).
 
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "app/arena/FeelSettings.h"
 #include "app/arena/PauseLayout.h"
 #include "combatants/BaseBuilder.h"
+#include "core/FieldTable.h"
 #include "core/FloatRange.h"
 #include "core/Vector3Range.h"
 #include "engine/render/Color.h"
@@ -92,64 +94,88 @@ struct ConfettiSettings {
     float angle = 25.0f;            // cone half-angle, degrees
 };
 
+// The "arena" section: the playing field and the colour of stickmen nobody
+// has claimed yet.
+struct ArenaLayout {
+    float width = 0.0f;  // along x, units
+    float depth = 0.0f;  // along z, units
+    engine::Color groundColor{};
+    engine::Color neutralColor{};
+    float neutralEmission = 0.0f;
+    FloorLook floor;
+};
+
+// The "camera" section: position, point looked at, vertical field of view
+// in degrees, the screen shape (width / height) they are made for, the view
+// of a tall phone (CameraFit), the sky and the light.
+struct CameraSettings {
+    engine::Vec3 position{};
+    engine::Vec3 lookAt{};
+    float fieldOfView = 0.0f;
+    float referenceAspect = 0.0f;
+    // The view widens on screens where the floor's corners and the bases
+    // would come closer to an edge than this fraction of the half screen.
+    float fitMargin = 0.0f;
+    TallFraming tall;
+    engine::Color background{};
+    engine::Vec3 lightAngles{};  // Euler angles of the light, degrees
+};
+
+// The "shared" section: SharedVariables' tuning of shot speeds.
+struct SharedSettings {
+    FloatRange speedLimits;
+    FloatRange magnitudes;
+};
+
+// The "factory" section: when and where neutral stickmen walk in.
+struct StickmanSpawnSettings {
+    FloatRange generationInterval;  // seconds between two
+    FloatRange zPositionRange;      // depth band along z, units
+};
+
+// The "gates" section: when and where multiplier gates appear, their kinds
+// and their shared look.
+struct GateSpawnSettings {
+    FloatRange generationInterval;
+    Vector3Range generationPositionLimits;
+    // Ground distance a gate's centre keeps from an electric post's, the gap
+    // its collider's footprint keeps from water and lava, the least distance
+    // between two gates' centres, and the spots drawn for one gate before it
+    // is skipped.
+    float postClearance = 0.0f;
+    float hazardClearance = 0.0f;
+    float minDistance = 0.0f;
+    int placementTries = 0;
+    std::vector<GateKind> kinds;
+    GateLayout layout;
+};
+
+// The "gizmos" section: debug-only boxes over the computer's target area and
+// the gate area.
+struct GizmoSettings {
+    engine::Color aiTargets{};
+    engine::Color gateArea{};
+    float height = 0.0f;  // above the ground, units
+};
+
 struct ArenaConfig {
     std::string file;  // where it was read from (for messages)
-    float width = 10.5f;
-    float depth = 17.0f;
-    engine::Color groundColor{0.93f, 0.92f, 0.88f, 1.0f};
-    engine::Color neutralColor{0.72f, 0.72f, 0.74f, 1.0f};
-    float neutralEmission = 0.05f;
-    FloorLook floor;
+    ArenaLayout arena;
+    CameraSettings camera;
     std::vector<HazardConfig> hazards;
     HazardLook hazardLook;
     SideConfig player;
     SideConfig ai;
     BaseLayout base;
-    BurstSettings baseHit{engine::Colors::White,         30,    5.0f,  0.6f, 0.22f, 1.0f,
-                          engine::ParticleShape::Sphere, 35.0f, 0.15f, 1.2f};
-    // Camera: position, point looked at, vertical field of view in degrees,
-    // the screen shape (width / height) they are made for, and the view of
-    // a tall phone (CameraFit).
-    engine::Vec3 cameraPosition{0.0f, 15.0f, -15.5f};
-    engine::Vec3 cameraLookAt{0.0f, 0.0f, 0.8f};
-    float fieldOfView = 50.0f;
-    float cameraReferenceAspect = 0.75f;
-    TallFraming cameraTall;
-    // The view widens on screens where the floor's corners and the bases
-    // would come closer to an edge than this fraction of the half screen.
-    float cameraFitMargin = 0.03f;
-    engine::Color background{0.52f, 0.74f, 0.93f, 1.0f};
-    engine::Vec3 lightAngles{52.0f, -28.0f, 0.0f};  // Euler angles of the light, degrees
-    // Shared tuning.
-    FloatRange speedLimits{{0.9f, 1.7f}};
-    FloatRange magnitudes{{3.0f, 14.0f}};
-    // Stickman factory.
-    FloatRange spawnInterval{{0.35f, 0.8f}};
-    FloatRange spawnDepth{{-4.5f, 4.5f}};
+    SharedSettings shared;
+    StickmanSpawnSettings factory;
     StickmanTemplateSettings stickman;
-    // Multiplier gates.
-    FloatRange gateInterval{{3.0f, 5.0f}};
-    Vector3Range gateArea{{engine::Vec3(-4.0f, 0.0f, -3.5f), engine::Vec3(4.0f, 0.0f, 4.0f)}};
-    // Ground distance a gate's centre keeps from an electric post's, the gap
-    // its collider's footprint keeps from water and lava, the least distance
-    // between two gates' centres, and the spots drawn for one gate before it
-    // is skipped.
-    float gatePostClearance = 1.2f;
-    float gateHazardClearance = 0.4f;
-    float gateMinDistance = 2.2f;
-    int gatePlacementTries = 16;
-    std::vector<GateKind> gateKinds{GateKind{2, engine::Color(0.18f, 0.62f, 0.282f, 1.0f)},
-                                    GateKind{3, engine::Color(0.75f, 0.45f, 0.95f, 1.0f)}};
-    GateLayout gate;
-    // Ball and paint.
+    GateSpawnSettings gates;
     BallTemplateSettings ball;
     PaintBlockTemplateSettings paint;
-    // Debug-only boxes over the computer's target area and the gate area.
-    engine::Color aiTargetsGizmo{1.0f, 0.3f, 0.3f, 0.22f};
-    engine::Color gateAreaGizmo{0.3f, 1.0f, 0.4f, 0.22f};
-    float areaGizmoHeight = 0.03f;  // above the ground, units
+    GizmoSettings gizmos;
     ConfettiSettings confetti;
-    PanelLayout panels;
+    PanelLayout panels;  // the "ui" section
     PauseLayout pause;
     FeelSettings feel;
 };
@@ -157,3 +183,6 @@ struct ArenaConfig {
 // Reads the file; on a broken value returns false with the one-line message
 // (file, field path, what was expected) in `error`.
 bool LoadArenaConfig(const std::string& path, ArenaConfig& out, std::string& error);
+
+// The table of the whole file, for tests that walk every field.
+const FieldTable<ArenaConfig>& ArenaConfigFields();
