@@ -30,68 +30,65 @@
 #include "utility/SceneParts.h"
 
 struct HazardConfig {
-    std::string tag = "Water";        // "Water", "Lava" or "Electric"
-    engine::Vec2 center{0.0f, 0.0f};  // x, z on the ground
-    engine::Vec2 size{1.0f, 1.0f};    // width along x, depth along z
+    std::string tag;        // "Water", "Lava" or "Electric"
+    engine::Vec2 center{};  // x, z on the ground
+    engine::Vec2 size{};    // width along x, depth along z
 };
 
 // How the hazards look; their places and sizes are the HazardConfig list.
 struct HazardLook {
-    engine::Color waterColor{0.031f, 0.29f, 0.227f, 1.0f};
-    float waterEmission = 0.2f;
-    engine::Color lavaColor{0.486f, 0.031f, 0.031f, 1.0f};
-    float lavaEmission = 0.5f;
-    engine::Color electricColor{0.45f, 0.85f, 1.0f, 1.0f};
-    float electricEmission = 0.9f;
-    engine::Color pylonColor{0.25f, 0.27f, 0.33f, 1.0f};
-    float slabHeight = 0.3f;         // water and lava: solid slab, units
-    float slabCenter = -0.1f;        // its centre's height, units
-    float surfaceThickness = 0.04f;  // the drawn surface, units
-    float electricHeight = 1.4f;     // pylon trigger height, units
-    float pylonHeight = 0.2f;        // the drawn pylon foot, units
-    float coilPosition = 0.75f;      // coil centre height, units
-    float coilWidth = 0.45f;         // fraction of the pylon's footprint
-    float coilHeight = 0.55f;        // units
-    float capPosition = 1.35f;       // cap centre height, units
-    float capSize = 0.7f;            // fraction of the pylon's narrower side
+    engine::Color waterColor{};
+    float waterEmission = 0.0f;
+    engine::Color lavaColor{};
+    float lavaEmission = 0.0f;
+    engine::Color electricColor{};
+    float electricEmission = 0.0f;
+    engine::Color pylonColor{};
+    float slabHeight = 0.0f;        // water and lava: solid slab, units
+    float slabCenter = 0.0f;        // its centre's height, units
+    float surfaceThickness = 0.0f;  // the drawn surface, units
+    float electricHeight = 0.0f;    // pylon trigger height, units
+    float pylonHeight = 0.0f;       // the drawn pylon foot, units
+    float coilPosition = 0.0f;      // coil centre height, units
+    float coilWidth = 0.0f;         // fraction of the pylon's footprint
+    float coilHeight = 0.0f;        // units
+    float capPosition = 0.0f;       // cap centre height, units
+    float capSize = 0.0f;           // fraction of the pylon's narrower side
 };
 
 // The drawn surroundings of the field.
 struct FloorLook {
-    engine::Color apronColor{0.33f, 0.6f, 0.42f, 1.0f};
-    engine::Vec2 apronMargin{30.0f, 40.0f};  // added to width and depth, units
-    engine::Color borderColor{0.85f, 0.83f, 0.78f, 1.0f};
-    float borderMargin = 0.5f;  // added to width and depth, units
-    engine::Color midLineColor{0.86f, 0.84f, 0.8f, 1.0f};
-    float midLineWidth = 0.1f;  // units
+    engine::Color apronColor{};
+    engine::Vec2 apronMargin{};  // added to width and depth, units
+    engine::Color borderColor{};
+    float borderMargin = 0.0f;  // added to width and depth, units
+    engine::Color midLineColor{};
+    float midLineWidth = 0.0f;  // units
     // Heights of the drawn planes, units: a little apart so that no two fight.
-    float floorHeight = -0.002f;
-    float borderHeight = -0.01f;
-    float apronHeight = -0.02f;
+    float floorHeight = 0.0f;
+    float borderHeight = 0.0f;
+    float apronHeight = 0.0f;
     float midLineHeight = 0.0f;
 };
 
 // One confetti emitter: where it stands and the colour it throws.
 struct ConfettiEmitter {
-    engine::Vec3 position{0.0f, 0.5f, -3.5f};
-    engine::Color color{1.0f, 0.85f, 0.2f, 1.0f};
+    engine::Vec3 position{};
+    engine::Color color{};
 };
 
 // The confetti bursts over the player's half on a win, one per emitter,
 // shot straight up.
 struct ConfettiSettings {
-    std::vector<ConfettiEmitter> emitters{
-        {engine::Vec3(-3.0f, 0.5f, -3.5f), engine::Color(1, 0.85f, 0.2f, 1)},
-        {engine::Vec3(0.0f, 0.5f, -3.5f), engine::Color(0.3f, 0.8f, 1, 1)},
-        {engine::Vec3(3.0f, 0.5f, -3.5f), engine::Color(1, 0.4f, 0.7f, 1)}};
-    float duration = 1.5f;          // seconds of emission
-    float particleLifetime = 2.2f;  // seconds
-    float speed = 9.0f;             // units per second
-    float size = 0.2f;              // units
-    float gravity = 0.6f;           // multiple of the world's gravity
-    int burstCount = 60;            // particles at the start
-    float rate = 40.0f;             // particles per second after it
-    float angle = 25.0f;            // cone half-angle, degrees
+    std::vector<ConfettiEmitter> emitters;
+    float duration = 0.0f;          // seconds of emission
+    float particleLifetime = 0.0f;  // seconds
+    float speed = 0.0f;             // units per second
+    float size = 0.0f;              // units
+    float gravity = 0.0f;           // multiple of the world's gravity
+    int burstCount = 0;             // particles at the start
+    float rate = 0.0f;              // particles per second after it
+    float angle = 0.0f;             // cone half-angle, degrees
 };
 
 // The "arena" section: the playing field and the colour of stickmen nobody

@@ -192,4 +192,19 @@ TEST_F(ArenaConfigTest, EveryFieldIsDocumented) {
     }
 }
 
+// A struct's member initializer is the default a reader of the struct
+// sees: for a field the file must give it holds the shipped value or none,
+// for an optional one it is the one place the default is written (no owner
+// gives another).
+TEST_F(ArenaConfigTest, StructDefaultsAreTheShippedValuesOrNone) {
+    ArenaConfig loaded;
+    std::string error;
+    ASSERT_TRUE(Load(shipped, loaded, error)) << error;
+    std::vector<std::string> stale;
+    ArenaConfigFields().StaleDefaults(ArenaConfig{}, loaded, "", stale);
+    std::string list;
+    for (const std::string& s : stale) list += "\n  " + s;
+    EXPECT_TRUE(stale.empty()) << "struct defaults that are not the shipped values:" << list;
+}
+
 }  // namespace
