@@ -15,6 +15,7 @@
 #include "engine/runtime/Math.h"
 #include "engine/runtime/Template.h"
 #include "utility/ParticleData.h"
+#include "utility/SceneParts.h"
 
 namespace engine {
 class GameObject;
@@ -23,18 +24,17 @@ class User;
 
 // What differs between the two sides.
 struct SideConfig {
-    engine::Vec3 base{0.0f, 0.0f, -7.0f};  // base position on the ground
-    engine::Color color{0.15f, 0.55f, 1.0f, 1.0f};
-    float cooldown = 1.0f;  // seconds between shots
-    std::string cooldownEase = "SineEaseInOut";
-    engine::Vec3 defaultAim{0.0f, 0.0f, 5.0f};  // aim point from the base when a press begins
-    FloatRange zLimits{{-6.0f, 7.0f}};
-    FloatRange screenLimits{{0.06f, 0.94f}};
-    float inputSensitivity = 0.05f;        // player only
-    FloatRange aimInterval{{0.5f, 1.2f}};  // computer only
-    Vector3Range levelBorders{
-        {engine::Vec3(-4.5f, 0.0f, -6.0f), engine::Vec3(4.5f, 0.0f, 3.5f)}};  // computer only
-    AdaptiveSettings adaptive;                                                // computer only
+    engine::Vec3 base{};  // base position on the ground
+    engine::Color color{};
+    float cooldown = 0.0f;  // seconds between shots
+    std::string cooldownEase;
+    engine::Vec3 defaultAim{};  // aim point from the base when a press begins
+    FloatRange zLimits;
+    FloatRange screenLimits;
+    float inputSensitivity = 0.0f;  // player only
+    FloatRange aimInterval;         // computer only
+    Vector3Range levelBorders;      // computer only
+    AdaptiveSettings adaptive;      // computer only
 };
 
 // The look of a base, shared by both sides. Positions are local to the base,
@@ -54,7 +54,7 @@ struct BaseLayout {
     engine::Vec3 barrelScale{0.22f, 0.4f, 0.22f};
     float indicatorHeight = 0.03f;  // the aim ring over the ground, units
     float indicatorSize = 1.1f;     // ring diameter, units
-    float lineWidth = 0.12f;        // aim line, units
+    float lineWidth = 0.16f;        // aim line, units
     float lineAlpha = 0.9f;
     float groundLineWidth = 0.22f;  // the arc's track on the floor, units
     float groundLineAlpha = 0.35f;
@@ -75,6 +75,8 @@ struct BaseLayout {
     engine::Color playerRingColor{1.0f, 1.0f, 1.0f, 0.9f};
     float gizmoAlpha = 0.25f;   // debug band of the aim limits
     float gizmoHeight = 0.02f;  // its height above the ground, units
+    // Played on a base when a runner reaches it (BaseParts::baseHit).
+    BurstSettings baseHit;
 };
 
 // The templates and effects a base hands to its combatant.

@@ -49,13 +49,13 @@ struct CanvasLayout {
 
 struct PanelLayout {
     CanvasLayout canvas;
-    engine::Color ink{0.12f, 0.13f, 0.17f, 1.0f};  // dark text on light cards
+    engine::Color ink{};  // dark text on light cards
     // Gameplay: the computer's health bar hangs from the top edge, the
     // player's stands on the bottom edge, both this far from their edge.
     float aiHealthDistance = 150.0f;
     float playerHealthDistance = 90.0f;
     engine::Vec2 healthBackSize{900.0f, 70.0f};
-    engine::Color healthBackColor{0.0f, 0.0f, 0.0f, 0.35f};
+    engine::Color healthBackColor{};
     engine::Vec2 healthFillSize{880.0f, 52.0f};
     engine::Vec2 healthTextSize{880.0f, 60.0f};
     float healthFontSize = 52.0f;
@@ -64,7 +64,7 @@ struct PanelLayout {
     // the computer's bar and the field, so that they hide nothing the player
     // aims at; the arrow stands over the player's base (from the centre).
     UiRect tutorialBackdrop{{0.0f, -232.0f}, {1150.0f, 180.0f}, {0.5f, 1.0f}};
-    engine::Color tutorialBackdropColor{1.0f, 1.0f, 1.0f, 0.7f};
+    engine::Color tutorialBackdropColor{};
     UiLabel tutorialHint{{0.0f, -240.0f}, {1100.0f, 80.0f}, 64.0f, "tutorial.drag", {0.5f, 1.0f}};
     UiLabel tutorialHint2{
         {0.0f, -334.0f}, {1100.0f, 60.0f}, 46.0f, "tutorial.release", {0.5f, 1.0f}};
@@ -79,20 +79,20 @@ struct PanelLayout {
     std::string hazardElectricText = "hazard.electric";
     float hazardHintSeconds = 3.0f;
     // Tap to play.
-    engine::Color tapDim{0.0f, 0.0f, 0.0f, 0.18f};
+    engine::Color tapDim{};
     UiLabel tapTitle{{0.0f, 260.0f}, {1400.0f, 200.0f}, 150.0f, "tap.title"};
     UiLabel tapHint{{0.0f, -40.0f}, {1400.0f, 140.0f}, 100.0f, "tap.hint"};
     // Win and lose.
-    engine::Color resultDim{0.05f, 0.06f, 0.1f, 0.55f};
+    engine::Color resultDim{};
     UiRect resultCard{{0.0f, 80.0f}, {1250.0f, 820.0f}};
-    engine::Color resultCardColor{1.0f, 1.0f, 1.0f, 0.95f};
+    engine::Color resultCardColor{};
     UiRect resultTitle{{0.0f, 300.0f}, {1200.0f, 160.0f}};
     float resultTitleFontSize = 110.0f;
     UiRect resultButton{{0.0f, -130.0f}, {760.0f, 220.0f}};
     float resultButtonFontSize = 96.0f;
     std::string winButtonText = "result.next";
     std::string loseButtonText = "result.retry";
-    engine::Color fadeColor{0.05f, 0.06f, 0.1f, 1.0f};
+    engine::Color fadeColor{};
 };
 
 // What the arena wires up after building.

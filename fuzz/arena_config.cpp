@@ -73,26 +73,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     fuzz::Check(error.empty(), "accepted with an error: " + error);
     FitsFloats(nlohmann::json::parse(fuzz::AsText(data, size), nullptr, false));
-    Finite(cfg.width, "width");
-    Finite(cfg.depth, "depth");
+    Finite(cfg.arena.width, "width");
+    Finite(cfg.arena.depth, "depth");
     for (const HazardConfig& h : cfg.hazards) {
         Finite(h.center, "hazard center");
         Finite(h.size, "hazard size");
     }
     CheckSide(cfg.player);
     CheckSide(cfg.ai);
-    Finite(cfg.cameraPosition, "camera position");
-    Finite(cfg.cameraLookAt, "camera lookAt");
-    Finite(cfg.fieldOfView, "fieldOfView");
-    fuzz::Check(cfg.cameraTall.aspect > 0.0f && cfg.cameraTall.aspect < cfg.cameraReferenceAspect,
-                "accepted a tall camera shape not narrower than the reference");
-    Finite(cfg.cameraTall.pitch, "camera tall pitch");
-    Finite(cfg.cameraTall.fieldOfView, "camera tall fieldOfView");
-    Ordered(cfg.speedLimits, "speedLimits");
-    Ordered(cfg.magnitudes, "magnitudes");
-    Ordered(cfg.spawnInterval, "spawnInterval");
-    Ordered(cfg.spawnDepth, "spawnDepth");
-    Ordered(cfg.gateInterval, "gateInterval");
-    Ordered(cfg.gateArea, "gateArea");
+    Finite(cfg.camera.position, "camera position");
+    Finite(cfg.camera.lookAt, "camera lookAt");
+    Finite(cfg.camera.fieldOfView, "fieldOfView");
+    fuzz::Check(
+        cfg.camera.tall.aspect > 0.0f && cfg.camera.tall.aspect < cfg.camera.referenceAspect,
+        "accepted a tall camera shape not narrower than the reference");
+    Finite(cfg.camera.tall.pitch, "camera tall pitch");
+    Finite(cfg.camera.tall.fieldOfView, "camera tall fieldOfView");
+    Ordered(cfg.shared.speedLimits, "speedLimits");
+    Ordered(cfg.shared.magnitudes, "magnitudes");
+    Ordered(cfg.factory.generationInterval, "factory generationInterval");
+    Ordered(cfg.factory.zPositionRange, "factory zPositionRange");
+    Ordered(cfg.gates.generationInterval, "gates generationInterval");
+    Ordered(cfg.gates.generationPositionLimits, "gates generationPositionLimits");
     return 0;
 }

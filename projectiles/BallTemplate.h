@@ -13,8 +13,7 @@ struct BallTemplateSettings {
     float visualSize = 0.44f;      // diameter of the drawn sphere, units
     engine::Color color = engine::Colors::White;
     float emission = 0.25f;
-    BurstSettings landing{engine::Colors::White,       26,    4.5f,  0.55f, 0.2f, 1.2f,
-                          engine::ParticleShape::Cone, 60.0f, 0.15f, 1.2f};
+    BurstSettings landing;
 };
 
 engine::Template BallTemplate(const BallTemplateSettings& settings);

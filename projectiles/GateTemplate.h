@@ -23,13 +23,13 @@ struct GateLayout {
     int labelPixels = 96;       // pixel height the label text is drawn at
     // The label's dark ink; white is the other. A gate's label takes the one
     // that contrasts more with the gate's colour (GateLabelInk).
-    engine::Color labelInk{0.12f, 0.13f, 0.17f, 1.0f};
+    engine::Color labelInk{};
 };
 
 // One kind of gate.
 struct GateKind {
-    int amount = 2;  // Multiplier::multiplyAmount
-    engine::Color color{0.35f, 0.85f, 0.45f, 1.0f};
+    int amount = 0;  // Multiplier::multiplyAmount, at least 2
+    engine::Color color{};
 };
 
 engine::Template GateTemplate(const GateKind& kind, const GateLayout& layout);

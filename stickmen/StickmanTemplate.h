@@ -15,11 +15,9 @@ struct StickmanTemplateSettings {
     engine::Vec3 colliderCenter{0.0f, 0.5f, 0.0f};
     engine::Vec3 labelPosition{0.0f, 1.25f, 0.0f};  // the "+1" label, local to the root
     // Played where the stickman dies, tinted in its owner's colour.
-    BurstSettings contact{engine::Colors::White,        14, 3.0f, 0.5f, 0.16f, 0.6f,
-                          engine::ParticleShape::Sphere};
+    BurstSettings contact;
     // Played over the stickman when it is electrocuted.
-    BurstSettings spark{engine::Color(0.65f, 0.9f, 1.0f, 1.0f), 24, 4.0f, 0.45f, 0.12f, 0.0f,
-                        engine::ParticleShape::Sphere};
+    BurstSettings spark;
 };
 
 // The template, its rig drawn with the shared `neutral` material until a

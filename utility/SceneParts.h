@@ -23,16 +23,16 @@ class MeshRenderer;
 // The authored values of a one-shot burst and of the effect copy that
 // carries it.
 struct BurstSettings {
-    engine::Color color = engine::Colors::White;
-    int count = 10;                 // particles in the burst
-    float speed = 2.0f;             // start speed, units per second
-    float particleLifetime = 0.5f;  // seconds each particle lives
-    float size = 0.15f;             // start size, units
-    float gravity = 1.0f;           // multiple of the world's gravity
+    engine::Color color{};
+    int count = 0;                  // particles in the burst
+    float speed = 0.0f;             // start speed, units per second
+    float particleLifetime = 0.0f;  // seconds each particle lives
+    float size = 0.0f;              // start size, units
+    float gravity = 0.0f;           // multiple of the world's gravity
     engine::ParticleShape shape = engine::ParticleShape::Sphere;
     float angle = 35.0f;    // cone half-angle, degrees (cones only)
     float radius = 0.15f;   // emitter radius, units
-    float lifeTime = 1.0f;  // seconds (scaled time) before a spawned copy is removed
+    float lifeTime = 0.0f;  // seconds (scaled time) before a spawned copy is removed
     // Seconds the emitter runs: every particle leaves in its first frame, so
     // this only has to outlast that.
     float emitterDuration = 0.2f;

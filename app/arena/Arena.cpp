@@ -73,8 +73,8 @@ ParticleSystem* Confetti(GameObject& arena, const ConfettiSettings& s, std::size
 std::vector<Vec3> ArenaFitPoints(const ArenaConfig& cfg) {
     std::vector<Vec3> out;
     // The floor's rim corners.
-    const float hx = (cfg.width + cfg.floor.borderMargin) / 2;
-    const float hz = (cfg.depth + cfg.floor.borderMargin) / 2;
+    const float hx = (cfg.arena.width + cfg.arena.floor.borderMargin) / 2;
+    const float hz = (cfg.arena.depth + cfg.arena.floor.borderMargin) / 2;
     for (float x : {-hx, hx})
         for (float z : {-hz, hz}) out.emplace_back(x, 0.0f, z);
     // Each base's block, up to the top of what runners reach.
@@ -87,12 +87,13 @@ std::vector<Vec3> ArenaFitPoints(const ArenaConfig& cfg) {
     return out;
 }
 
-void ConfigureGateGenerator(MultiplierGenerator& g, const ArenaConfig& cfg) {
-    for (const GateKind& kind : cfg.gateKinds)
-        g.multiplierTemplates.push_back(GateTemplate(kind, cfg.gate));
-    g.generationPositionLimits = cfg.gateArea;
-    g.generationInterval = cfg.gateInterval;
-    for (const HazardConfig& h : cfg.hazards) {
+void ConfigureGateGenerator(MultiplierGenerator& g, const GateSpawnSettings& gates,
+                            const std::vector<HazardConfig>& hazards) {
+    for (const GateKind& kind : gates.kinds)
+        g.multiplierTemplates.push_back(GateTemplate(kind, gates.layout));
+    g.generationPositionLimits = gates.generationPositionLimits;
+    g.generationInterval = gates.generationInterval;
+    for (const HazardConfig& h : hazards) {
         if (h.tag == "Electric") {
             g.obstacles.emplace_back(h.center.x, 0.0f, h.center.y);
         } else {
@@ -100,40 +101,41 @@ void ConfigureGateGenerator(MultiplierGenerator& g, const ArenaConfig& cfg) {
                 Vector2Range{h.center - h.size * 0.5f, h.center + h.size * 0.5f});
         }
     }
-    g.obstacleClearance = cfg.gatePostClearance;
-    const Vec2 center(cfg.gate.colliderCenter.x, cfg.gate.colliderCenter.z);
-    const Vec2 half = Vec2(cfg.gate.colliderSize.x, cfg.gate.colliderSize.z) * 0.5f;
+    g.obstacleClearance = gates.postClearance;
+    const GateLayout& l = gates.layout;
+    const Vec2 center(l.colliderCenter.x, l.colliderCenter.z);
+    const Vec2 half = Vec2(l.colliderSize.x, l.colliderSize.z) * 0.5f;
     g.footprint = Vector2Range{center - half, center + half};
-    g.areaClearance = cfg.gateHazardClearance;
-    g.minGateDistance = cfg.gateMinDistance;
-    g.placementTries = cfg.gatePlacementTries;
+    g.areaClearance = gates.hazardClearance;
+    g.minGateDistance = gates.minDistance;
+    g.placementTries = gates.placementTries;
 }
 
 namespace {
 
 // Camera and light; they come first, as trajectories look the camera up
 // when created.
-Camera* AddCameraAndLight(const ArenaConfig& cfg) {
+Camera* AddCameraAndLight(const CameraSettings& cam, std::vector<Vec3> fitPoints) {
     GameObject* camGo = CreateObject("Main Camera");
     camGo->SetTag("MainCamera");
-    camGo->transform().SetPosition(cfg.cameraPosition);
-    camGo->transform().SetRotation(LookRotation(cfg.cameraLookAt - cfg.cameraPosition));
+    camGo->transform().SetPosition(cam.position);
+    camGo->transform().SetRotation(LookRotation(cam.lookAt - cam.position));
     Camera* camera = camGo->AddComponent<Camera>([&](Camera& c) {
-        c.fieldOfView = cfg.fieldOfView;
-        c.backgroundColor = cfg.background;
+        c.fieldOfView = cam.fieldOfView;
+        c.backgroundColor = cam.background;
     });
     camGo->AddComponent<CameraFit>([&](CameraFit& f) {
-        f.position = cfg.cameraPosition;
-        f.lookAt = cfg.cameraLookAt;
-        f.fieldOfView = cfg.fieldOfView;
-        f.referenceAspect = cfg.cameraReferenceAspect;
-        f.tall = cfg.cameraTall;
-        f.margin = cfg.cameraFitMargin;
-        f.points = ArenaFitPoints(cfg);
+        f.position = cam.position;
+        f.lookAt = cam.lookAt;
+        f.fieldOfView = cam.fieldOfView;
+        f.referenceAspect = cam.referenceAspect;
+        f.tall = cam.tall;
+        f.margin = cam.fitMargin;
+        f.points = std::move(fitPoints);
     });
     GameObject* lightGo = CreateObject("Light");
     lightGo->transform().SetRotation(
-        Euler(cfg.lightAngles.x, cfg.lightAngles.y, cfg.lightAngles.z));
+        Euler(cam.lightAngles.x, cam.lightAngles.y, cam.lightAngles.z));
     lightGo->AddComponent<Light>();
     return camera;
 }
@@ -141,8 +143,8 @@ Camera* AddCameraAndLight(const ArenaConfig& cfg) {
 // The two bases facing each other.
 void AddBases(GameObject& arena, const ArenaConfig& cfg, const BaseParts& parts,
               std::vector<GameObject*>& gizmos, Arena& out) {
-    out.player = BuildBase<Player>(arena, cfg.player, cfg.base, parts, cfg.width, gizmos);
-    out.ai = BuildBase<AI>(arena, cfg.ai, cfg.base, parts, cfg.width, gizmos);
+    out.player = BuildBase<Player>(arena, cfg.player, cfg.base, parts, cfg.arena.width, gizmos);
+    out.ai = BuildBase<AI>(arena, cfg.ai, cfg.base, parts, cfg.arena.width, gizmos);
     out.player->opponent = out.ai;
     out.ai->opponent = out.player;
 }
@@ -150,18 +152,18 @@ void AddBases(GameObject& arena, const ArenaConfig& cfg, const BaseParts& parts,
 // Shared tuning, the stickman factory and the gate generator.
 void AddSpawners(const ArenaConfig& cfg, const MaterialPtr& neutralMat) {
     CreateObject("SharedVariables")->AddComponent<SharedVariables>([&](SharedVariables& s) {
-        s.speedLimits = cfg.speedLimits;
-        s.magnitudes = cfg.magnitudes;
+        s.speedLimits = cfg.shared.speedLimits;
+        s.magnitudes = cfg.shared.magnitudes;
     });
     CreateObject("StickmanFactory")->AddComponent<StickmanFactory>([&](StickmanFactory& f) {
         f.humanoidTemplate = StickmanTemplate(cfg.stickman, neutralMat);
-        f.generationInterval = cfg.spawnInterval;
-        f.positionGenerator.zPositionRange = cfg.spawnDepth;
+        f.generationInterval = cfg.factory.generationInterval;
+        f.positionGenerator.zPositionRange = cfg.factory.zPositionRange;
         f.positionGenerator.xPosition = Humanoid::GameAreaLimit;
     });
     CreateObject("MultiplierGenerator")
         ->AddComponent<MultiplierGenerator>(
-            [&](MultiplierGenerator& g) { ConfigureGateGenerator(g, cfg); });
+            [&](MultiplierGenerator& g) { ConfigureGateGenerator(g, cfg.gates, cfg.hazards); });
 }
 
 // The UI panels, with the combatants' health bars and the tutorial hint
@@ -203,23 +205,24 @@ Arena BuildArena(const ArenaConfig& cfg,
                  const std::vector<std::shared_ptr<const LevelObject>>& levels) {
     Arena out;
     ConfigureGameLayers();
-    out.camera = AddCameraAndLight(cfg);
+    out.camera = AddCameraAndLight(cfg.camera, ArenaFitPoints(cfg));
 
     GameObject* arena = CreateObject("Arena");
     BuildFloor(*arena, cfg);
     BaseParts parts;
     parts.ball = BallTemplate(cfg.ball);
     parts.paintBlock = PaintBlockTemplate(cfg.paint);
-    parts.baseHit = SceneParts::Effect("BaseHit", cfg.baseHit);
-    auto neutralMat = SceneParts::Flat("Neutral", cfg.neutralColor, cfg.neutralEmission);
+    parts.baseHit = SceneParts::Effect("BaseHit", cfg.base.baseHit);
+    auto neutralMat =
+        SceneParts::Flat("Neutral", cfg.arena.neutralColor, cfg.arena.neutralEmission);
     std::vector<GameObject*> gizmos;
     AddBases(*arena, cfg, parts, gizmos, out);
     AddSpawners(cfg, neutralMat);
 
-    gizmos.push_back(AreaGizmo(*arena, "GizmoAITargets", cfg.ai.levelBorders, cfg.aiTargetsGizmo,
-                               cfg.areaGizmoHeight));
-    gizmos.push_back(
-        AreaGizmo(*arena, "GizmoGateArea", cfg.gateArea, cfg.gateAreaGizmo, cfg.areaGizmoHeight));
+    gizmos.push_back(AreaGizmo(*arena, "GizmoAITargets", cfg.ai.levelBorders, cfg.gizmos.aiTargets,
+                               cfg.gizmos.height));
+    gizmos.push_back(AreaGizmo(*arena, "GizmoGateArea", cfg.gates.generationPositionLimits,
+                               cfg.gizmos.gateArea, cfg.gizmos.height));
     out.gizmos = gizmos;
 
     // Confetti over the player's half, played on a win.

@@ -44,7 +44,8 @@ std::vector<engine::Vec3> ArenaFitPoints(const ArenaConfig& config);
 // Sets `generator` up from the authored gate values: the gate templates, the
 // area and interval, and the rules a spot must keep (clear of the electric
 // posts, of water and lava, and of the other gates).
-void ConfigureGateGenerator(MultiplierGenerator& generator, const ArenaConfig& config);
+void ConfigureGateGenerator(MultiplierGenerator& generator, const GateSpawnSettings& gates,
+                            const std::vector<HazardConfig>& hazards);
 
 // Builds everything into the current scene. `levels` must hold at least two
 // records (the loader guarantees it).

@@ -1,678 +1,695 @@
 #include "app/arena/ArenaConfig.h"
 
-#include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "core/AssetReader.h"
+#include "core/FieldTable.h"
 #include "utility/EaseType.h"
 
-// Every field is mandatory unless said otherwise here and in docs/assets.md;
-// a missing one is refused like a wrong one, so an edit that drops a value
-// never falls back to a number nobody chose.
+// One table per settings struct: its keys, checks and doc lines, in the
+// order docs/assets.md lists them. Every field is required unless its row is
+// Optional(); a missing one is refused like a wrong one, so an edit that
+// drops a value never falls back to a number nobody chose. Tables refer to
+// the tables of their parts, so each is defined after the ones it uses.
+
+using namespace field;
 
 namespace {
 
-// One entry of an object's field list: required unless made with Optional
-// (a field with a default documented in docs/assets.md).
-struct Key {
-    // Implicit, so that a list reads as plain names.
-    Key(const char* key) : name(key) {}
-    const char* name;
-    bool optional = false;
-};
-Key Optional(const char* name) {
-    Key k(name);
-    k.optional = true;
-    return k;
-}
-
-// Checks an object against its one field list: a key that is not in the
-// list is refused first, then the first required field it lacks.
-void Fields(AssetReader r, std::initializer_list<Key> keys) {
-    std::vector<const char*> names;
-    names.reserve(keys.size());
-    for (const Key& k : keys) names.push_back(k.name);
-    r.OnlyKeys(names);
-    for (const Key& k : keys)
-        if (!k.optional && !r.Require(k.name)) return;
-}
-
-// A mandatory nested object.
-AssetReader Section(AssetReader& r, const char* key) {
-    r.Require(key);
-    return r.Child(key);
-}
-
-// A vector with every component above 0 (sizes and scales).
-void PositiveVec3(AssetReader& r, const char* key, engine::Vec3& out) {
-    engine::Vec3 v = out;
-    if (!r.Vec3(key, v)) return;
-    if (!(v.x > 0.0f && v.y > 0.0f && v.z > 0.0f))
-        return r.Fail(key, "expected every component > 0");
-    out = v;
-}
-void PositiveVec2(AssetReader& r, const char* key, engine::Vec2& out) {
-    engine::Vec2 v = out;
-    if (!r.Vec2(key, v)) return;
-    if (!(v.x > 0.0f && v.y > 0.0f)) return r.Fail(key, "expected every component > 0");
-    out = v;
-}
-
-// A box with both corners given: a corner left out would keep a built-in one.
-void ReadBox(AssetReader& r, const char* key, Vector3Range& out) {
-    Fields(r.Child(key), {"min", "max"});
-    r.Box(key, out);
-}
-
-// An ease curve over normalised time: at least two keys, times rising
-// within [0, 1]; a key's tangents default to 0 (flat).
-void ReadCurve(AssetReader& r, const char* key, engine::AnimationCurve& out) {
-    std::vector<engine::Keyframe> keys;
-    for (AssetReader k : r.List(key)) {
-        Fields(k, {"time", "value", Optional("inTangent"), Optional("outTangent")});
-        engine::Keyframe f;
-        k.Float("time", f.time, 0.0f, 1.0f);
-        k.Float("value", f.value, -10.0f, 10.0f);
-        k.Float("inTangent", f.inTangent, -100.0f, 100.0f);
-        k.Float("outTangent", f.outTangent, -100.0f, 100.0f);
-        if (k.ok() && !keys.empty() && f.time <= keys.back().time)
-            k.Fail("time", "expected a time after the previous key's");
-        keys.push_back(f);
-    }
-    if (r.ok() && keys.size() < 2) return r.Fail(key, "expected at least two keys");
-    if (r.ok()) out = engine::AnimationCurve(std::move(keys));
-}
-
-void ReadBurst(AssetReader b, BurstSettings& s) {
-    Fields(b, {"color", "count", "speed", "particleLifetime", "size", "gravity", "shape",
-               Optional("angle"), Optional("radius"), "lifeTime", Optional("emitterDuration")});
-    // The optional fields fall back to the documented defaults, not to
-    // whatever the burst's built-in settings hold.
-    s.angle = BurstSettings{}.angle;
-    s.radius = BurstSettings{}.radius;
-    s.emitterDuration = BurstSettings{}.emitterDuration;
-    b.Color("color", s.color);
-    b.Int("count", s.count, 0, 1000);
-    b.Float("speed", s.speed, 0.0f, 100.0f);
-    b.FloatAbove("particleLifetime", s.particleLifetime, 0.0f, 60.0f);
-    b.FloatAbove("size", s.size, 0.0f, 10.0f);
-    b.Float("gravity", s.gravity, -10.0f, 10.0f);
-    std::string shape;
-    if (b.String("shape", shape)) {
-        if (shape == "Sphere")
-            s.shape = engine::ParticleShape::Sphere;
-        else if (shape == "Cone")
-            s.shape = engine::ParticleShape::Cone;
-        else
-            b.Fail("shape", "expected \"Sphere\" or \"Cone\", got \"" + shape + "\"");
-    }
-    b.Float("angle", s.angle, 0.0f, 90.0f);
-    b.Float("radius", s.radius, 0.0f, 10.0f);
-    b.FloatAbove("lifeTime", s.lifeTime, 0.0f, 60.0f);
-    b.FloatAbove("emitterDuration", s.emitterDuration, 0.0f, 60.0f);
-}
+// Shared shapes --------------------------------------------------------------
 
 // A fraction of the parent's rect on each axis.
-void Anchor(AssetReader& r, engine::Vec2& out) {
-    engine::Vec2 v = out;
-    if (!r.Vec2("anchor", v)) return;
-    if (!(v.x >= 0.0f && v.x <= 1.0f && v.y >= 0.0f && v.y <= 1.0f))
-        return r.Fail("anchor", "expected each component within [0, 1]");
-    out = v;
+template <class S>
+FieldRow<S> Anchor(engine::Vec2 S::*m) {
+    return Custom<S>(
+        "anchor",
+        [m](AssetReader& r, S& s) {
+            engine::Vec2 v = s.*m;
+            if (!r.Vec2("anchor", v)) return;
+            if (!(v.x >= 0.0f && v.x <= 1.0f && v.y >= 0.0f && v.y <= 1.0f))
+                return r.Fail("anchor", "expected each component within [0, 1]");
+            s.*m = v;
+        },
+        "vec2 within [0, 1]: the anchor on the panel");
 }
 
-void ReadRect(AssetReader w, UiRect& out) {
-    Fields(w, {"anchor", "position", "size"});
-    Anchor(w, out.anchor);
-    w.Vec2("position", out.position);
-    PositiveVec2(w, "size", out.size);
+const FieldTable<UiRect> kRect{"Within a rect or label:",
+                               {
+                                   Anchor(&UiRect::anchor),
+                                   Vec2("position", &UiRect::position, "offset from the anchor"),
+                                   Positive("size", &UiRect::size, "size, > 0"),
+                               }};
+
+const FieldTable<UiLabel> kLabel{
+    "Within a rect or label:",
+    {
+        Anchor(&UiLabel::anchor),
+        Vec2("position", &UiLabel::position, "offset from the anchor"),
+        Positive("size", &UiLabel::size, "size, > 0"),
+        Above("fontSize", &UiLabel::fontSize, 0.0f, 1000.0f, "points"),
+        Text("text", &UiLabel::text, "the key of its text in the strings, or empty"),
+    }};
+
+const FieldTable<engine::Keyframe> kKeyframe{
+    "| `jumpEase` |",
+    {
+        Float("time", &engine::Keyframe::time, 0.0f, 1.0f, "normalised time"),
+        Float("value", &engine::Keyframe::value, -10.0f, 10.0f, "value at that time"),
+        Float("inTangent", &engine::Keyframe::inTangent, -100.0f, 100.0f, "slope in").Optional(),
+        Float("outTangent", &engine::Keyframe::outTangent, -100.0f, 100.0f, "slope out").Optional(),
+    }};
+
+// An ease curve over normalised time: at least two keys, times rising.
+template <class S>
+FieldRow<S> Curve(const char* key, engine::AnimationCurve S::*m, const char* doc) {
+    return Custom<S>(
+        key,
+        [key, m](AssetReader& r, S& s) {
+            if (!r.Has(key)) return;
+            std::vector<engine::Keyframe> keys;
+            for (AssetReader k : r.List(key)) {
+                engine::Keyframe f;
+                kKeyframe.Read(k, f);
+                if (k.ok() && !keys.empty() && f.time <= keys.back().time)
+                    k.Fail("time", "expected a time after the previous key's");
+                keys.push_back(f);
+            }
+            if (r.ok() && keys.size() < 2) return r.Fail(key, "expected at least two keys");
+            if (r.ok()) s.*m = engine::AnimationCurve(std::move(keys));
+        },
+        doc, &kKeyframe);
 }
 
-void ReadLabel(AssetReader w, UiLabel& out) {
-    Fields(w, {"anchor", "position", "size", "fontSize", "text"});
-    Anchor(w, out.anchor);
-    w.Vec2("position", out.position);
-    PositiveVec2(w, "size", out.size);
-    w.FloatAbove("fontSize", out.fontSize, 0.0f, 1000.0f);
-    w.String("text", out.text);
+const FieldTable<BurstSettings> kBurst{
+    "### Bursts",
+    {
+        Color("color", &BurstSettings::color, "start colour"),
+        Int("count", &BurstSettings::count, 0, 1000, "particles in the burst"),
+        Float("speed", &BurstSettings::speed, 0.0f, 100.0f, "start speed"),
+        Above("particleLifetime", &BurstSettings::particleLifetime, 0.0f, 60.0f,
+              "seconds each particle lives"),
+        Above("size", &BurstSettings::size, 0.0f, 10.0f, "start size"),
+        Float("gravity", &BurstSettings::gravity, -10.0f, 10.0f, "multiple of gravity"),
+        Custom<BurstSettings>(
+            "shape",
+            [](AssetReader& r, BurstSettings& s) {
+                std::string shape;
+                if (!r.String("shape", shape)) return;
+                if (shape == "Sphere")
+                    s.shape = engine::ParticleShape::Sphere;
+                else if (shape == "Cone")
+                    s.shape = engine::ParticleShape::Cone;
+                else
+                    r.Fail("shape", "expected \"Sphere\" or \"Cone\", got \"" + shape + "\"");
+            },
+            "\"Sphere\" or \"Cone\""),
+        Float("angle", &BurstSettings::angle, 0.0f, 90.0f, "cone half-angle").Optional(),
+        Float("radius", &BurstSettings::radius, 0.0f, 10.0f, "emitter radius").Optional(),
+        Above("lifeTime", &BurstSettings::lifeTime, 0.0f, 60.0f,
+              "seconds before the spawned effect is removed"),
+        Above("emitterDuration", &BurstSettings::emitterDuration, 0.0f, 60.0f,
+              "seconds the emitter runs")
+            .Optional(),
+    }};
+
+// Arena and camera -------------------------------------------------------------
+
+const FieldTable<FloorLook> kFloor{
+    "### `arena`",
+    {
+        Color("apronColor", &FloorLook::apronColor, "the grass around the field"),
+        Vec2("apronMargin", &FloorLook::apronMargin, "added to width and depth, >= 0"),
+        Color("borderColor", &FloorLook::borderColor, "the rim around the field"),
+        Float("borderMargin", &FloorLook::borderMargin, 0.0f, 10.0f, "added for the rim"),
+        Color("midLineColor", &FloorLook::midLineColor, "the line across the middle"),
+        Float("midLineWidth", &FloorLook::midLineWidth, 0.0f, 10.0f, "its width"),
+        Float("floorHeight", &FloorLook::floorHeight, -1.0f, 1.0f, "drawn floor plane"),
+        Float("borderHeight", &FloorLook::borderHeight, -1.0f, 1.0f, "drawn rim plane"),
+        Float("apronHeight", &FloorLook::apronHeight, -1.0f, 1.0f, "drawn apron plane"),
+        Float("midLineHeight", &FloorLook::midLineHeight, -1.0f, 1.0f, "drawn middle line"),
+    },
+    [](AssetReader& r, FloorLook& f) {
+        if (f.apronMargin.x < 0.0f || f.apronMargin.y < 0.0f)
+            r.Fail("apronMargin", "expected margins >= 0");
+    }};
+
+const FieldTable<ArenaLayout> kArena{
+    "### `arena`",
+    {
+        Float("width", &ArenaLayout::width, 2.0f, 100.0f, "field size along x"),
+        Float("depth", &ArenaLayout::depth, 2.0f, 100.0f, "field size along z"),
+        Color("groundColor", &ArenaLayout::groundColor, "the field's floor"),
+        Color("neutralColor", &ArenaLayout::neutralColor, "unclaimed stickmen"),
+        Float("neutralEmission", &ArenaLayout::neutralEmission, 0.0f, 4.0f, "their glow"),
+        Group(&ArenaLayout::floor, kFloor),
+    }};
+
+const FieldTable<TallFraming> kTall{
+    "`camera.tall`:",
+    {
+        Above("aspect", &TallFraming::aspect, 0.0f, 10.0f, "the tall view's shape"),
+        Float("pitch", &TallFraming::pitch, 0.0f, 89.0f, "degrees below the horizon"),
+        Float("fieldOfView", &TallFraming::fieldOfView, 10.0f, 120.0f, "vertical, degrees"),
+        Float("clearTop", &TallFraming::clearTop, 0.0f, 0.45f, "kept free at the top"),
+        Float("clearBottom", &TallFraming::clearBottom, 0.0f, 0.45f, "kept free at the bottom"),
+    }};
+
+const FieldTable<CameraSettings> kCamera{
+    "### `camera`",
+    {
+        Vec3("position", &CameraSettings::position, "where the camera stands"),
+        Vec3("lookAt", &CameraSettings::lookAt, "the point it looks at"),
+        Float("fieldOfView", &CameraSettings::fieldOfView, 10.0f, 120.0f, "vertical, degrees"),
+        Above("referenceAspect", &CameraSettings::referenceAspect, 0.0f, 10.0f,
+              "the shape the view is made for"),
+        Float("fitMargin", &CameraSettings::fitMargin, 0.0f, 0.4f, "kept clear at each edge"),
+        Object("tall", &CameraSettings::tall, kTall, "the view of a tall phone"),
+        Color("background", &CameraSettings::background, "the sky"),
+        Vec3("lightAngles", &CameraSettings::lightAngles, "the light's Euler angles"),
+    },
+    [](AssetReader& c, CameraSettings& s) {
+        if (engine::Distance(s.lookAt, s.position) < 1e-3f)
+            return c.Fail("lookAt", "expected a point away from the camera position");
+        AssetReader t = c.Child("tall");
+        if (!(s.tall.aspect < s.referenceAspect))
+            return t.Fail("aspect", "expected a shape narrower than referenceAspect");
+        // The points need some height of the screen to lie in.
+        if (s.tall.clearTop + s.tall.clearBottom + s.fitMargin > 0.9f)
+            t.Fail("clearBottom", "expected clearTop + clearBottom + fitMargin <= 0.9");
+    }};
+
+// Hazards --------------------------------------------------------------------
+
+const FieldTable<HazardConfig> kHazard{
+    "### `hazards` (list)",
+    {
+        Choice("tag", &HazardConfig::tag, {"Water", "Lava", "Electric"}, "the kind"),
+        Vec2("center", &HazardConfig::center, "x and z of its centre"),
+        Positive("size", &HazardConfig::size, "width along x, depth along z"),
+    }};
+
+const FieldTable<HazardLook> kHazardLook{
+    "### `hazardLook`",
+    {
+        Color("waterColor", &HazardLook::waterColor, "water's surface"),
+        Float("waterEmission", &HazardLook::waterEmission, 0.0f, 4.0f, "its glow"),
+        Color("lavaColor", &HazardLook::lavaColor, "lava's surface"),
+        Float("lavaEmission", &HazardLook::lavaEmission, 0.0f, 4.0f, "its glow"),
+        Color("electricColor", &HazardLook::electricColor, "a pylon's coil and cap"),
+        Float("electricEmission", &HazardLook::electricEmission, 0.0f, 4.0f, "their glow"),
+        Color("pylonColor", &HazardLook::pylonColor, "the pylon's foot"),
+        Above("slabHeight", &HazardLook::slabHeight, 0.0f, 10.0f, "solid slab's height"),
+        Float("slabCenter", &HazardLook::slabCenter, -10.0f, 10.0f, "its centre's height"),
+        Above("surfaceThickness", &HazardLook::surfaceThickness, 0.0f, 10.0f, "drawn surface"),
+        Above("electricHeight", &HazardLook::electricHeight, 0.0f, 20.0f, "pylon trigger"),
+        Above("pylonHeight", &HazardLook::pylonHeight, 0.0f, 20.0f, "drawn foot"),
+        Float("coilPosition", &HazardLook::coilPosition, 0.0f, 20.0f, "coil centre height"),
+        Above("coilWidth", &HazardLook::coilWidth, 0.0f, 1.0f, "share of the footprint"),
+        Above("coilHeight", &HazardLook::coilHeight, 0.0f, 20.0f, "coil height"),
+        Float("capPosition", &HazardLook::capPosition, 0.0f, 20.0f, "cap centre height"),
+        Above("capSize", &HazardLook::capSize, 0.0f, 2.0f, "share of the narrower side"),
+    }};
+
+// Sides and bases ------------------------------------------------------------
+
+std::vector<FieldRow<SideConfig>> SideRows() {
+    return {
+        Vec3("base", &SideConfig::base, "the base's position"),
+        Color("color", &SideConfig::color, "the side's colour"),
+        Float("cooldown", &SideConfig::cooldown, 0.05f, 30.0f, "seconds between shots"),
+        Custom<SideConfig>(
+            "cooldownEase",
+            [](AssetReader& r, SideConfig& s) {
+                std::string name;
+                if (!r.String("cooldownEase", name)) return;
+                EaseType ease;
+                if (!ParseEaseType(name, ease))
+                    return r.Fail("cooldownEase", "unknown ease \"" + name + "\"");
+                s.cooldownEase = name;
+            },
+            "ease name of the cooldown bar"),
+        Vec3("defaultAim", &SideConfig::defaultAim, "aim point when a press begins"),
+        Range("zLimits", &SideConfig::zLimits, std::nullopt, std::nullopt, "aim depth"),
+        Range("screenLimits", &SideConfig::screenLimits, 0.0f, 1.0f, "share of the width"),
+    };
 }
 
-void ReadTutorialWide(AssetReader w, TutorialWideLayout& out) {
-    Fields(w, {"minAspect", "anchor", "position", "width", "padding", "gap"});
-    w.FloatAbove("minAspect", out.minAspect, 0.0f, 10.0f);
-    Anchor(w, out.anchor);
-    w.Vec2("position", out.position);
-    w.FloatAbove("width", out.width, 0.0f, 100000.0f);
-    w.Float("padding", out.padding, 0.0f, 1000.0f);
-    w.Float("gap", out.gap, 0.0f, 1000.0f);
-    if (out.width <= 2.0f * out.padding) w.Fail("padding", "expected less than half the width");
-}
+const FieldTable<AdaptiveSettings> kAdaptive{
+    "### `player` and `ai`",
+    {
+        Above("adaptiveStep", &AdaptiveSettings::step, 0.0f, 0.99f, "share one step takes"),
+        Above("adaptiveFloor", &AdaptiveSettings::floor, 0.0f, 1.0f, "the lowest factor"),
+    }};
 
-void ReadSide(AssetReader r, SideConfig& s, bool computer) {
-    if (computer) {
-        Fields(r, {"base", "color", "cooldown", "cooldownEase", "defaultAim", "zLimits",
-                   "screenLimits", "aimInterval", "levelBorders", "adaptiveStep", "adaptiveFloor"});
-    } else {
-        Fields(r, {"base", "color", "cooldown", "cooldownEase", "defaultAim", "zLimits",
-                   "screenLimits", "inputSensitivity"});
-    }
-    r.Vec3("base", s.base);
-    r.Color("color", s.color);
-    r.Float("cooldown", s.cooldown, 0.05f, 30.0f);
-    r.String("cooldownEase", s.cooldownEase);
-    EaseType ease;
-    if (r.ok() && !ParseEaseType(s.cooldownEase, ease))
-        r.Fail("cooldownEase", "unknown ease \"" + s.cooldownEase + "\"");
-    r.Vec3("defaultAim", s.defaultAim);
-    r.Range("zLimits", s.zLimits);
-    r.Range("screenLimits", s.screenLimits, 0.0f);
-    if (r.ok() && s.screenLimits.max > 1.0f)
-        r.Fail("screenLimits", "expected values within [0, 1]");
-    if (!computer) r.Float("inputSensitivity", s.inputSensitivity, 0.0f, 10.0f);
-    if (computer) {
-        r.Range("aimInterval", s.aimInterval, 0.0f);
-        ReadBox(r, "levelBorders", s.levelBorders);
-        r.FloatAbove("adaptiveStep", s.adaptive.step, 0.0f, 0.99f);
-        r.FloatAbove("adaptiveFloor", s.adaptive.floor, 0.0f, 1.0f);
-    }
-}
+const FieldTable<SideConfig> kPlayer{
+    "### `player` and `ai`", [] {
+        auto rows = SideRows();
+        rows.push_back(Float("inputSensitivity", &SideConfig::inputSensitivity, 0.0f, 10.0f,
+                             "aim per drag unit"));
+        return rows;
+    }()};
 
-void ReadArena(AssetReader a, ArenaConfig& cfg) {
-    Fields(a, {"width", "depth", "groundColor", "neutralColor", "neutralEmission", "apronColor",
-               "apronMargin", "borderColor", "borderMargin", "midLineColor", "midLineWidth",
-               "floorHeight", "borderHeight", "apronHeight", "midLineHeight"});
-    a.Float("width", cfg.width, 2.0f, 100.0f);
-    a.Float("depth", cfg.depth, 2.0f, 100.0f);
-    a.Color("groundColor", cfg.groundColor);
-    a.Color("neutralColor", cfg.neutralColor);
-    a.Float("neutralEmission", cfg.neutralEmission, 0.0f, 4.0f);
-    FloorLook& f = cfg.floor;
-    a.Color("apronColor", f.apronColor);
-    a.Vec2("apronMargin", f.apronMargin);
-    if (a.ok() && (f.apronMargin.x < 0.0f || f.apronMargin.y < 0.0f))
-        a.Fail("apronMargin", "expected margins >= 0");
-    a.Color("borderColor", f.borderColor);
-    a.Float("borderMargin", f.borderMargin, 0.0f, 10.0f);
-    a.Color("midLineColor", f.midLineColor);
-    a.Float("midLineWidth", f.midLineWidth, 0.0f, 10.0f);
-    a.Float("floorHeight", f.floorHeight, -1.0f, 1.0f);
-    a.Float("borderHeight", f.borderHeight, -1.0f, 1.0f);
-    a.Float("apronHeight", f.apronHeight, -1.0f, 1.0f);
-    a.Float("midLineHeight", f.midLineHeight, -1.0f, 1.0f);
-}
+const FieldTable<SideConfig> kComputer{
+    "### `player` and `ai`", [] {
+        auto rows = SideRows();
+        rows.push_back(Range("aimInterval", &SideConfig::aimInterval, 0.0f, std::nullopt,
+                             "wait before each shot"));
+        rows.push_back(Box("levelBorders", &SideConfig::levelBorders, "area aimed into"));
+        rows.push_back(Group(&SideConfig::adaptive, kAdaptive));
+        return rows;
+    }()};
 
-void ReadTallFraming(AssetReader t, TallFraming& f, float referenceAspect, float margin) {
-    Fields(t, {"aspect", "pitch", "fieldOfView", "clearTop", "clearBottom"});
-    t.FloatAbove("aspect", f.aspect, 0.0f, 10.0f);
-    if (t.ok() && !(f.aspect < referenceAspect))
-        t.Fail("aspect", "expected a shape narrower than referenceAspect");
-    t.Float("pitch", f.pitch, 0.0f, 89.0f);
-    t.Float("fieldOfView", f.fieldOfView, 10.0f, 120.0f);
-    t.Float("clearTop", f.clearTop, 0.0f, 0.45f);
-    t.Float("clearBottom", f.clearBottom, 0.0f, 0.45f);
-    // The points need some height of the screen to lie in.
-    if (t.ok() && f.clearTop + f.clearBottom + margin > 0.9f)
-        t.Fail("clearBottom", "expected clearTop + clearBottom + fitMargin <= 0.9");
-}
+const FieldTable<BaseLayout> kBase{
+    "### `base`",
+    {
+        Positive("colliderSize", &BaseLayout::colliderSize, "trigger runners reach"),
+        Vec3("colliderCenter", &BaseLayout::colliderCenter, "its centre"),
+        Vec3("platformPosition", &BaseLayout::platformPosition, "the platform"),
+        Positive("platformScale", &BaseLayout::platformScale, "its scale"),
+        Vec3("rimPosition", &BaseLayout::rimPosition, "the rim"),
+        Positive("rimScale", &BaseLayout::rimScale, "its scale"),
+        Vec3("commanderPosition", &BaseLayout::commanderPosition, "the commander"),
+        Vec3("launchPoint", &BaseLayout::launchPoint, "where balls leave"),
+        Vec3("cannonPosition", &BaseLayout::cannonPosition, "the cannon"),
+        Above("mountSize", &BaseLayout::mountSize, 0.0f, 10.0f, "mount diameter"),
+        Vec3("barrelPosition", &BaseLayout::barrelPosition, "the barrel"),
+        Positive("barrelScale", &BaseLayout::barrelScale, "its scale"),
+        Float("indicatorHeight", &BaseLayout::indicatorHeight, 0.0f, 10.0f, "aim ring height"),
+        Above("indicatorSize", &BaseLayout::indicatorSize, 0.0f, 10.0f, "aim ring diameter"),
+        Above("lineWidth", &BaseLayout::lineWidth, 0.0f, 2.0f, "aim line width"),
+        Float("lineAlpha", &BaseLayout::lineAlpha, 0.0f, 1.0f, "its opacity"),
+        Above("groundLineWidth", &BaseLayout::groundLineWidth, 0.0f, 2.0f, "the arc's track"),
+        Float("groundLineAlpha", &BaseLayout::groundLineAlpha, 0.0f, 1.0f, "its opacity"),
+        Above("waitingBallSize", &BaseLayout::waitingBallSize, 0.0f, 10.0f, "waiting ball"),
+        Float("waitingBallEmission", &BaseLayout::waitingBallEmission, 0.0f, 4.0f, "its glow"),
+        Vec3("cooldownBarPosition", &BaseLayout::cooldownBarPosition, "the cooldown bar"),
+        Positive("cooldownBarScale", &BaseLayout::cooldownBarScale, "its scale"),
+        Float("cooldownBarEmission", &BaseLayout::cooldownBarEmission, 0.0f, 4.0f, "its glow"),
+        Float("sideEmission", &BaseLayout::sideEmission, 0.0f, 4.0f, "rim, commander, barrel"),
+        Float("darkShade", &BaseLayout::darkShade, 0.0f, 1.0f, "platform colour factor"),
+        Float("darkLift", &BaseLayout::darkLift, 0.0f, 1.0f, "platform colour lift"),
+        Float("stickmanEmission", &BaseLayout::stickmanEmission, 0.0f, 4.0f, "stickman glow"),
+        Float("stickmanGlow", &BaseLayout::stickmanGlow, 0.0f, 4.0f, "claimed emission"),
+        Float("gizmoAlpha", &BaseLayout::gizmoAlpha, 0.0f, 1.0f, "debug band opacity"),
+        Float("gizmoHeight", &BaseLayout::gizmoHeight, 0.0f, 1.0f, "debug band height"),
+        Object("baseHit", &BaseLayout::baseHit, kBurst, "played when a runner reaches a base"),
+    }};
 
-void ReadCamera(AssetReader c, ArenaConfig& cfg) {
-    Fields(c, {"position", "lookAt", "fieldOfView", "referenceAspect", "fitMargin", "tall",
-               "background", "lightAngles"});
-    c.Vec3("position", cfg.cameraPosition);
-    c.Vec3("lookAt", cfg.cameraLookAt);
-    if (c.ok() && engine::Distance(cfg.cameraLookAt, cfg.cameraPosition) < 1e-3f)
-        c.Fail("lookAt", "expected a point away from the camera position");
-    c.Float("fieldOfView", cfg.fieldOfView, 10.0f, 120.0f);
-    c.FloatAbove("referenceAspect", cfg.cameraReferenceAspect, 0.0f, 10.0f);
-    c.Float("fitMargin", cfg.cameraFitMargin, 0.0f, 0.4f);
-    if (c.ok())
-        ReadTallFraming(c.Child("tall"), cfg.cameraTall, cfg.cameraReferenceAspect,
-                        cfg.cameraFitMargin);
-    c.Color("background", cfg.background);
-    c.Vec3("lightAngles", cfg.lightAngles);
-}
+// Spawners and templates -----------------------------------------------------
 
-void ReadHazards(AssetReader& r, ArenaConfig& cfg) {
-    r.Require("hazards");
-    for (AssetReader h : r.List("hazards")) {
-        HazardConfig hz;
-        Fields(h, {"tag", "center", "size"});
-        h.String("tag", hz.tag);
-        if (h.ok() && hz.tag != "Water" && hz.tag != "Lava" && hz.tag != "Electric")
-            h.Fail("tag", "expected \"Water\", \"Lava\" or \"Electric\", got \"" + hz.tag + "\"");
-        h.Vec2("center", hz.center);
-        PositiveVec2(h, "size", hz.size);
-        cfg.hazards.push_back(hz);
-    }
-    AssetReader l = Section(r, "hazardLook");
-    HazardLook& k = cfg.hazardLook;
-    Fields(l, {"waterColor", "waterEmission", "lavaColor", "lavaEmission", "electricColor",
-               "electricEmission", "pylonColor", "slabHeight", "slabCenter", "surfaceThickness",
-               "electricHeight", "pylonHeight", "coilPosition", "coilWidth", "coilHeight",
-               "capPosition", "capSize"});
-    l.Color("waterColor", k.waterColor);
-    l.Float("waterEmission", k.waterEmission, 0.0f, 4.0f);
-    l.Color("lavaColor", k.lavaColor);
-    l.Float("lavaEmission", k.lavaEmission, 0.0f, 4.0f);
-    l.Color("electricColor", k.electricColor);
-    l.Float("electricEmission", k.electricEmission, 0.0f, 4.0f);
-    l.Color("pylonColor", k.pylonColor);
-    l.FloatAbove("slabHeight", k.slabHeight, 0.0f, 10.0f);
-    l.Float("slabCenter", k.slabCenter, -10.0f, 10.0f);
-    l.FloatAbove("surfaceThickness", k.surfaceThickness, 0.0f, 10.0f);
-    l.FloatAbove("electricHeight", k.electricHeight, 0.0f, 20.0f);
-    l.FloatAbove("pylonHeight", k.pylonHeight, 0.0f, 20.0f);
-    l.Float("coilPosition", k.coilPosition, 0.0f, 20.0f);
-    l.FloatAbove("coilWidth", k.coilWidth, 0.0f, 1.0f);
-    l.FloatAbove("coilHeight", k.coilHeight, 0.0f, 20.0f);
-    l.Float("capPosition", k.capPosition, 0.0f, 20.0f);
-    l.FloatAbove("capSize", k.capSize, 0.0f, 2.0f);
-}
+const FieldTable<SharedSettings> kShared{
+    "### `shared`",
+    {
+        Range("speedLimits", &SharedSettings::speedLimits, 0.01f, std::nullopt,
+              "flight-time factors"),
+        Range("magnitudes", &SharedSettings::magnitudes, 0.0f, std::nullopt, "shot distances"),
+    }};
 
-void ReadBase(AssetReader b, ArenaConfig& cfg) {
-    BaseLayout& l = cfg.base;
-    Fields(b, {"colliderSize",
-               "colliderCenter",
-               "platformPosition",
-               "platformScale",
-               "rimPosition",
-               "rimScale",
-               "commanderPosition",
-               "launchPoint",
-               "cannonPosition",
-               "mountSize",
-               "barrelPosition",
-               "barrelScale",
-               "indicatorHeight",
-               "indicatorSize",
-               "lineWidth",
-               "lineAlpha",
-               "groundLineWidth",
-               "groundLineAlpha",
-               "waitingBallSize",
-               "waitingBallEmission",
-               "cooldownBarPosition",
-               "cooldownBarScale",
-               "cooldownBarEmission",
-               "sideEmission",
-               "darkShade",
-               "darkLift",
-               "stickmanEmission",
-               "stickmanGlow",
-               "gizmoAlpha",
-               "gizmoHeight",
-               "baseHit"});
-    PositiveVec3(b, "colliderSize", l.colliderSize);
-    b.Vec3("colliderCenter", l.colliderCenter);
-    b.Vec3("platformPosition", l.platformPosition);
-    PositiveVec3(b, "platformScale", l.platformScale);
-    b.Vec3("rimPosition", l.rimPosition);
-    PositiveVec3(b, "rimScale", l.rimScale);
-    b.Vec3("commanderPosition", l.commanderPosition);
-    b.Vec3("launchPoint", l.launchPoint);
-    b.Vec3("cannonPosition", l.cannonPosition);
-    b.FloatAbove("mountSize", l.mountSize, 0.0f, 10.0f);
-    b.Vec3("barrelPosition", l.barrelPosition);
-    PositiveVec3(b, "barrelScale", l.barrelScale);
-    b.Float("indicatorHeight", l.indicatorHeight, 0.0f, 10.0f);
-    b.FloatAbove("indicatorSize", l.indicatorSize, 0.0f, 10.0f);
-    b.FloatAbove("lineWidth", l.lineWidth, 0.0f, 2.0f);
-    b.Float("lineAlpha", l.lineAlpha, 0.0f, 1.0f);
-    b.FloatAbove("groundLineWidth", l.groundLineWidth, 0.0f, 2.0f);
-    b.Float("groundLineAlpha", l.groundLineAlpha, 0.0f, 1.0f);
-    b.FloatAbove("waitingBallSize", l.waitingBallSize, 0.0f, 10.0f);
-    b.Float("waitingBallEmission", l.waitingBallEmission, 0.0f, 4.0f);
-    b.Vec3("cooldownBarPosition", l.cooldownBarPosition);
-    PositiveVec3(b, "cooldownBarScale", l.cooldownBarScale);
-    b.Float("cooldownBarEmission", l.cooldownBarEmission, 0.0f, 4.0f);
-    b.Float("sideEmission", l.sideEmission, 0.0f, 4.0f);
-    b.Float("darkShade", l.darkShade, 0.0f, 1.0f);
-    b.Float("darkLift", l.darkLift, 0.0f, 1.0f);
-    b.Float("stickmanEmission", l.stickmanEmission, 0.0f, 4.0f);
-    b.Float("stickmanGlow", l.stickmanGlow, 0.0f, 4.0f);
-    b.Float("gizmoAlpha", l.gizmoAlpha, 0.0f, 1.0f);
-    b.Float("gizmoHeight", l.gizmoHeight, 0.0f, 1.0f);
-    ReadBurst(b.Child("baseHit"), cfg.baseHit);
-}
+const FieldTable<StickmanSpawnSettings> kFactory{
+    "### `factory`",
+    {
+        Range("generationInterval", &StickmanSpawnSettings::generationInterval, 0.01f, std::nullopt,
+              "wait between two stickmen"),
+        Range("zPositionRange", &StickmanSpawnSettings::zPositionRange, std::nullopt, std::nullopt,
+              "depth band"),
+    }};
 
-void ReadStickman(AssetReader s, StickmanTemplateSettings& t) {
-    Fields(s, {"travelSpeed", "colliderRadius", "colliderHeight", "colliderCenter", "labelPosition",
-               "contact", "spark"});
-    s.Float("travelSpeed", t.travelSpeed, 0.0f, 2.0f);
-    s.FloatAbove("colliderRadius", t.colliderRadius, 0.0f, 5.0f);
-    s.FloatAbove("colliderHeight", t.colliderHeight, 0.0f, 10.0f);
-    s.Vec3("colliderCenter", t.colliderCenter);
-    s.Vec3("labelPosition", t.labelPosition);
-    ReadBurst(s.Child("contact"), t.contact);
-    ReadBurst(s.Child("spark"), t.spark);
-}
+const FieldTable<StickmanTemplateSettings> kStickman{
+    "### `stickman`",
+    {
+        Float("travelSpeed", &StickmanTemplateSettings::travelSpeed, 0.0f, 2.0f, "runs per second"),
+        Above("colliderRadius", &StickmanTemplateSettings::colliderRadius, 0.0f, 5.0f, "capsule"),
+        Above("colliderHeight", &StickmanTemplateSettings::colliderHeight, 0.0f, 10.0f, "capsule"),
+        Vec3("colliderCenter", &StickmanTemplateSettings::colliderCenter, "capsule centre"),
+        Vec3("labelPosition", &StickmanTemplateSettings::labelPosition, "the \"+1\" label"),
+        Object("contact", &StickmanTemplateSettings::contact, kBurst, "where a stickman dies"),
+        Object("spark", &StickmanTemplateSettings::spark, kBurst, "when electrocuted"),
+    }};
 
-void ReadGates(AssetReader g, ArenaConfig& cfg) {
-    GateLayout& l = cfg.gate;
-    Fields(g, {"generationInterval",
-               "generationPositionLimits",
-               "postClearance",
-               "hazardClearance",
-               "minDistance",
-               "placementTries",
-               "kinds",
-               "colliderSize",
-               "colliderCenter",
-               "emission",
-               "postPosition",
-               "postScale",
-               "barPosition",
-               "barScale",
-               "padPosition",
-               "padScale",
-               "labelPosition",
-               "labelHeight",
-               "labelPixels",
-               "labelInk"});
-    g.Range("generationInterval", cfg.gateInterval, 0.01f);
-    ReadBox(g, "generationPositionLimits", cfg.gateArea);
-    g.Float("postClearance", cfg.gatePostClearance, 0.0f, 20.0f);
-    g.Float("hazardClearance", cfg.gateHazardClearance, 0.0f, 20.0f);
-    g.Float("minDistance", cfg.gateMinDistance, 0.0f, 20.0f);
-    g.Int("placementTries", cfg.gatePlacementTries, 1, 100);
-    std::vector<GateKind> kinds;
-    for (AssetReader k : g.List("kinds")) {
-        GateKind kind;
-        Fields(k, {"amount", "color"});
-        k.Int("amount", kind.amount, 2, 100);
-        k.Color("color", kind.color);
-        kinds.push_back(kind);
-    }
-    if (g.ok() && kinds.empty()) g.Fail("kinds", "expected at least one gate kind");
-    cfg.gateKinds = kinds;
-    PositiveVec3(g, "colliderSize", l.colliderSize);
-    g.Vec3("colliderCenter", l.colliderCenter);
-    g.Float("emission", l.emission, 0.0f, 4.0f);
-    g.Vec3("postPosition", l.postPosition);
-    PositiveVec3(g, "postScale", l.postScale);
-    g.Vec3("barPosition", l.barPosition);
-    PositiveVec3(g, "barScale", l.barScale);
-    g.Vec3("padPosition", l.padPosition);
-    PositiveVec3(g, "padScale", l.padScale);
-    g.Vec3("labelPosition", l.labelPosition);
-    g.FloatAbove("labelHeight", l.labelHeight, 0.0f, 10.0f);
-    g.Int("labelPixels", l.labelPixels, 8, 512);
-    g.Color("labelInk", l.labelInk);
-}
+const FieldTable<GateKind> kGateKind{"### `gates`",
+                                     {
+                                         Int("amount", &GateKind::amount, 2, 100, "the multiplier"),
+                                         Color("color", &GateKind::color, "posts and bar"),
+                                     }};
 
-void ReadBall(AssetReader b, BallTemplateSettings& t) {
-    Fields(b, {"radius", "generationPower", "colliderRadius", "visualSize", "color", "emission",
-               "landing"});
-    b.Float("radius", t.radius, 0.0f, 10.0f);
-    b.Int("generationPower", t.generationPower, 0, 64);
-    b.FloatAbove("colliderRadius", t.colliderRadius, 0.0f, 10.0f);
-    b.FloatAbove("visualSize", t.visualSize, 0.0f, 10.0f);
-    b.Color("color", t.color);
-    b.Float("emission", t.emission, 0.0f, 4.0f);
-    ReadBurst(b.Child("landing"), t.landing);
-}
+const FieldTable<GateLayout> kGateLayout{
+    "### `gates`",
+    {
+        Positive("colliderSize", &GateLayout::colliderSize, "the trigger a ball meets"),
+        Vec3("colliderCenter", &GateLayout::colliderCenter, "its centre"),
+        Float("emission", &GateLayout::emission, 0.0f, 4.0f, "glow of posts and bar"),
+        Vec3("postPosition", &GateLayout::postPosition, "the right post"),
+        Positive("postScale", &GateLayout::postScale, "its scale"),
+        Vec3("barPosition", &GateLayout::barPosition, "the bar"),
+        Positive("barScale", &GateLayout::barScale, "its scale"),
+        Vec3("padPosition", &GateLayout::padPosition, "the pad"),
+        Positive("padScale", &GateLayout::padScale, "its scale"),
+        Vec3("labelPosition", &GateLayout::labelPosition, "the \"xN\" label"),
+        Above("labelHeight", &GateLayout::labelHeight, 0.0f, 10.0f, "its height"),
+        Int("labelPixels", &GateLayout::labelPixels, 8, 512, "pixel height of its text"),
+        Color("labelInk", &GateLayout::labelInk, "its dark ink"),
+    }};
 
-void ReadPaint(AssetReader p, PaintBlockTemplateSettings& t) {
-    Fields(p, {"radius", "randomRadius", "positionFindRadius", "jumpDuration", "jumpPower",
-               "jumpEase", "rotation", "splatVariants", "splatScale", "splatColliderRadius",
-               "splatColor", "splatEmission", "splashBall"});
-    p.Float("radius", t.radius, 0.0f, 10.0f);
-    p.Float("randomRadius", t.randomRadius, 0.0f, 10.0f);
-    p.FloatAbove("positionFindRadius", t.positionFindRadius, 0.0f, 10.0f);
-    p.Range("jumpDuration", t.jumpDuration, 0.01f);
-    p.Float("jumpPower", t.jumpPower, 0.0f, 20.0f);
-    ReadCurve(p, "jumpEase", t.jumpEase);
-    p.Range("rotation", t.rotation);
-    p.Int("splatVariants", t.splatVariants, 1, 4);
-    p.Float("splatScale", t.splatScale, 0.05f, 10.0f);
-    p.FloatAbove("splatColliderRadius", t.splatColliderRadius, 0.0f, 10.0f);
-    p.Color("splatColor", t.splatColor);
-    p.Float("splatEmission", t.splatEmission, 0.0f, 4.0f);
-    AssetReader s = p.Child("splashBall");
-    SplashBallTemplateSettings& b = t.splashBall;
-    Fields(s, {"visualSize", "color", "emission", "splash"});
-    s.FloatAbove("visualSize", b.visualSize, 0.0f, 10.0f);
-    s.Color("color", b.color);
-    s.Float("emission", b.emission, 0.0f, 4.0f);
-    ReadBurst(s.Child("splash"), b.splash);
-}
+const FieldTable<GateSpawnSettings> kGates{
+    "### `gates`",
+    {
+        Range("generationInterval", &GateSpawnSettings::generationInterval, 0.01f, std::nullopt,
+              "wait between two gates"),
+        Box("generationPositionLimits", &GateSpawnSettings::generationPositionLimits,
+            "where gates appear"),
+        Float("postClearance", &GateSpawnSettings::postClearance, 0.0f, 20.0f,
+              "distance from an electric post"),
+        Float("hazardClearance", &GateSpawnSettings::hazardClearance, 0.0f, 20.0f,
+              "gap from water and lava"),
+        Float("minDistance", &GateSpawnSettings::minDistance, 0.0f, 20.0f,
+              "least distance between two gates"),
+        Int("placementTries", &GateSpawnSettings::placementTries, 1, 100, "spots drawn"),
+        List("kinds", &GateSpawnSettings::kinds, kGateKind, "expected at least one gate kind",
+             "the gates drawn from"),
+        Group(&GateSpawnSettings::layout, kGateLayout),
+    }};
 
-void ReadConfetti(AssetReader c, ConfettiSettings& s) {
-    Fields(c, {"emitters", "duration", "particleLifetime", "speed", "size", "gravity", "burstCount",
-               "rate", "angle"});
-    std::vector<ConfettiEmitter> emitters;
-    for (AssetReader e : c.List("emitters")) {
-        ConfettiEmitter emitter;
-        Fields(e, {"position", "color"});
-        e.Vec3("position", emitter.position);
-        e.Color("color", emitter.color);
-        emitters.push_back(emitter);
-    }
-    s.emitters = emitters;
-    c.FloatAbove("duration", s.duration, 0.0f, 60.0f);
-    c.FloatAbove("particleLifetime", s.particleLifetime, 0.0f, 60.0f);
-    c.Float("speed", s.speed, 0.0f, 100.0f);
-    c.FloatAbove("size", s.size, 0.0f, 10.0f);
-    c.Float("gravity", s.gravity, -10.0f, 10.0f);
-    c.Int("burstCount", s.burstCount, 0, 1000);
-    c.Float("rate", s.rate, 0.0f, 1000.0f);
-    c.Float("angle", s.angle, 0.0f, 90.0f);
-}
+const FieldTable<BallTemplateSettings> kBall{
+    "### `ball`",
+    {
+        Float("radius", &BallTemplateSettings::radius, 0.0f, 10.0f, "reach of a landing"),
+        Int("generationPower", &BallTemplateSettings::generationPower, 0, 64, "splats"),
+        Above("colliderRadius", &BallTemplateSettings::colliderRadius, 0.0f, 10.0f, "sphere"),
+        Above("visualSize", &BallTemplateSettings::visualSize, 0.0f, 10.0f, "drawn diameter"),
+        Color("color", &BallTemplateSettings::color, "the drawn ball"),
+        Float("emission", &BallTemplateSettings::emission, 0.0f, 4.0f, "its glow"),
+        Object("landing", &BallTemplateSettings::landing, kBurst, "where a ball lands"),
+    }};
 
-void ReadCanvas(AssetReader c, CanvasLayout& l) {
-    Fields(c, {"referenceResolution", "referenceAspect", "minimumReferenceWidth",
-               "matchWidthOrHeight"});
-    PositiveVec2(c, "referenceResolution", l.referenceResolution);
-    c.FloatAbove("referenceAspect", l.referenceAspect, 0.0f, 10.0f);
-    c.Float("minimumReferenceWidth", l.minimumReferenceWidth, 0.0f, 100000.0f);
-    c.Float("matchWidthOrHeight", l.matchWidthOrHeight, 0.0f, 1.0f);
-}
+const FieldTable<SplashBallTemplateSettings> kSplashBall{
+    "| `splashBall` |",
+    {
+        Above("visualSize", &SplashBallTemplateSettings::visualSize, 0.0f, 10.0f, "diameter"),
+        Color("color", &SplashBallTemplateSettings::color, "the drawn ball"),
+        Float("emission", &SplashBallTemplateSettings::emission, 0.0f, 4.0f, "its glow"),
+        Object("splash", &SplashBallTemplateSettings::splash, kBurst, "where it lands"),
+    }};
 
-void ReadPanels(AssetReader u, PanelLayout& l) {
-    Fields(u, {"canvas",
-               "ink",
-               "aiHealthDistance",
-               "playerHealthDistance",
-               "healthBackSize",
-               "healthBackColor",
-               "healthFillSize",
-               "healthTextSize",
-               "healthFontSize",
-               "levelLabel",
-               "tutorialBackdrop",
-               "tutorialBackdropColor",
-               "tutorialHint",
-               "tutorialHint2",
-               "tutorialArrow",
-               "tutorialWide",
-               "hazardHint",
-               "hazardWaterText",
-               "hazardLavaText",
-               "hazardElectricText",
-               "hazardHintSeconds",
-               "tapDim",
-               "tapTitle",
-               "tapHint",
-               "resultDim",
-               "resultCard",
-               "resultCardColor",
-               "resultTitle",
-               "resultTitleFontSize",
-               "resultButton",
-               "resultButtonFontSize",
-               "winButtonText",
-               "loseButtonText",
-               "fadeColor"});
-    ReadCanvas(u.Child("canvas"), l.canvas);
-    u.Color("ink", l.ink);
-    u.Float("aiHealthDistance", l.aiHealthDistance, 0.0f, 2048.0f);
-    u.Float("playerHealthDistance", l.playerHealthDistance, 0.0f, 2048.0f);
-    PositiveVec2(u, "healthBackSize", l.healthBackSize);
-    u.Color("healthBackColor", l.healthBackColor);
-    PositiveVec2(u, "healthFillSize", l.healthFillSize);
-    PositiveVec2(u, "healthTextSize", l.healthTextSize);
-    u.FloatAbove("healthFontSize", l.healthFontSize, 0.0f, 1000.0f);
-    ReadLabel(u.Child("levelLabel"), l.levelLabel);
-    ReadRect(u.Child("tutorialBackdrop"), l.tutorialBackdrop);
-    u.Color("tutorialBackdropColor", l.tutorialBackdropColor);
-    ReadLabel(u.Child("tutorialHint"), l.tutorialHint);
-    ReadLabel(u.Child("tutorialHint2"), l.tutorialHint2);
-    ReadRect(u.Child("tutorialArrow"), l.tutorialArrow);
-    ReadTutorialWide(u.Child("tutorialWide"), l.tutorialWide);
-    ReadLabel(u.Child("hazardHint"), l.hazardHint);
-    u.String("hazardWaterText", l.hazardWaterText);
-    u.String("hazardLavaText", l.hazardLavaText);
-    u.String("hazardElectricText", l.hazardElectricText);
-    u.FloatAbove("hazardHintSeconds", l.hazardHintSeconds, 0.0f, 60.0f);
-    u.Color("tapDim", l.tapDim);
-    ReadLabel(u.Child("tapTitle"), l.tapTitle);
-    ReadLabel(u.Child("tapHint"), l.tapHint);
-    u.Color("resultDim", l.resultDim);
-    ReadRect(u.Child("resultCard"), l.resultCard);
-    u.Color("resultCardColor", l.resultCardColor);
-    ReadRect(u.Child("resultTitle"), l.resultTitle);
-    u.FloatAbove("resultTitleFontSize", l.resultTitleFontSize, 0.0f, 1000.0f);
-    ReadRect(u.Child("resultButton"), l.resultButton);
-    u.FloatAbove("resultButtonFontSize", l.resultButtonFontSize, 0.0f, 1000.0f);
-    u.String("winButtonText", l.winButtonText);
-    u.String("loseButtonText", l.loseButtonText);
-    u.Color("fadeColor", l.fadeColor);
-}
+const FieldTable<PaintBlockTemplateSettings> kPaint{
+    "### `paint`",
+    {
+        Float("radius", &PaintBlockTemplateSettings::radius, 0.0f, 10.0f, "spread of splats"),
+        Float("randomRadius", &PaintBlockTemplateSettings::randomRadius, 0.0f, 10.0f, "jitter"),
+        Above("positionFindRadius", &PaintBlockTemplateSettings::positionFindRadius, 0.0f, 10.0f,
+              "ground searched"),
+        Range("jumpDuration", &PaintBlockTemplateSettings::jumpDuration, 0.01f, std::nullopt,
+              "a splash ball's hop"),
+        Float("jumpPower", &PaintBlockTemplateSettings::jumpPower, 0.0f, 20.0f, "hop height"),
+        Curve("jumpEase", &PaintBlockTemplateSettings::jumpEase, "the hop's progress"),
+        Range("rotation", &PaintBlockTemplateSettings::rotation, std::nullopt, std::nullopt,
+              "a splat's turn"),
+        Int("splatVariants", &PaintBlockTemplateSettings::splatVariants, 1, 4, "blob shapes"),
+        Float("splatScale", &PaintBlockTemplateSettings::splatScale, 0.05f, 10.0f, "blob size"),
+        Above("splatColliderRadius", &PaintBlockTemplateSettings::splatColliderRadius, 0.0f, 10.0f,
+              "trigger radius"),
+        Color("splatColor", &PaintBlockTemplateSettings::splatColor, "before tinting"),
+        Float("splatEmission", &PaintBlockTemplateSettings::splatEmission, 0.0f, 4.0f, "glow"),
+        Object("splashBall", &PaintBlockTemplateSettings::splashBall, kSplashBall,
+               "the small ball a block throws out"),
+    }};
 
-void ReadPause(AssetReader p, PauseLayout& l) {
-    Fields(p, {"button", "buttonColor", "dim", "card", "cardColor", "title", "firstButton",
-               "buttonSpacing", "buttonFontSize", "accent", "quitColor", "resumeText",
-               "restartText", "settingsText", "quitText"});
-    ReadRect(p.Child("button"), l.button);
-    p.Color("buttonColor", l.buttonColor);
-    p.Color("dim", l.dim);
-    ReadRect(p.Child("card"), l.card);
-    p.Color("cardColor", l.cardColor);
-    ReadLabel(p.Child("title"), l.title);
-    ReadRect(p.Child("firstButton"), l.firstButton);
-    p.Float("buttonSpacing", l.buttonSpacing, 0.0f, 2048.0f);
-    p.FloatAbove("buttonFontSize", l.buttonFontSize, 0.0f, 1000.0f);
-    p.Color("accent", l.accent);
-    p.Color("quitColor", l.quitColor);
-    p.String("resumeText", l.resumeText);
-    p.String("restartText", l.restartText);
-    p.String("settingsText", l.settingsText);
-    p.String("quitText", l.quitText);
-}
+const FieldTable<GizmoSettings> kGizmos{
+    "### `gizmos`",
+    {
+        Color("aiTargets", &GizmoSettings::aiTargets, "over the computer's levelBorders"),
+        Color("gateArea", &GizmoSettings::gateArea, "over the gate area"),
+        Float("height", &GizmoSettings::height, 0.0f, 1.0f, "above the ground"),
+    }};
 
-void ReadShadows(AssetReader r, ShadowLook& l) {
-    Fields(r, {"color", "stickmanSize", "ballSize", "commanderSize", "fadeHeight", "farScale",
-               "farAlpha", "lift", "maxShadows"});
-    r.Color("color", l.color);
-    r.FloatAbove("stickmanSize", l.stickmanSize, 0.0f, 10.0f);
-    r.FloatAbove("ballSize", l.ballSize, 0.0f, 10.0f);
-    r.FloatAbove("commanderSize", l.commanderSize, 0.0f, 10.0f);
-    r.FloatAbove("fadeHeight", l.fadeHeight, 0.0f, 100.0f);
-    r.Float("farScale", l.farScale, 0.0f, 1.0f);
-    r.Float("farAlpha", l.farAlpha, 0.0f, 1.0f);
-    r.Float("lift", l.lift, 0.0f, 1.0f);
-    r.Int("maxShadows", l.maxShadows, 0, 4096);
-}
+const FieldTable<ConfettiEmitter> kConfettiEmitter{
+    "### `confetti`",
+    {
+        Vec3("position", &ConfettiEmitter::position, "where it stands"),
+        Color("color", &ConfettiEmitter::color, "what it throws"),
+    }};
 
-void ReadSquash(AssetReader r, SquashLook& l) {
-    Fields(r, {"amount", "duration", "wobbles"});
-    r.Float("amount", l.amount, 0.0f, 0.9f);
-    r.FloatAbove("duration", l.duration, 0.0f, 5.0f);
-    r.Float("wobbles", l.wobbles, 0.0f, 10.0f);
-}
+const FieldTable<ConfettiSettings> kConfetti{
+    "### `confetti`",
+    {
+        List("emitters", &ConfettiSettings::emitters, kConfettiEmitter, nullptr, "emitters"),
+        Above("duration", &ConfettiSettings::duration, 0.0f, 60.0f, "seconds of emission"),
+        Above("particleLifetime", &ConfettiSettings::particleLifetime, 0.0f, 60.0f, "seconds"),
+        Float("speed", &ConfettiSettings::speed, 0.0f, 100.0f, "start speed"),
+        Above("size", &ConfettiSettings::size, 0.0f, 10.0f, "piece size"),
+        Float("gravity", &ConfettiSettings::gravity, -10.0f, 10.0f, "multiple of gravity"),
+        Int("burstCount", &ConfettiSettings::burstCount, 0, 1000, "pieces at the start"),
+        Float("rate", &ConfettiSettings::rate, 0.0f, 1000.0f, "pieces per second after"),
+        Float("angle", &ConfettiSettings::angle, 0.0f, 90.0f, "cone half-angle"),
+    }};
 
-void ReadBaseHitLook(AssetReader r, BaseHitLook& l) {
-    Fields(r, {"shakeAmplitude", "shakeDuration", "shakeFrequency", "flashColor", "flashDuration",
-               "flashWidth", "tintShare", "tintDuration"});
-    r.Float("shakeAmplitude", l.shakeAmplitude, 0.0f, 2.0f);
-    r.FloatAbove("shakeDuration", l.shakeDuration, 0.0f, 5.0f);
-    r.Float("shakeFrequency", l.shakeFrequency, 0.0f, 100.0f);
-    r.Color("flashColor", l.flashColor);
-    r.FloatAbove("flashDuration", l.flashDuration, 0.0f, 5.0f);
-    r.FloatAbove("flashWidth", l.flashWidth, 0.0f, 1024.0f);
-    r.Float("tintShare", l.tintShare, 0.0f, 1.0f);
-    r.FloatAbove("tintDuration", l.tintDuration, 0.0f, 10.0f);
-}
+// Panels ---------------------------------------------------------------------
 
-void ReadReady(AssetReader r, ReadyLook& l) {
-    Fields(r, {"popScale", "popDuration", "popPeak", "ringStartSize", "ringEndSize", "ringDuration",
-               "ringAlpha", "ringLighten"});
-    r.Float("popScale", l.popScale, 1.0f, 3.0f);
-    r.FloatAbove("popDuration", l.popDuration, 0.0f, 5.0f);
-    r.Float("popPeak", l.popPeak, 0.05f, 0.95f);
-    r.FloatAbove("ringStartSize", l.ringStartSize, 0.0f, 20.0f);
-    r.FloatAbove("ringEndSize", l.ringEndSize, 0.0f, 20.0f);
-    r.FloatAbove("ringDuration", l.ringDuration, 0.0f, 5.0f);
-    r.Float("ringAlpha", l.ringAlpha, 0.0f, 1.0f);
-    r.Float("ringLighten", l.ringLighten, 0.0f, 1.0f);
-}
+const FieldTable<CanvasLayout> kCanvas{
+    "`canvas` sets the reference",
+    {
+        Positive("referenceResolution", &CanvasLayout::referenceResolution, "the canvas"),
+        Above("referenceAspect", &CanvasLayout::referenceAspect, 0.0f, 10.0f, "its aspect"),
+        Float("minimumReferenceWidth", &CanvasLayout::minimumReferenceWidth, 0.0f, 100000.0f,
+              "narrowest reference"),
+        Float("matchWidthOrHeight", &CanvasLayout::matchWidthOrHeight, 0.0f, 1.0f, "blend"),
+    }};
 
-void ReadNotYet(AssetReader r, NotYetLook& l) {
-    Fields(r, {"shakeAmplitude", "shakeDuration", "shakeFrequency"});
-    r.Float("shakeAmplitude", l.shakeAmplitude, 0.0f, 2.0f);
-    r.FloatAbove("shakeDuration", l.shakeDuration, 0.0f, 5.0f);
-    r.Float("shakeFrequency", l.shakeFrequency, 0.0f, 100.0f);
-}
+const FieldTable<TutorialWideLayout> kTutorialWide{
+    "`tutorialWide` moves",
+    {
+        Above("minAspect", &TutorialWideLayout::minAspect, 0.0f, 10.0f, "screens this wide"),
+        Anchor(&TutorialWideLayout::anchor),
+        Vec2("position", &TutorialWideLayout::position, "the card's offset"),
+        Above("width", &TutorialWideLayout::width, 0.0f, 100000.0f, "the card's width"),
+        Float("padding", &TutorialWideLayout::padding, 0.0f, 1000.0f, "margin inside"),
+        Float("gap", &TutorialWideLayout::gap, 0.0f, 1000.0f, "between the lines"),
+    },
+    [](AssetReader& w, TutorialWideLayout& l) {
+        if (l.width <= 2.0f * l.padding) w.Fail("padding", "expected less than half the width");
+    }};
 
-void ReadHealthBar(AssetReader r, HealthBarLook& l) {
-    Fields(r, {"easeDuration", "trailDelay", "trailDuration", "trailColor"});
-    r.FloatAbove("easeDuration", l.easeDuration, 0.0f, 5.0f);
-    r.Float("trailDelay", l.trailDelay, 0.0f, 5.0f);
-    r.FloatAbove("trailDuration", l.trailDuration, 0.0f, 5.0f);
-    r.Color("trailColor", l.trailColor);
-}
+const FieldTable<PanelLayout> kPanels{
+    "### `ui`",
+    {
+        Object("canvas", &PanelLayout::canvas, kCanvas, "how the canvas follows the screen"),
+        Color("ink", &PanelLayout::ink, "dark text"),
+        Float("aiHealthDistance", &PanelLayout::aiHealthDistance, 0.0f, 2048.0f, "from the top"),
+        Float("playerHealthDistance", &PanelLayout::playerHealthDistance, 0.0f, 2048.0f,
+              "from the bottom"),
+        Positive("healthBackSize", &PanelLayout::healthBackSize, "a bar's back"),
+        Color("healthBackColor", &PanelLayout::healthBackColor, "its colour"),
+        Positive("healthFillSize", &PanelLayout::healthFillSize, "the fill"),
+        Positive("healthTextSize", &PanelLayout::healthTextSize, "the number's box"),
+        Above("healthFontSize", &PanelLayout::healthFontSize, 0.0f, 1000.0f, "the number"),
+        Object("levelLabel", &PanelLayout::levelLabel, kLabel, "\"Level N\""),
+        Object("tutorialBackdrop", &PanelLayout::tutorialBackdrop, kRect, "the hint's card"),
+        Color("tutorialBackdropColor", &PanelLayout::tutorialBackdropColor, "its colour"),
+        Object("tutorialHint", &PanelLayout::tutorialHint, kLabel, "first hint line"),
+        Object("tutorialHint2", &PanelLayout::tutorialHint2, kLabel, "second hint line"),
+        Object("tutorialArrow", &PanelLayout::tutorialArrow, kRect, "the arrow"),
+        Object("tutorialWide", &PanelLayout::tutorialWide, kTutorialWide, "on a wide screen"),
+        Object("hazardHint", &PanelLayout::hazardHint, kLabel, "a hazard's hint"),
+        Text("hazardWaterText", &PanelLayout::hazardWaterText, "key"),
+        Text("hazardLavaText", &PanelLayout::hazardLavaText, "key"),
+        Text("hazardElectricText", &PanelLayout::hazardElectricText, "key"),
+        Above("hazardHintSeconds", &PanelLayout::hazardHintSeconds, 0.0f, 60.0f, "how long"),
+        Color("tapDim", &PanelLayout::tapDim, "tap-to-play veil"),
+        Object("tapTitle", &PanelLayout::tapTitle, kLabel, "its title"),
+        Object("tapHint", &PanelLayout::tapHint, kLabel, "its call to tap"),
+        Color("resultDim", &PanelLayout::resultDim, "result veil"),
+        Object("resultCard", &PanelLayout::resultCard, kRect, "their card"),
+        Color("resultCardColor", &PanelLayout::resultCardColor, "its colour"),
+        Object("resultTitle", &PanelLayout::resultTitle, kRect, "the result line"),
+        Above("resultTitleFontSize", &PanelLayout::resultTitleFontSize, 0.0f, 1000.0f, "size"),
+        Object("resultButton", &PanelLayout::resultButton, kRect, "next / retry"),
+        Above("resultButtonFontSize", &PanelLayout::resultButtonFontSize, 0.0f, 1000.0f,
+              "its label"),
+        Text("winButtonText", &PanelLayout::winButtonText, "key"),
+        Text("loseButtonText", &PanelLayout::loseButtonText, "key"),
+        Color("fadeColor", &PanelLayout::fadeColor, "the fade between levels"),
+    }};
 
-void ReadBanner(AssetReader r, BannerLook& l) {
-    Fields(r, {"label", "color", "startScale", "popDuration", "holdDuration", "fadeDuration"});
-    ReadLabel(r.Child("label"), l.label);
-    r.Color("color", l.color);
-    r.FloatAbove("startScale", l.startScale, 0.0f, 10.0f);
-    r.Float("popDuration", l.popDuration, 0.0f, 5.0f);
-    r.Float("holdDuration", l.holdDuration, 0.0f, 10.0f);
-    r.FloatAbove("fadeDuration", l.fadeDuration, 0.0f, 5.0f);
-}
+const FieldTable<PauseLayout> kPause{
+    "### `pause`",
+    {
+        Object("button", &PauseLayout::button, kRect, "the pause button"),
+        Color("buttonColor", &PauseLayout::buttonColor, "its disc"),
+        Color("dim", &PauseLayout::dim, "the veil"),
+        Object("card", &PauseLayout::card, kRect, "the card"),
+        Color("cardColor", &PauseLayout::cardColor, "its colour"),
+        Object("title", &PauseLayout::title, kLabel, "the title"),
+        Object("firstButton", &PauseLayout::firstButton, kRect, "the first button"),
+        Float("buttonSpacing", &PauseLayout::buttonSpacing, 0.0f, 2048.0f, "centre to centre"),
+        Above("buttonFontSize", &PauseLayout::buttonFontSize, 0.0f, 1000.0f, "labels"),
+        Color("accent", &PauseLayout::accent, "resume, restart, settings"),
+        Color("quitColor", &PauseLayout::quitColor, "quit"),
+        Text("resumeText", &PauseLayout::resumeText, "key"),
+        Text("restartText", &PauseLayout::restartText, "key"),
+        Text("settingsText", &PauseLayout::settingsText, "key"),
+        Text("quitText", &PauseLayout::quitText, "key"),
+    }};
 
-void ReadResultFall(AssetReader r, ResultFallLook& l) {
-    Fields(r, {"confettiCount", "confettiColors", "confettiSize", "confettiSpeed", "confettiSway",
-               "confettiSpin", "confettiSpread", "flakeCount", "flakeColor", "flakeSize",
-               "flakeSpeed", "flakeSway", "lossDim", "lossDimDuration", "seed"});
-    r.Int("confettiCount", l.confettiCount, 0, 1000);
-    std::vector<engine::Color> colors;
-    for (AssetReader c : r.List("confettiColors")) {
-        Fields(c, {"color"});
-        c.Color("color", colors.emplace_back());
-    }
-    if (r.ok() && colors.empty()) r.Fail("confettiColors", "expected at least one colour");
-    l.confettiColors = colors;
-    PositiveVec2(r, "confettiSize", l.confettiSize);
-    r.Range("confettiSpeed", l.confettiSpeed, 0.0f);
-    r.Float("confettiSway", l.confettiSway, 0.0f, 2048.0f);
-    r.Float("confettiSpin", l.confettiSpin, 0.0f, 100.0f);
-    r.Float("confettiSpread", l.confettiSpread, 0.0f, 60.0f);
-    r.Int("flakeCount", l.flakeCount, 0, 1000);
-    r.Color("flakeColor", l.flakeColor);
-    PositiveVec2(r, "flakeSize", l.flakeSize);
-    r.Range("flakeSpeed", l.flakeSpeed, 0.0f);
-    r.Float("flakeSway", l.flakeSway, 0.0f, 2048.0f);
-    r.Color("lossDim", l.lossDim);
-    r.Float("lossDimDuration", l.lossDimDuration, 0.0f, 60.0f);
-    int seed = 1;
-    if (r.Int("seed", seed, 1, 2147483647)) l.seed = static_cast<std::uint32_t>(seed);
-}
+// Feel -----------------------------------------------------------------------
 
-void ReadFeel(AssetReader f, FeelSettings& s) {
-    Fields(f, {"shadows", "squash", "baseHit", "ready", "notYet", "healthBar", "banner", "result"});
-    ReadShadows(f.Child("shadows"), s.shadows);
-    ReadSquash(f.Child("squash"), s.squash);
-    ReadBaseHitLook(f.Child("baseHit"), s.baseHit);
-    ReadReady(f.Child("ready"), s.ready);
-    ReadNotYet(f.Child("notYet"), s.notYet);
-    ReadHealthBar(f.Child("healthBar"), s.healthBar);
-    ReadBanner(f.Child("banner"), s.banner);
-    ReadResultFall(f.Child("result"), s.result);
-}
+const FieldTable<ShadowLook> kShadows{
+    "`shadows`:",
+    {
+        Color("color", &ShadowLook::color, "a grounded caster's disc"),
+        Above("stickmanSize", &ShadowLook::stickmanSize, 0.0f, 10.0f, "under a stickman"),
+        Above("ballSize", &ShadowLook::ballSize, 0.0f, 10.0f, "under a ball"),
+        Above("commanderSize", &ShadowLook::commanderSize, 0.0f, 10.0f, "under a commander"),
+        Above("fadeHeight", &ShadowLook::fadeHeight, 0.0f, 100.0f, "smallest from here"),
+        Float("farScale", &ShadowLook::farScale, 0.0f, 1.0f, "size at fadeHeight"),
+        Float("farAlpha", &ShadowLook::farAlpha, 0.0f, 1.0f, "alpha at fadeHeight"),
+        Float("lift", &ShadowLook::lift, 0.0f, 1.0f, "above the surface"),
+        Int("maxShadows", &ShadowLook::maxShadows, 0, 4096, "discs made"),
+    }};
+
+const FieldTable<SquashLook> kSquash{
+    "`squash`:",
+    {
+        Float("amount", &SquashLook::amount, 0.0f, 0.9f, "flattening"),
+        Above("duration", &SquashLook::duration, 0.0f, 5.0f, "until round again"),
+        Float("wobbles", &SquashLook::wobbles, 0.0f, 10.0f, "half cycles"),
+    }};
+
+const FieldTable<BaseHitLook> kBaseHitLook{
+    "`baseHit`: a base",
+    {
+        Float("shakeAmplitude", &BaseHitLook::shakeAmplitude, 0.0f, 2.0f, "camera offset"),
+        Above("shakeDuration", &BaseHitLook::shakeDuration, 0.0f, 5.0f, "seconds"),
+        Float("shakeFrequency", &BaseHitLook::shakeFrequency, 0.0f, 100.0f, "per second"),
+        Color("flashColor", &BaseHitLook::flashColor, "the flash"),
+        Above("flashDuration", &BaseHitLook::flashDuration, 0.0f, 5.0f, "seconds"),
+        Above("flashWidth", &BaseHitLook::flashWidth, 0.0f, 1024.0f, "canvas units"),
+        Float("tintShare", &BaseHitLook::tintShare, 0.0f, 1.0f, "reduced-motion tint"),
+        Above("tintDuration", &BaseHitLook::tintDuration, 0.0f, 10.0f, "seconds"),
+    }};
+
+const FieldTable<ReadyLook> kReady{
+    "`ready`:",
+    {
+        Float("popScale", &ReadyLook::popScale, 1.0f, 3.0f, "peak size"),
+        Above("popDuration", &ReadyLook::popDuration, 0.0f, 5.0f, "seconds"),
+        Float("popPeak", &ReadyLook::popPeak, 0.05f, 0.95f, "share growing"),
+        Above("ringStartSize", &ReadyLook::ringStartSize, 0.0f, 20.0f, "units"),
+        Above("ringEndSize", &ReadyLook::ringEndSize, 0.0f, 20.0f, "units"),
+        Above("ringDuration", &ReadyLook::ringDuration, 0.0f, 5.0f, "seconds"),
+        Float("ringAlpha", &ReadyLook::ringAlpha, 0.0f, 1.0f, "alpha at the start"),
+        Float("ringLighten", &ReadyLook::ringLighten, 0.0f, 1.0f, "towards white"),
+    }};
+
+const FieldTable<NotYetLook> kNotYet{
+    "`notYet`:",
+    {
+        Float("shakeAmplitude", &NotYetLook::shakeAmplitude, 0.0f, 2.0f, "offset"),
+        Above("shakeDuration", &NotYetLook::shakeDuration, 0.0f, 5.0f, "seconds"),
+        Float("shakeFrequency", &NotYetLook::shakeFrequency, 0.0f, 100.0f, "per second"),
+    }};
+
+const FieldTable<HealthBarLook> kHealthBar{
+    "`healthBar`:",
+    {
+        Above("easeDuration", &HealthBarLook::easeDuration, 0.0f, 5.0f, "seconds"),
+        Float("trailDelay", &HealthBarLook::trailDelay, 0.0f, 5.0f, "seconds"),
+        Above("trailDuration", &HealthBarLook::trailDuration, 0.0f, 5.0f, "seconds"),
+        Color("trailColor", &HealthBarLook::trailColor, "the trail"),
+    }};
+
+const FieldTable<BannerLook> kBanner{
+    "`banner`:",
+    {
+        Object("label", &BannerLook::label, kLabel, "the line"),
+        Color("color", &BannerLook::color, "its colour"),
+        Above("startScale", &BannerLook::startScale, 0.0f, 10.0f, "pop-in scale"),
+        Float("popDuration", &BannerLook::popDuration, 0.0f, 5.0f, "seconds"),
+        Float("holdDuration", &BannerLook::holdDuration, 0.0f, 10.0f, "seconds"),
+        Above("fadeDuration", &BannerLook::fadeDuration, 0.0f, 5.0f, "seconds"),
+    }};
+
+const FieldTable<ResultFallLook> kResultFall{
+    "`result`:",
+    {
+        Int("confettiCount", &ResultFallLook::confettiCount, 0, 1000, "pieces"),
+        Custom<ResultFallLook>(
+            "confettiColors",
+            [](AssetReader& r, ResultFallLook& l) {
+                if (!r.Has("confettiColors")) return;
+                std::vector<engine::Color> colors;
+                for (AssetReader c : r.List("confettiColors")) {
+                    c.OnlyKeys({"color"});
+                    if (c.Require("color")) c.Color("color", colors.emplace_back());
+                }
+                if (r.ok() && colors.empty())
+                    return r.Fail("confettiColors", "expected at least one colour");
+                if (r.ok()) l.confettiColors = colors;
+            },
+            "one {\"color\"} per colour"),
+        Positive("confettiSize", &ResultFallLook::confettiSize, "a piece's size"),
+        Range("confettiSpeed", &ResultFallLook::confettiSpeed, 0.0f, std::nullopt, "speeds"),
+        Float("confettiSway", &ResultFallLook::confettiSway, 0.0f, 2048.0f, "side swing"),
+        Float("confettiSpin", &ResultFallLook::confettiSpin, 0.0f, 100.0f, "flips per second"),
+        Float("confettiSpread", &ResultFallLook::confettiSpread, 0.0f, 60.0f, "seconds"),
+        Int("flakeCount", &ResultFallLook::flakeCount, 0, 1000, "flakes"),
+        Color("flakeColor", &ResultFallLook::flakeColor, "their colour"),
+        Positive("flakeSize", &ResultFallLook::flakeSize, "a flake's size"),
+        Range("flakeSpeed", &ResultFallLook::flakeSpeed, 0.0f, std::nullopt, "speeds"),
+        Float("flakeSway", &ResultFallLook::flakeSway, 0.0f, 2048.0f, "side swing"),
+        Color("lossDim", &ResultFallLook::lossDim, "over the field on a loss"),
+        Float("lossDimDuration", &ResultFallLook::lossDimDuration, 0.0f, 60.0f, "its fade"),
+        Custom<ResultFallLook>(
+            "seed",
+            [](AssetReader& r, ResultFallLook& l) {
+                int seed = 1;
+                if (r.Int("seed", seed, 1, 2147483647)) l.seed = static_cast<std::uint32_t>(seed);
+            },
+            "the pieces' generator"),
+    }};
+
+const FieldTable<FeelSettings> kFeel{
+    "### `feel`",
+    {
+        Object("shadows", &FeelSettings::shadows, kShadows, "blob shadows"),
+        Object("squash", &FeelSettings::squash, kSquash, "the ball's landing squash"),
+        Object("baseHit", &FeelSettings::baseHit, kBaseHitLook, "shake and flash"),
+        Object("ready", &FeelSettings::ready, kReady, "the shot is ready"),
+        Object("notYet", &FeelSettings::notYet, kNotYet, "a press too early"),
+        Object("healthBar", &FeelSettings::healthBar, kHealthBar, "bars easing"),
+        Object("banner", &FeelSettings::banner, kBanner, "\"Level N\""),
+        Object("result", &FeelSettings::result, kResultFall, "falling pieces"),
+    }};
+
+// The whole file -------------------------------------------------------------
+
+const FieldTable<ArenaConfig> kArenaConfig{
+    "## arena.json",
+    {
+        Object("arena", &ArenaConfig::arena, kArena, "the playing field"),
+        Object("camera", &ArenaConfig::camera, kCamera, "camera and light"),
+        List("hazards", &ArenaConfig::hazards, kHazard, nullptr, "water, lava and pylons"),
+        Object("hazardLook", &ArenaConfig::hazardLook, kHazardLook, "how hazards look"),
+        Object("player", &ArenaConfig::player, kPlayer, "the player's side"),
+        Object("ai", &ArenaConfig::ai, kComputer, "the computer's side"),
+        Object("base", &ArenaConfig::base, kBase, "the look of a base"),
+        Object("shared", &ArenaConfig::shared, kShared, "shot speed tuning"),
+        Object("factory", &ArenaConfig::factory, kFactory, "the stickman factory"),
+        Object("stickman", &ArenaConfig::stickman, kStickman, "a walking stickman"),
+        Object("gates", &ArenaConfig::gates, kGates, "multiplier gates"),
+        Object("ball", &ArenaConfig::ball, kBall, "a shot ball"),
+        Object("paint", &ArenaConfig::paint, kPaint, "paint blocks"),
+        Object("gizmos", &ArenaConfig::gizmos, kGizmos, "debug boxes"),
+        Object("confetti", &ArenaConfig::confetti, kConfetti, "the win confetti"),
+        Object("ui", &ArenaConfig::panels, kPanels, "the screen panels"),
+        Object("pause", &ArenaConfig::pause, kPause, "the pause panel"),
+        Object("feel", &ArenaConfig::feel, kFeel, "visual touches"),
+    }};
 
 }  // namespace
+
+const FieldTable<ArenaConfig>& ArenaConfigFields() {
+    return kArenaConfig;
+}
 
 bool LoadArenaConfig(const std::string& path, ArenaConfig& out, std::string& error) {
     ArenaConfig cfg;
@@ -681,42 +698,7 @@ bool LoadArenaConfig(const std::string& path, ArenaConfig& out, std::string& err
     nlohmann::json doc;
     if (!AssetReader::Load(path, doc, error)) return false;
     AssetReader r(path, doc);
-    r.OnlyKeys({"arena", "camera", "hazards", "hazardLook", "player", "ai", "base", "shared",
-                "factory", "stickman", "gates", "ball", "paint", "gizmos", "confetti", "ui",
-                "pause", "feel"});
-    ReadArena(Section(r, "arena"), cfg);
-    ReadCamera(Section(r, "camera"), cfg);
-    ReadHazards(r, cfg);
-    ReadSide(Section(r, "player"), cfg.player, false);
-    ReadSide(Section(r, "ai"), cfg.ai, true);
-    ReadBase(Section(r, "base"), cfg);
-    {
-        AssetReader s = Section(r, "shared");
-        Fields(s, {"speedLimits", "magnitudes"});
-        s.Range("speedLimits", cfg.speedLimits, 0.01f);
-        s.Range("magnitudes", cfg.magnitudes, 0.0f);
-    }
-    {
-        AssetReader f = Section(r, "factory");
-        Fields(f, {"generationInterval", "zPositionRange"});
-        f.Range("generationInterval", cfg.spawnInterval, 0.01f);
-        f.Range("zPositionRange", cfg.spawnDepth);
-    }
-    ReadStickman(Section(r, "stickman"), cfg.stickman);
-    ReadGates(Section(r, "gates"), cfg);
-    ReadBall(Section(r, "ball"), cfg.ball);
-    ReadPaint(Section(r, "paint"), cfg.paint);
-    {
-        AssetReader g = Section(r, "gizmos");
-        Fields(g, {"aiTargets", "gateArea", "height"});
-        g.Color("aiTargets", cfg.aiTargetsGizmo);
-        g.Color("gateArea", cfg.gateAreaGizmo);
-        g.Float("height", cfg.areaGizmoHeight, 0.0f, 1.0f);
-    }
-    ReadConfetti(Section(r, "confetti"), cfg.confetti);
-    ReadPanels(Section(r, "ui"), cfg.panels);
-    ReadPause(Section(r, "pause"), cfg.pause);
-    ReadFeel(Section(r, "feel"), cfg.feel);
+    kArenaConfig.Read(r, cfg);
     if (!r.ok()) {
         error = r.error();
         return false;

@@ -3,11 +3,12 @@
 // docs/assets.md for every field). The builders of each part take their own
 // settings struct; this gathers them with the arena's own layout.
 //
-// The numbers the settings structs start with are not the game's: the file
-// must give every field, except the few with a default documented in
-// docs/assets.md (a burst's angle, radius and emitterDuration, a curve key's
-// tangents), and only those are taken from the structs. Tests build their
-// worlds from the shipped file too (tests/support/ShippedArena.h).
+// Each struct's field table in ArenaConfig.cpp declares its keys, ranges and
+// docs once. The file must give every field, except the few optional ones
+// (a burst's angle, radius and emitterDuration, a curve key's tangents),
+// whose default is the struct's member initializer; a required field's
+// member holds the shipped value or none. Tests build their worlds from the
+// shipped file too (tests/support/ShippedArena.h).
 
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "app/arena/FeelSettings.h"
 #include "app/arena/PauseLayout.h"
 #include "combatants/BaseBuilder.h"
+#include "core/FieldTable.h"
 #include "core/FloatRange.h"
 #include "core/Vector3Range.h"
 #include "engine/render/Color.h"
@@ -28,128 +30,149 @@
 #include "utility/SceneParts.h"
 
 struct HazardConfig {
-    std::string tag = "Water";        // "Water", "Lava" or "Electric"
-    engine::Vec2 center{0.0f, 0.0f};  // x, z on the ground
-    engine::Vec2 size{1.0f, 1.0f};    // width along x, depth along z
+    std::string tag;        // "Water", "Lava" or "Electric"
+    engine::Vec2 center{};  // x, z on the ground
+    engine::Vec2 size{};    // width along x, depth along z
 };
 
 // How the hazards look; their places and sizes are the HazardConfig list.
 struct HazardLook {
-    engine::Color waterColor{0.031f, 0.29f, 0.227f, 1.0f};
-    float waterEmission = 0.2f;
-    engine::Color lavaColor{0.486f, 0.031f, 0.031f, 1.0f};
-    float lavaEmission = 0.5f;
-    engine::Color electricColor{0.45f, 0.85f, 1.0f, 1.0f};
-    float electricEmission = 0.9f;
-    engine::Color pylonColor{0.25f, 0.27f, 0.33f, 1.0f};
-    float slabHeight = 0.3f;         // water and lava: solid slab, units
-    float slabCenter = -0.1f;        // its centre's height, units
-    float surfaceThickness = 0.04f;  // the drawn surface, units
-    float electricHeight = 1.4f;     // pylon trigger height, units
-    float pylonHeight = 0.2f;        // the drawn pylon foot, units
-    float coilPosition = 0.75f;      // coil centre height, units
-    float coilWidth = 0.45f;         // fraction of the pylon's footprint
-    float coilHeight = 0.55f;        // units
-    float capPosition = 1.35f;       // cap centre height, units
-    float capSize = 0.7f;            // fraction of the pylon's narrower side
+    engine::Color waterColor{};
+    float waterEmission = 0.0f;
+    engine::Color lavaColor{};
+    float lavaEmission = 0.0f;
+    engine::Color electricColor{};
+    float electricEmission = 0.0f;
+    engine::Color pylonColor{};
+    float slabHeight = 0.0f;        // water and lava: solid slab, units
+    float slabCenter = 0.0f;        // its centre's height, units
+    float surfaceThickness = 0.0f;  // the drawn surface, units
+    float electricHeight = 0.0f;    // pylon trigger height, units
+    float pylonHeight = 0.0f;       // the drawn pylon foot, units
+    float coilPosition = 0.0f;      // coil centre height, units
+    float coilWidth = 0.0f;         // fraction of the pylon's footprint
+    float coilHeight = 0.0f;        // units
+    float capPosition = 0.0f;       // cap centre height, units
+    float capSize = 0.0f;           // fraction of the pylon's narrower side
 };
 
 // The drawn surroundings of the field.
 struct FloorLook {
-    engine::Color apronColor{0.33f, 0.6f, 0.42f, 1.0f};
-    engine::Vec2 apronMargin{30.0f, 40.0f};  // added to width and depth, units
-    engine::Color borderColor{0.85f, 0.83f, 0.78f, 1.0f};
-    float borderMargin = 0.5f;  // added to width and depth, units
-    engine::Color midLineColor{0.86f, 0.84f, 0.8f, 1.0f};
-    float midLineWidth = 0.1f;  // units
+    engine::Color apronColor{};
+    engine::Vec2 apronMargin{};  // added to width and depth, units
+    engine::Color borderColor{};
+    float borderMargin = 0.0f;  // added to width and depth, units
+    engine::Color midLineColor{};
+    float midLineWidth = 0.0f;  // units
     // Heights of the drawn planes, units: a little apart so that no two fight.
-    float floorHeight = -0.002f;
-    float borderHeight = -0.01f;
-    float apronHeight = -0.02f;
+    float floorHeight = 0.0f;
+    float borderHeight = 0.0f;
+    float apronHeight = 0.0f;
     float midLineHeight = 0.0f;
 };
 
 // One confetti emitter: where it stands and the colour it throws.
 struct ConfettiEmitter {
-    engine::Vec3 position{0.0f, 0.5f, -3.5f};
-    engine::Color color{1.0f, 0.85f, 0.2f, 1.0f};
+    engine::Vec3 position{};
+    engine::Color color{};
 };
 
 // The confetti bursts over the player's half on a win, one per emitter,
 // shot straight up.
 struct ConfettiSettings {
-    std::vector<ConfettiEmitter> emitters{
-        {engine::Vec3(-3.0f, 0.5f, -3.5f), engine::Color(1, 0.85f, 0.2f, 1)},
-        {engine::Vec3(0.0f, 0.5f, -3.5f), engine::Color(0.3f, 0.8f, 1, 1)},
-        {engine::Vec3(3.0f, 0.5f, -3.5f), engine::Color(1, 0.4f, 0.7f, 1)}};
-    float duration = 1.5f;          // seconds of emission
-    float particleLifetime = 2.2f;  // seconds
-    float speed = 9.0f;             // units per second
-    float size = 0.2f;              // units
-    float gravity = 0.6f;           // multiple of the world's gravity
-    int burstCount = 60;            // particles at the start
-    float rate = 40.0f;             // particles per second after it
-    float angle = 25.0f;            // cone half-angle, degrees
+    std::vector<ConfettiEmitter> emitters;
+    float duration = 0.0f;          // seconds of emission
+    float particleLifetime = 0.0f;  // seconds
+    float speed = 0.0f;             // units per second
+    float size = 0.0f;              // units
+    float gravity = 0.0f;           // multiple of the world's gravity
+    int burstCount = 0;             // particles at the start
+    float rate = 0.0f;              // particles per second after it
+    float angle = 0.0f;             // cone half-angle, degrees
+};
+
+// The "arena" section: the playing field and the colour of stickmen nobody
+// has claimed yet.
+struct ArenaLayout {
+    float width = 0.0f;  // along x, units
+    float depth = 0.0f;  // along z, units
+    engine::Color groundColor{};
+    engine::Color neutralColor{};
+    float neutralEmission = 0.0f;
+    FloorLook floor;
+};
+
+// The "camera" section: position, point looked at, vertical field of view
+// in degrees, the screen shape (width / height) they are made for, the view
+// of a tall phone (CameraFit), the sky and the light.
+struct CameraSettings {
+    engine::Vec3 position{};
+    engine::Vec3 lookAt{};
+    float fieldOfView = 0.0f;
+    float referenceAspect = 0.0f;
+    // The view widens on screens where the floor's corners and the bases
+    // would come closer to an edge than this fraction of the half screen.
+    float fitMargin = 0.0f;
+    TallFraming tall;
+    engine::Color background{};
+    engine::Vec3 lightAngles{};  // Euler angles of the light, degrees
+};
+
+// The "shared" section: SharedVariables' tuning of shot speeds.
+struct SharedSettings {
+    FloatRange speedLimits;
+    FloatRange magnitudes;
+};
+
+// The "factory" section: when and where neutral stickmen walk in.
+struct StickmanSpawnSettings {
+    FloatRange generationInterval;  // seconds between two
+    FloatRange zPositionRange;      // depth band along z, units
+};
+
+// The "gates" section: when and where multiplier gates appear, their kinds
+// and their shared look.
+struct GateSpawnSettings {
+    FloatRange generationInterval;
+    Vector3Range generationPositionLimits;
+    // Ground distance a gate's centre keeps from an electric post's, the gap
+    // its collider's footprint keeps from water and lava, the least distance
+    // between two gates' centres, and the spots drawn for one gate before it
+    // is skipped.
+    float postClearance = 0.0f;
+    float hazardClearance = 0.0f;
+    float minDistance = 0.0f;
+    int placementTries = 0;
+    std::vector<GateKind> kinds;
+    GateLayout layout;
+};
+
+// The "gizmos" section: debug-only boxes over the computer's target area and
+// the gate area.
+struct GizmoSettings {
+    engine::Color aiTargets{};
+    engine::Color gateArea{};
+    float height = 0.0f;  // above the ground, units
 };
 
 struct ArenaConfig {
     std::string file;  // where it was read from (for messages)
-    float width = 10.5f;
-    float depth = 17.0f;
-    engine::Color groundColor{0.93f, 0.92f, 0.88f, 1.0f};
-    engine::Color neutralColor{0.72f, 0.72f, 0.74f, 1.0f};
-    float neutralEmission = 0.05f;
-    FloorLook floor;
+    ArenaLayout arena;
+    CameraSettings camera;
     std::vector<HazardConfig> hazards;
     HazardLook hazardLook;
     SideConfig player;
     SideConfig ai;
     BaseLayout base;
-    BurstSettings baseHit{engine::Colors::White,         30,    5.0f,  0.6f, 0.22f, 1.0f,
-                          engine::ParticleShape::Sphere, 35.0f, 0.15f, 1.2f};
-    // Camera: position, point looked at, vertical field of view in degrees,
-    // the screen shape (width / height) they are made for, and the view of
-    // a tall phone (CameraFit).
-    engine::Vec3 cameraPosition{0.0f, 15.0f, -15.5f};
-    engine::Vec3 cameraLookAt{0.0f, 0.0f, 0.8f};
-    float fieldOfView = 50.0f;
-    float cameraReferenceAspect = 0.75f;
-    TallFraming cameraTall;
-    // The view widens on screens where the floor's corners and the bases
-    // would come closer to an edge than this fraction of the half screen.
-    float cameraFitMargin = 0.03f;
-    engine::Color background{0.52f, 0.74f, 0.93f, 1.0f};
-    engine::Vec3 lightAngles{52.0f, -28.0f, 0.0f};  // Euler angles of the light, degrees
-    // Shared tuning.
-    FloatRange speedLimits{{0.9f, 1.7f}};
-    FloatRange magnitudes{{3.0f, 14.0f}};
-    // Stickman factory.
-    FloatRange spawnInterval{{0.35f, 0.8f}};
-    FloatRange spawnDepth{{-4.5f, 4.5f}};
+    SharedSettings shared;
+    StickmanSpawnSettings factory;
     StickmanTemplateSettings stickman;
-    // Multiplier gates.
-    FloatRange gateInterval{{3.0f, 5.0f}};
-    Vector3Range gateArea{{engine::Vec3(-4.0f, 0.0f, -3.5f), engine::Vec3(4.0f, 0.0f, 4.0f)}};
-    // Ground distance a gate's centre keeps from an electric post's, the gap
-    // its collider's footprint keeps from water and lava, the least distance
-    // between two gates' centres, and the spots drawn for one gate before it
-    // is skipped.
-    float gatePostClearance = 1.2f;
-    float gateHazardClearance = 0.4f;
-    float gateMinDistance = 2.2f;
-    int gatePlacementTries = 16;
-    std::vector<GateKind> gateKinds{GateKind{2, engine::Color(0.18f, 0.62f, 0.282f, 1.0f)},
-                                    GateKind{3, engine::Color(0.75f, 0.45f, 0.95f, 1.0f)}};
-    GateLayout gate;
-    // Ball and paint.
+    GateSpawnSettings gates;
     BallTemplateSettings ball;
     PaintBlockTemplateSettings paint;
-    // Debug-only boxes over the computer's target area and the gate area.
-    engine::Color aiTargetsGizmo{1.0f, 0.3f, 0.3f, 0.22f};
-    engine::Color gateAreaGizmo{0.3f, 1.0f, 0.4f, 0.22f};
-    float areaGizmoHeight = 0.03f;  // above the ground, units
+    GizmoSettings gizmos;
     ConfettiSettings confetti;
-    PanelLayout panels;
+    PanelLayout panels;  // the "ui" section
     PauseLayout pause;
     FeelSettings feel;
 };
@@ -157,3 +180,6 @@ struct ArenaConfig {
 // Reads the file; on a broken value returns false with the one-line message
 // (file, field path, what was expected) in `error`.
 bool LoadArenaConfig(const std::string& path, ArenaConfig& out, std::string& error);
+
+// The table of the whole file, for tests that walk every field.
+const FieldTable<ArenaConfig>& ArenaConfigFields();

@@ -18,7 +18,8 @@ namespace {
 // Ground cells: the arena rectangle cut along every water edge, leaving out
 // the cells under water, so balls and splash balls find no ground there.
 void BuildGround(GameObject& arena, const ArenaConfig& cfg) {
-    std::vector<float> xs{-cfg.width / 2, cfg.width / 2}, zs{-cfg.depth / 2, cfg.depth / 2};
+    std::vector<float> xs{-cfg.arena.width / 2, cfg.arena.width / 2},
+        zs{-cfg.arena.depth / 2, cfg.arena.depth / 2};
     for (const HazardConfig& h : cfg.hazards) {
         if (h.tag != "Water") continue;
         xs.push_back(h.center.x - h.size.x / 2);
@@ -31,8 +32,10 @@ void BuildGround(GameObject& arena, const ArenaConfig& cfg) {
     int cell = 0;
     for (std::size_t i = 0; i + 1 < xs.size(); ++i)
         for (std::size_t j = 0; j + 1 < zs.size(); ++j) {
-            float x0 = std::max(xs[i], -cfg.width / 2), x1 = std::min(xs[i + 1], cfg.width / 2);
-            float z0 = std::max(zs[j], -cfg.depth / 2), z1 = std::min(zs[j + 1], cfg.depth / 2);
+            float x0 = std::max(xs[i], -cfg.arena.width / 2),
+                  x1 = std::min(xs[i + 1], cfg.arena.width / 2);
+            float z0 = std::max(zs[j], -cfg.arena.depth / 2),
+                  z1 = std::min(zs[j + 1], cfg.arena.depth / 2);
             if (x1 - x0 < 1e-4f || z1 - z0 < 1e-4f) continue;
             Vec2 mid((x0 + x1) / 2, (z0 + z1) / 2);
             bool underWater = false;
@@ -92,20 +95,21 @@ void BuildHazards(GameObject& arena, const ArenaConfig& cfg) {
 }  // namespace
 
 void BuildFloor(GameObject& arena, const ArenaConfig& cfg) {
-    const FloorLook& f = cfg.floor;
-    SceneParts::Visual(arena, "Floor", Mesh::Plane(), SceneParts::Flat("Floor", cfg.groundColor),
-                       Vec3(0, f.floorHeight, 0), SceneParts::PlaneScale(cfg.width, cfg.depth));
-    SceneParts::Visual(
-        arena, "Apron", Mesh::Plane(), SceneParts::Flat("Apron", f.apronColor),
-        Vec3(0, f.apronHeight, 0),
-        SceneParts::PlaneScale(cfg.width + f.apronMargin.x, cfg.depth + f.apronMargin.y));
+    const FloorLook& f = cfg.arena.floor;
+    SceneParts::Visual(arena, "Floor", Mesh::Plane(),
+                       SceneParts::Flat("Floor", cfg.arena.groundColor), Vec3(0, f.floorHeight, 0),
+                       SceneParts::PlaneScale(cfg.arena.width, cfg.arena.depth));
+    SceneParts::Visual(arena, "Apron", Mesh::Plane(), SceneParts::Flat("Apron", f.apronColor),
+                       Vec3(0, f.apronHeight, 0),
+                       SceneParts::PlaneScale(cfg.arena.width + f.apronMargin.x,
+                                              cfg.arena.depth + f.apronMargin.y));
     SceneParts::Visual(
         arena, "Border", Mesh::Plane(), SceneParts::Flat("Border", f.borderColor),
         Vec3(0, f.borderHeight, 0),
-        SceneParts::PlaneScale(cfg.width + f.borderMargin, cfg.depth + f.borderMargin));
+        SceneParts::PlaneScale(cfg.arena.width + f.borderMargin, cfg.arena.depth + f.borderMargin));
     SceneParts::Visual(arena, "MidLine", Mesh::Plane(), SceneParts::Flat("MidLine", f.midLineColor),
                        Vec3(0, f.midLineHeight, 0),
-                       SceneParts::PlaneScale(cfg.width, f.midLineWidth));
+                       SceneParts::PlaneScale(cfg.arena.width, f.midLineWidth));
     BuildGround(arena, cfg);
     BuildHazards(arena, cfg);
 }

@@ -31,9 +31,9 @@ struct TallFraming {
     // narrower screens the view is the tall one.
     float aspect = 0.4615f;
     // Degrees below the horizon the camera looks, 0 .. 89.
-    float pitch = 75.0f;
+    float pitch = 78.0f;
     // Vertical field of view, degrees.
-    float fieldOfView = 25.0f;
+    float fieldOfView = 20.0f;
     // Fractions of the screen's height kept free of the points at the top
     // and at the bottom (where the health bars and buttons are).
     float clearTop = 0.06f;

@@ -16,7 +16,7 @@
 // disc shrinks and fades linearly with its caster's height above the
 // surface, down to the far factors at fadeHeight and above.
 struct ShadowLook {
-    engine::Color color{0.0f, 0.0f, 0.0f, 0.32f};
+    engine::Color color{};
     float stickmanSize = 0.8f;   // disc diameter under a grounded stickman, units
     float ballSize = 0.75f;      // under a ball touching the floor, units
     float commanderSize = 1.1f;  // under a commander, units
@@ -36,12 +36,12 @@ struct SquashLook {
 
 // A base losing health: the camera shakes and the screen's border flashes.
 struct BaseHitLook {
-    float shakeAmplitude = 0.12f;                       // units at the start of a shake
-    float shakeDuration = 0.28f;                        // seconds of scaled time
-    float shakeFrequency = 19.0f;                       // oscillations per second
-    engine::Color flashColor{1.0f, 1.0f, 1.0f, 0.55f};  // at the screen's edge, at the start
-    float flashDuration = 0.2f;                         // seconds of scaled time
-    float flashWidth = 120.0f;  // canvas units from the edge inwards to transparent
+    float shakeAmplitude = 0.12f;  // units at the start of a shake
+    float shakeDuration = 0.28f;   // seconds of scaled time
+    float shakeFrequency = 19.0f;  // oscillations per second
+    engine::Color flashColor{};    // at the screen's edge, at the start
+    float flashDuration = 0.2f;    // seconds of scaled time
+    float flashWidth = 120.0f;     // canvas units from the edge inwards to transparent
     // With reduced motion: the border holds a steady tint of flashColor at
     // this share of its alpha for tintDuration instead (a hit meanwhile
     // keeps it on), easing in and out over a fifth of it.
@@ -77,7 +77,7 @@ struct HealthBarLook {
     float easeDuration = 0.22f;   // seconds
     float trailDelay = 0.35f;     // seconds
     float trailDuration = 0.45f;  // seconds
-    engine::Color trailColor{1.0f, 1.0f, 1.0f, 0.65f};
+    engine::Color trailColor{};
 };
 
 // "Level N" over the field when a level starts: it pops in from startScale,
@@ -105,13 +105,13 @@ struct ResultFallLook {
     float confettiSpin = 6.0f;                   // flips per second
     float confettiSpread = 1.2f;                 // seconds over which the pieces enter
     int flakeCount = 36;
-    engine::Color flakeColor{0.72f, 0.74f, 0.78f, 0.5f};
+    engine::Color flakeColor{};
     engine::Vec2 flakeSize{22.0f, 22.0f};
-    FloatRange flakeSpeed{{90.0f, 170.0f}};          // units per second
-    float flakeSway = 30.0f;                         // units
-    engine::Color lossDim{0.1f, 0.1f, 0.14f, 0.3f};  // laid over the field, faded in
-    float lossDimDuration = 1.2f;                    // seconds
-    std::uint32_t seed = 20261223u;                  // the pieces' own generator
+    FloatRange flakeSpeed{{90.0f, 170.0f}};  // units per second
+    float flakeSway = 30.0f;                 // units
+    engine::Color lossDim{};                 // laid over the field, faded in
+    float lossDimDuration = 1.2f;            // seconds
+    std::uint32_t seed = 20261223u;          // the pieces' own generator
     // With reduced motion a still badge replaces the pieces: its diameter
     // and its centre's distance below the panel's top edge, units.
     float badgeSize = 220.0f;

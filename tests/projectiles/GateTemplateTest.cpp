@@ -38,17 +38,17 @@ Label Copied(const GateKind& kind, const GateLayout& layout) {
 TEST(GateTemplateTest, EveryShippedLabelReadsOnItsGate) {
     combattest::CombatWorld world;
     const ArenaConfig& cfg = ShippedArena();
-    ASSERT_FALSE(cfg.gateKinds.empty());
-    for (const GateKind& kind : cfg.gateKinds) {
+    ASSERT_FALSE(cfg.gates.kinds.empty());
+    for (const GateKind& kind : cfg.gates.kinds) {
         // fmt rather than "x" + std::to_string: GCC 12 at -O3 reads that
         // concatenation as an overlapping copy (-Wrestrict, a false positive: GCC bug 105329).
         SCOPED_TRACE(fmt::format("x{}", kind.amount));
-        const Label l = Copied(kind, cfg.gate);
-        EXPECT_EQ(l.ink, GateLabelInk(kind, cfg.gate));
+        const Label l = Copied(kind, cfg.gates.layout);
+        EXPECT_EQ(l.ink, GateLabelInk(kind, cfg.gates.layout));
         EXPECT_EQ(l.gate, kind.color);
         EXPECT_GE(ColorContrast::Ratio(l.ink, l.gate), 4.5f);
         EXPECT_GE(ColorContrast::Ratio(l.ink, l.pad), 4.5f);
-        EXPECT_GE(ColorContrast::Ratio(l.ink, cfg.groundColor), 4.5f);
+        EXPECT_GE(ColorContrast::Ratio(l.ink, cfg.arena.groundColor), 4.5f);
     }
 }
 
@@ -56,7 +56,7 @@ TEST(GateTemplateTest, EveryShippedLabelReadsOnItsGate) {
 // white on a dark one.
 TEST(GateTemplateTest, LabelInkIsPickedFromTheGateColour) {
     combattest::CombatWorld world;
-    GateLayout layout = ShippedArena().gate;
+    GateLayout layout = ShippedArena().gates.layout;
     layout.labelInk = Color(0.1f, 0.1f, 0.12f, 1.0f);
     const Label light = Copied(GateKind{2, Color(0.95f, 0.85f, 0.3f, 1.0f)}, layout);
     const Label dark = Copied(GateKind{5, Color(0.1f, 0.15f, 0.4f, 1.0f)}, layout);

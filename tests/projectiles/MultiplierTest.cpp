@@ -145,12 +145,12 @@ TEST(MultiplierPlacementTest, ShippedGatesNeverReachIntoWaterOrLava) {
     const ArenaConfig& cfg = ShippedArena();
     MultiplierGenerator* generator =
         engine::CreateObject("Gates")->AddComponent<MultiplierGenerator>(
-            [&](MultiplierGenerator& g) { ConfigureGateGenerator(g, cfg); });
+            [&](MultiplierGenerator& g) { ConfigureGateGenerator(g, cfg.gates, cfg.hazards); });
     generator->generationInterval = FloatRange{0.05f, 0.05f};
 
-    const float c = cfg.gateHazardClearance;
-    const engine::Vec3 half = cfg.gate.colliderSize * 0.5f;
-    const engine::Vec3 off = cfg.gate.colliderCenter;
+    const float c = cfg.gates.hazardClearance;
+    const engine::Vec3 half = cfg.gates.layout.colliderSize * 0.5f;
+    const engine::Vec3 off = cfg.gates.layout.colliderCenter;
     int placed = 0, checked = 0;
     for (std::uint32_t seed = 1; seed <= 100; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
@@ -165,7 +165,7 @@ TEST(MultiplierPlacementTest, ShippedGatesNeverReachIntoWaterOrLava) {
                 for (const HazardConfig& h : cfg.hazards) {
                     if (h.tag == "Electric") {
                         EXPECT_GE(glm::length(glm::vec2(p.x - h.center.x, p.z - h.center.y)),
-                                  cfg.gatePostClearance - 1e-4f)
+                                  cfg.gates.postClearance - 1e-4f)
                             << "gate at " << p.x << ", " << p.z << " on a post";
                         continue;
                     }

@@ -199,7 +199,7 @@ public:
 
     static engine::Template GateTemplate(int amount) {
         return ::GateTemplate(GateKind{amount, engine::Color(0.3f, 0.8f, 0.4f, 1.0f)},
-                              ShippedArena().gate);
+                              ShippedArena().gates.layout);
     }
 
     StickmanFactory& Factory() {

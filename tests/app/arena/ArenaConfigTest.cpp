@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -178,18 +179,106 @@ TEST_F(ArenaConfigTest, WrongValuesAreRefusedWithTheirPath) {
     }
 }
 
-// docs/assets.md names every field of the shipped file (as its last path
-// component in backquotes), so the reference cannot fall behind the file.
+// Each kind of bad input, in a few sections, refused with its whole line:
+// the file, the field path and what was expected.
+TEST_F(ArenaConfigTest, BadInputsAreRefusedWithOneLineNamingFileAndField) {
+    struct Case {
+        const char* pointer;
+        std::optional<json> value;  // none: the field is left out
+        const char* message;        // after "<file>: "
+    };
+    const Case cases[] = {
+        {"/camera/zoom", 1.5,
+         "camera.zoom: unknown field (expected \"position\", \"lookAt\", \"fieldOfView\", "
+         "\"referenceAspect\", \"fitMargin\", \"tall\", \"background\" or \"lightAngles\")"},
+        // The computer's keys include those of its adaptive settings.
+        {"/ai/inputSensitivity", 0.01,
+         "ai.inputSensitivity: unknown field (expected \"base\", \"color\", \"cooldown\", "
+         "\"cooldownEase\", \"defaultAim\", \"zLimits\", \"screenLimits\", \"aimInterval\", "
+         "\"levelBorders\", \"adaptiveStep\" or \"adaptiveFloor\")"},
+        {"/arena/apronMargin", json::array({-1.0, 0.0}),
+         "arena.apronMargin: expected margins >= 0"},
+        {"/feel/squash/wobbles", std::nullopt, "feel.squash.wobbles: missing field"},
+        {"/gizmos", std::nullopt, "gizmos: missing field"},
+        {"/gates/placementTries", 0, "gates.placementTries: expected a whole number >= 1"},
+        {"/shared/magnitudes", json::array({-1.0, 4.0}), "shared.magnitudes: expected min >= 0"},
+        {"/arena/width", "wide", "arena.width: expected a number"},
+        {"/camera/tall", 3, "camera.tall: expected an object"},
+        {"/hazards", json::object(), "hazards: expected a list"},
+        {"/ui/ink", 5, "ui.ink: expected a colour \"#RRGGBB\" or \"#RRGGBBAA\""},
+        {"/hazards/0/tag", "Mud",
+         "hazards[0].tag: expected \"Water\", \"Lava\" or \"Electric\", got \"Mud\""},
+    };
+    for (const Case& c : cases) {
+        json doc = shipped;
+        const json::json_pointer at(c.pointer);
+        if (c.value)
+            doc[at] = *c.value;
+        else
+            doc[at.parent_pointer()].erase(at.back());
+        ArenaConfig cfg;
+        std::string error;
+        EXPECT_FALSE(Load(doc, cfg, error)) << c.pointer;
+        EXPECT_EQ(error, file.string() + ": " + c.message) << c.pointer;
+    }
+}
+
+// The part of docs/assets.md that `anchor` opens: up to the end of the first
+// table after it, or for a "## " heading up to the next one.
+std::string DocBlock(const std::string& docs, const std::string& anchor) {
+    const std::size_t at = docs.find(anchor);
+    if (at == std::string::npos) return "";
+    if (anchor.rfind("## ", 0) == 0) return docs.substr(at, docs.find("\n## ", at + 1) - at);
+    std::size_t line = docs.find("\n|", at);
+    while (line != std::string::npos && docs.compare(line, 2, "\n|") == 0)
+        line = docs.find('\n', line + 1);
+    return docs.substr(at, line == std::string::npos ? std::string::npos : line - at);
+}
+
+// Each table's keys must stand in backquotes in the part of the docs its
+// anchor opens; lists the keys that do not.
+void Undocumented(const FieldTableBase& table, const std::string& path, const std::string& docs,
+                  std::set<const FieldTableBase*>& seen, std::vector<std::string>& missing) {
+    if (!seen.insert(&table).second) return;
+    const std::string block = DocBlock(docs, table.docAnchor());
+    if (block.empty())
+        missing.push_back(path + " (no part opens with \"" + table.docAnchor() + "\")");
+    for (const char* key : table.Keys())
+        if (!block.empty() && block.find(std::string("`") + key + "`") == std::string::npos)
+            missing.push_back(path + (path.empty() ? "" : ".") + key);
+    for (const FieldInfo& f : table.Info())
+        if (f.nested)
+            Undocumented(*f.nested, *f.key ? path + (path.empty() ? "" : ".") + f.key : path, docs,
+                         seen, missing);
+}
+
+// docs/assets.md describes every field of every table where the table's
+// part of it stands, so the reference cannot fall behind the reader.
 TEST_F(ArenaConfigTest, EveryFieldIsDocumented) {
     std::ifstream in(std::string(PAINTDUEL_SOURCE_DIR) + "/docs/assets.md");
     ASSERT_TRUE(in) << "docs/assets.md is missing";
     const std::string docs((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::set<std::string> seen;
-    for (const Field& f : Fields(shipped)) {
-        if (!seen.insert(f.key).second) continue;
-        EXPECT_NE(docs.find("`" + f.key + "`"), std::string::npos)
-            << f.path << " is not described in docs/assets.md";
-    }
+    std::set<const FieldTableBase*> seen;
+    std::vector<std::string> missing;
+    Undocumented(ArenaConfigFields(), "", docs, seen, missing);
+    std::string list;
+    for (const std::string& m : missing) list += "\n  " + m;
+    EXPECT_TRUE(missing.empty()) << "fields docs/assets.md does not describe:" << list;
+}
+
+// A struct's member initializer is the default a reader of the struct
+// sees: for a field the file must give it holds the shipped value or none,
+// for an optional one it is the one place the default is written (no owner
+// gives another).
+TEST_F(ArenaConfigTest, StructDefaultsAreTheShippedValuesOrNone) {
+    ArenaConfig loaded;
+    std::string error;
+    ASSERT_TRUE(Load(shipped, loaded, error)) << error;
+    std::vector<std::string> stale;
+    ArenaConfigFields().StaleDefaults(ArenaConfig{}, loaded, "", stale);
+    std::string list;
+    for (const std::string& s : stale) list += "\n  " + s;
+    EXPECT_TRUE(stale.empty()) << "struct defaults that are not the shipped values:" << list;
 }
 
 }  // namespace

@@ -192,7 +192,7 @@ void CaptureDuel(std::uint32_t seed, Capture& c) {
     for (const engine::Vec3& p : FloorSamples(c.config)) c.floorPoints.push_back(Screen(p));
     // Grass a unit and a half beyond the floor's border: beside the far half
     // (the near half's sides are off screen) and beyond both ends.
-    const float sideX = c.config.width / 2 + 1.5f, endZ = c.config.depth / 2 + 1.5f;
+    const float sideX = c.config.arena.width / 2 + 1.5f, endZ = c.config.arena.depth / 2 + 1.5f;
     for (float z : {2.0f, 4.0f, 6.0f})
         for (float x : {-sideX, sideX}) c.grassPoints.push_back(Screen(engine::Vec3(x, 0.0f, z)));
     for (float z : {-endZ, endZ})
@@ -322,7 +322,7 @@ bool GroundColoured(const Rgb& p, const engine::Color& ground) {
 }
 
 TEST_F(ArenaScreenshotTest, FloorHasTheGroundColourAndTheGrassDoesNot) {
-    const engine::Color ground = c().config.groundColor;
+    const engine::Color ground = c().config.arena.groundColor;
     int visible = 0, matching = 0;
     for (const engine::Vec3& s : c().floorPoints) {
         const int x = static_cast<int>(s.x), y = static_cast<int>(s.y);

@@ -145,9 +145,9 @@ engine::Vec3 Screen(const engine::Vec3& world) {
 }
 
 TEST_F(ScreenLayoutTest, WholeArenaIsOnScreenWithAMargin) {
-    const float hx = (config_.width + config_.floor.borderMargin) / 2;
-    const float hz = (config_.depth + config_.floor.borderMargin) / 2;
-    const float rim = config_.floor.borderMargin / 2;
+    const float hx = (config_.arena.width + config_.arena.floor.borderMargin) / 2;
+    const float hz = (config_.arena.depth + config_.arena.floor.borderMargin) / 2;
+    const float rim = config_.arena.floor.borderMargin / 2;
     for (const Shape& s : kShapes) {
         SCOPED_TRACE(s.name);
         Resize(s);
@@ -355,8 +355,8 @@ TEST_F(ScreenLayoutTest, TutorialCardStaysOffTheFieldOnWideScreens) {
     engine::GameObject* card = Panel("TutorialPanel/Backdrop");
     ASSERT_TRUE(tutorial && card);
     const bool wasActive = tutorial->activeSelf();
-    const float hx = (config_.width + config_.floor.borderMargin) / 2;
-    const float hz = (config_.depth + config_.floor.borderMargin) / 2;
+    const float hx = (config_.arena.width + config_.arena.floor.borderMargin) / 2;
+    const float hz = (config_.arena.depth + config_.arena.floor.borderMargin) / 2;
     int wide = 0;
     for (const Shape& s : kShapes) {
         if (s.width <= s.height) continue;
@@ -457,8 +457,8 @@ std::pair<int, int> FloorRows(const Frame& f) {
 }
 
 TEST_F(ScreenLayoutTest, TallPhonesFillMostOfTheirHeightWithTheWholeFloor) {
-    const float hx = (config_.width + config_.floor.borderMargin) / 2;
-    const float hz = (config_.depth + config_.floor.borderMargin) / 2;
+    const float hx = (config_.arena.width + config_.arena.floor.borderMargin) / 2;
+    const float hz = (config_.arena.depth + config_.arena.floor.borderMargin) / 2;
     for (const TallPhone& phone : kTallPhones) {
         const Shape& s = phone.screen;
         SCOPED_TRACE(s.name);
@@ -518,10 +518,10 @@ TEST_F(ScreenLayoutTest, ReferenceAndWiderShapesKeepTheAuthoredView) {
         SCOPED_TRACE(s.name);
         Resize(s);
         const engine::Camera& camera = *engine::Camera::main();
-        EXPECT_EQ(camera.transform().position(), config_.cameraPosition);
+        EXPECT_EQ(camera.transform().position(), config_.camera.position);
         EXPECT_EQ(camera.transform().rotation(),
-                  engine::LookRotation(config_.cameraLookAt - config_.cameraPosition));
-        EXPECT_EQ(camera.fieldOfView, config_.fieldOfView);
+                  engine::LookRotation(config_.camera.lookAt - config_.camera.position));
+        EXPECT_EQ(camera.fieldOfView, config_.camera.fieldOfView);
     }
 }
 

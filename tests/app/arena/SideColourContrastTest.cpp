@@ -56,15 +56,16 @@ TEST(SideColourContrastTest, EveryPairStaysApartForEveryEye) {
     const Thing ai = side("computer", c.ai.color);
     const Thing lava{"lava", {Drawn(c.hazardLook.lavaColor, c.hazardLook.lavaEmission)}};
     const Thing water{"water", {Drawn(c.hazardLook.waterColor, c.hazardLook.waterEmission)}};
-    const Thing floor{"floor", {c.groundColor}};
-    const Thing neutral{"neutral stickmen", {Drawn(c.neutralColor, c.neutralEmission)}};
+    const Thing floor{"floor", {c.arena.groundColor}};
+    const Thing neutral{"neutral stickmen", {Drawn(c.arena.neutralColor, c.arena.neutralEmission)}};
 
     std::vector<std::pair<const Thing*, const Thing*>> pairs{{&player, &ai}};
     for (const Thing* s : {&player, &ai})
         for (const Thing* other : {&lava, &water, &floor, &neutral}) pairs.emplace_back(s, other);
     std::vector<Thing> gates;
-    for (const GateKind& k : c.gateKinds)
-        gates.push_back({"gate x" + std::to_string(k.amount), {Drawn(k.color, c.gate.emission)}});
+    for (const GateKind& k : c.gates.kinds)
+        gates.push_back(
+            {"gate x" + std::to_string(k.amount), {Drawn(k.color, c.gates.layout.emission)}});
     for (const Thing& g : gates) pairs.emplace_back(&g, &floor);
 
     // CIELAB distance that reads as another colour at a glance on a small

@@ -13,6 +13,7 @@
 #include "engine/runtime/Settings.h"
 #include "engine/ui/Image.h"
 #include "flow/DuelEvents.h"
+#include "support/ShippedArena.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ protected:
     }
 
     const engine::Vec3 rest{0.5f, 15.0f, -15.5f};
-    BaseHitLook look;
+    BaseHitLook look = ShippedArena().feel.baseHit;
     std::unique_ptr<engine::Scene> scene;
     engine::Camera* camera = nullptr;
     engine::Image* flash = nullptr;

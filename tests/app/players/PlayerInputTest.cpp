@@ -126,8 +126,8 @@ TEST_F(PlayerInputTest, DragsToTheFarCornersKeepTheAimOnTheFloor) {
             Frame();
         }
         const engine::Vec3 aim = player->trajectory->end->transform().position();
-        EXPECT_LE(std::abs(aim.x), config.width / 2.0f + 1e-3f) << "side " << side;
-        EXPECT_GT(std::abs(aim.x), config.width / 2.0f - 0.5f) << "the drag reached the side";
+        EXPECT_LE(std::abs(aim.x), config.arena.width / 2.0f + 1e-3f) << "side " << side;
+        EXPECT_GT(std::abs(aim.x), config.arena.width / 2.0f - 0.5f) << "the drag reached the side";
         engine::Input::PushPointerUp(from);
         Frame();
         for (int i = 0; i < 600 && !player->canShoot; ++i) Frame();
