@@ -560,6 +560,39 @@ void ReadPause(AssetReader p, PauseLayout& l) {
     p.String("quitText", l.quitText);
 }
 
+void ReadSettings(AssetReader s, SettingsLayout& l) {
+    Fields(s, {"gear", "card", "title", "rows", "switchName", "wideName", "nameFontSize",
+               "switchBody", "switchState", "on", "off", "volumeTrack", "volumeTrackColor",
+               "volumeHandleSize", "language", "languageName", "done", "doneLabel"});
+    ReadRect(s.Child("gear"), l.gear);
+    ReadRect(s.Child("card"), l.card);
+    ReadLabel(s.Child("title"), l.title);
+    AssetReader rows = s.Child("rows");
+    Fields(rows,
+           {"sound", "volume", "haptics", "reducedMotion", "adaptive", "largeText", "language"});
+    rows.Float("sound", l.rows.sound, -2048.0f, 2048.0f);
+    rows.Float("volume", l.rows.volume, -2048.0f, 2048.0f);
+    rows.Float("haptics", l.rows.haptics, -2048.0f, 2048.0f);
+    rows.Float("reducedMotion", l.rows.reducedMotion, -2048.0f, 2048.0f);
+    rows.Float("adaptive", l.rows.adaptive, -2048.0f, 2048.0f);
+    rows.Float("largeText", l.rows.largeText, -2048.0f, 2048.0f);
+    rows.Float("language", l.rows.language, -2048.0f, 2048.0f);
+    ReadRect(s.Child("switchName"), l.switchName);
+    ReadRect(s.Child("wideName"), l.wideName);
+    s.FloatAbove("nameFontSize", l.nameFontSize, 0.0f, 1000.0f);
+    ReadRect(s.Child("switchBody"), l.switchBody);
+    ReadLabel(s.Child("switchState"), l.switchState);
+    s.Color("on", l.on);
+    s.Color("off", l.off);
+    ReadRect(s.Child("volumeTrack"), l.volumeTrack);
+    s.Color("volumeTrackColor", l.volumeTrackColor);
+    PositiveVec2(s, "volumeHandleSize", l.volumeHandleSize);
+    ReadRect(s.Child("language"), l.language);
+    ReadLabel(s.Child("languageName"), l.languageName);
+    ReadRect(s.Child("done"), l.done);
+    ReadLabel(s.Child("doneLabel"), l.doneLabel);
+}
+
 void ReadShadows(AssetReader r, ShadowLook& l) {
     Fields(r, {"color", "stickmanSize", "ballSize", "commanderSize", "fadeHeight", "farScale",
                "farAlpha", "lift", "maxShadows"});
@@ -683,7 +716,7 @@ bool LoadArenaConfig(const std::string& path, ArenaConfig& out, std::string& err
     AssetReader r(path, doc);
     r.OnlyKeys({"arena", "camera", "hazards", "hazardLook", "player", "ai", "base", "shared",
                 "factory", "stickman", "gates", "ball", "paint", "gizmos", "confetti", "ui",
-                "pause", "feel"});
+                "pause", "settings", "feel"});
     ReadArena(Section(r, "arena"), cfg);
     ReadCamera(Section(r, "camera"), cfg);
     ReadHazards(r, cfg);
@@ -716,6 +749,7 @@ bool LoadArenaConfig(const std::string& path, ArenaConfig& out, std::string& err
     ReadConfetti(Section(r, "confetti"), cfg.confetti);
     ReadPanels(Section(r, "ui"), cfg.panels);
     ReadPause(Section(r, "pause"), cfg.pause);
+    ReadSettings(Section(r, "settings"), cfg.settings);
     ReadFeel(Section(r, "feel"), cfg.feel);
     if (!r.ok()) {
         error = r.error();

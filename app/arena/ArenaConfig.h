@@ -15,6 +15,7 @@
 #include "app/arena/CameraFit.h"
 #include "app/arena/FeelSettings.h"
 #include "app/arena/PauseLayout.h"
+#include "app/arena/SettingsLayout.h"
 #include "combatants/BaseBuilder.h"
 #include "core/FloatRange.h"
 #include "core/Vector3Range.h"
@@ -151,6 +152,7 @@ struct ArenaConfig {
     ConfettiSettings confetti;
     PanelLayout panels;
     PauseLayout pause;
+    SettingsLayout settings;
     FeelSettings feel;
 };
 

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "app/arena/ArenaConfig.h"
-#include "app/arena/SettingsLayout.h"
 #include "app/feel/Feel.h"
 #include "app/feel/LevelLabel.h"
 #include "app/game/Announcer.h"
@@ -81,7 +80,7 @@ GameWorld PopulateGame(engine::Scene& scene, const ArenaConfig& config,
     // The settings panel lies above the pause panel, which opens it.
     PausePanel* pause = BuildPausePanel(w.arena, config.pause, config.panels.ink, nullptr);
     SettingsPanel* settings =
-        BuildSettingsPanel(w.arena, SettingsLayout{}, config.pause, config.panels.ink);
+        BuildSettingsPanel(w.arena, config.settings, config.pause, config.panels.ink);
     if (pause) pause->settings = settings;
     w.pause = pause;
     // Over both panels, so its focus frame is drawn on top.
