@@ -593,6 +593,62 @@ void ReadSettings(AssetReader s, SettingsLayout& l) {
     ReadLabel(s.Child("doneLabel"), l.doneLabel);
 }
 
+void ReadDebug(AssetReader d, DebugLayout& l) {
+    Fields(d, {"dim",
+               "box",
+               "boxColor",
+               "textColor",
+               "title",
+               "levelName",
+               "timeScale",
+               "slider",
+               "handleSize",
+               "trackColor",
+               "fillColor",
+               "resetTimeScale",
+               "gizmos",
+               "resetSavedData",
+               "lastAction",
+               "close",
+               "buttonColor",
+               "dangerColor",
+               "closeColor",
+               "menuButton",
+               "menuButtonColor",
+               "fpsCounter"});
+    // A line or a button: a rect and the size of its text.
+    auto item = [&d](const char* key, DebugItem& out) {
+        AssetReader i = d.Child(key);
+        Fields(i, {"anchor", "position", "size", "fontSize"});
+        Anchor(i, out.rect.anchor);
+        i.Vec2("position", out.rect.position);
+        PositiveVec2(i, "size", out.rect.size);
+        i.FloatAbove("fontSize", out.fontSize, 0.0f, 1000.0f);
+    };
+    d.Color("dim", l.dim);
+    ReadRect(d.Child("box"), l.box);
+    d.Color("boxColor", l.boxColor);
+    d.Color("textColor", l.textColor);
+    item("title", l.title);
+    item("levelName", l.levelName);
+    item("timeScale", l.timeScale);
+    ReadRect(d.Child("slider"), l.slider);
+    PositiveVec2(d, "handleSize", l.handleSize);
+    d.Color("trackColor", l.trackColor);
+    d.Color("fillColor", l.fillColor);
+    item("resetTimeScale", l.resetTimeScale);
+    item("gizmos", l.gizmos);
+    item("resetSavedData", l.resetSavedData);
+    item("lastAction", l.lastAction);
+    item("close", l.close);
+    d.Color("buttonColor", l.buttonColor);
+    d.Color("dangerColor", l.dangerColor);
+    d.Color("closeColor", l.closeColor);
+    item("menuButton", l.menuButton);
+    d.Color("menuButtonColor", l.menuButtonColor);
+    item("fpsCounter", l.fpsCounter);
+}
+
 void ReadShadows(AssetReader r, ShadowLook& l) {
     Fields(r, {"color", "stickmanSize", "ballSize", "commanderSize", "fadeHeight", "farScale",
                "farAlpha", "lift", "maxShadows"});
@@ -714,9 +770,9 @@ bool LoadArenaConfig(const std::string& path, ArenaConfig& out, std::string& err
     nlohmann::json doc;
     if (!AssetReader::Load(path, doc, error)) return false;
     AssetReader r(path, doc);
-    r.OnlyKeys({"arena", "camera", "hazards", "hazardLook", "player", "ai", "base", "shared",
-                "factory", "stickman", "gates", "ball", "paint", "gizmos", "confetti", "ui",
-                "pause", "settings", "feel"});
+    r.OnlyKeys({"arena",    "camera",  "hazards",  "hazardLook", "player", "ai",    "base",
+                "shared",   "factory", "stickman", "gates",      "ball",   "paint", "gizmos",
+                "confetti", "ui",      "pause",    "settings",   "debug",  "feel"});
     ReadArena(Section(r, "arena"), cfg);
     ReadCamera(Section(r, "camera"), cfg);
     ReadHazards(r, cfg);
@@ -750,6 +806,7 @@ bool LoadArenaConfig(const std::string& path, ArenaConfig& out, std::string& err
     ReadPanels(Section(r, "ui"), cfg.panels);
     ReadPause(Section(r, "pause"), cfg.pause);
     ReadSettings(Section(r, "settings"), cfg.settings);
+    ReadDebug(Section(r, "debug"), cfg.debug);
     ReadFeel(Section(r, "feel"), cfg.feel);
     if (!r.ok()) {
         error = r.error();

@@ -19,6 +19,7 @@
 #include "combatants/BaseBuilder.h"
 #include "core/FloatRange.h"
 #include "core/Vector3Range.h"
+#include "debug/DebugLayout.h"
 #include "engine/render/Color.h"
 #include "engine/runtime/Math.h"
 #include "flow/PanelBuilder.h"
@@ -153,6 +154,7 @@ struct ArenaConfig {
     PanelLayout panels;
     PauseLayout pause;
     SettingsLayout settings;
+    DebugLayout debug;
     FeelSettings feel;
 };
 

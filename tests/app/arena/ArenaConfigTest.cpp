@@ -161,6 +161,7 @@ TEST_F(ArenaConfigTest, WrongValuesAreRefusedWithTheirPath) {
         {"/settings/rows/volume", 2100.0, "settings.rows.volume"},
         {"/settings/switchState/fontSize", 0, "settings.switchState.fontSize"},
         {"/settings/rows/music", 0.0, "settings.rows.music: unknown field"},
+        {"/debug/close/anchor", {0.5, 1.5}, "debug.close.anchor: expected each component within"},
         {"/feel/baseHit/flashWidth", 0, "feel.baseHit.flashWidth"},
         {"/feel/ready/popScale", 0.8, "feel.ready.popScale"},
         {"/feel/notYet/shakeDuration", 0, "feel.notYet.shakeDuration"},
