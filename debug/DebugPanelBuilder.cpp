@@ -14,6 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "utility/UiBuilder.h"
 
 namespace {
 
@@ -21,103 +22,63 @@ using engine::Color;
 using engine::GameObject;
 using engine::Vec2;
 
-const Color kPanelColor{0.08f, 0.09f, 0.12f, 0.92f};
-const Color ButtonColor{0.22f, 0.42f, 0.75f, 1.0f};
-const Color DangerColor{0.75f, 0.22f, 0.22f, 1.0f};
-const Color TextColor{1.0f, 1.0f, 1.0f, 1.0f};
-const Vec2 Top{0.5f, 1.0f};
-
-GameObject* Node(const char* name, GameObject& parent, Vec2 anchor, Vec2 position, Vec2 size) {
-    GameObject* go = parent.scene().CreateObject(name, &parent.transform());
-    go->AddComponent<engine::RectTransform>()->Place(anchor, position, size);
-    return go;
+// A line of the menu's text.
+engine::Text* Line(GameObject& parent, const char* name, const DebugItem& item,
+                   const std::string& text, const Color& color,
+                   engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter) {
+    return UiBuilder::Text(parent, name, item.rect.anchor, item.rect.position, item.rect.size, text,
+                           item.fontSize, color, alignment);
 }
 
-engine::Image* Box(const char* name, GameObject& parent, Vec2 anchor, Vec2 position, Vec2 size,
-                   Color color) {
-    return Node(name, parent, anchor, position, size)
-        ->AddComponent<engine::Image>([&](engine::Image& i) { i.SetColor(color); });
+engine::Button* Button(GameObject& parent, const char* name, const DebugItem& item,
+                       const Color& color, const std::string& label) {
+    return UiBuilder::Button(parent, name, item.rect.anchor, item.rect.position, item.rect.size,
+                             color, label, item.fontSize);
 }
 
-// A label filling `parent`.
-engine::Text* Label(GameObject& parent, const std::string& text, float fontSize,
-                    engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter) {
-    GameObject* go = parent.scene().CreateObject("Label", &parent.transform());
-    go->AddComponent<engine::RectTransform>()->Stretch();
-    return go->AddComponent<engine::Text>([&](engine::Text& t) {
-        t.text = text;
-        t.fontSize = fontSize;
-        t.alignment = alignment;
-        t.SetColor(TextColor);
-    });
-}
-
-struct ButtonParts {
-    engine::Button* button;
-    engine::Text* label;
-};
-
-ButtonParts MakeButton(const char* name, GameObject& parent, Vec2 anchor, Vec2 position, Vec2 size,
-                       Color color, const std::string& text, float fontSize) {
-    engine::Image* image = Box(name, parent, anchor, position, size, color);
-    auto* button = image->gameObject().AddComponent<engine::Button>();
-    return {button, Label(image->gameObject(), text, fontSize)};
-}
-
-engine::Slider* MakeSlider(GameObject& parent, Vec2 position, float maxValue) {
-    engine::Image* track =
-        Box("TimeScaleSlider", parent, Top, position, {1000, 48}, {0.25f, 0.27f, 0.32f, 1});
-    GameObject& trackObject = track->gameObject();
-    engine::Image* fill = Box("Fill", trackObject, Vec2(0), Vec2(0), Vec2(0), {0.35f, 0.7f, 1, 1});
-    fill->GetComponent<engine::RectTransform>()->Stretch();
-    GameObject* area = Node("HandleArea", trackObject, Vec2(0.5f), Vec2(0), Vec2(0));
-    area->GetComponent<engine::RectTransform>()->Stretch();
-    engine::Image* handle = Box("Handle", *area, Vec2(0.5f), Vec2(0), {70, 110}, TextColor);
-    handle->sprite = engine::Texture::Disc();
-    return trackObject.AddComponent<engine::Slider>([&](engine::Slider& s) {
-        s.fillRect = fill->GetComponent<engine::RectTransform>();
-        s.handleRect = handle->GetComponent<engine::RectTransform>();
-        s.SetMinValue(0.0f);
-        s.SetMaxValue(maxValue > 0.0f ? maxValue : 3.0f);
-        s.SetValueWithoutNotify(engine::Time::baseTimeScale());
-    });
+engine::Slider* TimeScaleSlider(GameObject& parent, const DebugLayout& l, float maxValue) {
+    engine::Slider* slider =
+        UiBuilder::Slider(parent, "TimeScaleSlider", l.slider.anchor, l.slider.position,
+                          l.slider.size, l.trackColor, l.fillColor, l.textColor, l.handleSize);
+    slider->SetMinValue(0.0f);
+    slider->SetMaxValue(maxValue > 0.0f ? maxValue : 3.0f);
+    slider->SetValueWithoutNotify(engine::Time::baseTimeScale());
+    return slider;
 }
 
 }  // namespace
 
 DebugManager* BuildDebugPanel(GameObject& canvasRoot, const DebugPanelOptions& options) {
-    GameObject* root = canvasRoot.scene().CreateObject("DebugMenu", &canvasRoot.transform());
-    root->AddComponent<engine::RectTransform>()->Stretch();
+    GameObject* root = UiBuilder::Panel(canvasRoot, "DebugMenu");
 
     // The menu: a dimmed screen that keeps taps from the game, and the box.
-    GameObject* panel = Node("DebugPanel", *root, Vec2(0.5f), Vec2(0), Vec2(0));
-    panel->GetComponent<engine::RectTransform>()->Stretch();
-    panel->AddComponent<engine::Image>([](engine::Image& i) { i.SetColor({0, 0, 0, 0.45f}); });
-    GameObject& box =
-        Box("Box", *panel, Vec2(0.5f), Vec2(0), {1300, 1560}, kPanelColor)->gameObject();
+    const DebugLayout& l = options.layout;
+    GameObject* panel = &UiBuilder::FullScreen(*root, "DebugPanel", l.dim, true)->gameObject();
+    GameObject& box = UiBuilder::Image(*panel, "Box", l.box, l.boxColor, true)->gameObject();
 
-    Label(*Node("Title", box, Top, {0, -30}, {1200, 110}), "DEBUG MENU", 84);
-    engine::Text* levelName = Label(*Node("LevelName", box, Top, {0, -150}, {1200, 90}), "", 56);
+    Line(box, "Title", l.title, "DEBUG MENU", l.textColor);
+    engine::Text* levelName = Line(box, "LevelName", l.levelName, "", l.textColor);
     engine::Text* timeScaleText =
-        Label(*Node("TimeScaleText", box, Top, {0, -260}, {1200, 90}),
-              "Current Time Scale : " + DebugFormat::Fixed(engine::Time::baseTimeScale(), 1), 56);
-    engine::Slider* slider = MakeSlider(box, {0, -380}, options.maxTimeScale);
-    ButtonParts resetTime = MakeButton("ResetTimeScale", box, Top, {0, -480}, {760, 120},
-                                       ButtonColor, "Reset Time Scale", 52);
-    ButtonParts gizmos = MakeButton("Gizmos", box, Top, {0, -640}, {760, 170}, ButtonColor,
-                                    std::string(DebugManager::GizmosPrefix) + "OFF", 56);
-    ButtonParts resetData = MakeButton("ResetSavedData", box, Top, {0, -850}, {760, 120},
-                                       DangerColor, "Reset Saved Data", 52);
-    engine::Text* lastAction = Label(*Node("LastAction", box, Top, {0, -1010}, {1200, 170}),
-                                     DebugManager::LastActionPrefix, 48);
-    ButtonParts close = MakeButton("Close", box, {0.5f, 0.0f}, {0, 40}, {520, 120},
-                                   {0.35f, 0.35f, 0.4f, 1}, "Close", 56);
+        Line(box, "TimeScaleText", l.timeScale,
+             "Current Time Scale : " + DebugFormat::Fixed(engine::Time::baseTimeScale(), 1),
+             l.textColor);
+    engine::Slider* slider = TimeScaleSlider(box, l, options.maxTimeScale);
+    engine::Button* resetTime =
+        Button(box, "ResetTimeScale", l.resetTimeScale, l.buttonColor, "Reset Time Scale");
+    engine::Button* gizmos = Button(box, "Gizmos", l.gizmos, l.buttonColor,
+                                    std::string(DebugManager::GizmosPrefix) + "OFF");
+    engine::Text* gizmosText = gizmos->GetComponentInChildren<engine::Text>();
+    engine::Button* resetData =
+        Button(box, "ResetSavedData", l.resetSavedData, l.dangerColor, "Reset Saved Data");
+    engine::Text* lastAction =
+        Line(box, "LastAction", l.lastAction, DebugManager::LastActionPrefix, l.textColor);
+    engine::Button* close = Button(box, "Close", l.close, l.closeColor, "Close");
     panel->SetActive(false);
 
     auto* manager = root->AddComponent<DebugManager>([&](DebugManager& m) {
         m.debugPanel = panel;
         m.lastActionText = lastAction;
-        m.gizmosText = gizmos.label;
+        m.gizmosText = gizmosText;
         m.gizmoObjects = options.gizmoObjects;
         m.timeScaleText = timeScaleText;
         m.timeScaleSlider = slider;
@@ -135,18 +96,17 @@ DebugManager* BuildDebugPanel(GameObject& canvasRoot, const DebugPanelOptions& o
     });
     toggle->RefreshLevelName();
 
-    MakeButton("DebugButton", *root, {1, 0}, {-20, 20}, {150, 150}, {0.1f, 0.1f, 0.1f, 0.7f},
-               "DEBUG", 34)
-        .button->onClick.AddListener(toggle, &DebugMenuToggle::Toggle);
-    resetTime.button->onClick.AddListener(manager, &DebugManager::ResetTimeScale);
-    gizmos.button->onClick.AddListener(manager, &DebugManager::ToggleGizmosVisibility);
-    resetData.button->onClick.AddListener(manager, &DebugManager::ResetSavedData);
-    close.button->onClick.AddListener(manager, &DebugManager::CloseDebugMenu);
+    Button(*root, "DebugButton", l.menuButton, l.menuButtonColor, "DEBUG")
+        ->onClick.AddListener(toggle, &DebugMenuToggle::Toggle);
+    resetTime->onClick.AddListener(manager, &DebugManager::ResetTimeScale);
+    gizmos->onClick.AddListener(manager, &DebugManager::ToggleGizmosVisibility);
+    resetData->onClick.AddListener(manager, &DebugManager::ResetSavedData);
+    close->onClick.AddListener(manager, &DebugManager::CloseDebugMenu);
 
     if (options.fpsCounter) {
-        GameObject* fps = Node("FPSCounter", *root, {0, 0}, {20, 20}, {420, 130});
-        engine::Text* stats = Label(*fps, "", 44, engine::TextAnchor::LowerLeft);
-        fps->AddComponent<FPSCounter>([&](FPSCounter& c) { c.fpsText = stats; });
+        engine::Text* stats =
+            Line(*root, "FPSCounter", l.fpsCounter, "", l.textColor, engine::TextAnchor::LowerLeft);
+        stats->gameObject().AddComponent<FPSCounter>([&](FPSCounter& c) { c.fpsText = stats; });
     }
     return manager;
 }

@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "core/Message.h"
+#include "debug/DebugLayout.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Ref.h"
 
 struct DebugPanelOptions {
+    // Where the menu's boxes, lines and buttons stand and their colours.
+    DebugLayout layout;
     // Debug-only objects the gizmo toggle shows and hides. They keep their
     // state until the menu first opens (create them inactive).
     std::vector<engine::Ref<engine::GameObject>> gizmoObjects;

@@ -20,22 +20,6 @@
 
 using namespace engine;
 
-namespace {
-
-// A label whose authored text is a key of the strings (an empty one stays
-// empty until its owner writes it).
-Text* Label(GameObject& panel, const std::string& name, const UiLabel& l, const Color& color) {
-    return UiBuilder::Localize(
-        UiBuilder::Text(panel, name, l.anchor, l.position, l.size, "", l.fontSize, color), l.text);
-}
-
-engine::Image* Box(GameObject& panel, const std::string& name, const ::UiRect& r,
-                   const Color& color) {
-    return UiBuilder::Image(panel, name, r.anchor, r.position, r.size, color, false);
-}
-
-}  // namespace
-
 void AddCanvasFit(GameObject& canvas, const CanvasLayout& l) {
     canvas.AddComponent<CanvasReferenceScaler>([&](CanvasReferenceScaler& r) {
         r.mainReferenceResolution = l.referenceResolution;
@@ -85,9 +69,9 @@ Panels BuildPanels(const PanelLayout& l, const Color& playerColor, const Color& 
               out.aiHealthTrail, out.aiHealthText);
     healthBar(playerColor, Vec2(0.5f, 0.0f), l.playerHealthDistance, "PlayerHealth",
               out.playerHealthFill, out.playerHealthTrail, out.playerHealthText);
-    out.levelLabel = Label(*gameplay, "LevelLabel", l.levelLabel, l.ink);
+    out.levelLabel = UiBuilder::Label(*gameplay, "LevelLabel", l.levelLabel, l.ink);
 
-    Text* hazardLine = Label(*gameplay, "HazardHint", l.hazardHint, l.ink);
+    Text* hazardLine = UiBuilder::Label(*gameplay, "HazardHint", l.hazardHint, l.ink);
     gameplay->AddComponent<HazardHints>([&](HazardHints& h) {
         h.line = hazardLine;
         h.waterText = l.hazardWaterText;
@@ -97,10 +81,11 @@ Panels BuildPanels(const PanelLayout& l, const Color& playerColor, const Color& 
     });
 
     GameObject* tutorial = UiBuilder::Panel(*canvas, "TutorialPanel");
-    Image* card = Box(*tutorial, "Backdrop", l.tutorialBackdrop, l.tutorialBackdropColor);
-    Text* hint = Label(*tutorial, "Hint", l.tutorialHint, l.ink);
-    Text* hint2 = Label(*tutorial, "Hint2", l.tutorialHint2, l.ink);
-    Image* hand = Box(*tutorial, "Arrow", l.tutorialArrow, playerColor);
+    Image* card =
+        UiBuilder::Image(*tutorial, "Backdrop", l.tutorialBackdrop, l.tutorialBackdropColor);
+    Text* hint = UiBuilder::Label(*tutorial, "Hint", l.tutorialHint, l.ink);
+    Text* hint2 = UiBuilder::Label(*tutorial, "Hint2", l.tutorialHint2, l.ink);
+    Image* hand = UiBuilder::Image(*tutorial, "Arrow", l.tutorialArrow, playerColor);
     hand->sprite = Texture::Arrow();
     out.tutorialHint = tutorial->AddComponent<TutorialHint>([&](TutorialHint& h) {
         h.card = card->GetComponent<RectTransform>();
@@ -110,21 +95,22 @@ Panels BuildPanels(const PanelLayout& l, const Color& playerColor, const Color& 
 
     GameObject* tap = UiBuilder::Panel(*canvas, "TapToPlayPanel");
     Image* tapImage = UiBuilder::FullScreen(*tap, "TapArea", l.tapDim, true);
-    Label(*tap, "Title", l.tapTitle, Colors::White);
-    Label(*tap, "Tap", l.tapHint, Colors::White);
-    out.tapToPlay =
-        tapImage->gameObject().AddComponent<Button>([&](Button& b) { b.targetGraphic = tapImage; });
+    UiBuilder::Label(*tap, "Title", l.tapTitle, Colors::White);
+    UiBuilder::Label(*tap, "Tap", l.tapHint, Colors::White);
+    out.tapToPlay = UiBuilder::ButtonOn(*tapImage);
 
     auto resultPanel = [&](const char* name, const std::string& button, const Color& accent,
                            Button*& buttonOut, Text*& titleOut) {
         GameObject* p = UiBuilder::Panel(*canvas, name);
         UiBuilder::FullScreen(*p, "Dim", l.resultDim, true);
-        Box(*p, "Card", l.resultCard, l.resultCardColor);
-        titleOut = UiBuilder::Text(*p, "Title", l.resultTitle.anchor, l.resultTitle.position,
-                                   l.resultTitle.size, "", l.resultTitleFontSize, l.ink);
-        buttonOut = UiBuilder::Button(*p, "Button", l.resultButton.anchor, l.resultButton.position,
-                                      l.resultButton.size, accent, "", l.resultButtonFontSize);
-        UiBuilder::Localize(buttonOut, button);
+        UiBuilder::Image(*p, "Card", l.resultCard, l.resultCardColor);
+        titleOut = UiBuilder::Label(*p, "Title",
+                                    UiLabel{l.resultTitle.position, l.resultTitle.size,
+                                            l.resultTitleFontSize, "", l.resultTitle.anchor},
+                                    l.ink);
+        buttonOut = UiBuilder::Button(
+            *p, "Button", l.resultButton, accent,
+            UiLabel{{0.0f, 0.0f}, l.resultButton.size, l.resultButtonFontSize, button});
         return p;
     };
     Text* winText = nullptr;

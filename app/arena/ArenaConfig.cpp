@@ -530,6 +530,80 @@ const FieldTable<PauseLayout> kPause{
         Text("quitText", &PauseLayout::quitText, "key"),
     }};
 
+const FieldTable<SettingsLayout::Rows> kSettingsRows{
+    "`rows` gives",
+    {
+        Float("sound", &SettingsLayout::Rows::sound, -2048.0f, 2048.0f, "the sound switch"),
+        Float("volume", &SettingsLayout::Rows::volume, -2048.0f, 2048.0f, "the volume slider"),
+        Float("haptics", &SettingsLayout::Rows::haptics, -2048.0f, 2048.0f, "the haptics switch"),
+        Float("reducedMotion", &SettingsLayout::Rows::reducedMotion, -2048.0f, 2048.0f,
+              "the reduced-motion switch"),
+        Float("adaptive", &SettingsLayout::Rows::adaptive, -2048.0f, 2048.0f,
+              "the adaptive-difficulty switch"),
+        Float("largeText", &SettingsLayout::Rows::largeText, -2048.0f, 2048.0f,
+              "the large-text switch"),
+        Float("language", &SettingsLayout::Rows::language, -2048.0f, 2048.0f,
+              "the language button"),
+    }};
+
+const FieldTable<SettingsLayout> kSettings{
+    "### `settings`",
+    {
+        Object("gear", &SettingsLayout::gear, kRect, "the gear"),
+        Object("card", &SettingsLayout::card, kRect, "the card"),
+        Object("title", &SettingsLayout::title, kLabel, "its title"),
+        Object("rows", &SettingsLayout::rows, kSettingsRows, "each row's height"),
+        Object("switchName", &SettingsLayout::switchName, kRect, "a switch row's name"),
+        Object("wideName", &SettingsLayout::wideName, kRect, "a wide row's name"),
+        Above("nameFontSize", &SettingsLayout::nameFontSize, 0.0f, 1000.0f, "the names"),
+        Object("switchBody", &SettingsLayout::switchBody, kRect, "a switch"),
+        Object("switchState", &SettingsLayout::switchState, kLabel, "its ON / OFF"),
+        Color("on", &SettingsLayout::on, "a switch that is on"),
+        Color("off", &SettingsLayout::off, "a switch that is off"),
+        Object("volumeTrack", &SettingsLayout::volumeTrack, kRect, "the slider's track"),
+        Color("volumeTrackColor", &SettingsLayout::volumeTrackColor, "its colour"),
+        Positive("volumeHandleSize", &SettingsLayout::volumeHandleSize, "the handle"),
+        Object("language", &SettingsLayout::language, kRect, "the language button"),
+        Object("languageName", &SettingsLayout::languageName, kLabel, "the name on it"),
+        Object("done", &SettingsLayout::done, kRect, "the closing button"),
+        Object("doneLabel", &SettingsLayout::doneLabel, kLabel, "its label"),
+    }};
+
+// A line or a button of the debug menu: a rect and the size of its text.
+const FieldTable<DebugItem> kDebugItem{
+    "### `debug`",
+    {
+        Group(&DebugItem::rect, kRect),
+        Above("fontSize", &DebugItem::fontSize, 0.0f, 1000.0f, "points"),
+    }};
+
+const FieldTable<DebugLayout> kDebug{
+    "### `debug`",
+    {
+        Color("dim", &DebugLayout::dim, "the veil"),
+        Object("box", &DebugLayout::box, kRect, "the menu's box"),
+        Color("boxColor", &DebugLayout::boxColor, "its colour"),
+        Color("textColor", &DebugLayout::textColor, "the menu's texts"),
+        Object("title", &DebugLayout::title, kDebugItem, "its title"),
+        Object("levelName", &DebugLayout::levelName, kDebugItem, "the level's name"),
+        Object("timeScale", &DebugLayout::timeScale, kDebugItem, "the time scale"),
+        Object("slider", &DebugLayout::slider, kRect, "the time-scale slider"),
+        Positive("handleSize", &DebugLayout::handleSize, "its handle"),
+        Color("trackColor", &DebugLayout::trackColor, "its track"),
+        Color("fillColor", &DebugLayout::fillColor, "its fill"),
+        Object("resetTimeScale", &DebugLayout::resetTimeScale, kDebugItem, "a button"),
+        Object("gizmos", &DebugLayout::gizmos, kDebugItem, "a button"),
+        Object("resetSavedData", &DebugLayout::resetSavedData, kDebugItem, "a button"),
+        Object("lastAction", &DebugLayout::lastAction, kDebugItem, "the last action"),
+        Object("close", &DebugLayout::close, kDebugItem, "the close button"),
+        Color("buttonColor", &DebugLayout::buttonColor, "the buttons"),
+        Color("dangerColor", &DebugLayout::dangerColor, "erasing the saved data"),
+        Color("closeColor", &DebugLayout::closeColor, "the close button"),
+        Object("menuButton", &DebugLayout::menuButton, kDebugItem, "the corner button"),
+        Color("menuButtonColor", &DebugLayout::menuButtonColor, "its colour"),
+        Object("fpsCounter", &DebugLayout::fpsCounter, kDebugItem, "the frame counter"),
+    }};
+
 // Feel -----------------------------------------------------------------------
 
 const FieldTable<ShadowLook> kShadows{
@@ -682,6 +756,8 @@ const FieldTable<ArenaConfig> kArenaConfig{
         Object("confetti", &ArenaConfig::confetti, kConfetti, "the win confetti"),
         Object("ui", &ArenaConfig::panels, kPanels, "the screen panels"),
         Object("pause", &ArenaConfig::pause, kPause, "the pause panel"),
+        Object("settings", &ArenaConfig::settings, kSettings, "the settings panel"),
+        Object("debug", &ArenaConfig::debug, kDebug, "the debug menu"),
         Object("feel", &ArenaConfig::feel, kFeel, "visual touches"),
     }};
 

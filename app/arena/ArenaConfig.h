@@ -16,10 +16,12 @@
 #include "app/arena/CameraFit.h"
 #include "app/arena/FeelSettings.h"
 #include "app/arena/PauseLayout.h"
+#include "app/arena/SettingsLayout.h"
 #include "combatants/BaseBuilder.h"
 #include "core/FieldTable.h"
 #include "core/FloatRange.h"
 #include "core/Vector3Range.h"
+#include "debug/DebugLayout.h"
 #include "engine/render/Color.h"
 #include "engine/runtime/Math.h"
 #include "flow/PanelBuilder.h"
@@ -174,6 +176,8 @@ struct ArenaConfig {
     ConfettiSettings confetti;
     PanelLayout panels;  // the "ui" section
     PauseLayout pause;
+    SettingsLayout settings;
+    DebugLayout debug;
     FeelSettings feel;
 };
 

@@ -35,13 +35,14 @@ namespace {
 
 // The debug tools on a canvas of their own above the game's UI: the menu
 // (corner button or the backtick key) and the FPS counter.
-DebugManager* AddDebugTools(const Arena& arena, const CanvasLayout& canvas, bool watchValues) {
+DebugManager* AddDebugTools(const Arena& arena, const ArenaConfig& config, bool watchValues) {
     engine::GameObject* dc = engine::CreateObject("DebugCanvas");
     dc->AddComponent<engine::RectTransform>();
     dc->AddComponent<engine::CanvasScaler>();
-    AddCanvasFit(*dc, canvas);
+    AddCanvasFit(*dc, config.panels.canvas);
     dc->AddComponent<engine::Canvas>([](engine::Canvas& c) { c.sortingOrder = 100; });
     DebugPanelOptions o;
+    o.layout = config.debug;
     o.gizmoObjects.assign(arena.gizmos.begin(), arena.gizmos.end());
     o.onDataReset = [] { RestartFromFirstLevel(LevelManager::Instance()); };
     o.levelName = [] { return "Level " + std::to_string(LevelManager::LevelNumber()); };
@@ -74,12 +75,13 @@ GameWorld PopulateGame(engine::Scene& scene, const ArenaConfig& config,
     engine::InputSystem::Ensure(scene);
     GameWorld w;
     w.arena = BuildArena(config, levels);
-    w.debug = AddDebugTools(w.arena, config.panels.canvas, watchValues);
+    w.debug = AddDebugTools(w.arena, config, watchValues);
     if (!developerTools) w.debug->transform().root()->gameObject().SetActive(false);
     AddDuelSounds(w.arena);
     // The settings panel lies above the pause panel, which opens it.
     PausePanel* pause = BuildPausePanel(w.arena, config.pause, config.panels.ink, nullptr);
-    SettingsPanel* settings = BuildSettingsPanel(w.arena, config.panels.ink);
+    SettingsPanel* settings =
+        BuildSettingsPanel(w.arena, config.settings, config.pause, config.panels.ink);
     if (pause) pause->settings = settings;
     w.pause = pause;
     // Over both panels, so its focus frame is drawn on top.

@@ -82,32 +82,27 @@ PausePanel* BuildPausePanel(const Arena& arena, const PauseLayout& l, const engi
     if (!gameplay) return nullptr;
 
     // The pause button: two white bars on a dark disc in the top left corner.
-    engine::Image* disc = UiBuilder::Image(gameplay->gameObject(), "PauseButton", l.button.anchor,
-                                           l.button.position, l.button.size, l.buttonColor, true);
+    engine::Image* disc =
+        UiBuilder::Image(gameplay->gameObject(), "PauseButton", l.button, l.buttonColor, true);
     disc->sprite = engine::Texture::Disc();
     const Vec2 bar(l.button.size.x * 0.13f, l.button.size.y * 0.44f);
     for (float side : {-1.0f, 1.0f})
         UiBuilder::Image(disc->gameObject(), "Bar", Vec2(0.5f),
                          Vec2(side * l.button.size.x * 0.14f, 0.0f), bar, engine::Colors::White,
                          false);
-    engine::Button* pauseButton = disc->gameObject().AddComponent<engine::Button>(
-        [&](engine::Button& b) { b.targetGraphic = disc; });
+    engine::Button* pauseButton = UiBuilder::ButtonOn(*disc);
 
     engine::GameObject* root = UiBuilder::Panel(*arena.canvas, "Pause");
     engine::GameObject* panel = UiBuilder::Panel(*root, "PausePanel");
     UiBuilder::FullScreen(*panel, "Dim", l.dim, true);
-    UiBuilder::Image(*panel, "Card", l.card.anchor, l.card.position, l.card.size, l.cardColor,
-                     false);
-    UiBuilder::Localize(UiBuilder::Text(*panel, "Title", l.title.anchor, l.title.position,
-                                        l.title.size, "", l.title.fontSize, ink),
-                        l.title.text);
+    UiBuilder::Image(*panel, "Card", l.card, l.cardColor);
+    UiBuilder::Label(*panel, "Title", l.title, ink);
     int row = 0;
     auto button = [&](const char* name, const std::string& text, const engine::Color& color) {
-        const Vec2 at = l.firstButton.position - Vec2(0.0f, l.buttonSpacing * row++);
-        return UiBuilder::Localize(
-            UiBuilder::Button(*panel, name, l.firstButton.anchor, at, l.firstButton.size, color, "",
-                              l.buttonFontSize),
-            text);
+        const UiRect at{l.firstButton.position - Vec2(0.0f, l.buttonSpacing * row++),
+                        l.firstButton.size, l.firstButton.anchor};
+        return UiBuilder::Button(*panel, name, at, color,
+                                 UiLabel{Vec2(0.0f), at.size, l.buttonFontSize, text});
     };
 
     PausePanel* pause = root->AddComponent<PausePanel>();

@@ -6,6 +6,8 @@
 
 #include "app/arena/Accessibility.h"
 #include "app/arena/Arena.h"
+#include "app/arena/PauseLayout.h"
+#include "app/arena/SettingsLayout.h"
 #include "app/sound/DuelSounds.h"
 #include "combatants/AdaptiveDifficulty.h"
 #include "engine/audio/Audio.h"
@@ -30,58 +32,30 @@ using engine::Color;
 using engine::GameObject;
 using engine::Vec2;
 
-const Color kOn{0.2f, 0.68f, 0.38f, 1.0f};
-const Color kOff{0.62f, 0.63f, 0.66f, 1.0f};
-const Color kAccent{0.22f, 0.42f, 0.75f, 1.0f};
-
-GameObject* Node(const char* name, GameObject& parent, Vec2 anchor, Vec2 position, Vec2 size) {
-    GameObject* go = engine::CreateObject(name, &parent.transform());
-    go->AddComponent<engine::RectTransform>()->Place(anchor, position, size);
-    return go;
+// `rect` moved to the height of its row.
+UiRect InRow(UiRect rect, float y) {
+    rect.position.y += y;
+    return rect;
 }
 
-engine::Image* Box(const char* name, GameObject& parent, Vec2 anchor, Vec2 position, Vec2 size,
-                   const Color& color, bool raycast = false) {
-    return Node(name, parent, anchor, position, size)
-        ->AddComponent<engine::Image>([&](engine::Image& i) {
-            i.SetColor(color);
-            i.raycastTarget = raycast;
-        });
-}
-
-// A label showing the text of `key` in the loaded language ("" for one its
-// owner writes).
-engine::Text* Label(const char* name, GameObject& parent, Vec2 position, Vec2 size,
-                    const std::string& key, float fontSize, const Color& color,
-                    engine::TextAnchor align = engine::TextAnchor::MiddleCenter) {
-    engine::Text* text = Node(name, parent, Vec2(0.5f), position, size)
-                             ->AddComponent<engine::Text>([&](engine::Text& t) {
-                                 t.fontSize = fontSize;
-                                 t.alignment = align;
-                                 t.SetColor(color);
-                             });
-    return UiBuilder::Localize(text, key);
-}
-
-engine::Button* MakeButton(engine::Image& image) {
-    image.raycastTarget = true;
-    image.sprite = engine::Texture::White();
-    return image.gameObject().AddComponent<engine::Button>(
-        [&](engine::Button& b) { b.targetGraphic = &image; });
+// A row's name on the left of the card, in the loaded language.
+void RowName(GameObject& card, const char* name, const char* key, const UiRect& box, float y,
+             float fontSize, const Color& ink) {
+    const UiRect at = InRow(box, y);
+    UiBuilder::Label(card, name, UiLabel{at.position, at.size, fontSize, key, at.anchor}, ink,
+                     engine::TextAnchor::MiddleLeft);
 }
 
 // A labelled row with an ON/OFF switch on the right.
 engine::Button* SwitchRow(GameObject& card, const char* name, const char* key, float y,
-                          const Color& ink, engine::Ref<engine::Text>& state,
-                          engine::Ref<engine::Image>& body) {
-    // Under the rows' spacing (190), so that two wrapped names never touch.
-    Label("Label", card, Vec2(-210, y), Vec2(740, 176), key, 66, ink,
-          engine::TextAnchor::MiddleLeft);
-    engine::Image* image = Box(name, card, Vec2(0.5f), Vec2(350, y), Vec2(280, 130), kOn);
-    body = image;
-    state =
-        Label("State", image->gameObject(), Vec2(0), Vec2(280, 130), "", 60, engine::Colors::White);
-    return MakeButton(*image);
+                          const SettingsLayout& l, const Color& ink,
+                          engine::Ref<engine::Text>& state, engine::Ref<engine::Image>& body) {
+    RowName(card, "Label", key, l.switchName, y, l.nameFontSize, ink);
+    engine::Button* button =
+        UiBuilder::Button(card, name, InRow(l.switchBody, y), l.on, l.switchState, "State");
+    body = button->GetComponent<engine::Image>();
+    state = button->GetComponentInChildren<engine::Text>();
+    return button;
 }
 
 }  // namespace
@@ -132,9 +106,9 @@ void SettingsPanel::SetVolumeStep(float step) {
 }
 
 void SettingsPanel::Refresh() {
-    auto show = [](bool on, engine::Ref<engine::Text>& text, engine::Ref<engine::Image>& body) {
+    auto show = [this](bool on, engine::Ref<engine::Text>& text, engine::Ref<engine::Image>& body) {
         if (text) text->text = Strings::Get(on ? "settings.on" : "settings.off");
-        if (body) body->SetColor(on ? kOn : kOff);
+        if (body) body->SetColor(on ? onColor : offColor);
     };
     show(engine::Audio::enabled(), soundState, soundSwitch);
     show(engine::Haptics::enabled(), hapticsState, hapticsSwitch);
@@ -176,45 +150,39 @@ void SettingsPanel::Update() {
 namespace {
 
 // The gear: a ring on a dark disc in the top left corner of the tap-to-play
-// screen, above its tap area.
-engine::Button* BuildGear(GameObject& tapPanel) {
-    engine::Image* gearDisc = Box("SettingsGear", tapPanel, Vec2(0, 1), Vec2(130, -130),
-                                  Vec2(170, 170), Color(0, 0, 0, 0.35f), true);
+// screen, above its tap area. Its parts are drawn in proportion to the disc.
+engine::Button* BuildGear(GameObject& tapPanel, const UiRect& rect, const Color& color) {
+    engine::Image* gearDisc = UiBuilder::Image(tapPanel, "SettingsGear", rect, color, true);
     gearDisc->sprite = engine::Texture::Disc();
-    auto* ring = Box("Ring", gearDisc->gameObject(), Vec2(0.5f), Vec2(0), Vec2(120, 120),
-                     engine::Colors::White);
-    ring->sprite = engine::Texture::Ring();
-    auto* hub = Box("Hub", gearDisc->gameObject(), Vec2(0.5f), Vec2(0), Vec2(46, 46),
-                    engine::Colors::White);
-    hub->sprite = engine::Texture::Disc();
+    GameObject& disc = gearDisc->gameObject();
+    const Vec2 size = rect.size;
+    UiBuilder::Image(disc, "Ring", Vec2(0.5f), Vec2(0), size * (120.0f / 170.0f),
+                     engine::Colors::White, false)
+        ->sprite = engine::Texture::Ring();
+    UiBuilder::Image(disc, "Hub", Vec2(0.5f), Vec2(0), size * (46.0f / 170.0f),
+                     engine::Colors::White, false)
+        ->sprite = engine::Texture::Disc();
     for (int i = 0; i < 8; ++i) {
         const float angle = static_cast<float>(i) * 0.785398f;
-        Box("Tooth", gearDisc->gameObject(), Vec2(0.5f),
-            Vec2(std::cos(angle), std::sin(angle)) * 66.0f, Vec2(28, 28), engine::Colors::White);
+        UiBuilder::Image(disc, "Tooth", Vec2(0.5f),
+                         Vec2(std::cos(angle), std::sin(angle)) * size * (66.0f / 170.0f),
+                         size * (28.0f / 170.0f), engine::Colors::White, false);
     }
-    return gearDisc->gameObject().AddComponent<engine::Button>(
-        [&](engine::Button& b) { b.targetGraphic = gearDisc; });
+    return UiBuilder::ButtonOn(*gearDisc);
 }
 
 // The "Volume" row: its label and a slider of kVolumeSteps steps.
-engine::Slider* BuildVolumeSlider(GameObject& card, const Color& ink) {
-    Label("VolumeLabel", card, Vec2(-310, 365), Vec2(540, 176), "settings.volume", 66, ink,
-          engine::TextAnchor::MiddleLeft);
-    engine::Image* track = Box("Volume", card, Vec2(0.5f), Vec2(240, 365), Vec2(440, 48),
-                               Color(0.82f, 0.83f, 0.86f, 1), true);
-    engine::Image* fill = Box("Fill", track->gameObject(), Vec2(0), Vec2(0), Vec2(0), kAccent);
-    fill->GetComponent<engine::RectTransform>()->Stretch();
-    GameObject* area = Node("HandleArea", track->gameObject(), Vec2(0.5f), Vec2(0), Vec2(0));
-    area->GetComponent<engine::RectTransform>()->Stretch();
-    engine::Image* handle = Box("Handle", *area, Vec2(0.5f), Vec2(0), Vec2(80, 110), kAccent);
-    handle->sprite = engine::Texture::Disc();
-    return track->gameObject().AddComponent<engine::Slider>([&](engine::Slider& s) {
-        s.fillRect = fill->GetComponent<engine::RectTransform>();
-        s.handleRect = handle->GetComponent<engine::RectTransform>();
-        s.SetMinValue(0.0f);
-        s.SetMaxValue(static_cast<float>(SettingsPanel::kVolumeSteps));
-        s.SetWholeNumbers(true);
-    });
+engine::Slider* BuildVolumeSlider(GameObject& card, const SettingsLayout& l, const Color& ink,
+                                  const Color& accent) {
+    RowName(card, "VolumeLabel", "settings.volume", l.wideName, l.rows.volume, l.nameFontSize, ink);
+    const UiRect track = InRow(l.volumeTrack, l.rows.volume);
+    engine::Slider* slider =
+        UiBuilder::Slider(card, "Volume", track.anchor, track.position, track.size,
+                          l.volumeTrackColor, accent, accent, l.volumeHandleSize);
+    slider->SetMinValue(0.0f);
+    slider->SetMaxValue(static_cast<float>(SettingsPanel::kVolumeSteps));
+    slider->SetWholeNumbers(true);
+    return slider;
 }
 
 // The controls' actions, each followed by its click.
@@ -241,53 +209,44 @@ void Listen(SettingsPanel& panel, engine::Button& gear) {
 
 }  // namespace
 
-SettingsPanel* BuildSettingsPanel(const Arena& arena, const Color& ink) {
+SettingsPanel* BuildSettingsPanel(const Arena& arena, const SettingsLayout& l,
+                                  const PauseLayout& pause, const Color& ink) {
     if (!arena.canvas || !arena.tapToPlay) return nullptr;
     GameObject& canvas = *arena.canvas;
     engine::Transform* tapPanel = arena.tapToPlay->transform().parent();
     if (!tapPanel) return nullptr;
 
-    engine::Button* gear = BuildGear(tapPanel->gameObject());
+    engine::Button* gear = BuildGear(tapPanel->gameObject(), l.gear, pause.buttonColor);
 
-    GameObject* root = engine::CreateObject("SettingsPanel", &canvas.transform());
-    root->AddComponent<engine::RectTransform>()->Stretch();
-    GameObject* dim = Node("Dim", *root, Vec2(0.5f), Vec2(0), Vec2(0));
-    dim->GetComponent<engine::RectTransform>()->Stretch();
-    dim->AddComponent<engine::Image>([](engine::Image& i) {
-        i.SetColor({0.05f, 0.06f, 0.1f, 0.6f});
-    });
-    GameObject& card =
-        Box("Card", *root, Vec2(0.5f), Vec2(0, 40), Vec2(1200, 1900), Color(1, 1, 1, 0.96f))
-            ->gameObject();
-    Label("Title", card, Vec2(0, 820), Vec2(1100, 140), "settings.title", 104, ink);
+    GameObject* root = UiBuilder::Panel(canvas, "SettingsPanel");
+    UiBuilder::FullScreen(*root, "Dim", pause.dim, true);
+    GameObject& card = UiBuilder::Image(*root, "Card", l.card, pause.cardColor)->gameObject();
+    UiBuilder::Label(card, "Title", l.title, ink);
 
     SettingsPanel* settings = root->AddComponent<SettingsPanel>();
     settings->panel = root;
     settings->gear = gear;
-    settings->soundToggle = SwitchRow(card, "Sound", "settings.sound", 550, ink,
+    settings->onColor = l.on;
+    settings->offColor = l.off;
+    settings->soundToggle = SwitchRow(card, "Sound", "settings.sound", l.rows.sound, l, ink,
                                       settings->soundState, settings->soundSwitch);
-    settings->volumeSlider = BuildVolumeSlider(card, ink);
-    settings->hapticsToggle = SwitchRow(card, "Haptics", "settings.haptics", 180, ink,
+    settings->volumeSlider = BuildVolumeSlider(card, l, ink, pause.accent);
+    settings->hapticsToggle = SwitchRow(card, "Haptics", "settings.haptics", l.rows.haptics, l, ink,
                                         settings->hapticsState, settings->hapticsSwitch);
     settings->reducedMotionToggle =
-        SwitchRow(card, "ReducedMotion", "settings.reducedMotion", -10, ink,
+        SwitchRow(card, "ReducedMotion", "settings.reducedMotion", l.rows.reducedMotion, l, ink,
                   settings->reducedMotionState, settings->reducedMotionSwitch);
-    settings->adaptiveToggle = SwitchRow(card, "Adaptive", "settings.adaptive", -200, ink,
-                                         settings->adaptiveState, settings->adaptiveSwitch);
-    settings->largeTextToggle = SwitchRow(card, "LargeText", "settings.largeText", -390, ink,
-                                          settings->largeTextState, settings->largeTextSwitch);
-    Label("LanguageLabel", card, Vec2(-310, -580), Vec2(540, 176), "settings.language", 66, ink,
-          engine::TextAnchor::MiddleLeft);
-    engine::Image* languageImage =
-        Box("Language", card, Vec2(0.5f), Vec2(250, -580), Vec2(480, 130), kAccent);
-    settings->languageButton = MakeButton(*languageImage);
-    settings->languageName = Label("Name", languageImage->gameObject(), Vec2(0), Vec2(460, 130), "",
-                                   56, engine::Colors::White);
-    engine::Image* doneImage =
-        Box("Done", card, Vec2(0.5f), Vec2(0, -780), Vec2(600, 150), kAccent);
-    settings->done = MakeButton(*doneImage);
-    Label("Label", doneImage->gameObject(), Vec2(0), Vec2(600, 150), "settings.done", 84,
-          engine::Colors::White);
+    settings->adaptiveToggle = SwitchRow(card, "Adaptive", "settings.adaptive", l.rows.adaptive, l,
+                                         ink, settings->adaptiveState, settings->adaptiveSwitch);
+    settings->largeTextToggle =
+        SwitchRow(card, "LargeText", "settings.largeText", l.rows.largeText, l, ink,
+                  settings->largeTextState, settings->largeTextSwitch);
+    RowName(card, "LanguageLabel", "settings.language", l.wideName, l.rows.language, l.nameFontSize,
+            ink);
+    settings->languageButton = UiBuilder::Button(
+        card, "Language", InRow(l.language, l.rows.language), pause.accent, l.languageName, "Name");
+    settings->languageName = settings->languageButton->GetComponentInChildren<engine::Text>();
+    settings->done = UiBuilder::Button(card, "Done", l.done, pause.accent, l.doneLabel);
 
     Listen(*settings, *gear);
     root->SetActive(false);

@@ -19,6 +19,8 @@ class Slider;
 class Text;
 }  // namespace engine
 struct Arena;
+struct PauseLayout;
+struct SettingsLayout;
 
 class SettingsPanel : public engine::Component {
 public:
@@ -45,6 +47,9 @@ public:
     engine::Ref<engine::Image> adaptiveSwitch;
     engine::Ref<engine::Text> reducedMotionState, largeTextState;
     engine::Ref<engine::Image> reducedMotionSwitch, largeTextSwitch;
+    // A switch's colour when on and when off.
+    engine::Color onColor;
+    engine::Color offColor;
 
     bool isOpen() const;
     // Shows the panel with the stored values.
@@ -70,6 +75,9 @@ private:
 };
 
 // Builds the gear button on the arena's tap-to-play panel and the settings
-// panel above the game's UI, its title and labels in `ink` (the authored
-// ui.ink, dark text on the light card).
-SettingsPanel* BuildSettingsPanel(const Arena& arena, const engine::Color& ink);
+// panel above the game's UI as `layout` places them. The veil, the card's
+// colour, the gear's disc and the accent of the slider and the buttons are
+// the pause panel's (`pause`); the title and labels are in `ink` (the
+// authored ui.ink, dark text on the light card).
+SettingsPanel* BuildSettingsPanel(const Arena& arena, const SettingsLayout& layout,
+                                  const PauseLayout& pause, const engine::Color& ink);

@@ -26,6 +26,7 @@
 namespace {
 
 using namespace engine;
+using engine::UiRect;  // the screen rect, not the authored one
 
 struct Rgb {
     int r, g, b;

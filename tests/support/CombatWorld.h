@@ -227,10 +227,10 @@ public:
         const SideConfig& side = which == BaseSide::Computer ? cfg.ai : cfg.player;
         T* user = nullptr;
         if constexpr (std::is_same_v<T, Player> || std::is_same_v<T, AI>) {
-            user = BuildBase<T>(*arena, side, cfg.base, Parts(), cfg.width, gizmos);
+            user = BuildBase<T>(*arena, side, cfg.base, Parts(), cfg.arena.width, gizmos);
         } else {
             user = static_cast<T*>(
-                BuildBase(*arena, which, side, cfg.base, Parts(), cfg.width, gizmos,
+                BuildBase(*arena, which, side, cfg.base, Parts(), cfg.arena.width, gizmos,
                           [](engine::GameObject& base, const std::function<void(User&)>& wire) {
                               return base.AddComponent<T>([&](T& u) { wire(u); });
                           }));
@@ -248,7 +248,7 @@ public:
         BaseParts p;
         p.ball = BallTemplate();
         p.paintBlock = PaintBlockTemplate();
-        p.baseHit = SceneParts::Effect("BaseHit", ShippedArena().baseHit);
+        p.baseHit = SceneParts::Effect("BaseHit", ShippedArena().base.baseHit);
         return p;
     }
 

@@ -516,14 +516,15 @@ const storedSettings = (page) => page.evaluate(() => new Promise((resolve, rejec
 const synced = (page) => page.waitForFunction(() => !window.paintduelSyncing(), null, { timeout: 20000 });
 
 // A tap at CSS pixels, and the settings panel's places on the phone's
-// screen (app/SettingsPanel.cpp): the gear in the top left corner, as drawn
+// screen (the "settings" section of assets/arena.json): the gear in the top left corner, as drawn
 // on this shape, and the sound switch on the card in the middle, where the
 // canvas's reference width (1536 units) spans the 390 CSS pixels.
 const tap = (page, p) => drag(page, p, p, 1);
 const UNIT = PHONE.viewport.width / 1536;
 const GEAR = { x: 54, y: 54 };
 // The settings card sits 40 units above the middle, its Sound row 550 above
-// the card's middle and its switch 350 right of it (app/panels/SettingsPanel.cpp).
+// the card's middle and its switch 350 right of it (settings.card, rows.sound and
+// switchBody in assets/arena.json).
 const SOUND_SWITCH = { x: PHONE.viewport.width / 2 + 350 * UNIT, y: PHONE.viewport.height / 2 - (40 + 550) * UNIT };
 
 async function checkTwoTabsKeepEachOthersSaves(context, base) {

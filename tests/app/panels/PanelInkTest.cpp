@@ -1,6 +1,7 @@
-// The pause and settings titles are drawn in the authored ui.ink: with the
-// ink changed in arena.json, an offscreen frame of each open panel shows the
-// new ink in its title's rect and none of the shipped one.
+// The pause and settings panels are drawn in the authored palette: with
+// ui.ink, the pause accent and the switch colours changed in arena.json, an
+// offscreen frame of each open panel shows the new colour in every text,
+// button and switch that takes it, and none of the shipped one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,8 +16,10 @@
 #include <epoxy/gl.h>
 #include <nlohmann/json.hpp>
 
+#include "app/arena/Accessibility.h"
 #include "app/panels/PausePanel.h"
 #include "app/panels/SettingsPanel.h"
+#include "engine/audio/Audio.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screenshot.h"
@@ -30,8 +33,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The shipped assets with ui.ink set to `ink`, in a folder of the test's own.
-fs::path AssetsWithInk(const std::string& ink) {
+// The shipped assets with the panels' colours changed, in a folder of the
+// test's own.
+fs::path AssetsWithColours(const std::string& ink, const std::string& accent, const std::string& on,
+                           const std::string& off) {
     const fs::path shipped = fs::path(PAINTDUEL_SOURCE_DIR) / "assets";
     const fs::path dir = fs::path(::testing::TempDir()) / "panel-ink-assets";
     fs::remove_all(dir);
@@ -39,14 +44,17 @@ fs::path AssetsWithInk(const std::string& ink) {
     nlohmann::json arena;
     std::ifstream(shipped / "arena.json") >> arena;
     arena["ui"]["ink"] = ink;
+    arena["pause"]["accent"] = accent;
+    arena["settings"]["on"] = on;
+    arena["settings"]["off"] = off;
     std::ofstream(dir / "arena.json") << arena.dump(2);
     return dir;
 }
 
-// Pixels inside `title`'s screen rect near `want` (0..1 per channel).
-int CountInTitle(const engine::GameObject& title, const std::vector<std::uint8_t>& rgba, int width,
-                 int height, const engine::Color& want, float tolerance) {
-    const engine::UiRect r = title.GetComponent<engine::RectTransform>()->screenRect();
+// Pixels inside `object`'s screen rect near `want` (0..1 per channel).
+int CountIn(const engine::GameObject& object, const std::vector<std::uint8_t>& rgba, int width,
+            int height, const engine::Color& want, float tolerance) {
+    const engine::UiRect r = object.GetComponent<engine::RectTransform>()->screenRect();
     int n = 0;
     for (int y = std::max(0, static_cast<int>(r.min.y)); y < std::min(height, int(r.max.y)); ++y)
         for (int x = std::max(0, static_cast<int>(r.min.x)); x < std::min(width, int(r.max.x));
@@ -60,14 +68,19 @@ int CountInTitle(const engine::GameObject& title, const std::vector<std::uint8_t
     return n;
 }
 
-TEST(PanelInkTest, PauseAndSettingsTitlesAreDrawnInTheAuthoredInk) {
+engine::Color Hex(unsigned rgb) {
+    return {((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f,
+            1.0f};
+}
+
+TEST(PanelInkTest, PauseAndSettingsPanelsAreDrawnInTheAuthoredColours) {
     engine::Log::SetTerminalLevel(engine::LogLevel::Warning);
     auto window = engine::Window::Create(
         engine::WindowDef{.title = "test", .vsync = false, .offscreen = true});
     if (!window) GTEST_SKIP() << "no offscreen GL context could be created";
     const int w = window->pixelSize().x, h = window->pixelSize().y;
     ArenaSessionDef def;
-    def.assetsDir = AssetsWithInk("#FF0000").string();
+    def.assetsDir = AssetsWithColours("#FF0000", "#FF00FF", "#00FFFF", "#FFFF00").string();
     def.screenWidth = w;
     def.screenHeight = h;
     def.beforeBuild = [](engine::Scene& s) { s.AddSystem<engine::RenderSystem>(s); };
@@ -77,31 +90,61 @@ TEST(PanelInkTest, PauseAndSettingsTitlesAreDrawnInTheAuthoredInk) {
     s->PlayUntil(1.0f);
     PausePanel* pause = s->scene().FindObjectOfType<PausePanel>(true);
     ASSERT_NE(pause, nullptr);
-    ASSERT_NE(pause->settings.get(), nullptr);
+    SettingsPanel* settings = pause->settings.get();
+    ASSERT_NE(settings, nullptr);
 
-    const engine::Color red{1.0f, 0.0f, 0.0f, 1.0f};
-    const engine::Color shippedInk{0x1F / 255.0f, 0x21 / 255.0f, 0x2B / 255.0f, 1.0f};
+    // The new colours, and the shipped ones that must be gone.
+    const engine::Color ink = Hex(0xFF0000), shippedInk = Hex(0x1F212B);
+    const engine::Color accent = Hex(0xFF00FF), shippedAccent = Hex(0x3868BF);
+    const engine::Color on = Hex(0x00FFFF), shippedOn = Hex(0x33AD61);
+    const engine::Color off = Hex(0xFFFF00), shippedOff = Hex(0x9EA1A8);
+    // Both switches' states as the panel shows them (sound on, reduced
+    // motion off on a fresh start).
+    const bool soundOn = engine::Audio::enabled();
+    const bool reducedMotion = Accessibility::ReducedMotion();
+    ASSERT_NE(soundOn, reducedMotion) << "the two switches show one state each";
+
+    engine::Transform& pausePanel = pause->panel->transform();
+    engine::Transform& card = *settings->panel->transform().Find("Card");
     struct Case {
         const char* name;
-        engine::GameObject* panel;
-        engine::Transform* title;
+        bool settingsOpen;
+        engine::Transform* object;
+        engine::Color want, shipped;
+        int least;  // pixels of `want` at least (a text's strokes, most of a button)
     };
-    engine::Transform* settingsCard = pause->settings->panel->transform().Find("Card");
-    ASSERT_NE(settingsCard, nullptr);
     const Case cases[] = {
-        {"pause", pause->panel.get(), pause->panel->transform().Find("Title")},
-        {"settings", pause->settings->panel.get(), settingsCard->Find("Title")},
+        {"pause title", false, pausePanel.Find("Title"), ink, shippedInk, 100},
+        {"pause resume", false, pausePanel.Find("Resume"), accent, shippedAccent, 2000},
+        {"settings title", true, card.Find("Title"), ink, shippedInk, 100},
+        {"volume row name", true, card.Find("VolumeLabel"), ink, shippedInk, 100},
+        {"language row name", true, card.Find("LanguageLabel"), ink, shippedInk, 100},
+        {"language button", true, card.Find("Language"), accent, shippedAccent, 2000},
+        {"done button", true, card.Find("Done"), accent, shippedAccent, 2000},
+        {"volume handle", true, card.Find("Volume")->Find("HandleArea")->Find("Handle"), accent,
+         shippedAccent, 500},
+        {"sound switch", true, card.Find("Sound"), soundOn ? on : off,
+         soundOn ? shippedOn : shippedOff, 2000},
+        {"reduced motion switch", true, card.Find("ReducedMotion"), reducedMotion ? on : off,
+         reducedMotion ? shippedOn : shippedOff, 2000},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_NE(c.title, nullptr);
-        c.panel->SetActive(true);
+    for (bool settingsOpen : {false, true}) {
+        if (settingsOpen)
+            settings->Open();
+        else
+            pause->panel->SetActive(true);
         s->Step();  // a whole frame: the scene, then the UI
         glFinish();
         const std::vector<std::uint8_t> rgba = engine::Screenshot::ReadFramebuffer(w, h);
-        c.panel->SetActive(false);
-        EXPECT_GT(CountInTitle(c.title->gameObject(), rgba, w, h, red, 0.1f), 100);
-        EXPECT_EQ(CountInTitle(c.title->gameObject(), rgba, w, h, shippedInk, 0.05f), 0);
+        pause->panel->SetActive(false);
+        settings->Close();
+        for (const Case& c : cases) {
+            if (c.settingsOpen != settingsOpen) continue;
+            SCOPED_TRACE(c.name);
+            ASSERT_NE(c.object, nullptr);
+            EXPECT_GT(CountIn(c.object->gameObject(), rgba, w, h, c.want, 0.1f), c.least);
+            EXPECT_EQ(CountIn(c.object->gameObject(), rgba, w, h, c.shipped, 0.05f), 0);
+        }
     }
     s.reset();  // GL objects go while the context is current
 }
