@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <system_error>
 
@@ -12,7 +11,6 @@
 #include <nlohmann/json.hpp>
 
 #include "app/game/DuelReport.h"
-#include "engine/runtime/AtomicFile.h"
 
 namespace {
 
