@@ -22,7 +22,7 @@ add_custom_command(OUTPUT ${_font_subset}
   DEPENDS ${_font}
   COMMENT "Subsetting the font for the browser build")
 add_custom_target(paintduel_web_font DEPENDS ${_font_subset})
-add_executable(paintduel app/main/WebMain.cpp web/StbTrueType.cpp)
+add_executable(paintduel app/main/WebMain.cpp app/main/WebPage.cpp web/StbTrueType.cpp)
 target_link_libraries(paintduel PRIVATE paintduel_app)
 set_target_properties(paintduel PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${PAINTDUEL_WEB_OUT})
 target_link_options(paintduel PRIVATE

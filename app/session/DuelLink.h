@@ -86,7 +86,8 @@ struct DuelLink {
     // recording: it holds "#duel=" or begins with "duel=".
     static bool LooksLikeLink(std::string_view text);
 
-#ifndef __EMSCRIPTEN__
+    // The desktop's links (app/session/DuelLinkFile.cpp, with zlib): not in
+    // the browser build, whose page deflates and inflates in the browser.
     // base + "#duel=..." (base without a fragment; empty gives the fragment
     // alone).
     std::string ToLink(const std::string& base) const;
@@ -95,7 +96,6 @@ struct DuelLink {
     // Unwrap, inflate (zlib) and FromPayload.
     static std::optional<DuelLink> FromLink(std::string_view text, const std::string& source,
                                             std::string& error);
-#endif
 };
 
 struct LevelResult;
@@ -107,7 +107,8 @@ DuelLink DuelLinkOf(const InputRecording& recording, const std::vector<std::uint
                     const std::vector<LevelResult>& results,
                     const std::filesystem::path& assetsDir);
 
-#ifndef __EMSCRIPTEN__
+// The desktop's replays and records of links (app/session/DuelLinkFile.cpp;
+// not in the browser build).
 // --replay's argument: a link, a file holding one, or a recording file (JSON).
 // A link made on other assets (its digest differs from `assetsDir`'s) is
 // refused up front. `name` is how messages name the replay.
@@ -121,7 +122,6 @@ bool SaveLink(const std::string& path, const DuelLink& link, std::string& error)
 // Where a written link points when nothing else is said: the address
 // `make serve-web` serves the browser build at.
 constexpr const char* kDefaultLinkBase = "http://127.0.0.1:8000/";
-#endif
 
 // Digest of the assets a duel's outcome depends on: arena.json and the
 // level files of `assetsDir`, each parsed and written back compactly (so

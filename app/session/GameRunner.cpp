@@ -1,7 +1,5 @@
 #include "app/session/GameRunner.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -9,45 +7,32 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <random>
 #include <system_error>
 #include <thread>
 
 #include <fmt/format.h>
 
-#include "app/arena/Accessibility.h"
 #include "app/arena/Arena.h"
-#include "app/arena/ArenaConfig.h"
 #include "app/game/GameWorld.h"
 #include "app/panels/PausePanel.h"
 #include "app/panels/SettingsPanel.h"
-#include "app/panels/ShareButtons.h"
 #include "app/session/Autoplayer.h"
 #include "app/session/DuelLink.h"
 #include "app/session/InputRecording.h"
 #include "app/session/OutputFile.h"
 #include "app/session/ReplayCheck.h"
 #include "app/session/StopSignal.h"
-#include "app/sound/DuelSounds.h"
-#include "app/sound/SoundBank.h"
+#include "app/session/WindowedRun.h"
 #include "combatants/AI.h"
-#include "combatants/AdaptiveDifficulty.h"
 #include "combatants/Player.h"
 #include "debug/DebugManager.h"
 #include "engine/audio/Audio.h"
-#include "engine/platform/AnalyticsSink.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Window.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/render/Screenshot.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Paths.h"
-#include "engine/runtime/Random.h"
-#include "engine/runtime/Scene.h"
-#include "engine/runtime/Settings.h"
 #include "engine/runtime/Time.h"
-#include "flow/LevelLoader.h"
-#include "flow/LevelManager.h"
 #include "utility/Strings.h"
 
 namespace fs = std::filesystem;
@@ -99,45 +84,6 @@ bool CheckOutputsFree(const Options& o, std::string& error) {
     return true;
 }
 
-// A data folder of its own for one replay, removed when the replay ends, so
-// that restoring the recorded level counter never touches the user's data.
-class TemporaryDataFolder {
-public:
-    bool Create(std::string& error) {
-        std::string pattern = (fs::temp_directory_path() / "paintduel-replay-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) {
-            error = "no temporary data folder for the replay could be made in " +
-                    fs::temp_directory_path().string();
-            return false;
-        }
-        path_ = pattern;
-        return true;
-    }
-    // Removes the folder; nothing is written to it afterwards.
-    ~TemporaryDataFolder() {
-        if (path_.empty()) return;
-        engine::Settings::UseMemory();
-        engine::AnalyticsSink::SetFileOutput(false);
-        engine::Paths::SetDataDir({});
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-struct Setup {
-    ArenaConfig config;
-    std::vector<std::shared_ptr<const LevelObject>> levels;
-    std::optional<InputRecording> replay;
-    std::string replayName;
-    std::unique_ptr<TemporaryDataFolder> replayData;
-    std::uint32_t seed = 0;
-    std::vector<engine::SynthDef> sounds;
-};
-
 // A data folder given on the command line must have an existing parent: a
 // mistyped path is refused instead of silently created in full.
 bool CheckDataDir(const std::string& dir, std::string& error) {
@@ -158,7 +104,7 @@ bool CheckDataDir(const std::string& dir, std::string& error) {
 }
 
 // Everything that can fail on bad input, before any scene exists.
-bool Prepare(const Options& o, Setup& s, std::string& error) {
+bool Prepare(const Options& o, RunSetup& s, std::string& error) {
     if (std::string conflict = ConflictingOptions(o); !conflict.empty()) {
         error = conflict;
         return false;
@@ -169,16 +115,7 @@ bool Prepare(const Options& o, Setup& s, std::string& error) {
     engine::Paths::SetAssetsDir(assets);
     engine::Paths::SetDataDir(o.dataDir);
     if (!CheckOutputsFree(o, error)) return false;
-    fs::path arena = engine::Paths::AssetsDir() / "arena.json";
-    if (!LoadArenaConfig(arena.string(), s.config, error)) return false;
-    fs::path sounds = engine::Paths::AssetsDir() / "sounds.json";
-    if (!LoadSoundBank(sounds.string(), DuelSounds::SoundNames(), s.sounds, error)) return false;
-    LevelLoader::Result levels = LevelLoader::LoadDefault();
-    if (!levels.ok()) {
-        error = levels.error;
-        return false;
-    }
-    s.levels = levels.levels;
+    if (!LoadGameFiles(s, error)) return false;
     if (!o.replay.empty()) {
         s.replay = LoadReplay(o.replay, engine::Paths::AssetsDir(), s.replayName, error);
         if (!s.replay) return false;
@@ -186,89 +123,15 @@ bool Prepare(const Options& o, Setup& s, std::string& error) {
         if (!s.replayData->Create(error)) return false;
         engine::Paths::SetDataDir(s.replayData->path());
     }
-    if (s.replay)
-        s.seed = s.replay->seed;
-    else if (o.seed)
-        s.seed = *o.seed;
-    else
-        s.seed = std::random_device{}();
+    ChooseSeed(o, s);
     return true;
 }
 
-// Opens the stored settings (refusing a data folder that cannot be written),
-// applies the motion, text size and language choices, restores a replay's
-// starting level and seeds the shared source.
-bool StartSession(const Options& o, const Setup& s, std::string& error) {
-    // A folder that cannot take the settings is refused before anything is
-    // played, rather than losing every level's progress on the way.
-    const fs::path data = engine::Paths::DataDir();
-    const fs::path probe = data / ".write-check";
-    if (!engine::WriteFileAtomic(probe, "")) {
-        error = "data folder " + data.string() +
-                " cannot be written (pass --data-dir with a writable folder)";
-        return false;
-    }
-    std::error_code ec;
-    fs::remove(probe, ec);
-    if (fs::is_directory(data / "settings.json", ec)) {
-        error = (data / "settings.json").string() +
-                " is a folder, so the settings cannot be kept (move it away, or pass --data-dir "
-                "with another folder)";
-        return false;
-    }
-    engine::Settings::Open(data);
-    Accessibility::ForceReducedMotion(o.reducedMotion);  // applies the motion choice too
-    Accessibility::ApplyTextSize();
-    const fs::path strings = engine::Paths::AssetsDir() / "strings";
-    if (!(o.language.empty() ? Strings::LoadChosen(strings, Strings::SystemLanguage(), error)
-                             : Strings::Load(strings, o.language, error)))
-        return false;
-    if (s.replay) {
-        engine::Settings::SetInt(LevelManager::PrefsLevelKey, s.replay->level);
-        // The duel replays at the difficulty step it was played at.
-        AdaptiveDifficulty::SetEnabled(s.replay->adaptiveOn);
-        engine::Settings::SetInt(AdaptiveDifficulty::kStepKey, s.replay->adaptiveStep);
-        engine::Settings::SetInt(AdaptiveDifficulty::kLossesKey, s.replay->adaptiveLosses);
-    }
-    engine::Random::Seed(s.seed);
-    engine::AnalyticsSink::ClearRecords();
-    engine::AnalyticsSink::SetFileOutput(true);
-    InstallSoundBank(s.sounds);
-    return true;
-}
-
-// The sound of a run: the WAV renderer with --audio-out, else the sound
-// output when a window plays; a headless run without a file stays silent.
-bool StartSound(const Options& o, bool window, std::string& error) {
-    if (!o.audioOut.empty()) {
-        if (engine::Audio::OpenLoopback(o.audioOut, error)) return true;
-        error = "--audio-out: " + error;
-        return false;
-    }
-    if (window)
-        engine::Audio::OpenOutput();
-    else
-        engine::Audio::Close();
-    return true;
-}
-
-// After the run: the settings must have reached the disk (a file that could
-// not be read at the start was left alone, so this run's are lost).
-bool EndSession(std::string& error) {
-    if (const std::string& why = engine::Settings::NotSavedReason(); !why.empty()) {
-        error = why + " at the start, so this run's progress was not saved";
-        return false;
-    }
-    if (engine::Settings::Save()) return true;
-    error = engine::Settings::FilePath().string() +
-            ": the settings could not be saved; this run's progress is lost";
-    return false;
-}
-
-bool Done(const Options& o, const GameWorld& w) {
-    if (o.levels > 0 && static_cast<int>(w.report->results().size()) >= o.levels) return true;
-    if (o.maxSeconds > 0.0f && engine::Time::preciseTime() >= o.maxSeconds) return true;
-    return false;
+// The desktop's wishes: the language of the locale's variables.
+RunPlace DesktopPlace() {
+    RunPlace place;
+    place.systemLanguage = Strings::SystemLanguage();
+    return place;
 }
 
 // --record FILE: a link for FILE.link and FILE.url, else the JSON recording.
@@ -324,8 +187,8 @@ struct HeadlessRun {
 // Everything before the first frame: the files and folders (exit code 2 on
 // bad input, 1 when the sound file cannot be started), the input's screen
 // and the recording's header.
-bool StartHeadless(const Options& o, Setup& s, HeadlessRun& run, HeadlessOutcome& out) {
-    if (!Prepare(o, s, out.error) || !StartSession(o, s, out.error)) {
+bool StartHeadless(const Options& o, RunSetup& s, HeadlessRun& run, HeadlessOutcome& out) {
+    if (!Prepare(o, s, out.error) || !StartSession(o, s, DesktopPlace(), out.error)) {
         out.exitCode = kExitBadInput;
         return false;
     }
@@ -338,14 +201,7 @@ bool StartHeadless(const Options& o, Setup& s, HeadlessRun& run, HeadlessOutcome
     glm::ivec2 screen = s.replay ? glm::ivec2(s.replay->screenWidth, s.replay->screenHeight)
                                  : glm::ivec2(o.width, o.height);
     engine::Input::SetScreenSize(screen);
-    run.recording.seed = s.seed;
-    run.recording.level = LevelManager::StoredLevel();
-    run.recording.adaptiveOn = AdaptiveDifficulty::Enabled();
-    run.recording.adaptiveStep = AdaptiveDifficulty::Step();
-    run.recording.adaptiveLosses =
-        std::max(0, engine::Settings::GetInt(AdaptiveDifficulty::kLossesKey, 0));
-    run.recording.screenWidth = screen.x;
-    run.recording.screenHeight = screen.y;
+    run.recording = StartRecording(s.seed, screen);
     if (s.replay) run.check.emplace(*s.replay, s.replayName);
     // Without a level limit or a time limit a headless run still ends.
     run.limits = o;
@@ -357,7 +213,7 @@ bool StartHeadless(const Options& o, Setup& s, HeadlessRun& run, HeadlessOutcome
 // The frames, on the virtual clock: the bot's or the replay's input, until
 // a limit, the replay's end or first divergence, the safety stop or a stop
 // signal; then what the duel report holds.
-void PlayHeadless(const Options& o, const Setup& s, HeadlessRun& run, HeadlessOutcome& out) {
+void PlayHeadless(const Options& o, const RunSetup& s, HeadlessRun& run, HeadlessOutcome& out) {
     engine::Scene scene;
     GameWorld w = PopulateGame(scene, s.config, s.levels, false);
     Autoplayer bot(o.autoplayKind, s.seed);
@@ -379,7 +235,7 @@ void PlayHeadless(const Options& o, const Setup& s, HeadlessRun& run, HeadlessOu
             out.exitCode = kExitFailed;
             break;
         }
-        if (!s.replay && Done(run.limits, w)) break;
+        if (!s.replay && LimitReached(run.limits, w)) break;
         // A safety stop for runs that would not end: an hour of game time.
         if (!s.replay && engine::Time::preciseTime() > o.safetyStopSeconds) {
             run.safetyStop = true;
@@ -397,7 +253,8 @@ void PlayHeadless(const Options& o, const Setup& s, HeadlessRun& run, HeadlessOu
 
 // The summary line, and the exit code and error of a run that stopped on a
 // signal, a divergence or the safety limit.
-void SummariseHeadless(const Options& o, const Setup& s, HeadlessRun& run, HeadlessOutcome& out) {
+void SummariseHeadless(const Options& o, const RunSetup& s, HeadlessRun& run,
+                       HeadlessOutcome& out) {
     const std::string played = Played(out.levels, out.gameSeconds);
     if (run.signal != 0) {
         const std::string name = StopSignal::Name(run.signal);
@@ -445,7 +302,7 @@ void FailOnce(HeadlessOutcome& out, const std::string& error) {
 
 HeadlessOutcome RunHeadless(const Options& o) {
     HeadlessOutcome out;
-    Setup s;
+    RunSetup s;
     HeadlessRun run;
     if (!StartHeadless(o, s, run, out)) return out;
     PlayHeadless(o, s, run, out);
@@ -463,61 +320,32 @@ HeadlessOutcome RunHeadless(const Options& o) {
 
 namespace {
 
-int Fail(const std::string& error, int code) {
-    std::fprintf(stderr, "paintduel: %s\n", engine::OneLine(error).c_str());
-    return code;
-}
-
-// The scene of a windowed run: the render system, the game with its
-// developer tools when they are on, and the bot.
-struct WindowedGame {
-    engine::Scene scene;
-    GameWorld w;
-    Autoplayer bot;
-
-    WindowedGame(const Options& o, const Setup& s) : bot(o.autoplayKind, s.seed) {
-        scene.AddSystem<engine::RenderSystem>(scene);
-#ifdef NDEBUG
-        const bool watch = o.debugScreenshotPanel == "gui";
-        constexpr bool kDebugBuild = false;
-#else
-        const bool watch = true;
-        constexpr bool kDebugBuild = true;
-#endif
-        w = PopulateGame(
-            scene, s.config, s.levels, watch,
-            DeveloperToolsOn(kDebugBuild, o.debug,
-                             o.debugScreenshotPanel == "menu" || o.debugScreenshotPanel == "gui"));
-        // The bot and a replay would stall on the pause veil.
-        if (w.pause) w.pause->pauseOnFocusLoss = !o.autoplay && !s.replay;
-    }
-};
-
 // Opens the debug view the screenshot asks for.
-void OpenDebugView(const Options& o, engine::Window& window, WindowedGame& g) {
-    if (o.debugScreenshotPanel == "menu" && g.w.debug) g.w.debug->OpenDebugMenu();
-    if (o.debugScreenshotPanel == "pause" && g.w.pause) g.w.pause->Open();
-    if (o.debugScreenshotPanel == "settings" && g.w.pause && g.w.pause->settings)
-        g.w.pause->settings->Open();
+void OpenDebugView(const Options& o, engine::Window& window, WindowedRun& run) {
+    GameWorld& w = run.world();
+    if (o.debugScreenshotPanel == "menu" && w.debug) w.debug->OpenDebugMenu();
+    if (o.debugScreenshotPanel == "pause" && w.pause) w.pause->Open();
+    if (o.debugScreenshotPanel == "settings" && w.pause && w.pause->settings)
+        w.pause->settings->Open();
     if (o.debugScreenshotPanel == "gui") {
         // The watcher opens from its toggle button in the top right corner.
         // The bot may be holding a press for its next shot: that press is
         // dropped and released first, or the debug GUI would see the button
         // already held and the click would be no click.
         glm::vec2 corner(window.pixelSize().x - 31.0f, window.pixelSize().y - 31.0f);
-        if (g.w.arena.player) g.w.arena.player->CancelAim();
+        if (w.arena.player) w.arena.player->CancelAim();
         engine::Input::PushPointerUp(corner);
-        g.scene.Frame(kFrame);
+        run.scene().Frame(kFrame);
         engine::Input::PushPointerDown(corner);
-        g.scene.Frame(kFrame);
+        run.scene().Frame(kFrame);
         engine::Input::PushPointerUp(corner);
-        g.scene.Frame(kFrame);
+        run.scene().Frame(kFrame);
     }
 }
 
 // Virtual clock up to the moment, then one more frame is drawn and read. A
 // quit (window closed) or a stop signal ends it at once.
-int RunScreenshot(const Options& o, engine::Window& window, WindowedGame& g) {
+int RunScreenshot(const Options& o, engine::Window& window, WindowedRun& run) {
     while (engine::Time::preciseTime() + kFrame * 0.5 < o.at) {
         const bool open = window.PumpEvents();
         if (const int signal = StopSignal::Received(); signal != 0)
@@ -528,24 +356,22 @@ int RunScreenshot(const Options& o, engine::Window& window, WindowedGame& g) {
             return Fail(fmt::format("stopped at {:.2f} game seconds before the screenshot",
                                     engine::Time::preciseTime()),
                         kExitFailed);
-        if (o.autoplay) g.bot.BeforeFrame(g.w.arena, kFrame);
-        g.scene.Frame(kFrame);
+        if (o.autoplay) run.bot().BeforeFrame(run.world().arena, kFrame);
+        run.scene().Frame(kFrame);
     }
-    OpenDebugView(o, window, g);
-    g.scene.Frame(kFrame);
+    OpenDebugView(o, window, run);
+    run.scene().Frame(kFrame);
     if (!engine::Screenshot::Capture(o.screenshot, window))
         return Fail(o.screenshot + ": the screenshot could not be written", kExitFailed);
     std::printf("screenshot: %s at %.2f s\n", o.screenshot.c_str(), engine::Time::preciseTime());
     std::string error;
-    return EndSession(error) ? kExitDone : Fail(error, kExitFailed);
+    return run.Finish(error) ? kExitDone : Fail(error, kExitFailed);
 }
 
 // How a windowed play ended: why (for the summary line), the exit code and
 // the error of a failed run.
 struct PlayEnd {
-    std::string why = "window closed";
-    int code = kExitDone;
-    std::string error;
+    RunEnd end{"window closed", kExitDone, ""};
     bool signalled = false;  // stopped by a signal: the outputs are still written
 };
 
@@ -562,70 +388,68 @@ void PaceFrame(const engine::WindowDef& def, std::chrono::steady_clock::time_poi
 }
 
 // The frames on the real clock (or the replay's), until the window closes,
-// a limit, the replay's end or divergence, a quit from the pause panel or a
-// stop signal. Prints each level's line as it ends.
-PlayEnd PlayWindowed(const Options& o, const Setup& s, const engine::WindowDef& def,
-                     engine::Window& window, WindowedGame& g, InputRecording& recording) {
+// the run ends (a limit, the replay's end or divergence), a quit from the
+// pause panel or a stop signal.
+PlayEnd PlayWindowed(const engine::WindowDef& def, engine::Window& window, WindowedRun& run) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
-    std::size_t printed = 0;
-    std::size_t replayIndex = 0;
-    std::optional<ReplayCheck> check;
-    if (s.replay) check.emplace(*s.replay, s.replayName);
-    int frames = 0;
-    PlayEnd end;
+    PlayEnd play;
     while (window.PumpEvents()) {
         if (const int signal = StopSignal::Received(); signal != 0) {
-            end.why = "stopped by " + StopSignal::Name(signal);
-            end.code = StopSignal::ExitCode(signal);
-            end.error = end.why;
-            end.signalled = true;
+            play.end.why = "stopped by " + StopSignal::Name(signal);
+            play.end.code = StopSignal::ExitCode(signal);
+            play.end.error = play.end.why;
+            play.signalled = true;
             break;
         }
         auto now = Clock::now();
-        float dt = std::chrono::duration<float>(now - last).count();
+        const float dt = std::chrono::duration<float>(now - last).count();
         last = now;
-        if (s.replay) {
-            if (replayIndex >= s.replay->frames.size()) {
-                end.why = "recording ended";
-                if (!check->AtEnd(frames, end.error)) end.code = kExitFailed;
-                break;
-            }
-            dt = s.replay->frames[replayIndex].dt;
-            PushRecordedFrame(s.replay->frames[replayIndex]);
-            ++replayIndex;
-        } else if (o.autoplay) {
-            g.bot.BeforeFrame(g.w.arena, dt);
-        }
-        g.scene.Frame(dt);
-        ++frames;
-        // Kept whole for --record; for SHARE only as long as a link holds.
-        if (!o.record.empty() || (!s.replay && recording.frames.size() < DuelLink::kMaxFrames))
-            recording.AddInputFrame(dt);
+        const bool more = run.Frame(dt);
         window.SwapBuffers();
-        for (; printed < g.w.report->results().size(); ++printed)
-            std::printf("%s\n", g.w.report->results()[printed].Line().c_str());
-        if (check && !check->AfterFrame(g.w.report->hashes(), frames, end.error)) {
-            end.code = kExitFailed;
-            end.why = "replay diverged";
+        if (!more) {
+            play.end = run.end();
             break;
         }
-        if (Done(o, g.w)) {
-            end.why = o.levels > 0 && static_cast<int>(g.w.report->results().size()) >= o.levels
-                          ? fmt::format("--levels {} reached", o.levels)
-                          : fmt::format("--max-seconds {} reached", o.maxSeconds);
-            break;
-        }
-        if (g.w.pause && g.w.pause->quitRequested()) {
-            end.why = "quit from the pause panel";
+        if (run.world().pause && run.world().pause->quitRequested()) {
+            play.end.why = "quit from the pause panel";
             break;
         }
         PaceFrame(def, now);
     }
-    return end;
+    return play;
 }
 
-int RunWindowed(const Options& o, const Setup& s) {
+// SHARE prints the duel so far as a link (the window's play is always
+// recorded for it).
+void PrintShareLink(const WindowedRun& run) {
+    std::string why;
+    if (const std::optional<DuelLink> link = run.ShareLink(why))
+        std::printf("share: %s\n", link->ToLink(kDefaultLinkBase).c_str());
+    else
+        std::printf("share: %s\n", why.c_str());
+    std::fflush(stdout);
+}
+
+// After the play: the summary line, the recording and the settings. A run
+// stopped by a signal still keeps what it made so far; a failed one (a
+// diverged replay) keeps nothing more.
+int FinishWindowed(const Options& o, const PlayEnd& play, WindowedRun& run) {
+    const GameWorld& w = run.world();
+    std::printf("%s; %s\n", Played(w.report->results(), engine::Time::preciseTime()).c_str(),
+                play.end.why.c_str());
+    if (play.end.code != kExitDone && !play.signalled) return Fail(play.end.error, play.end.code);
+    std::string error;
+    if (!o.record.empty()) {
+        run.recording().hashes = w.report->hashes();
+        if (!SaveRecording(o.record, run.recording(), w.report->results(), error))
+            return Fail(error, kExitFailed);
+    }
+    if (!run.Finish(error)) return Fail(error, kExitFailed);
+    return play.end.code == kExitDone ? kExitDone : Fail(play.end.error, play.end.code);
+}
+
+int RunWindowed(const Options& o, const RunSetup& s) {
     const bool screenshot = !o.screenshot.empty();
     engine::WindowDef def;
     def.offscreen = screenshot;
@@ -641,52 +465,13 @@ int RunWindowed(const Options& o, const Setup& s) {
                                 s.replayName, window->pixelSize().x, window->pixelSize().y,
                                 def.width, def.height),
                     kExitFailed);
+    WindowedRun run;
     std::string error;
-    if (!StartSession(o, s, error)) return Fail(error, kExitBadInput);
-    if (!StartSound(o, !screenshot, error)) return Fail(error, kExitFailed);
-    // Closed after the scene is gone, on every way out.
-    struct SoundGuard {
-        ~SoundGuard() { engine::Audio::Close(); }
-    } soundGuard;
-    InputRecording recording;
-    recording.seed = s.seed;
-    recording.level = LevelManager::StoredLevel();
-    recording.adaptiveOn = AdaptiveDifficulty::Enabled();
-    recording.adaptiveStep = AdaptiveDifficulty::Step();
-    recording.adaptiveLosses =
-        std::max(0, engine::Settings::GetInt(AdaptiveDifficulty::kLossesKey, 0));
-    recording.screenWidth = window->pixelSize().x;
-    recording.screenHeight = window->pixelSize().y;
-    WindowedGame g(o, s);
-    // SHARE prints the duel so far as a link (the window's play is always
-    // recorded for it).
-    ShareButtons share;
-    if (!s.replay)
-        share = BuildShareButtons(g.w.arena, g.w.pause, [&] {
-            if (recording.frames.size() >= DuelLink::kMaxFrames) {
-                std::printf("share: this duel is longer than a link may hold\n");
-            } else {
-                const DuelLink link = DuelLinkOf(recording, g.w.report->hashes(),
-                                                 g.w.report->results(), engine::Paths::AssetsDir());
-                std::printf("share: %s\n", link.ToLink(kDefaultLinkBase).c_str());
-            }
-            std::fflush(stdout);
-        });
-    if (screenshot) return RunScreenshot(o, *window, g);
-
-    const PlayEnd end = PlayWindowed(o, s, def, *window, g, recording);
-    std::printf("%s; %s\n", Played(g.w.report->results(), engine::Time::preciseTime()).c_str(),
-                end.why.c_str());
-    // A run stopped by a signal still keeps what it made so far; a failed
-    // one (a diverged replay) keeps nothing more.
-    if (end.code != kExitDone && !end.signalled) return Fail(end.error, end.code);
-    if (!o.record.empty()) {
-        recording.hashes = g.w.report->hashes();
-        if (!SaveRecording(o.record, recording, g.w.report->results(), error))
-            return Fail(error, kExitFailed);
-    }
-    if (!EndSession(error)) return Fail(error, kExitFailed);
-    return end.code == kExitDone ? kExitDone : Fail(end.error, end.code);
+    if (const int code = run.Start(o, s, DesktopPlace(), window->pixelSize(), error))
+        return Fail(error, code);
+    run.AddShareButtons([&run] { PrintShareLink(run); });
+    if (screenshot) return RunScreenshot(o, *window, run);
+    return FinishWindowed(o, PlayWindowed(def, *window, run), run);
 }
 
 std::string AssetSearchHelp() {
@@ -722,7 +507,7 @@ int RunGame(const Options& o) {
         if (r.exitCode != kExitDone) return Fail(r.error, r.exitCode);
         return kExitDone;
     }
-    Setup s;
+    RunSetup s;
     std::string error;
     if (!Prepare(o, s, error)) return Fail(error, kExitBadInput);
     return RunWindowed(o, s);

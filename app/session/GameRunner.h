@@ -9,14 +9,7 @@
 
 #include "app/game/DuelReport.h"
 #include "app/session/Options.h"
-
-// Exit codes of the program.
-constexpr int kExitDone = 0;
-constexpr int kExitFailed = 1;    // the run could not do what was asked (see the error line)
-constexpr int kExitBadInput = 2;  // bad option, asset, recording or data folder
-constexpr int kExitNoWindow = 3;  // a window was needed and none could be shown
-// A run stopped by SIGTERM, SIGINT or SIGHUP exits with 128 + the signal
-// (143, 130, 129) once its outputs are written (StopSignal).
+#include "app/session/RunSession.h"
 
 // What a headless run produced.
 struct HeadlessOutcome {

@@ -4,7 +4,7 @@
 // the framebuffer's own size, no depth, no blending, no clear. A frame of
 // the game writes the same pixels; this one is the floor its time is
 // measured against (the browser build's frame-times mode, see
-// app/main/WebMain.cpp). Needs the GL context current for every call,
+// app/main/WebPage.cpp). Needs the GL context current for every call,
 // destruction included.
 
 #include <cstddef>
