@@ -73,10 +73,6 @@ template <class T>
 bool SameValue(const T& a, const T& b) {
     return a == b;
 }
-template <class T>
-bool SameValue(const BaseRange<T>& a, const BaseRange<T>& b) {
-    return a.min == b.min && a.max == b.max;
-}
 inline bool SameValue(const FloatRange& a, const FloatRange& b) {
     return a.min == b.min && a.max == b.max;
 }
@@ -361,7 +357,16 @@ FieldRow<S> List(const char* key, std::vector<T> S::*m, const FieldTable<T>& tab
     return row;
 }
 
-// A field read by a function of its own (curves, enumerations).
+// A member read by a function of its own (enumerations, checks of their
+// own); its default is held to the file like any other member's.
+template <class S, class T>
+FieldRow<S> Custom(const char* key, T S::*m, std::function<void(AssetReader&, S&)> read,
+                   const char* doc) {
+    return detail::Member<S, T>(key, m, doc, std::move(read));
+}
+
+// A field read by a function of its own whose value cannot be compared
+// (curves); `nested` is the table of its elements, if any.
 template <class S>
 FieldRow<S> Custom(const char* key, std::function<void(AssetReader&, S&)> read, const char* doc,
                    const FieldTableBase* nested = nullptr) {
