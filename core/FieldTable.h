@@ -22,6 +22,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -41,6 +42,7 @@ struct FieldInfo {
     bool required = true;
     const char* doc = "";
     const FieldTableBase* nested = nullptr;  // the table of an object, list element or group
+    std::string shownDefault;                // an optional number's default as docs show it
 };
 
 // The untyped side of a table: where it is documented and its rows.
@@ -95,9 +97,13 @@ struct FieldRow {
     // A group's required check (rows read from the owner's object).
     std::function<bool(AssetReader& r)> requireGroup;
 
+    // The default as text, for numbers ("" for other kinds).
+    std::function<std::string()> showDefault;
+
     // The file may leave the field out; it then takes the struct's default.
     FieldRow Optional() && {
         info.required = false;
+        if (showDefault) info.shownDefault = showDefault();
         return std::move(*this);
     }
 };
@@ -175,9 +181,11 @@ template <class S, class T>
 FieldRow<S> Member(const char* key, T S::*member, const char* doc,
                    std::function<void(AssetReader&, S&)> read) {
     FieldRow<S> row;
-    row.info = {key, true, doc, nullptr};
+    row.info = {key, true, doc, nullptr, ""};
     row.read = std::move(read);
     row.reset = [member](S& out) { out.*member = S{}.*member; };
+    if constexpr (std::is_arithmetic_v<T>)
+        row.showDefault = [member] { return fmt::format("{}", S{}.*member); };
     row.checkDefault = [member, key](const S& def, const S& loaded, bool required,
                                      const std::string& path, std::vector<std::string>& stale) {
         const T& d = def.*member;
@@ -313,7 +321,7 @@ FieldRow<S> Box(const char* key, Vector3Range S::*m, const char* doc) {
 template <class S, class T>
 FieldRow<S> Object(const char* key, T S::*m, const FieldTable<T>& table, const char* doc) {
     FieldRow<S> row;
-    row.info = {key, true, doc, &table};
+    row.info = {key, true, doc, &table, ""};
     row.read = [key, m, &table](AssetReader& r, S& s) {
         if (r.Has(key)) table.Read(r.Child(key), s.*m);
     };
@@ -329,7 +337,7 @@ FieldRow<S> Object(const char* key, T S::*m, const FieldTable<T>& table, const c
 template <class S, class T>
 FieldRow<S> Group(T S::*m, const FieldTable<T>& table) {
     FieldRow<S> row;
-    row.info = {"", true, "", &table};
+    row.info = {"", true, "", &table, ""};
     row.read = [m, &table](AssetReader& r, S& s) { table.ReadRows(r, s.*m); };
     row.requireGroup = [&table](AssetReader& r) { return table.RequireAll(r); };
     row.checkDefault = [m, &table](const S& def, const S& loaded, bool, const std::string& path,
@@ -345,7 +353,7 @@ template <class S, class T>
 FieldRow<S> List(const char* key, std::vector<T> S::*m, const FieldTable<T>& table,
                  const char* emptyError, const char* doc) {
     FieldRow<S> row;
-    row.info = {key, true, doc, &table};
+    row.info = {key, true, doc, &table, ""};
     row.read = [=, &table](AssetReader& r, S& s) {
         if (!r.Has(key)) return;
         if (!r.node()[key].is_array()) return r.Fail(key, "expected a list");
@@ -371,7 +379,7 @@ template <class S>
 FieldRow<S> Custom(const char* key, std::function<void(AssetReader&, S&)> read, const char* doc,
                    const FieldTableBase* nested = nullptr) {
     FieldRow<S> row;
-    row.info = {key, true, doc, nested};
+    row.info = {key, true, doc, nested, ""};
     row.read = std::move(read);
     return row;
 }

@@ -52,7 +52,7 @@ const FieldTable<UiLabel> kLabel{
     }};
 
 const FieldTable<engine::Keyframe> kKeyframe{
-    "| `jumpEase` |",
+    "`paint.jumpEase` keys",
     {
         Float("time", &engine::Keyframe::time, 0.0f, 1.0f, "normalised time"),
         Float("value", &engine::Keyframe::value, -10.0f, 10.0f, "value at that time"),
