@@ -22,6 +22,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -41,6 +42,7 @@ struct FieldInfo {
     bool required = true;
     const char* doc = "";
     const FieldTableBase* nested = nullptr;  // the table of an object, list element or group
+    std::string shownDefault;                // an optional number's default as docs show it
 };
 
 // The untyped side of a table: where it is documented and its rows.
@@ -73,10 +75,6 @@ template <class T>
 bool SameValue(const T& a, const T& b) {
     return a == b;
 }
-template <class T>
-bool SameValue(const BaseRange<T>& a, const BaseRange<T>& b) {
-    return a.min == b.min && a.max == b.max;
-}
 inline bool SameValue(const FloatRange& a, const FloatRange& b) {
     return a.min == b.min && a.max == b.max;
 }
@@ -99,9 +97,13 @@ struct FieldRow {
     // A group's required check (rows read from the owner's object).
     std::function<bool(AssetReader& r)> requireGroup;
 
+    // The default as text, for numbers ("" for other kinds).
+    std::function<std::string()> showDefault;
+
     // The file may leave the field out; it then takes the struct's default.
     FieldRow Optional() && {
         info.required = false;
+        if (showDefault) info.shownDefault = showDefault();
         return std::move(*this);
     }
 };
@@ -179,9 +181,11 @@ template <class S, class T>
 FieldRow<S> Member(const char* key, T S::*member, const char* doc,
                    std::function<void(AssetReader&, S&)> read) {
     FieldRow<S> row;
-    row.info = {key, true, doc, nullptr};
+    row.info = {key, true, doc, nullptr, ""};
     row.read = std::move(read);
     row.reset = [member](S& out) { out.*member = S{}.*member; };
+    if constexpr (std::is_arithmetic_v<T>)
+        row.showDefault = [member] { return fmt::format("{}", S{}.*member); };
     row.checkDefault = [member, key](const S& def, const S& loaded, bool required,
                                      const std::string& path, std::vector<std::string>& stale) {
         const T& d = def.*member;
@@ -317,7 +321,7 @@ FieldRow<S> Box(const char* key, Vector3Range S::*m, const char* doc) {
 template <class S, class T>
 FieldRow<S> Object(const char* key, T S::*m, const FieldTable<T>& table, const char* doc) {
     FieldRow<S> row;
-    row.info = {key, true, doc, &table};
+    row.info = {key, true, doc, &table, ""};
     row.read = [key, m, &table](AssetReader& r, S& s) {
         if (r.Has(key)) table.Read(r.Child(key), s.*m);
     };
@@ -333,7 +337,7 @@ FieldRow<S> Object(const char* key, T S::*m, const FieldTable<T>& table, const c
 template <class S, class T>
 FieldRow<S> Group(T S::*m, const FieldTable<T>& table) {
     FieldRow<S> row;
-    row.info = {"", true, "", &table};
+    row.info = {"", true, "", &table, ""};
     row.read = [m, &table](AssetReader& r, S& s) { table.ReadRows(r, s.*m); };
     row.requireGroup = [&table](AssetReader& r) { return table.RequireAll(r); };
     row.checkDefault = [m, &table](const S& def, const S& loaded, bool, const std::string& path,
@@ -349,7 +353,7 @@ template <class S, class T>
 FieldRow<S> List(const char* key, std::vector<T> S::*m, const FieldTable<T>& table,
                  const char* emptyError, const char* doc) {
     FieldRow<S> row;
-    row.info = {key, true, doc, &table};
+    row.info = {key, true, doc, &table, ""};
     row.read = [=, &table](AssetReader& r, S& s) {
         if (!r.Has(key)) return;
         if (!r.node()[key].is_array()) return r.Fail(key, "expected a list");
@@ -361,12 +365,21 @@ FieldRow<S> List(const char* key, std::vector<T> S::*m, const FieldTable<T>& tab
     return row;
 }
 
-// A field read by a function of its own (curves, enumerations).
+// A member read by a function of its own (enumerations, checks of their
+// own); its default is held to the file like any other member's.
+template <class S, class T>
+FieldRow<S> Custom(const char* key, T S::*m, std::function<void(AssetReader&, S&)> read,
+                   const char* doc) {
+    return detail::Member<S, T>(key, m, doc, std::move(read));
+}
+
+// A field read by a function of its own whose value cannot be compared
+// (curves); `nested` is the table of its elements, if any.
 template <class S>
 FieldRow<S> Custom(const char* key, std::function<void(AssetReader&, S&)> read, const char* doc,
                    const FieldTableBase* nested = nullptr) {
     FieldRow<S> row;
-    row.info = {key, true, doc, nested};
+    row.info = {key, true, doc, nested, ""};
     row.read = std::move(read);
     return row;
 }

@@ -29,7 +29,7 @@ struct BurstSettings {
     float particleLifetime = 0.0f;  // seconds each particle lives
     float size = 0.0f;              // start size, units
     float gravity = 0.0f;           // multiple of the world's gravity
-    engine::ParticleShape shape = engine::ParticleShape::Sphere;
+    engine::ParticleShape shape{};
     float angle = 35.0f;    // cone half-angle, degrees (cones only)
     float radius = 0.15f;   // emitter radius, units
     float lifeTime = 0.0f;  // seconds (scaled time) before a spawned copy is removed

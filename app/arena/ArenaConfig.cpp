@@ -23,7 +23,7 @@ namespace {
 template <class S>
 FieldRow<S> Anchor(engine::Vec2 S::*m) {
     return Custom<S>(
-        "anchor",
+        "anchor", m,
         [m](AssetReader& r, S& s) {
             engine::Vec2 v = s.*m;
             if (!r.Vec2("anchor", v)) return;
@@ -52,7 +52,7 @@ const FieldTable<UiLabel> kLabel{
     }};
 
 const FieldTable<engine::Keyframe> kKeyframe{
-    "| `jumpEase` |",
+    "`paint.jumpEase` keys",
     {
         Float("time", &engine::Keyframe::time, 0.0f, 1.0f, "normalised time"),
         Float("value", &engine::Keyframe::value, -10.0f, 10.0f, "value at that time"),
@@ -92,7 +92,7 @@ const FieldTable<BurstSettings> kBurst{
         Above("size", &BurstSettings::size, 0.0f, 10.0f, "start size"),
         Float("gravity", &BurstSettings::gravity, -10.0f, 10.0f, "multiple of gravity"),
         Custom<BurstSettings>(
-            "shape",
+            "shape", &BurstSettings::shape,
             [](AssetReader& r, BurstSettings& s) {
                 std::string shape;
                 if (!r.String("shape", shape)) return;
@@ -219,7 +219,7 @@ std::vector<FieldRow<SideConfig>> SideRows() {
         Color("color", &SideConfig::color, "the side's colour"),
         Float("cooldown", &SideConfig::cooldown, 0.05f, 30.0f, "seconds between shots"),
         Custom<SideConfig>(
-            "cooldownEase",
+            "cooldownEase", &SideConfig::cooldownEase,
             [](AssetReader& r, SideConfig& s) {
                 std::string name;
                 if (!r.String("cooldownEase", name)) return;
@@ -687,7 +687,7 @@ const FieldTable<ResultFallLook> kResultFall{
     {
         Int("confettiCount", &ResultFallLook::confettiCount, 0, 1000, "pieces"),
         Custom<ResultFallLook>(
-            "confettiColors",
+            "confettiColors", &ResultFallLook::confettiColors,
             [](AssetReader& r, ResultFallLook& l) {
                 if (!r.Has("confettiColors")) return;
                 std::vector<engine::Color> colors;
@@ -713,7 +713,7 @@ const FieldTable<ResultFallLook> kResultFall{
         Color("lossDim", &ResultFallLook::lossDim, "over the field on a loss"),
         Float("lossDimDuration", &ResultFallLook::lossDimDuration, 0.0f, 60.0f, "its fade"),
         Custom<ResultFallLook>(
-            "seed",
+            "seed", &ResultFallLook::seed,
             [](AssetReader& r, ResultFallLook& l) {
                 int seed = 1;
                 if (r.Int("seed", seed, 1, 2147483647)) l.seed = static_cast<std::uint32_t>(seed);

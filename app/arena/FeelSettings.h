@@ -95,10 +95,7 @@ struct BannerLook {
 // grey flakes and a dimming on a loss. Sizes and speeds in canvas units.
 struct ResultFallLook {
     int confettiCount = 70;
-    std::vector<engine::Color> confettiColors{{1.0f, 0.85f, 0.2f, 1.0f},
-                                              {0.3f, 0.8f, 1.0f, 1.0f},
-                                              {1.0f, 0.4f, 0.7f, 1.0f},
-                                              {0.45f, 0.9f, 0.45f, 1.0f}};
+    std::vector<engine::Color> confettiColors;  // dealt out in turn
     engine::Vec2 confettiSize{26.0f, 40.0f};
     FloatRange confettiSpeed{{500.0f, 900.0f}};  // fall speeds, units per second
     float confettiSway = 60.0f;                  // side swing, units

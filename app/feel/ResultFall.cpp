@@ -5,6 +5,7 @@
 
 #include "app/arena/Accessibility.h"
 #include "engine/render/Texture.h"
+#include "engine/runtime/Check.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Time.h"
 #include "engine/ui/Image.h"
@@ -13,6 +14,10 @@
 
 ResultFall* ResultFall::Add(engine::GameObject& panel, Kind kind, const ResultFallLook& look) {
     const bool confetti = kind == Kind::Confetti;
+    // The asset reader refuses an empty list; a look built in code must
+    // give its colours too (the struct has none of its own).
+    PD_CHECK_USE(!confetti || !look.confettiColors.empty(),
+                 "ResultFall: a confetti look needs at least one colour");
     engine::GameObject* layer = UiBuilder::Panel(panel, confetti ? "Confetti" : "Flakes");
     engine::Image* dim = nullptr;
     if (!confetti) {

@@ -239,8 +239,26 @@ std::string DocBlock(const std::string& docs, const std::string& anchor) {
     return docs.substr(at, line == std::string::npos ? std::string::npos : line - at);
 }
 
+// The default column of the table row in `block` whose first column names
+// `key`; "" without one.
+std::string DefaultColumn(const std::string& block, const std::string& key) {
+    std::size_t line = 0;
+    while ((line = block.find("\n|", line)) != std::string::npos) {
+        ++line;
+        const std::string row = block.substr(line, block.find('\n', line) - line);
+        std::vector<std::string> cells;
+        for (std::size_t at = 1, end; (end = row.find('|', at)) != std::string::npos; at = end + 1)
+            cells.push_back(row.substr(at, end - at));
+        if (cells.size() < 4 || cells[0].find("`" + key + "`") == std::string::npos) continue;
+        const std::size_t a = cells[3].find_first_not_of(' '), b = cells[3].find_last_not_of(' ');
+        return a == std::string::npos ? "" : cells[3].substr(a, b - a + 1);
+    }
+    return "";
+}
+
 // Each table's keys must stand in backquotes in the part of the docs its
-// anchor opens; lists the keys that do not.
+// anchor opens; lists the keys that do not, and optional ones whose
+// documented default is not the struct's.
 void Undocumented(const FieldTableBase& table, const std::string& path, const std::string& docs,
                   std::set<const FieldTableBase*>& seen, std::vector<std::string>& missing) {
     if (!seen.insert(&table).second) return;
@@ -250,6 +268,15 @@ void Undocumented(const FieldTableBase& table, const std::string& path, const st
     for (const char* key : table.Keys())
         if (!block.empty() && block.find(std::string("`") + key + "`") == std::string::npos)
             missing.push_back(path + (path.empty() ? "" : ".") + key);
+    // An optional field's row shows the struct's default in its default
+    // column (the fourth).
+    for (const FieldInfo& f : table.Info()) {
+        if (f.required || !*f.key) continue;
+        const std::string shown = DefaultColumn(block, f.key);
+        if (shown != f.shownDefault)
+            missing.push_back(path + "." + f.key + " (default " + f.shownDefault + ", docs \"" +
+                              shown + "\")");
+    }
     for (const FieldInfo& f : table.Info())
         if (f.nested)
             Undocumented(*f.nested, *f.key ? path + (path.empty() ? "" : ".") + f.key : path, docs,
@@ -267,7 +294,8 @@ TEST_F(ArenaConfigTest, EveryFieldIsDocumented) {
     Undocumented(ArenaConfigFields(), "", docs, seen, missing);
     std::string list;
     for (const std::string& m : missing) list += "\n  " + m;
-    EXPECT_TRUE(missing.empty()) << "fields docs/assets.md does not describe:" << list;
+    EXPECT_TRUE(missing.empty())
+        << "fields docs/assets.md does not describe, or whose default it misstates:" << list;
 }
 
 // A struct's member initializer is the default a reader of the struct
