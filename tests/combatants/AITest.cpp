@@ -24,13 +24,10 @@ Easer Glide(float duration, EaseType ease = EaseType::Linear) {
 class AITest : public ::testing::Test {
 protected:
     void SetUp() override {
-        player = world.MakeUser<Player>(BaseSide::Player);
-        ai = world.MakeUser<AI>(BaseSide::Computer);
+        world.MakeSides(player, ai);
         ai->levelBorders = Vector3Range{Vec3(-3.0f, 0.7f, 2.0f), Vec3(-3.0f, 0.7f, 2.0f)};
         ai->aimInterval = FloatRange{0.1f, 0.1f};
         ai->aimAnimations = {Glide(0.5f)};
-        player->opponent = ai;
-        ai->opponent = player;
         generator = engine::CreateObject("Gates")->AddComponent<MultiplierGenerator>(
             [](MultiplierGenerator& g) {
                 g.multiplierTemplates = {combattest::CombatWorld::GateTemplate(2)};

@@ -16,12 +16,9 @@ namespace {
 class PlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        player = world.MakeUser<Player>(BaseSide::Player);
-        ai = world.MakeUser<AI>(BaseSide::Computer);
+        world.MakeSides(player, ai);
         ai->aimInterval = FloatRange{1000.0f, 1000.0f};
         ai->aimAnimations = {Easer{}};
-        player->opponent = ai;
-        ai->opponent = player;
         world.Frames(1);
     }
 

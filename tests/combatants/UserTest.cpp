@@ -32,10 +32,7 @@ protected:
 class UserTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        user = world.MakeUser<ProbeUser>(BaseSide::Player);
-        enemy = world.MakeUser<ProbeUser>(BaseSide::Computer);
-        user->opponent = enemy;
-        enemy->opponent = user;
+        world.MakeSides(user, enemy);
         world.Frames(1);
         GameManager::OnLevelStartEvent.Send();
     }

@@ -17,12 +17,7 @@ namespace {
 
 class BallTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        player = world.MakeUser<Player>(BaseSide::Player);
-        ai = world.MakeUser<AI>(BaseSide::Computer);
-        player->opponent = ai;
-        ai->opponent = player;
-    }
+    void SetUp() override { world.MakeSides(player, ai); }
 
     // Runs frames until `ball` has landed or is gone; false when neither
     // happened within `maxFrames`.

@@ -16,12 +16,7 @@ namespace {
 
 class PaintBlockTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        player = world.MakeUser<Player>(BaseSide::Player);
-        ai = world.MakeUser<AI>(BaseSide::Computer);
-        player->opponent = ai;
-        ai->opponent = player;
-    }
+    void SetUp() override { world.MakeSides(player, ai); }
 
     // A block of `owner` at `at` without random offsets and with nothing
     // listed by its template.

@@ -68,10 +68,7 @@ public:
             world.Factory().humanoidTemplate = StickmanTemplate();
             return;
         }
-        player = world.MakeUser<Player>(BaseSide::Player);
-        ai = world.MakeUser<AI>(BaseSide::Computer);
-        player->opponent = ai;
-        ai->opponent = player;
+        world.MakeSides(player, ai);
         world.Factory().humanoidTemplate = StickmanTemplate();
     }
 

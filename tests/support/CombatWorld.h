@@ -242,6 +242,16 @@ public:
         return user;
     }
 
+    // Both bases, each combatant the other's opponent, as the game pairs
+    // them: `player` on the player's side, `computer` on the computer's.
+    template <class P, class C>
+    void MakeSides(P*& player, C*& computer) {
+        player = MakeUser<P>(BaseSide::Player);
+        computer = MakeUser<C>(BaseSide::Computer);
+        player->opponent = computer;
+        computer->opponent = player;
+    }
+
     // What the bases hand their combatants: the game's ball, the paint block
     // below and the shipped hit effect.
     static BaseParts Parts() {
