@@ -1,13 +1,18 @@
 // Speed of the balance simulator's workers: one plan of seeded duels (levels
 // 1 to 8, the casual bot) played by RunDuels with 1, 2, 4, 8 and 15 workers
-// (as many of these as this process may use cores), and by one process forked
+// (as many of these as this process may use cores, and under a taskset of
+// fewer cores also as many as it allows), and by one process forked
 // per duel (how the simulator played until its workers were long-lived) with
 // 1 and the most jobs. Each run is timed on the wall clock and in CPU time
 // (this process and the ones it started, user and kernel apart); a figure is
 // the median of the iterations. The machine may be shared: the speed-up can
 // only reach the cores other programs leave free, so the load average is
 // printed with it, and each speed-up is split into the share of the time the
-// workers ran and the CPU a duel cost alone against with others. Both ways must give the same duels
+// workers ran and the CPU a duel cost alone against with others, and the page faults
+// a duel took and how often a process was switched away while it still had work
+// (a sign of other programs on the cores). The first run (the reference) plays
+// the simulator's warm-up duel in this process, so both ways fork from a warm
+// process after it. Both ways must give the same duels
 // (outcomes and state hashes), or the program says so and fails. Goals: a speed-up over one worker
 // of at least 0.8 x the workers (12x with 15), and with one worker at least twice the duels per CPU
 // second of the process-per-duel runner.
@@ -35,6 +40,9 @@ constexpr int kDuelsPerLevel = 48;
 
 struct Figures {
     double wall = 0.0, user = 0.0, sys = 0.0;
+    // Page faults, and switches away from a process that still had work
+    // (another program, or more runnable processes than cores).
+    double faults = 0.0, preempted = 0.0;
 };
 
 struct Setup {
@@ -63,7 +71,9 @@ Figures ProcessCpu() {
     ::getrusage(RUSAGE_SELF, &self);
     ::getrusage(RUSAGE_CHILDREN, &children);
     return {0.0, Seconds(self.ru_utime) + Seconds(children.ru_utime),
-            Seconds(self.ru_stime) + Seconds(children.ru_stime)};
+            Seconds(self.ru_stime) + Seconds(children.ru_stime),
+            static_cast<double>(self.ru_minflt + children.ru_minflt),
+            static_cast<double>(self.ru_nivcsw + children.ru_nivcsw)};
 }
 
 // The runner as it was: a process forked for each duel, at most `jobs` at
@@ -131,7 +141,8 @@ void BM_Balance(benchmark::State& state, bool perDuel, int jobs) {
             return;
         }
         if (!SameDuels(out, s.reference)) s.mismatch = true;
-        runs.push_back({wall, after.user - before.user, after.sys - before.sys});
+        runs.push_back({wall, after.user - before.user, after.sys - before.sys,
+                        after.faults - before.faults, after.preempted - before.preempted});
     }
     auto median = [&](double Figures::*field) {
         std::vector<double> v;
@@ -139,12 +150,15 @@ void BM_Balance(benchmark::State& state, bool perDuel, int jobs) {
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     };
-    Figures m{median(&Figures::wall), median(&Figures::user), median(&Figures::sys)};
+    Figures m{median(&Figures::wall), median(&Figures::user), median(&Figures::sys),
+              median(&Figures::faults), median(&Figures::preempted)};
     s.medians[{perDuel, jobs}] = m;
     const double duels = static_cast<double>(s.plan.size());
     state.counters["duels_per_s"] = duels / m.wall;
     state.counters["duels_per_cpu_s"] = duels / (m.user + m.sys);
     state.counters["sys_share"] = m.sys / (m.user + m.sys);
+    state.counters["faults_per_duel"] = m.faults / duels;
+    state.counters["preempted_per_s"] = m.preempted / m.wall;
 }
 
 }  // namespace
@@ -167,6 +181,8 @@ int main(int argc, char** argv) {
     std::vector<int> jobs;
     for (int j : {1, 2, 4, 8, 15})
         if (j <= cores) jobs.push_back(j);
+    // Under a taskset of quiet cores, also as many workers as it allows.
+    if (jobs.back() < cores && cores < 15) jobs.push_back(cores);
     // Both ways with one job first, then the others: the load of a shared
     // machine drifts less between the two figures of a ratio.
     const int most = jobs.back();
@@ -202,9 +218,11 @@ int main(int argc, char** argv) {
             const double busy = (many.user + many.sys) / (j * many.wall);
             const double cpu = (one.user + one.sys) / (many.user + many.sys);
             std::printf(
-                "workers, jobs %2d: speed-up %5.2fx over jobs 1 (goal >= %.1fx, 0.8 x %d) = "
-                "%d x busy %.2f x CPU a duel %.2f\n",
-                j, speedUp, 0.8 * j, j, j, busy, cpu);
+                "workers, jobs %2d: speed-up %5.2fx over jobs 1 (goal >= %.1fx, 0.8 x %d: %s) = "
+                "%d x busy %.2f x CPU a duel %.2f; %.0f page faults a duel, %.0f preempted a "
+                "second\n",
+                j, speedUp, 0.8 * j, j, speedUp >= 0.8 * j ? "met" : "NOT met", j, busy, cpu,
+                many.faults / static_cast<double>(s.plan.size()), many.preempted / many.wall);
         }
         if (has(true, 1)) {
             const Figures old = s.medians[{true, 1}];

@@ -2,13 +2,16 @@
 // The balance simulator: seeded duels of the autoplay bot against the
 // computer, per level and bot skill, played by worker processes.
 //
-// Each worker is forked once, after the assets are loaded, and plays many
-// duels; every duel builds a fresh scene and resets the engine's process-wide
-// state (the shared random source, the clock, input, the settings store, the
-// analytics records), so the Nth duel of a worker plays exactly the game a
-// fresh process plays (the tests compare their per-second state hashes). A
-// duel's seed comes from the run's seed, its level and its number only; the
-// table therefore does not depend on --jobs nor on which worker played what.
+// Each worker is forked once, after the assets are loaded and one duel has
+// been played in the simulator's own process (once per process: what the
+// game builds on first use is then shared by the workers rather than built
+// again in each), and plays many duels; every duel builds a fresh scene and
+// resets the engine's process-wide state (the shared random source, the
+// clock, input, the settings store, the analytics records), so the Nth duel
+// of a worker plays exactly the game a fresh process plays (the tests compare
+// their per-second state hashes). A duel's seed comes from the run's seed,
+// its level and its number only; the table therefore does not depend on
+// --jobs nor on which worker played what.
 
 #include <cstdint>
 #include <functional>
