@@ -10,9 +10,10 @@
 // printed with it, and each speed-up is split into the share of the time the
 // workers ran and the CPU a duel cost alone against with others, and the page faults
 // a duel took and how often a process was switched away while it still had work
-// (a sign of other programs on the cores). The first run (the reference) plays
-// the simulator's warm-up duel in this process, so both ways fork from a warm
-// process after it. Both ways must give the same duels
+// (a sign of other programs on the cores). The processes per duel are forked
+// from a copy of this process made before its first run played the
+// simulator's warm-up duel, as the old runner's were from a process that had
+// played none. Both ways must give the same duels
 // (outcomes and state hashes), or the program says so and fails. Goals: a speed-up over one worker
 // of at least 0.8 x the workers (12x with 15), and with one worker at least twice the duels per CPU
 // second of the process-per-duel runner.
@@ -121,28 +122,130 @@ bool SameDuels(const std::vector<DuelOutcome>& a, const std::vector<DuelOutcome>
     return true;
 }
 
+// Runs `play` and returns its figures: the wall time, and the CPU time, the
+// faults and the switches of this process and the children it ended.
+template <class Play>
+bool Timed(Play play, Figures& f) {
+    const Figures before = ProcessCpu();
+    const auto t0 = std::chrono::steady_clock::now();
+    const bool ok = play();
+    f.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const Figures after = ProcessCpu();
+    f.user = after.user - before.user;
+    f.sys = after.sys - before.sys;
+    f.faults = after.faults - before.faults;
+    f.preempted = after.preempted - before.preempted;
+    return ok;
+}
+
+bool WriteAll(int fd, const void* data, std::size_t size) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, p, size);
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool ReadAll(int fd, void* data, std::size_t size) {
+    char* p = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::read(fd, p, size);
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// The old runner forked every duel from a process that had loaded the
+// assets and played no duel. This process plays the simulator's warm-up duel
+// in its first run, so the process-per-duel runs are played by a copy of it
+// made before that: it plays one run per request (the number of jobs; 0
+// ends it) and answers with whether it succeeded, its figures and its
+// outcomes.
+class ColdParent {
+public:
+    bool Start() {
+        int request[2], reply[2];
+        if (::pipe(request) != 0) return false;
+        if (::pipe(reply) != 0) return false;
+        std::fflush(nullptr);
+        pid_ = ::fork();
+        if (pid_ < 0) return false;
+        if (pid_ == 0) {
+            ::close(request[1]);
+            ::close(reply[0]);
+            Serve(request[0], reply[1]);
+        }
+        ::close(request[0]);
+        ::close(reply[1]);
+        request_ = request[1];
+        reply_ = reply[0];
+        return true;
+    }
+    ~ColdParent() {
+        if (pid_ <= 0) return;
+        const int stop = 0;
+        WriteAll(request_, &stop, sizeof stop);
+        ::close(request_);
+        ::close(reply_);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    bool Run(int jobs, Figures& f, std::vector<DuelOutcome>& out) {
+        out.assign(S().plan.size(), DuelOutcome{});
+        int ok = 0;
+        return pid_ > 0 && WriteAll(request_, &jobs, sizeof jobs) &&
+               ReadAll(reply_, &ok, sizeof ok) && ReadAll(reply_, &f, sizeof f) &&
+               ReadAll(reply_, out.data(), out.size() * sizeof(DuelOutcome)) && ok == 1;
+    }
+
+private:
+    [[noreturn]] static void Serve(int request, int reply) {
+        int jobs = 0;
+        while (ReadAll(request, &jobs, sizeof jobs) && jobs > 0) {
+            Figures f;
+            std::vector<DuelOutcome> out;
+            const int ok = Timed([&] { return ForkPerDuel(jobs, out); }, f) ? 1 : 0;
+            out.resize(S().plan.size());
+            if (!WriteAll(reply, &ok, sizeof ok) || !WriteAll(reply, &f, sizeof f) ||
+                !WriteAll(reply, out.data(), out.size() * sizeof(DuelOutcome)))
+                break;
+        }
+        ::_exit(0);
+    }
+    pid_t pid_ = -1;
+    int request_ = -1, reply_ = -1;
+};
+
+ColdParent& Cold() {
+    static ColdParent c;
+    return c;
+}
+
 void BM_Balance(benchmark::State& state, bool perDuel, int jobs) {
     Setup& s = S();
     std::vector<Figures> runs;
     for (auto _ : state) {
-        const Figures before = ProcessCpu();
-        const auto t0 = std::chrono::steady_clock::now();
         std::vector<DuelOutcome> out;
         std::string error;
-        const bool ok =
-            perDuel ? ForkPerDuel(jobs, out)
-                    : RunDuels(s.assets, s.plan, s.skills, jobs, 300.0f, nullptr, out, error);
-        const double wall =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        const Figures after = ProcessCpu();
-        state.SetIterationTime(wall);
+        Figures run;
+        const bool ok = perDuel ? Cold().Run(jobs, run, out)
+                                : Timed(
+                                      [&] {
+                                          return RunDuels(s.assets, s.plan, s.skills, jobs, 300.0f,
+                                                          nullptr, out, error);
+                                      },
+                                      run);
+        state.SetIterationTime(run.wall);
         if (!ok) {
             state.SkipWithError(error.empty() ? "a duel failed" : error.c_str());
             return;
         }
         if (!SameDuels(out, s.reference)) s.mismatch = true;
-        runs.push_back({wall, after.user - before.user, after.sys - before.sys,
-                        after.faults - before.faults, after.preempted - before.preempted});
+        runs.push_back(run);
     }
     auto median = [&](double Figures::*field) {
         std::vector<double> v;
@@ -173,6 +276,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     s.plan = PlanDuels({1, 2, 3, 4, 5, 6, 7, 8}, 1, kDuelsPerLevel, 3);
+    if (!Cold().Start()) {
+        std::fprintf(stderr, "bench_balance_workers: cannot start the process-per-duel runner\n");
+        return 1;
+    }
     if (!RunDuels(s.assets, s.plan, s.skills, 1, 300.0f, nullptr, s.reference, error)) {
         std::fprintf(stderr, "bench_balance_workers: %s\n", error.c_str());
         return 1;
