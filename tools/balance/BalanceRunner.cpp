@@ -1,6 +1,5 @@
 #include "tools/balance/BalanceRunner.h"
 
-#include <malloc.h>
 #include <poll.h>
 #include <sched.h>
 #include <sys/mman.h>
@@ -301,9 +300,6 @@ extern "C" void WarmUpCrashed(int) {
 // panels' glyph atlas, the shared meshes and textures) is then built once
 // here and shared by every worker, where each worker's first duel built it
 // again. PlayDuel's reset makes the next duel play as in a fresh process.
-// The memory the duel freed goes back to the system: the forks copy fewer
-// page tables, and a worker fills fresh pages instead of copying this
-// process's ones.
 void WarmUpOnce(const BalanceAssets& assets, const DuelSpec& duel,
                 const std::vector<BotSkill>& skills, float maxSeconds) {
     static bool warm = false;
@@ -324,7 +320,6 @@ void WarmUpOnce(const BalanceAssets& assets, const DuelSpec& duel,
     PlayDuel(assets, duel, skills[static_cast<std::size_t>(duel.skill)], maxSeconds);
     for (std::size_t i = 0; i < std::size(kCrashes); ++i)
         ::sigaction(kCrashes[i], &before[i], nullptr);
-    ::malloc_trim(0);
 }
 
 struct Worker {
