@@ -1,22 +1,23 @@
 // Speed of the balance simulator's workers: one plan of seeded duels (levels
 // 1 to 8, the casual bot) played by RunDuels with 1, 2, 4, 8 and 15 workers
 // (as many of these as this process may use cores, and under a taskset of
-// fewer cores also as many as it allows), and by one process forked
-// per duel (how the simulator played until its workers were long-lived) with
-// 1 and the most jobs. Each run is timed on the wall clock and in CPU time
-// (this process and the ones it started, user and kernel apart); a figure is
-// the median of the iterations. The machine may be shared: the speed-up can
-// only reach the cores other programs leave free, so the load average is
-// printed with it, and each speed-up is split into the share of the time the
-// workers ran and the CPU a duel cost alone against with others, and the page faults
-// a duel took and how often a process was switched away while it still had work
-// (a sign of other programs on the cores). The processes per duel are forked
+// fewer cores also as many as it allows), and by one process forked per duel
+// (how the simulator played until its workers were long-lived) with 1 and the
+// most jobs. Each run is timed on the wall clock and in CPU time (this
+// process and the ones it started, user and kernel apart); a figure is the
+// median of three rounds, each of which runs every way once, one after
+// another. The machine may be shared: the speed-up can only reach the cores
+// other programs leave free, so the load average is printed with it, and
+// each speed-up is split into the share of the time the workers ran and the
+// CPU a duel cost alone against with others, with the page faults a duel
+// took and how often a process was switched away while it still had work (a
+// sign of other programs on the cores). The processes per duel are forked
 // from a copy of this process made before its first run played the
 // simulator's warm-up duel, as the old runner's were from a process that had
-// played none. Both ways must give the same duels
-// (outcomes and state hashes), or the program says so and fails. Goals: a speed-up over one worker
-// of at least 0.8 x the workers (12x with 15), and with one worker at least twice the duels per CPU
-// second of the process-per-duel runner.
+// played none. Both ways must give the same duels (outcomes and state
+// hashes), or the program says so and fails. Goals: a speed-up over one
+// worker of at least 0.8 x the workers (12x with 15), and with one worker at
+// least twice the duels per CPU second of the process-per-duel runner.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -38,6 +39,8 @@
 namespace {
 
 constexpr int kDuelsPerLevel = 48;
+// Every way is run once a round, the ways one after another.
+constexpr int kRounds = 3;
 
 struct Figures {
     double wall = 0.0, user = 0.0, sys = 0.0;
@@ -52,7 +55,8 @@ struct Setup {
     std::vector<DuelSpec> plan;
     std::vector<DuelOutcome> reference;  // of one worker
     bool mismatch = false;
-    // Medians by (process per duel?, jobs).
+    // Runs by (process per duel?, jobs), and their medians.
+    std::map<std::pair<bool, int>, std::vector<Figures>> runs;
     std::map<std::pair<bool, int>, Figures> medians;
 };
 
@@ -225,9 +229,9 @@ ColdParent& Cold() {
     return c;
 }
 
+// One run of the plan, one way; its figures join the others of that way.
 void BM_Balance(benchmark::State& state, bool perDuel, int jobs) {
     Setup& s = S();
-    std::vector<Figures> runs;
     for (auto _ : state) {
         std::vector<DuelOutcome> out;
         std::string error;
@@ -245,23 +249,26 @@ void BM_Balance(benchmark::State& state, bool perDuel, int jobs) {
             return;
         }
         if (!SameDuels(out, s.reference)) s.mismatch = true;
-        runs.push_back(run);
+        s.runs[{perDuel, jobs}].push_back(run);
+        const double duels = static_cast<double>(s.plan.size());
+        state.counters["duels_per_s"] = duels / run.wall;
+        state.counters["duels_per_cpu_s"] = duels / (run.user + run.sys);
+        state.counters["sys_share"] = run.sys / (run.user + run.sys);
+        state.counters["faults_per_duel"] = run.faults / duels;
+        state.counters["preempted_per_s"] = run.preempted / run.wall;
     }
+}
+
+// Each figure's median over the runs.
+Figures Median(const std::vector<Figures>& runs) {
     auto median = [&](double Figures::*field) {
         std::vector<double> v;
         for (const Figures& f : runs) v.push_back(f.*field);
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     };
-    Figures m{median(&Figures::wall), median(&Figures::user), median(&Figures::sys),
-              median(&Figures::faults), median(&Figures::preempted)};
-    s.medians[{perDuel, jobs}] = m;
-    const double duels = static_cast<double>(s.plan.size());
-    state.counters["duels_per_s"] = duels / m.wall;
-    state.counters["duels_per_cpu_s"] = duels / (m.user + m.sys);
-    state.counters["sys_share"] = m.sys / (m.user + m.sys);
-    state.counters["faults_per_duel"] = m.faults / duels;
-    state.counters["preempted_per_s"] = m.preempted / m.wall;
+    return {median(&Figures::wall), median(&Figures::user), median(&Figures::sys),
+            median(&Figures::faults), median(&Figures::preempted)};
 }
 
 }  // namespace
@@ -290,26 +297,30 @@ int main(int argc, char** argv) {
         if (j <= cores) jobs.push_back(j);
     // Under a taskset of quiet cores, also as many workers as it allows.
     if (jobs.back() < cores && cores < 15) jobs.push_back(cores);
-    // Both ways with one job first, then the others: the load of a shared
-    // machine drifts less between the two figures of a ratio.
+    // Both ways with one job first, then the others, and the whole order
+    // once per round: the load of a shared machine drifts less between the
+    // figures of a ratio.
     const int most = jobs.back();
     std::vector<std::pair<bool, int>> order{{true, 1}, {false, 1}};
     if (most > 1) order.insert(order.end(), {{true, most}, {false, most}});
     for (int j : jobs)
         if (j != 1 && j != most) order.push_back({false, j});
-    for (auto [perDuel, j] : order)
-        benchmark::RegisterBenchmark(
-            (std::string(perDuel ? "BM_ProcessPerDuel" : "BM_Workers") +
-             "/jobs:" + std::to_string(j))
-                .c_str(),
-            [perDuel, j](benchmark::State& st) { BM_Balance(st, perDuel, j); })
-            ->Iterations(3)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
+    for (int round = 1; round <= kRounds; ++round)
+        for (auto [perDuel, j] : order)
+            benchmark::RegisterBenchmark(
+                (std::string(perDuel ? "BM_ProcessPerDuel" : "BM_Workers") +
+                 "/jobs:" + std::to_string(j) + "/round:" + std::to_string(round))
+                    .c_str(),
+                [perDuel, j](benchmark::State& st) { BM_Balance(st, perDuel, j); })
+                ->Iterations(1)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    for (const auto& [way, runs] : s.runs) s.medians[way] = Median(runs);
 
-    std::printf("%zu duels (levels 1-8, casual, seed 3); medians of 3 runs\n", s.plan.size());
+    std::printf("%zu duels (levels 1-8, casual, seed 3); medians of %d rounds\n", s.plan.size(),
+                kRounds);
     auto has = [&](bool perDuel, int j) { return s.medians.count({perDuel, j}) > 0; };
     if (has(false, 1)) {
         const Figures one = s.medians[{false, 1}];
