@@ -65,7 +65,9 @@ DuelOutcome PlayDuel(const BalanceAssets& assets, const DuelSpec& duel, const Bo
 // outcomes in plan order (the entries' `index` must ascend, as PlanDuels
 // makes them and a shard's share of them keeps them). On a worker that fails (a crash, a signal)
 // the rest of the plan is not started and the message names the duel and its
-// seed.
+// seed. The first call in a process plays the plan's first duel in this
+// process before it forks the workers (the warm-up above); a crash there
+// ends this process after a line that names that duel and its seed.
 bool RunDuels(const BalanceAssets& assets, const std::vector<DuelSpec>& plan,
               const std::vector<BotSkill>& skills, int jobs, float maxSeconds,
               const std::function<void(const DuelOutcome&, std::size_t done)>& onDone,
