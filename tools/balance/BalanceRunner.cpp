@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <new>
 
@@ -283,6 +284,44 @@ private:
     ::_exit(0);
 }
 
+// What a crash in the warm-up duel says before this process ends, as a
+// worker's crash names its duel.
+char warmUpCrash[256] = "";
+
+extern "C" void WarmUpCrashed(int) {
+    // Only async-signal-safe calls; the handler is reset on entry, so the
+    // signal then ends the process as it would have.
+    const ssize_t written = ::write(STDERR_FILENO, warmUpCrash, std::strlen(warmUpCrash));
+    (void)written;
+}
+
+// Plays one duel in this process before its first workers are forked. What
+// the game builds on first use and keeps (the text textures' font, the
+// panels' glyph atlas, the shared meshes and textures) is then built once
+// here and shared by every worker, where each worker's first duel built it
+// again. PlayDuel's reset makes the next duel play as in a fresh process.
+void WarmUpOnce(const BalanceAssets& assets, const DuelSpec& duel,
+                const std::vector<BotSkill>& skills, float maxSeconds) {
+    static bool warm = false;
+    if (warm) return;
+    warm = true;
+    const std::string note =
+        fmt::format("\npaintduel balance: {} crashed in the warm-up before the workers started\n",
+                    engine::OneLine(Describe(duel, skills)));
+    std::snprintf(warmUpCrash, sizeof warmUpCrash, "%s", note.c_str());
+    struct sigaction crashed {};
+    crashed.sa_handler = WarmUpCrashed;
+    crashed.sa_flags = SA_RESETHAND;
+    sigemptyset(&crashed.sa_mask);
+    constexpr int kCrashes[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+    struct sigaction before[std::size(kCrashes)];
+    for (std::size_t i = 0; i < std::size(kCrashes); ++i)
+        ::sigaction(kCrashes[i], &crashed, &before[i]);
+    PlayDuel(assets, duel, skills[static_cast<std::size_t>(duel.skill)], maxSeconds);
+    for (std::size_t i = 0; i < std::size(kCrashes); ++i)
+        ::sigaction(kCrashes[i], &before[i], nullptr);
+}
+
 struct Worker {
     pid_t pid = -1;
     int fd = -1;  // closed (-1) once the worker has ended
@@ -305,6 +344,7 @@ bool RunDuels(const BalanceAssets& assets, const std::vector<DuelSpec>& plan,
         error = std::string("balance: cannot map the workers' queue: ") + std::strerror(errno);
         return false;
     }
+    if (!plan.empty()) WarmUpOnce(assets, plan.front(), skills, maxSeconds);
     std::vector<Worker> workers;
     bool failed = false;
     auto fail = [&](std::string message) {

@@ -2,13 +2,16 @@
 // The balance simulator: seeded duels of the autoplay bot against the
 // computer, per level and bot skill, played by worker processes.
 //
-// Each worker is forked once, after the assets are loaded, and plays many
-// duels; every duel builds a fresh scene and resets the engine's process-wide
-// state (the shared random source, the clock, input, the settings store, the
-// analytics records), so the Nth duel of a worker plays exactly the game a
-// fresh process plays (the tests compare their per-second state hashes). A
-// duel's seed comes from the run's seed, its level and its number only; the
-// table therefore does not depend on --jobs nor on which worker played what.
+// Each worker is forked once, after the assets are loaded and one duel has
+// been played in the simulator's own process (once per process: what the
+// game builds on first use is then shared by the workers rather than built
+// again in each), and plays many duels; every duel builds a fresh scene and
+// resets the engine's process-wide state (the shared random source, the
+// clock, input, the settings store, the analytics records), so the Nth duel
+// of a worker plays exactly the game a fresh process plays (the tests compare
+// their per-second state hashes). A duel's seed comes from the run's seed,
+// its level and its number only; the table therefore does not depend on
+// --jobs nor on which worker played what.
 
 #include <cstdint>
 #include <functional>
@@ -62,7 +65,9 @@ DuelOutcome PlayDuel(const BalanceAssets& assets, const DuelSpec& duel, const Bo
 // outcomes in plan order (the entries' `index` must ascend, as PlanDuels
 // makes them and a shard's share of them keeps them). On a worker that fails (a crash, a signal)
 // the rest of the plan is not started and the message names the duel and its
-// seed.
+// seed. The first call in a process plays the plan's first duel in this
+// process before it forks the workers (the warm-up above); a crash there
+// ends this process after a line that names that duel and its seed.
 bool RunDuels(const BalanceAssets& assets, const std::vector<DuelSpec>& plan,
               const std::vector<BotSkill>& skills, int jobs, float maxSeconds,
               const std::function<void(const DuelOutcome&, std::size_t done)>& onDone,

@@ -11,6 +11,8 @@
 #include <set>
 #include <sstream>
 
+#include <fmt/format.h>
+
 #include "app/game/DuelReport.h"
 #include "app/players/AutoplayBot.h"
 #include "app/session/GameRunner.h"
@@ -1057,6 +1059,41 @@ TEST(BalanceProgramTest, ARunSaysNothingIsAmiss) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     const std::string said = ReadAll(err);
     EXPECT_EQ(said.find("warning"), std::string::npos) << said;
+    fs::remove_all(dir);
+}
+
+TEST_F(BalanceRunTest, EveryProgramRunPlaysItsDuelsAsTheWorkersHereDo) {
+    // A run of the program is a process of its own that plays its plan's
+    // first duel before it starts its workers (what that duel builds for
+    // later use, the workers share). Here each shard's first duel is another
+    // level or skill, and the first shard's worker plays level 8 after level
+    // 1; every duel must still be the one this process's workers play.
+    const std::vector<BotSkill> skills{BotSkill::Novice(), BotSkill::Expert()};
+    const std::vector<DuelSpec> plan = PlanDuels({1, 8}, skills.size(), 1, 7);
+    std::vector<DuelOutcome> expected;
+    std::string error;
+    ASSERT_TRUE(RunDuels(assets, plan, skills, 2, 300.0f, nullptr, expected, error)) << error;
+    const fs::path dir = TempDir("cold");
+    std::vector<DuelOutcome> played;
+    for (int shard = 1; shard <= 3; ++shard) {
+        const std::string run = fmt::format(
+            "{} balance --levels 1,8 --duels 1 --bot-skill novice,expert --seed 7 "
+            "--max-seconds 300 --jobs 1 --shard {}/3 --assets {} --out {} >/dev/null 2>&1",
+            PAINTDUEL_BINARY, shard, kAssets, dir.string());
+        const int status = std::system(run.c_str());
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << run;
+        ShardHeader header;
+        std::vector<DuelOutcome> outcomes;
+        ASSERT_TRUE(ReadShard((dir / ShardFileName(shard, 3)).string(), header, outcomes, error))
+            << error;
+        played.insert(played.end(), outcomes.begin(), outcomes.end());
+    }
+    ASSERT_EQ(played.size(), plan.size());
+    for (const DuelOutcome& o : played) {
+        SCOPED_TRACE(o.index);
+        ASSERT_LT(o.index, expected.size());
+        ExpectSameDuel(o, expected[o.index]);
+    }
     fs::remove_all(dir);
 }
 
