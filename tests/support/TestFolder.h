@@ -21,9 +21,11 @@ public:
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }
+    // A folder the test left that cannot be removed fails the test.
     ~TestFolder() {
-        std::error_code ec;  // a test that made it unremovable has failed already
+        std::error_code ec;
         std::filesystem::remove_all(path_, ec);
+        if (ec) ADD_FAILURE() << path_.string() << ": cannot remove: " << ec.message();
     }
     TestFolder(const TestFolder&) = delete;
     TestFolder& operator=(const TestFolder&) = delete;
