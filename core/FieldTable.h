@@ -175,6 +175,13 @@ inline std::string Join(const std::string& path, const char* key) {
     return path.empty() ? std::string(key) : path + "." + key;
 }
 
+// One default-made S, where the defaults of its members are read.
+template <class S>
+const S& Defaults() {
+    static const S defaults{};
+    return defaults;
+}
+
 // A row of a plain value member: reset and default check come from the
 // member pointer.
 template <class S, class T>
@@ -183,9 +190,9 @@ FieldRow<S> Member(const char* key, T S::*member, const char* doc,
     FieldRow<S> row;
     row.info = {key, true, doc, nullptr, ""};
     row.read = std::move(read);
-    row.reset = [member](S& out) { out.*member = S{}.*member; };
+    row.reset = [member](S& out) { out.*member = Defaults<S>().*member; };
     if constexpr (std::is_arithmetic_v<T>)
-        row.showDefault = [member] { return fmt::format("{}", S{}.*member); };
+        row.showDefault = [member] { return fmt::format("{}", Defaults<S>().*member); };
     row.checkDefault = [member, key](const S& def, const S& loaded, bool required,
                                      const std::string& path, std::vector<std::string>& stale) {
         const T& d = def.*member;
@@ -193,7 +200,7 @@ FieldRow<S> Member(const char* key, T S::*member, const char* doc,
         // (an owner must not give another); a required one holds the
         // file's value or none.
         const bool fits = required ? SameValue(d, loaded.*member) || SameValue(d, T{})
-                                   : SameValue(d, S{}.*member);
+                                   : SameValue(d, Defaults<S>().*member);
         if (!fits) stale.push_back(Join(path, key));
     };
     return row;

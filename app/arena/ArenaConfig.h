@@ -1,7 +1,7 @@
 #pragma once
 // The authored values of the arena scene, read from assets/arena.json (see
 // docs/assets.md for every field). The builders of each part take their own
-// settings struct; this gathers them with the arena's own layout.
+// settings struct; this gathers them, one per section of the file.
 //
 // Each struct's field table in ArenaConfig.cpp declares its keys, ranges and
 // docs once. The file must give every field, except the few optional ones
