@@ -9,6 +9,11 @@
 
 namespace engine {
 
+void Collider::SetTrigger(bool trigger) {
+    trigger_ = trigger;
+    if (world_) world_->OnTriggerChanged(*this);
+}
+
 Rigidbody* Collider::LookUpBody() const {
     // Only a registered collider is told of hierarchy changes (through its
     // world); an unregistered one looks up every time.
@@ -29,17 +34,21 @@ void Collider::ForgetBodies(const GameObject& root) {
 }
 
 const Collider::PlacedShape& Collider::currentShape() const {
-    const std::uint64_t version = transform().worldVersion();
-    const ShapeInputs inputs = shapeInputs();
-    // Compared bit for bit: a NaN or a signed zero counts as a change.
-    if (version != placedVersion_ ||
-        std::memcmp(inputs.data(), placedInputs_.data(), sizeof(ShapeInputs)) != 0) {
-        placed_.shape = worldShape();
-        placed_.bounds = placed_.shape.bounds();
-        placedInputs_ = inputs;
-        placedVersion_ = version;
-    }
+    PlaceAgainIfMoved(placed_, placedInputs_, placedVersion_);
     return placed_;
+}
+
+void Collider::PlaceAgainIfMoved(PlacedShape& placed, ShapeInputs& inputs,
+                                 std::uint64_t& version) const {
+    const std::uint64_t now = transform().worldVersion();
+    const ShapeInputs values = shapeInputs();
+    // Compared bit for bit: a NaN or a signed zero counts as a change.
+    if (now != version || std::memcmp(values.data(), inputs.data(), sizeof(ShapeInputs)) != 0) {
+        placed.shape = worldShape();
+        placed.bounds = placed.shape.bounds();
+        inputs = values;
+        version = now;
+    }
 }
 
 bool Collider::participating() const {

@@ -26,7 +26,7 @@ public:
     // A trigger reports OnTriggerEnter instead of OnCollisionEnter, for every
     // touch it takes part in.
     bool isTrigger() const { return trigger_; }
-    void SetTrigger(bool trigger) { trigger_ = trigger; }
+    void SetTrigger(bool trigger);
 
     // The body this collider moves with, or nullptr for a static collider.
     // Looked up once and kept while the collider is registered with a world:
@@ -79,6 +79,10 @@ private:
     friend class PhysicsWorld;
 
     Rigidbody* LookUpBody() const;
+    // Places `placed` again when the object's world pose or the collider's
+    // own values differ from the `version` and `inputs` it was placed with,
+    // and notes the new ones (currentShape, and the physics step's copy).
+    void PlaceAgainIfMoved(PlacedShape& placed, ShapeInputs& inputs, std::uint64_t& version) const;
 
     bool trigger_ = false;
     PhysicsWorld* world_ = nullptr;

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
@@ -44,10 +45,15 @@ void PhysicsWorld::Register(Collider& c) {
     c.serial_ = nextSerial_++;
     c.slot_ = static_cast<std::int32_t>(colliders_.size());
     colliders_.push_back(&c);
+    Kept kept;
+    kept.serial = c.serial_;
+    kept.trigger = c.isTrigger();
+    kept_.push_back(kept);
     // The step's lists get room for every collider when the registry grows
     // (as colliders are made), so that a step in which more of them take
     // part than ever before allocates nothing.
     if (items_.capacity() < colliders_.capacity()) {
+        kept_.reserve(colliders_.capacity());
         proxies_.reserve(colliders_.capacity());
         serials_.reserve(colliders_.capacity());
         shapes_.reserve(colliders_.capacity());
@@ -75,10 +81,16 @@ void PhysicsWorld::Unregister(Collider& c) {
     if (c.world_ != this) return;
     Collider* last = colliders_.back();
     colliders_[static_cast<std::size_t>(c.slot_)] = last;
+    kept_[static_cast<std::size_t>(c.slot_)] = kept_.back();
     last->slot_ = c.slot_;
     colliders_.pop_back();
+    kept_.pop_back();
     c.world_ = nullptr;
     c.slot_ = -1;
+}
+
+void PhysicsWorld::OnTriggerChanged(const Collider& c) {
+    if (c.world_ == this) kept_[static_cast<std::size_t>(c.slot_)].trigger = c.isTrigger();
 }
 
 void PhysicsWorld::Register(Rigidbody& b) {
@@ -105,13 +117,22 @@ namespace {
 // comes after the rest of the frame has had the caches: ask for the
 // component a few places ahead, and for the object of the one half as far
 // ahead (whose component has arrived by then), so that the walk waits on
-// several loads at once instead of one after the other.
+// several loads at once instead of one after the other. Of a collider only
+// the lines the step reads: the first (flags, object, class) and those past
+// the base class (the shape's own values, next to the body lookup's flag).
 template <class T>
 void FetchAhead(const std::vector<T*>& list, std::size_t i) {
     constexpr std::size_t kAhead = 8;
     if (i + kAhead < list.size()) {
         const char* next = reinterpret_cast<const char*>(list[i + kAhead]);
-        for (std::size_t line = 0; line < sizeof(T); line += 64) __builtin_prefetch(next + line);
+        if constexpr (std::is_same_v<T, Collider>) {
+            __builtin_prefetch(next);
+            __builtin_prefetch(next + sizeof(Collider) - 8);
+            __builtin_prefetch(next + sizeof(Collider) + 24);
+        } else {
+            for (std::size_t line = 0; line < sizeof(T); line += 64)
+                __builtin_prefetch(next + line);
+        }
     }
     if (i + kAhead / 2 < list.size()) {
         // The whole object: its flags and layer, and every part of its
@@ -120,6 +141,13 @@ void FetchAhead(const std::vector<T*>& list, std::size_t i) {
         for (std::size_t line = 0; line < sizeof(GameObject); line += 64)
             __builtin_prefetch(object + line);
     }
+}
+
+// Component::isActiveAndEnabled and not marked for removal, inline: what a
+// registered component needs to take part in a step.
+bool TakesPart(const Component& c) {
+    const GameObject& go = c.gameObject();
+    return c.enabled() && !c.pendingRemoval() && go.activeInHierarchy() && !go.pendingRemoval();
 }
 
 }  // namespace
@@ -182,9 +210,7 @@ void PhysicsWorld::MoveBodies(float dt) {
     for (std::size_t i = 0; i < bodies_.size(); ++i) {
         FetchAhead(bodies_, i);
         Rigidbody* body = bodies_[i];
-        if (body->isActiveAndEnabled() && !body->pendingRemoval() &&
-            !body->gameObject().pendingRemoval())
-            body->Step(dt, gravity);
+        if (TakesPart(*body)) body->Step(dt, gravity);
     }
 }
 
@@ -195,17 +221,24 @@ void PhysicsWorld::PlaceShapes() {
     serials_.clear();
     items_.clear();
     shapes_.clear();
+    const std::uint64_t removals = Rigidbody::removals();
     for (std::size_t i = 0; i < colliders_.size(); ++i) {
         FetchAhead(colliders_, i);
         Collider* c = colliders_[i];
-        if (!c->participating()) continue;
-        const Collider::PlacedShape& placed = c->currentShape();
-        Rigidbody* body = c->attachedRigidbody();
-        proxies_.push_back({c, body, c->serial_, c->isTrigger()});
-        serials_.push_back(c->serial_);
-        shapes_.push_back(placed.shape);
-        items_.push_back({placed.bounds, static_cast<std::uint8_t>(c->gameObject().layer() & 31),
-                          body != nullptr});
+        if (!TakesPart(*c)) continue;  // registered: its world is this one
+        Kept& k = kept_[i];
+        c->PlaceAgainIfMoved(k.placed, k.inputs, k.version);
+        // The body found last still stands unless the collider was told to
+        // look again or some body was freed since (Rigidbody::removals).
+        if (!c->bodyKnown_ || k.bodyCheck != removals) {
+            k.dynamic = c->attachedRigidbody() != nullptr;
+            k.bodyCheck = removals;
+        }
+        proxies_.push_back({c, k.serial, k.trigger});
+        serials_.push_back(k.serial);
+        shapes_.push_back(k.placed.shape);
+        items_.push_back(
+            {k.placed.bounds, static_cast<std::uint8_t>(c->gameObject().layer() & 31), k.dynamic});
     }
 }
 

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "engine/physics/BroadphaseGrid.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Narrowphase.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/runtime/Layers.h"
@@ -40,7 +41,6 @@
 
 namespace engine {
 
-class Collider;
 class Rigidbody;
 
 class PhysicsWorld : public SceneSystem {
@@ -81,13 +81,29 @@ public:
     void Unregister(Collider& collider);
     void Register(Rigidbody& body);
     void Unregister(Rigidbody& body);
+    // A registered collider turned into or out of a trigger.
+    void OnTriggerChanged(const Collider& collider);
 
 private:
     struct Proxy {
         Collider* collider;
-        Rigidbody* body;
         std::uint32_t serial;
         bool trigger;
+    };
+    // What the step keeps of each registered collider (by slot, beside
+    // colliders_): its placed shape, and what tells whether that still
+    // holds, side by side, so that a step reads of the collider only its
+    // flags and own values and of its object the flags, layer and pose.
+    struct Kept {
+        std::uint64_t version = ~0ull;   // the transform's worldVersion when placed
+        Collider::ShapeInputs inputs{};  // the collider's values when placed
+        std::uint32_t serial = 0;
+        bool trigger = false;
+        bool dynamic = false;  // has a body
+        // Rigidbody::removals() when the body was looked up: the lookup
+        // holds while that count and the collider's own bodyKnown_ do.
+        std::uint64_t bodyCheck = ~0ull;
+        Collider::PlacedShape placed;
     };
     struct Event {
         std::uint64_t key;
@@ -113,6 +129,7 @@ private:
 
     [[maybe_unused]] Scene& scene_;
     std::vector<Collider*> colliders_;
+    std::vector<Kept> kept_;  // per collider slot
     std::vector<Rigidbody*> bodies_;
     std::uint32_t nextSerial_ = 1;
     BroadphaseGrid grid_;

@@ -46,6 +46,10 @@ void Rigidbody::Step(float dt, const Vec3& gravity) {
     stepVelocity_ = dt > 0.0f ? (t.position() - before) / dt : Vec3(0.0f);
 }
 
+Rigidbody::~Rigidbody() {
+    ++removals_;
+}
+
 void Rigidbody::OnEnable() {
     PhysicsWorld::Of(gameObject().scene()).Register(*this);
 }

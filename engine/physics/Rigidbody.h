@@ -61,9 +61,17 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+    ~Rigidbody() override;
+
+    // Bodies freed so far, in any scene. A handle to a body turns false
+    // before the body is freed, within the scene's removal pass, where no
+    // physics step runs: a step that finds this count unchanged knows that
+    // every body it saw before still exists.
+    static std::uint64_t removals() { return removals_; }
 
 private:
     friend class PhysicsWorld;
+    inline static std::uint64_t removals_ = 0;
 
     Vec3 velocity_{0.0f};
     Vec3 angularVelocity_{0.0f};

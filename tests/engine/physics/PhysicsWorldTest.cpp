@@ -504,6 +504,89 @@ TEST_F(PhysicsWorldTest, AKeptShapeIsPlacedAgainAfterEveryChangeThatMovesIt) {
     }
 }
 
+// The step keeps each collider's placed shape and flags between steps: every
+// change to a still collider, after the colliders' places in the registry
+// moved (one removed), is seen by the next step.
+TEST_F(PhysicsWorldTest, TheStepSeesEveryChangeToAStillCollider) {
+    constexpr int kIgnored = 12;
+    Physics::IgnoreLayerCollision(kIgnored, 0);
+    GameObject* holder = Object("holder", Vec3(0, 0, 20));
+    Sphere(Object("gone", Vec3(-3, 0, 0)), 0.5f);
+    GameObject* splat = Object("splat", Vec3(0, 0, 0));
+    SphereCollider* splatCollider = Sphere(splat, 0.5f, true);
+    GameObject* rock = Object("rock", Vec3(3, 0, 0));
+    SphereCollider* rockCollider = Sphere(rock, 0.5f);
+    GameObject* wall = Object("wall", Vec3(6, 0, 0));
+    wall->transform().SetParent(&holder->transform());
+    Sphere(wall, 0.5f);
+    GameObject* probe = Object("probe", Vec3(0, 10, 0));
+    Sphere(probe, 0.1f);
+    Rigidbody* body = Body(probe, true);
+    Step();
+    scene.Destroy(scene.Find("gone"));
+    EndFrame();  // the last registered collider takes the removed one's place
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        Vec3 probeAt;
+        Log expected;
+    };
+    const Case cases[] = {
+        {"as placed", [] {}, Vec3(0, 0, 0), {"splat trigger probe", "probe trigger splat"}},
+        {"turned solid",
+         [&] { splatCollider->SetTrigger(false); },
+         Vec3(0, 0, 0),
+         {"splat contact probe", "probe contact splat"}},
+        {"moved",
+         [&] { rock->transform().SetPosition(Vec3(3, 0, 5)); },
+         Vec3(3, 0, 5),
+         {"rock contact probe", "probe contact rock"}},
+        {"grown",
+         [&] { rockCollider->radius = 2.0f; },
+         Vec3(3, 0, 7),
+         {"rock contact probe", "probe contact rock"}},
+        {"its parent moved",
+         [&] { holder->transform().SetPosition(Vec3(0, 0, 30)); },
+         Vec3(6, 0, 10),
+         {"wall contact probe", "probe contact wall"}},
+        {"to an ignored layer", [&] { rock->SetLayer(kIgnored); }, Vec3(3, 0, 7), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        log.clear();
+        body->MovePosition(c.probeAt);
+        Step();
+        EXPECT_EQ(log, c.expected);
+        body->MovePosition(Vec3(0, 10, 0));
+        Step();
+    }
+}
+
+// Whether a collider has a body decides which pairs are tested (static
+// against static never): a body added makes it a mover at the next step, a
+// body removed makes it static again.
+TEST_F(PhysicsWorldTest, AColliderTurnsMoverOrStaticWithItsBody) {
+    GameObject* crate = Object("crate", Vec3(0, 0, 0));
+    Sphere(crate, 0.5f);
+    Sphere(Object("rock", Vec3(0.5f, 0, 0)), 0.5f);
+    Step();
+    EXPECT_TRUE(log.empty());
+
+    Rigidbody* body = Body(crate, true);
+    Step();
+    EXPECT_EQ(log, (Log{"crate contact rock", "rock contact crate"}));
+
+    Destroy(body);
+    EndFrame();
+    log.clear();
+    Sphere(Object("stone", Vec3(-0.5f, 0, 0)), 0.5f);
+    Step();
+    EXPECT_TRUE(log.empty()) << "two statics";
+    EXPECT_EQ(world().lastCandidateCount(), 0u);
+}
+
 TEST_F(PhysicsWorldTest, OverlapSphereReturnsCollidersInEnableOrderTriggersIncluded) {
     GameObject* late = Object("late", Vec3(0.2f, 0, 0));
     GameObject* early = Object("early", Vec3(-0.2f, 0, 0));
