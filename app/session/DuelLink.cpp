@@ -302,11 +302,12 @@ std::vector<std::uint8_t> DuelLink::Payload() const {
     return std::move(w.bytes());
 }
 
-std::optional<DuelLink> DuelLink::FromPayload(const std::uint8_t* data, std::size_t size,
-                                              const std::string& source, std::string& error) {
-    DuelLink link;
+namespace {
+
+// The link's fixed part: the recording's seed, level and screen, the assets'
+// digest, the outcome, the level shown and the hashes.
+void ReadLinkHead(Reader& r, DuelLink& link) {
     InputRecording& rec = link.recording;
-    Reader r(data, size);
     std::uint64_t v = 0;
     if (r.Whole("seed", 0, 0xffffffffu, v)) rec.seed = static_cast<std::uint32_t>(v);
     if (r.Whole("level", 0, 0x7fffffff, v)) rec.level = static_cast<int>(v);
@@ -318,15 +319,114 @@ std::optional<DuelLink> DuelLink::FromPayload(const std::uint8_t* data, std::siz
     std::uint8_t outcome = 0;
     if (r.Byte("outcome", outcome) && outcome > 2)
         r.Fail("outcome", fmt::format("expected 0, 1 or 2, got {}", outcome));
-    link.outcome = static_cast<Outcome>(outcome);
+    link.outcome = static_cast<DuelLink::Outcome>(outcome);
     if (r.Whole("level shown", 0, 0x7fffffff, v)) link.levelShown = static_cast<long long>(v);
     // Counts are checked against what is left before anything that size is
     // made: a hash takes 8 bytes, a frame at least one.
-    if (r.Count("hash count", 8, kMaxFrames, v)) {
+    if (r.Count("hash count", 8, DuelLink::kMaxFrames, v)) {
         rec.hashes.resize(static_cast<std::size_t>(v));
         for (std::uint64_t& h : rec.hashes)
             if (!r.Fixed64("hashes", h)) break;
     }
+}
+
+// A frame's new time step (the frame head's bit 0); false with the reader's
+// error set on a bad one.
+bool ReadFrameTime(Reader& r, std::uint64_t frame, float& dt) {
+    std::uint64_t code = 0;
+    if (!r.Varint("frame time", code)) return false;
+    if (code == 1) {
+        std::uint32_t bits = 0;
+        if (!r.Fixed32("frame time", bits)) return false;
+        dt = BitsFloat(bits);
+    } else if (code & 1 || (code >> 1) > 1000000) {
+        return r.Fail(fmt::format("frames[{}].dt", frame), fmt::format("unknown code {}", code));
+    } else {
+        dt = static_cast<float>(static_cast<double>(code >> 1) / kFrameTimeSteps);
+    }
+    if (!(dt >= 0.0f && dt <= InputRecording::kMaxFrameSeconds))
+        return r.Fail(fmt::format("frames[{}].dt", frame),
+                      fmt::format("expected 0 to {} seconds", InputRecording::kMaxFrameSeconds));
+    return true;
+}
+
+// A frame's `count` pointer events, each coordinate against its axis.
+bool ReadFrameEvents(Reader& r, std::uint64_t frame, std::uint64_t count, Axis& x, Axis& y,
+                     RecordedFrame& out) {
+    out.events.reserve(static_cast<std::size_t>(count));
+    for (std::uint64_t j = 0; j < count; ++j) {
+        std::uint8_t type = 0;
+        if (!r.Byte("event type", type)) return false;
+        if ((type & 3) > 2 || (type & ~(3 | kOtherPointer)))
+            return r.Fail(fmt::format("frames[{}].events[{}].type", frame, j),
+                          fmt::format("expected 0 (down), 1 (move) or 2 (up), got {}", type));
+        engine::PointerEvent e{static_cast<engine::PointerEventType>(type & 3), {0.0f, 0.0f}, 0};
+        if (type & kOtherPointer) {
+            std::uint64_t v = 0;
+            if (!r.Whole("pointer", 1, 0x7fffffff, v)) return false;
+            e.pointerId = static_cast<int>(v);
+        }
+        if (!ReadCoordinate(r, "event x", e.position.x, x) ||
+            !ReadCoordinate(r, "event y", e.position.y, y))
+            return false;
+        out.events.push_back(e);
+    }
+    return true;
+}
+
+// A frame's keys and focus changes (the frame head's bit 1); `events`
+// counts them against the link's limit.
+bool ReadFrameExtras(Reader& r, std::size_t& events, RecordedFrame& out) {
+    std::uint64_t keys = 0, focus = 0, v = 0;
+    if (r.Count("key count", 1, DuelLink::kMaxEvents - events, keys)) {
+        for (std::uint64_t k = 0; k < keys; ++k) {
+            if (!r.Whole("key", 0, InputRecording::kMaxKey, v)) break;
+            out.keys.push_back(static_cast<int>(v));
+        }
+    }
+    events += keys;
+    if (r.error().empty() && r.Count("focus count", 1, DuelLink::kMaxEvents - events, focus)) {
+        for (std::uint64_t k = 0; k < focus; ++k) {
+            std::uint8_t b = 0;
+            if (!r.Byte("focus", b)) break;
+            if (b > 1) {
+                r.Fail("focus", fmt::format("expected 0 or 1, got {}", b));
+                break;
+            }
+            out.focus.push_back(b == 1);
+        }
+    }
+    events += focus;
+    return r.error().empty();
+}
+
+// One frame: its head (event count << 2 | extras << 1 | new time step),
+// then the time step, the events and the extras it says follow.
+bool ReadFrame(Reader& r, std::uint64_t i, float& dt, Axis& x, Axis& y, std::size_t& events,
+               RecordedFrame& frame) {
+    std::uint64_t head = 0;
+    if (!r.Varint("frame", head)) return false;
+    const std::uint64_t count = head >> 2;
+    // An event takes 3 bytes at least.
+    if (count > r.left() / 3 || events + count > DuelLink::kMaxEvents)
+        return r.Fail(
+            fmt::format("frames[{}]", i),
+            fmt::format("{} events: more than the payload holds or a link may carry", count));
+    if ((head & 1) && !ReadFrameTime(r, i, dt)) return false;
+    frame = RecordedFrame{dt, {}, {}, {}};
+    if (!ReadFrameEvents(r, i, count, x, y, frame)) return false;
+    events += count;
+    return !(head & 2) || ReadFrameExtras(r, events, frame);
+}
+
+}  // namespace
+
+std::optional<DuelLink> DuelLink::FromPayload(const std::uint8_t* data, std::size_t size,
+                                              const std::string& source, std::string& error) {
+    DuelLink link;
+    InputRecording& rec = link.recording;
+    Reader r(data, size);
+    ReadLinkHead(r, link);
     std::uint64_t frames = 0;
     if (r.Count("frame count", 1, kMaxFrames, frames))
         rec.frames.reserve(static_cast<std::size_t>(frames));
@@ -334,79 +434,8 @@ std::optional<DuelLink> DuelLink::FromPayload(const std::uint8_t* data, std::siz
     Axis x, y;
     std::size_t events = 0;
     for (std::uint64_t i = 0; i < frames && r.error().empty(); ++i) {
-        std::uint64_t head = 0;
-        if (!r.Varint("frame", head)) break;
-        const std::uint64_t count = head >> 2;
-        // An event takes 3 bytes at least.
-        if (count > r.left() / 3 || events + count > kMaxEvents) {
-            r.Fail(
-                fmt::format("frames[{}]", i),
-                fmt::format("{} events: more than the payload holds or a link may carry", count));
-            break;
-        }
-        if (head & 1) {
-            std::uint64_t code = 0;
-            if (!r.Varint("frame time", code)) break;
-            if (code == 1) {
-                std::uint32_t bits = 0;
-                if (!r.Fixed32("frame time", bits)) break;
-                dt = BitsFloat(bits);
-            } else if (code & 1 || (code >> 1) > 1000000) {
-                r.Fail(fmt::format("frames[{}].dt", i), fmt::format("unknown code {}", code));
-                break;
-            } else {
-                dt = static_cast<float>(static_cast<double>(code >> 1) / kFrameTimeSteps);
-            }
-            if (!(dt >= 0.0f && dt <= InputRecording::kMaxFrameSeconds)) {
-                r.Fail(fmt::format("frames[{}].dt", i),
-                       fmt::format("expected 0 to {} seconds", InputRecording::kMaxFrameSeconds));
-                break;
-            }
-        }
-        RecordedFrame frame{dt, {}, {}, {}};
-        frame.events.reserve(static_cast<std::size_t>(count));
-        for (std::uint64_t j = 0; j < count; ++j) {
-            std::uint8_t type = 0;
-            if (!r.Byte("event type", type)) break;
-            if ((type & 3) > 2 || (type & ~(3 | kOtherPointer))) {
-                r.Fail(fmt::format("frames[{}].events[{}].type", i, j),
-                       fmt::format("expected 0 (down), 1 (move) or 2 (up), got {}", type));
-                break;
-            }
-            engine::PointerEvent e{
-                static_cast<engine::PointerEventType>(type & 3), {0.0f, 0.0f}, 0};
-            if (type & kOtherPointer) {
-                if (!r.Whole("pointer", 1, 0x7fffffff, v)) break;
-                e.pointerId = static_cast<int>(v);
-            }
-            if (!ReadCoordinate(r, "event x", e.position.x, x) ||
-                !ReadCoordinate(r, "event y", e.position.y, y))
-                break;
-            frame.events.push_back(e);
-        }
-        events += count;
-        if ((head & 2) && r.error().empty()) {
-            std::uint64_t keys = 0, focus = 0;
-            if (r.Count("key count", 1, kMaxEvents - events, keys)) {
-                for (std::uint64_t k = 0; k < keys; ++k) {
-                    if (!r.Whole("key", 0, InputRecording::kMaxKey, v)) break;
-                    frame.keys.push_back(static_cast<int>(v));
-                }
-            }
-            events += keys;
-            if (r.error().empty() && r.Count("focus count", 1, kMaxEvents - events, focus)) {
-                for (std::uint64_t k = 0; k < focus; ++k) {
-                    std::uint8_t b = 0;
-                    if (!r.Byte("focus", b)) break;
-                    if (b > 1) {
-                        r.Fail("focus", fmt::format("expected 0 or 1, got {}", b));
-                        break;
-                    }
-                    frame.focus.push_back(b == 1);
-                }
-            }
-            events += focus;
-        }
+        RecordedFrame frame;
+        if (!ReadFrame(r, i, dt, x, y, events, frame)) break;
         rec.frames.push_back(std::move(frame));
     }
     if (r.error().empty() && r.left() > 0)
