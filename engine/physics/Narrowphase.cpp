@@ -20,8 +20,9 @@ Vec3 AnyPerpendicular(const Vec3& v) {
 
 // Two spheres (or points of a core with radii): the common case of every
 // rounded pair once the closest core points are known.
-bool RoundedPair(const Vec3& coreA, float ra, const Vec3& coreB, float rb,
-                 const Vec3& fallbackNormal, ContactResult* out) {
+[[gnu::always_inline]] inline bool RoundedPair(const Vec3& coreA, float ra, const Vec3& coreB,
+                                               float rb, const Vec3& fallbackNormal,
+                                               ContactResult* out) {
     const Vec3 d = coreA - coreB;
     const float dist2 = glm::dot(d, d);
     const float rsum = ra + rb;
@@ -36,7 +37,8 @@ bool RoundedPair(const Vec3& coreA, float ra, const Vec3& coreB, float rb,
     return true;
 }
 
-bool SphereSphere(const Shape& a, const Shape& b, ContactResult* out) {
+[[gnu::always_inline]] inline bool SphereSphere(const Shape& a, const Shape& b,
+                                                ContactResult* out) {
     return RoundedPair(a.center, a.radius, b.center, b.radius, Vec3(0, 1, 0), out);
 }
 
@@ -62,7 +64,8 @@ inline bool CentresWithin(const Vec3& a, const Vec3& b, float reach) {
     return glm::dot(d, d) < reach * reach * 0.999f - 1e-9f;
 }
 
-bool SphereCapsule(const Shape& a, const Shape& b, ContactResult* out) {
+[[gnu::always_inline]] inline bool SphereCapsule(const Shape& a, const Shape& b,
+                                                 ContactResult* out) {
     const Vec3 b0 = b.segmentA(), b1 = b.segmentB();
     const float reach = a.radius + b.radius;
     if (CoresApart(a.center, a.center, b0, b1, reach)) return false;
@@ -109,7 +112,8 @@ bool SphereBox(const Shape& a, const Shape& b, ContactResult* out) {
     return true;
 }
 
-bool CapsuleCapsule(const Shape& a, const Shape& b, ContactResult* out) {
+[[gnu::always_inline]] inline bool CapsuleCapsule(const Shape& a, const Shape& b,
+                                                  ContactResult* out) {
     const Vec3 a0 = a.segmentA(), a1 = a.segmentB(), b0 = b.segmentA(), b1 = b.segmentB();
     const float reach = a.radius + b.radius;
     // Upright stickmen side by side: most candidates whose bounds overlap
@@ -581,7 +585,40 @@ float Narrowphase::ClosestSegmentSegment(const Vec3& p1, const Vec3& q1, const V
     return glm::dot(diff, diff);
 }
 
+namespace {
+
+// Yes or no only, dispatched on both kinds at once, with the roles as
+// Collide gives them (the lower kind first): the crowd's candidates,
+// capsules against capsules, spheres and boxes, in one call each.
+bool Touching(const Shape& a, const Shape& b) {
+    constexpr auto kSphere = int(ShapeKind::Sphere), kCapsule = int(ShapeKind::Capsule),
+                   kBox = int(ShapeKind::Box);
+    switch (int(a.kind) * 3 + int(b.kind)) {
+        case kSphere * 3 + kSphere:
+            return SphereSphere(a, b, nullptr);
+        case kSphere * 3 + kCapsule:
+            return SphereCapsule(a, b, nullptr);
+        case kCapsule * 3 + kSphere:
+            return SphereCapsule(b, a, nullptr);
+        case kSphere * 3 + kBox:
+            return SphereBox(a, b, nullptr);
+        case kBox * 3 + kSphere:
+            return SphereBox(b, a, nullptr);
+        case kCapsule * 3 + kCapsule:
+            return CapsuleCapsule(a, b, nullptr);
+        case kCapsule * 3 + kBox:
+            return CapsuleBox(a, b, nullptr);
+        case kBox * 3 + kCapsule:
+            return CapsuleBox(b, a, nullptr);
+        default:
+            return BoxBox(a, b, nullptr);
+    }
+}
+
+}  // namespace
+
 bool Narrowphase::Collide(const Shape& a, const Shape& b, ContactResult* out) {
+    if (!out) return Touching(a, b);
     if (a.kind > b.kind) {
         if (!Collide(b, a, out)) return false;
         if (out) {

@@ -72,7 +72,8 @@ void PhysicsWorld::KeepHeadroom() {
     const std::size_t pairs = std::max(colliders_.size(), 2 * touchingPeak_);
     if (touchingNow_.capacity() >= pairs) return;
     for (auto* list : {&touchingNow_, &sortScratch_}) ReserveGrowing(*list, pairs);
-    for (auto* list : {&touching_, &nowTouching_}) ReserveGrowing(*list, pairs);
+    for (auto* list : {&touching_, &nowTouching_, &sortWords_, &sortWordSpare_})
+        ReserveGrowing(*list, pairs);
     ReserveGrowing(events_, pairs);
     ReserveGrowing(fresh_, pairs);
 }
@@ -177,15 +178,37 @@ void PhysicsWorld::SortByKey(std::vector<std::pair<std::uint64_t, std::uint32_t>
     const int passes = (2 * bits + kMaxDigit - 1) / kMaxDigit;
     const int digit = (2 * bits + passes - 1) / passes;
     const std::uint64_t mask = (std::uint64_t(1) << digit) - 1;
-    scratch.resize(v.size());
     std::array<std::uint32_t, (1u << kMaxDigit) + 1> count;
-    for (int pass = 0, shift = 0; pass < passes; ++pass, shift += digit) {
-        std::fill(count.begin(), count.begin() + std::ptrdiff_t(mask + 2), 0u);
-        for (const auto& e : v) ++count[((packed(e.first) >> shift) & mask) + 1];
-        for (std::size_t d = 0; d <= mask; ++d) count[d + 1] += count[d];
-        for (const auto& e : v) scratch[count[(packed(e.first) >> shift) & mask]++] = e;
-        v.swap(scratch);
+    // The passes over `list` (with `spare` of the same size), the digits
+    // of an entry's sort bits starting at bit `from` of `sortBits(entry)`.
+    auto radix = [&](auto& list, auto& spare, int from, auto&& sortBits) {
+        for (int pass = 0, shift = from; pass < passes; ++pass, shift += digit) {
+            std::fill(count.begin(), count.begin() + std::ptrdiff_t(mask + 2), 0u);
+            for (const auto& e : list) ++count[((sortBits(e) >> shift) & mask) + 1];
+            for (std::size_t d = 0; d <= mask; ++d) count[d + 1] += count[d];
+            for (const auto& e : list) spare[count[(sortBits(e) >> shift) & mask]++] = e;
+            list.swap(spare);
+        }
+    };
+    if (2 * bits <= 32) {
+        // Each entry as one word, its packed key above its candidate: half
+        // the bytes to move in each pass, the digits read straight off it.
+        sortWords_.resize(v.size());
+        sortWordSpare_.resize(v.size());
+        for (std::size_t i = 0; i < v.size(); ++i)
+            sortWords_[i] = packed(v[i].first) << 32 | v[i].second;
+        radix(sortWords_, sortWordSpare_, 32, [](std::uint64_t w) { return w; });
+        const std::uint32_t lowMask = (std::uint32_t(1) << bits) - 1;
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            const std::uint64_t w = sortWords_[i];
+            const auto p = std::uint32_t(w >> 32);
+            v[i] = {std::uint64_t((p >> bits) + least) << 32 | ((p & lowMask) + least),
+                    std::uint32_t(w)};
+        }
+        return;
     }
+    scratch.resize(v.size());
+    radix(v, scratch, 0, [&](const auto& e) { return packed(e.first); });
 }
 
 void PhysicsWorld::FixedStep() {

@@ -123,9 +123,10 @@ private:
     void MakeEvents();
     void DeliverEvents();
     void Deliver(const Event& e);
-    // Sorts by the first member (unique keys), using `scratch` as buffer.
-    static void SortByKey(std::vector<std::pair<std::uint64_t, std::uint32_t>>& v,
-                          std::vector<std::pair<std::uint64_t, std::uint32_t>>& scratch);
+    // Sorts by the first member (unique keys), using `scratch` (and
+    // sortWords_) as buffers.
+    void SortByKey(std::vector<std::pair<std::uint64_t, std::uint32_t>>& v,
+                   std::vector<std::pair<std::uint64_t, std::uint32_t>>& scratch);
 
     [[maybe_unused]] Scene& scene_;
     std::vector<Collider*> colliders_;
@@ -142,6 +143,7 @@ private:
     std::vector<std::uint64_t> nowTouching_;
     std::vector<std::pair<std::uint64_t, std::uint32_t>> touchingNow_;  // key, candidate
     std::vector<std::pair<std::uint64_t, std::uint32_t>> sortScratch_;
+    std::vector<std::uint64_t> sortWords_, sortWordSpare_;  // SortByKey's, for few serials
     std::vector<std::uint32_t> fresh_;  // candidates that began to touch, in key order
     std::vector<Event> events_;
     std::size_t candidatePeak_ = 0;  // the most candidate pairs of any step

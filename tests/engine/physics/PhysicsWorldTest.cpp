@@ -110,29 +110,47 @@ TEST_F(PhysicsWorldTest, FirstTouchIsReportedOnceToBothSidesAndAgainAfterSeparat
 }
 
 // New touches come in the order of the pairs' enable serials, the earlier
-// collider of each pair first: here with serials far apart (one collider
-// enabled tens of thousands of times between two others).
+// collider of each pair first: with serials close together, and far apart
+// (one collider enabled tens of thousands of times between two others).
 TEST_F(PhysicsWorldTest, NewTouchesComeInEnableOrderOfThePairs) {
-    const std::vector<std::string> statics = {"s0", "s1", "s2", "s3", "s4"};
-    for (std::size_t i = 0; i < statics.size(); ++i)
-        Sphere(Object(statics[i], Vec3(float((i * 3) % 5) * 0.2f, 1, 0)), 1.0f);
-    GameObject* early = Object("early", Vec3(0.4f, 1, 0.1f));
-    Sphere(early, 1.0f);
-    Body(early, true);
-    SphereCollider* churn = Sphere(Object("churn", Vec3(50, 1, 0)), 0.1f);
-    for (int i = 0; i < 40000; ++i) churn->SetEnabled(i % 2 == 1);
-    GameObject* late = Object("late", Vec3(0.4f, 1, -0.1f));
-    Sphere(late, 1.0f);
-    Body(late, true);
+    for (const int churns : {0, 40000, 150000}) {
+        SCOPED_TRACE(churns);
+        for (const auto& go : scene.objects()) scene.Destroy(go.get());
+        EndFrame();
+        log.clear();
+        const std::vector<std::string> statics = {"s0", "s1", "s2", "s3", "s4"};
+        for (std::size_t i = 0; i < statics.size(); ++i)
+            Sphere(Object(statics[i], Vec3(float((i * 3) % 5) * 0.2f, 1, 0)), 1.0f);
+        GameObject* early = Object("early", Vec3(0.4f, 1, 0.1f));
+        Sphere(early, 1.0f);
+        Body(early, true);
+        SphereCollider* churn = Sphere(Object("churn", Vec3(50, 1, 0)), 0.1f);
+        for (int i = 0; i < churns; ++i) churn->SetEnabled(i % 2 == 1);
+        GameObject* late = Object("late", Vec3(0.4f, 1, -0.1f));
+        Sphere(late, 1.0f);
+        Body(late, true);
 
-    Step();
-    Log expected;
-    for (const std::string& s : statics)
-        for (const char* mover : {"early", "late"})
-            expected.insert(expected.end(),
-                            {s + " contact " + mover, std::string(mover) + " contact " + s});
-    expected.insert(expected.end(), {"early contact late", "late contact early"});
-    EXPECT_EQ(log, expected);
+        Step();
+        Log expected;
+        for (const std::string& s : statics)
+            for (const char* mover : {"early", "late"})
+                expected.insert(expected.end(),
+                                {s + " contact " + mover, std::string(mover) + " contact " + s});
+        expected.insert(expected.end(), {"early contact late", "late contact early"});
+        EXPECT_EQ(log, expected);
+        // The pairs as keys, lower serial first, in ascending order: serials
+        // go by enable, the statics' from `first` on, then early's, the
+        // churning collider's, and late's.
+        const std::vector<std::uint64_t>& keys = world().touchingPairs();
+        ASSERT_FALSE(keys.empty());
+        const std::uint64_t first = keys.front() >> 32;
+        const std::uint64_t earlySerial = first + 5, lateSerial = first + 7 + churns / 2;
+        std::vector<std::uint64_t> expectedKeys;
+        for (std::uint64_t s = first; s < first + statics.size(); ++s)
+            expectedKeys.insert(expectedKeys.end(), {s << 32 | earlySerial, s << 32 | lateSerial});
+        expectedKeys.push_back(earlySerial << 32 | lateSerial);
+        EXPECT_EQ(keys, expectedKeys);
+    }
 }
 
 TEST_F(PhysicsWorldTest, ContactCarriesTheOtherColliderItsPointAndNormal) {
