@@ -7,12 +7,20 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <set>
+
+#include <nlohmann/json.hpp>
 
 #include "app/sound/DuelSounds.h"
+#include "core/FieldTable.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
+#include "support/FieldDocs.h"
+#include "support/TestFolder.h"
 
 namespace fs = std::filesystem;
+using nlohmann::json;
 
 namespace {
 
@@ -78,6 +86,78 @@ TEST(SoundBankTest, BrokenBanksAreRefusedWithFileAndField) {
         EXPECT_TRUE(sounds.empty());
     }
     fs::remove(file);
+}
+
+// docs/sounds.md names every key of every table where the table's part of
+// it stands.
+TEST(SoundBankTest, EveryFieldIsDocumented) {
+    const std::string docs = ReadSourceFile("docs/sounds.md");
+    ASSERT_FALSE(docs.empty()) << "docs/sounds.md is missing";
+    std::set<const FieldTableBase*> seen;
+    std::vector<std::string> missing;
+    Undocumented(SoundBankFields(), "", docs, seen, missing);
+    std::string list;
+    for (const std::string& m : missing) list += "\n  " + m;
+    EXPECT_TRUE(missing.empty()) << "fields docs/sounds.md does not describe:" << list;
+}
+
+// A field left out takes its engine struct's default, so the default the
+// docs show for it must read into the same sound as leaving it out: each
+// optional field of each table is written with its documented default into
+// a minimal bank and loaded against the bank without it.
+class DocumentedDefaults : public ::testing::Test {
+protected:
+    bool Load(const json& doc, std::vector<engine::SynthDef>& sounds, std::string& error) {
+        std::ofstream(file) << doc.dump();
+        return LoadSoundBank(file.string(), {}, sounds, error);
+    }
+
+    // Checks the rows of `table`, whose object stands at `at` in kBase.
+    void Walk(const FieldTableBase& table, const json::json_pointer& at) {
+        const std::string part = DocPart(docs, table.docAnchor());
+        for (const FieldInfo& f : table.Info()) {
+            json::json_pointer field = at / f.key;
+            if (f.nested) {
+                if (kBase.contains(field) && kBase[field].is_array()) field /= 0;
+                Walk(*f.nested, field);
+                continue;
+            }
+            if (f.required) continue;
+            const std::optional<std::string> shown = DocumentedDefault(part, f.key);
+            if (!shown) {
+                wrong.push_back(field.to_string() + ": no default shown");
+                continue;
+            }
+            json doc = kBase;
+            doc[field] = json::accept(*shown) ? json::parse(*shown) : json(*shown);
+            std::vector<engine::SynthDef> sounds;
+            std::string error;
+            if (!Load(doc, sounds, error) || sounds != baseline)
+                wrong.push_back(field.to_string() + ": " + *shown + " " + error);
+        }
+    }
+
+    // Every table below the file is reached: the layer holds a tremolo and
+    // a filter object, both of defaults only.
+    const json kBase =
+        json::parse(R"({"sounds": [{"name": "pop", "layers": [{"tremolo": {}, "filter": {}}]}]})");
+    TestFolder folder{"sounds"};
+    const fs::path file = folder.path() / "sounds.json";
+    const std::string docs = ReadSourceFile("docs/sounds.md");
+    std::vector<engine::SynthDef> baseline;
+    std::vector<std::string> wrong;
+};
+
+TEST_F(DocumentedDefaults, AreTheEngineStructsDefaults) {
+    std::string error;
+    ASSERT_TRUE(Load(kBase, baseline, error)) << error;
+    ASSERT_EQ(baseline.size(), 1u);
+    EXPECT_EQ(baseline[0].layers.at(0), engine::SynthLayer{}) << "an empty layer is the default";
+    Walk(SoundBankFields(), json::json_pointer());
+    std::string list;
+    for (const std::string& w : wrong) list += "\n  " + w;
+    EXPECT_TRUE(wrong.empty()) << "defaults docs/sounds.md shows that are not the reader's:"
+                               << list;
 }
 
 }  // namespace
