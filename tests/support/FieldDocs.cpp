@@ -63,15 +63,26 @@ void Undocumented(const FieldTableBase& table, const std::string& path, const st
 
 std::optional<std::string> DocumentedDefault(const std::string& part, const std::string& key) {
     std::stringstream in(part);
+    std::size_t column = 1;  // of "default" in the current table's header
+    bool inTable = false;
     for (std::string line; std::getline(in, line);) {
-        if (line.rfind("|", 0) != 0) continue;
+        if (line.rfind("|", 0) != 0) {
+            inTable = false;
+            continue;
+        }
         const std::vector<std::string> cells = Cells(line);
-        if (cells.size() < 2) continue;
+        if (!inTable) {
+            inTable = true;
+            for (std::size_t i = 0; i < cells.size(); ++i)
+                if (Trim(cells[i]) == "default") column = i;
+            continue;
+        }
+        if (cells.size() <= column) continue;
         const std::vector<std::string> keys = Split(cells[0]);
-        const std::vector<std::string> defaults = Split(cells[1]);
+        const std::vector<std::string> defaults = Split(cells[column]);
         for (std::size_t i = 0; i < keys.size(); ++i)
             if (keys[i] == key) {
-                if (keys.size() == 1) return Trim(cells[1]);
+                if (keys.size() == 1) return Trim(cells[column]);
                 if (defaults.size() == keys.size()) return defaults[i];
                 return std::nullopt;
             }

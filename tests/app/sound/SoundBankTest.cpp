@@ -13,7 +13,6 @@
 #include <nlohmann/json.hpp>
 
 #include "app/sound/DuelSounds.h"
-#include "core/FieldTable.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
 #include "support/FieldDocs.h"
@@ -102,58 +101,26 @@ TEST(SoundBankTest, EveryFieldIsDocumented) {
 }
 
 // A field left out takes its engine struct's default, so the default the
-// docs show for it must read into the same sound as leaving it out: each
-// optional field of each table is written with its documented default into
-// a minimal bank and loaded against the bank without it.
-class DocumentedDefaults : public ::testing::Test {
-protected:
-    bool Load(const json& doc, std::vector<engine::SynthDef>& sounds, std::string& error) {
-        std::ofstream(file) << doc.dump();
-        return LoadSoundBank(file.string(), {}, sounds, error);
-    }
-
-    // Checks the rows of `table`, whose object stands at `at` in kBase.
-    void Walk(const FieldTableBase& table, const json::json_pointer& at) {
-        const std::string part = DocPart(docs, table.docAnchor());
-        for (const FieldInfo& f : table.Info()) {
-            json::json_pointer field = at / f.key;
-            if (f.nested) {
-                if (kBase.contains(field) && kBase[field].is_array()) field /= 0;
-                Walk(*f.nested, field);
-                continue;
-            }
-            if (f.required) continue;
-            const std::optional<std::string> shown = DocumentedDefault(part, f.key);
-            if (!shown) {
-                wrong.push_back(field.to_string() + ": no default shown");
-                continue;
-            }
-            json doc = kBase;
-            doc[field] = json::accept(*shown) ? json::parse(*shown) : json(*shown);
-            std::vector<engine::SynthDef> sounds;
-            std::string error;
-            if (!Load(doc, sounds, error) || sounds != baseline)
-                wrong.push_back(field.to_string() + ": " + *shown + " " + error);
-        }
-    }
-
-    // Every table below the file is reached: the layer holds a tremolo and
-    // a filter object, both of defaults only.
-    const json kBase =
-        json::parse(R"({"sounds": [{"name": "pop", "layers": [{"tremolo": {}, "filter": {}}]}]})");
-    TestFolder folder{"sounds"};
+// docs show for it must read into the same bank as leaving it out.
+TEST(SoundBankTest, DocumentedDefaultsAreTheEngineStructs) {
+    TestFolder folder("sounds");
     const fs::path file = folder.path() / "sounds.json";
-    const std::string docs = ReadSourceFile("docs/sounds.md");
-    std::vector<engine::SynthDef> baseline;
-    std::vector<std::string> wrong;
-};
-
-TEST_F(DocumentedDefaults, AreTheEngineStructsDefaults) {
-    std::string error;
-    ASSERT_TRUE(Load(kBase, baseline, error)) << error;
-    ASSERT_EQ(baseline.size(), 1u);
-    EXPECT_EQ(baseline[0].layers.at(0), engine::SynthLayer{}) << "an empty layer is the default";
-    Walk(SoundBankFields(), json::json_pointer());
+    auto read = [&](const json& doc) -> std::optional<std::vector<engine::SynthDef>> {
+        std::ofstream(file) << doc.dump();
+        std::vector<engine::SynthDef> sounds;
+        std::string error;
+        if (!LoadSoundBank(file.string(), {}, sounds, error)) return std::nullopt;
+        return sounds;
+    };
+    // The layer holds a tremolo and a filter object, so every table is
+    // reached; all of them hold defaults only.
+    const json base =
+        json::parse(R"({"sounds": [{"name": "pop", "layers": [{"tremolo": {}, "filter": {}}]}]})");
+    const auto defaults = read(base);
+    ASSERT_TRUE(defaults && defaults->size() == 1);
+    EXPECT_EQ(defaults->at(0).layers.at(0), engine::SynthLayer{});
+    const std::vector<std::string> wrong =
+        MisstatedDefaults(SoundBankFields(), ReadSourceFile("docs/sounds.md"), base, read);
     std::string list;
     for (const std::string& w : wrong) list += "\n  " + w;
     EXPECT_TRUE(wrong.empty()) << "defaults docs/sounds.md shows that are not the reader's:"
