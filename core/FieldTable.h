@@ -392,3 +392,61 @@ FieldRow<S> Custom(const char* key, std::function<void(AssetReader&, S&)> read, 
 }
 
 }  // namespace field
+
+// More row kinds ---------------------------------------------------------------
+// Shapes the sound bank and the level records need besides the ones above.
+
+#include <cstdint>
+#include <limits>
+
+namespace field {
+
+// A name the file writes for an enumeration, turned into it by `parse`;
+// refused as "expected <expected>, got "<name>"".
+template <class S, class E>
+FieldRow<S> Parsed(const char* key, E S::*m, bool (*parse)(const std::string&, E&),
+                   const char* expected, const char* doc) {
+    return detail::Member<S, E>(key, m, doc, [=](AssetReader& r, S& s) {
+        std::string name;
+        if (!r.String(key, name)) return;
+        E value{};
+        if (!parse(name, value))
+            return r.Fail(key, fmt::format("expected {}, got \"{}\"", expected, name));
+        s.*m = value;
+    });
+}
+
+// A whole number from 0 up, kept unsigned (generator seeds).
+template <class S>
+FieldRow<S> Unsigned(const char* key, std::uint32_t S::*m, const char* doc) {
+    return detail::Member<S, std::uint32_t>(key, m, doc, [=](AssetReader& r, S& s) {
+        int v = 0;
+        if (r.Int(key, v, 0, std::numeric_limits<int>::max())) s.*m = static_cast<std::uint32_t>(v);
+    });
+}
+
+// A yes or no.
+template <class S>
+FieldRow<S> Bool(const char* key, bool S::*m, const char* doc) {
+    return detail::Member<S, bool>(key, m, doc, [=](AssetReader& r, S& s) { r.Bool(key, s.*m); });
+}
+
+// An object of the file whose fields are members of the owner itself (the
+// struct is flatter than the file); `table` reads them from the object.
+template <class S>
+FieldRow<S> Inline(const char* key, const FieldTable<S>& table, const char* doc) {
+    FieldRow<S> row;
+    row.info.key = key;
+    row.info.doc = doc;
+    row.info.nested = &table;
+    row.read = [key, &table](AssetReader& r, S& s) {
+        if (r.Has(key)) table.Read(r.Child(key), s);
+    };
+    row.checkDefault = [key, &table](const S& def, const S& loaded, bool, const std::string& path,
+                                     std::vector<std::string>& stale) {
+        table.StaleDefaults(def, loaded, detail::Join(path, key), stale);
+    };
+    return row;
+}
+
+}  // namespace field

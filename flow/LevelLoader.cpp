@@ -2,15 +2,20 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <map>
 #include <system_error>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "core/AssetReader.h"
+#include "core/FieldTable.h"
 #include "engine/runtime/JsonReader.h"
 #include "engine/runtime/Paths.h"
 #include "utility/EaseType.h"
+
+using namespace field;
 
 namespace {
 
@@ -24,36 +29,66 @@ constexpr const char* EaseField = "easeType";
 
 constexpr engine::JsonLimits Limits{LevelLoader::MaxFileBytes, LevelLoader::MaxDepth, 1 << 14};
 
-void ReadEaser(engine::JsonReader e, Easer& out) {
-    e.ExpectObject(R"(an object with "duration" and "easeType")");
-    e.OnlyKeys({DurationField, EaseField});
-    // A zero duration would give the easer an infinite speed.
-    e.FloatAbove(DurationField, out.duration, 0.0f, std::nullopt, "a number of seconds above 0");
-    std::string name;
-    if (e.String(EaseField, name, R"(an ease name such as "SineEaseInOut")")) {
-        ::EaseType type{};
-        if (ParseEaseType(name, type))
-            out.easeType = type;
-        else
-            e.Fail(EaseField, "unknown ease " + engine::JsonShown(*e.Field(EaseField)));
-    }
+// A member read with the record's own wording of what it expects.
+template <class S, class T>
+FieldRow<S> Worded(const char* key, T S::*m, const char* doc,
+                   std::function<void(AssetReader&, S&)> read) {
+    return field::detail::Member<S, T>(key, m, doc, std::move(read));
 }
 
-bool ReadRecord(const std::string& file, const json& root, LevelObject& out, std::string& error) {
-    engine::JsonReader r(file, root);
-    r.ExpectObject();
-    r.OnlyKeys({ChanceField, AnimationsField, WaitsField});
-    LevelObject level;
-    r.Float(ChanceField, level.aiMultiplierChance, 0.0f, 100.0f, "a percentage from 0 to 100");
-    r.Bool(WaitsField, level.aiWaitsForPlayer);
-    for (engine::JsonReader e : r.Elements(AnimationsField, "an array of easers")) {
-        Easer easer;
-        ReadEaser(e, easer);
-        level.aimAnimations.push_back(easer);
-    }
+const FieldTable<Easer> kEaser{
+    "## Level files",
+    {
+        // A zero duration would give the easer an infinite speed.
+        Worded<Easer, float>(DurationField, &Easer::duration, "seconds a glide takes",
+                             [](AssetReader& e, Easer& out) {
+                                 e.FloatAbove(DurationField, out.duration, 0.0f, std::nullopt,
+                                              "a number of seconds above 0");
+                             })
+            .Optional(),
+        Worded<Easer, ::EaseType>(
+            EaseField, &Easer::easeType, "its easing",
+            [](AssetReader& e, Easer& out) {
+                std::string name;
+                if (!e.String(EaseField, name, R"(an ease name such as "SineEaseInOut")")) return;
+                if (!ParseEaseType(name, out.easeType))
+                    e.Fail(EaseField, "unknown ease " + engine::JsonShown(*e.Field(EaseField)));
+            })
+            .Optional(),
+    }};
+
+void ReadEasers(AssetReader& r, LevelObject& level) {
+    for (engine::JsonReader e : r.Elements(AnimationsField, "an array of easers"))
+        e.ExpectObject(R"(an object with "duration" and "easeType")");
+    if (!r.ok()) return;
+    std::vector<Easer> easers;
+    for (AssetReader e : r.List(AnimationsField)) kEaser.Read(e, easers.emplace_back());
     // Without a glide the computer could never aim: a level needs one.
-    if (r.ok() && level.aimAnimations.empty())
+    if (r.ok() && easers.empty())
         r.Fail(AnimationsField, "expected at least one easer (the computer aims with them)");
+    if (r.ok()) level.aimAnimations = std::move(easers);
+}
+
+const FieldTable<LevelObject> kLevel{
+    "## Level files",
+    {
+        Worded<LevelObject, float>(ChanceField, &LevelObject::aiMultiplierChance,
+                                   "percent of shots aimed at a gate",
+                                   [](AssetReader& r, LevelObject& l) {
+                                       r.Float(ChanceField, l.aiMultiplierChance, 0.0f, 100.0f,
+                                               "a percentage from 0 to 100");
+                                   })
+            .Optional(),
+        Custom<LevelObject>(AnimationsField, &ReadEasers, "the aiming glides", &kEaser),
+        Bool(WaitsField, &LevelObject::aiWaitsForPlayer, "the first aim waits for the player")
+            .Optional(),
+    }};
+
+bool ReadRecord(const std::string& file, const json& root, LevelObject& out, std::string& error) {
+    AssetReader r(file, root);
+    r.ExpectObject();
+    LevelObject level;
+    if (r.ok()) kLevel.Read(r, level);
     if (!r.ok()) {
         error = r.error();
         return false;
@@ -72,6 +107,10 @@ int LevelNumber(const std::filesystem::path& name) {
 }
 
 }  // namespace
+
+const FieldTableBase& LevelLoader::Fields() {
+    return kLevel;
+}
 
 bool LevelLoader::Parse(std::string_view text, const std::string& fileName, LevelObject& out,
                         std::string& error) {

@@ -8,7 +8,8 @@
 //     "aimAnimations": [ { "duration": 1.2, "easeType": "SineEaseInOut" } ]
 //   }
 //
-// A missing field takes the LevelObject / Easer default. Anything else that
+// A missing field takes the LevelObject / Easer default, but every record
+// must give `aimAnimations`. Anything else that
 // is wrong (bad JSON, wrong type, unknown field, unknown ease name, a
 // duration not above 0, a chance outside 0..100) is an error naming the
 // file, the field path and what was expected, e.g.
@@ -22,6 +23,8 @@
 #include <vector>
 
 #include "flow/LevelObject.h"
+
+class FieldTableBase;
 
 class LevelLoader {
 public:
@@ -37,6 +40,9 @@ public:
         std::string error;
         bool ok() const { return error.empty(); }
     };
+
+    // The field table of a record (tests walk it against docs/assets.md).
+    static const FieldTableBase& Fields();
 
     // Parses one record from `text`; `fileName` is the name used in error
     // messages. False with `error` set (and `out` untouched) on failure.

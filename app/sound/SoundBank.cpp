@@ -5,7 +5,10 @@
 #include <fmt/format.h>
 
 #include "core/AssetReader.h"
+#include "core/FieldTable.h"
 #include "engine/audio/Audio.h"
+
+using namespace field;
 
 namespace {
 
@@ -41,86 +44,127 @@ void CheckCost(AssetReader& s, const engine::SynthDef& def, float& bankSeconds) 
     bankSeconds += seconds;
 }
 
-void ReadFilter(AssetReader f, engine::SynthFilter& out) {
-    f.OnlyKeys({"type", "cutoff", "slideTo", "q"});
-    std::string type = "none";
-    f.String("type", type);
-    if (f.ok() && !engine::ParseFilterType(type, out.type))
-        f.Fail("type", "expected none, lowpass, highpass or bandpass, got \"" + type + "\"");
-    f.Float("cutoff", out.cutoff, 20.0f, 20000.0f);
-    f.Float("slideTo", out.slideTo, 0.0f, 20000.0f);
-    if (f.ok() && out.slideTo > 0.0f && out.slideTo < 20.0f)
-        f.Fail("slideTo", "expected 0 (no slide) or 20 .. 20000 Hz");
-    f.Float("q", out.q, 0.1f, 30.0f);
+// A pitch the sound glides to: 0 (no glide) or an audible frequency.
+template <class S>
+FieldRow<S> Glide(float S::*m, const char* doc) {
+    FieldRow<S> row = Float("slideTo", m, 0.0f, 20000.0f, doc).Optional();
+    row.read = [plain = row.read, m](AssetReader& r, S& s) {
+        plain(r, s);
+        if (r.ok() && s.*m > 0.0f && s.*m < 20.0f)
+            r.Fail("slideTo", "expected 0 (no slide) or 20 .. 20000 Hz");
+    };
+    return row;
 }
 
-void ReadLayer(AssetReader l, engine::SynthLayer& out) {
-    l.OnlyKeys({"wave", "frequency", "slideTo", "duty", "gain", "delay", "attack", "hold",
-                "release", "tremolo", "filter"});
-    std::string wave = "sine";
-    l.String("wave", wave);
-    if (l.ok() && !engine::ParseWaveform(wave, out.wave))
-        l.Fail("wave", "expected sine, square, triangle, saw or noise, got \"" + wave + "\"");
-    l.Float("frequency", out.frequency, 20.0f, 20000.0f);
-    l.Float("slideTo", out.slideTo, 0.0f, 20000.0f);
-    if (l.ok() && out.slideTo > 0.0f && out.slideTo < 20.0f)
-        l.Fail("slideTo", "expected 0 (no slide) or 20 .. 20000 Hz");
-    l.Float("duty", out.duty, 0.05f, 0.95f);
-    l.Float("gain", out.gain, 0.0f, 4.0f);
-    l.Float("delay", out.delay, 0.0f, kMaxSeconds);
-    l.Float("attack", out.attack, 0.0f, kMaxSeconds);
-    l.Float("hold", out.hold, 0.0f, kMaxSeconds);
-    l.Float("release", out.release, 0.0f, kMaxSeconds);
-    if (l.Has("tremolo")) {
-        AssetReader t = l.Child("tremolo");
-        t.OnlyKeys({"rate", "depth"});
-        t.Float("rate", out.tremoloRate, 0.0f, 200.0f);
-        t.Float("depth", out.tremoloDepth, 0.0f, 1.0f);
+// Every field of a sound but its name and layers may be left out; it then
+// takes the default of its engine struct, which docs/sounds.md shows.
+
+const FieldTable<engine::SynthFilter> kFilter{
+    "Within `filter`:",
+    {
+        Parsed("type", &engine::SynthFilter::type, &engine::ParseFilterType,
+               "none, lowpass, highpass or bandpass", "the filter's kind")
+            .Optional(),
+        Float("cutoff", &engine::SynthFilter::cutoff, 20.0f, 20000.0f, "Hz at the start")
+            .Optional(),
+        Glide(&engine::SynthFilter::slideTo, "Hz at the end"),
+        Float("q", &engine::SynthFilter::q, 0.1f, 30.0f, "resonance").Optional(),
+    }};
+
+const FieldTable<engine::SynthLayer> kTremolo{
+    "Within `tremolo`:",
+    {
+        Float("rate", &engine::SynthLayer::tremoloRate, 0.0f, 200.0f, "wobbles per second")
+            .Optional(),
+        Float("depth", &engine::SynthLayer::tremoloDepth, 0.0f, 1.0f, "how far down").Optional(),
+    }};
+
+const FieldTable<engine::SynthLayer> kLayer{
+    "A layer:",
+    {
+        Parsed("wave", &engine::SynthLayer::wave, &engine::ParseWaveform,
+               "sine, square, triangle, saw or noise", "the oscillator")
+            .Optional(),
+        Float("frequency", &engine::SynthLayer::frequency, 20.0f, 20000.0f, "Hz at the start")
+            .Optional(),
+        Glide(&engine::SynthLayer::slideTo, "Hz at the end"),
+        Float("duty", &engine::SynthLayer::duty, 0.05f, 0.95f, "square: share high").Optional(),
+        Float("gain", &engine::SynthLayer::gain, 0.0f, 4.0f, "weight").Optional(),
+        Float("delay", &engine::SynthLayer::delay, 0.0f, kMaxSeconds, "seconds").Optional(),
+        Float("attack", &engine::SynthLayer::attack, 0.0f, kMaxSeconds, "seconds").Optional(),
+        Float("hold", &engine::SynthLayer::hold, 0.0f, kMaxSeconds, "seconds").Optional(),
+        Float("release", &engine::SynthLayer::release, 0.0f, kMaxSeconds, "seconds").Optional(),
+        Inline("tremolo", kTremolo, "an amplitude wobble").Optional(),
+        Object("filter", &engine::SynthLayer::filter, kFilter, "a biquad filter").Optional(),
+    },
+    [](AssetReader& l, engine::SynthLayer& out) {
+        if (out.attack + out.hold + out.release <= 0.0f)
+            l.Fail("release", "the layer lasts no time (attack + hold + release is 0)");
+    }};
+
+const FieldTable<engine::SynthDef> kSound{
+    "A sound:",
+    {
+        Text("name", &engine::SynthDef::name, "the name the game plays it by"),
+        Float("peak", &engine::SynthDef::peak, 0.0f, 1.0f, "loudest sample").Optional(),
+        Unsigned("seed", &engine::SynthDef::seed, "noise generator seed").Optional(),
+        List("layers", &engine::SynthDef::layers, kLayer, "expected at least one layer",
+             "summed into the sound"),
+    },
+    [](AssetReader& s, engine::SynthDef& def) {
+        if (def.name.empty()) return s.Fail("name", "expected the sound's name");
+        if (def.layers.size() > kMaxLayers)
+            return s.Fail("layers",
+                          fmt::format("\"{}\" has {} layers, more than the {} a sound may have",
+                                      def.name, def.layers.size(), kMaxLayers));
+        if (def.duration() > kMaxSeconds) s.Fail("layers", "the sound lasts longer than 5 seconds");
+    }};
+
+// The file: its sounds, each named once, within the bank's cost.
+struct SoundFile {
+    std::vector<engine::SynthDef> sounds;
+};
+
+void ReadSounds(AssetReader& r, SoundFile& file) {
+    if (!r.Has("sounds")) return;
+    if (!r.node()["sounds"].is_array()) return r.Fail("sounds", "expected a list");
+    std::vector<engine::SynthDef> sounds;
+    float bankSeconds = 0.0f;
+    for (AssetReader s : r.List("sounds")) {
+        engine::SynthDef def;
+        kSound.Read(s, def);
+        for (const engine::SynthDef& other : sounds)
+            if (s.ok() && other.name == def.name)
+                s.Fail("name", "\"" + def.name + "\" is named twice");
+        CheckCost(s, def, bankSeconds);
+        if (!s.ok()) return;
+        sounds.push_back(std::move(def));
     }
-    if (l.Has("filter")) ReadFilter(l.Child("filter"), out.filter);
-    if (l.ok() && out.attack + out.hold + out.release <= 0.0f)
-        l.Fail("release", "the layer lasts no time (attack + hold + release is 0)");
+    file.sounds = std::move(sounds);
 }
+
+const FieldTable<SoundFile> kSoundFile{
+    "## The file",
+    {
+        Custom<SoundFile>("sounds", &ReadSounds, "the list of sounds", &kSound),
+    }};
 
 }  // namespace
+
+const FieldTableBase& SoundBankFields() {
+    return kSoundFile;
+}
 
 bool LoadSoundBank(const std::string& path, const std::vector<std::string>& required,
                    std::vector<engine::SynthDef>& out, std::string& error) {
     nlohmann::json doc;
     if (!AssetReader::Load(path, doc, error)) return false;
     AssetReader r(path, doc);
-    r.OnlyKeys({"sounds"});
-    std::vector<engine::SynthDef> sounds;
-    float bankSeconds = 0.0f;
-    for (AssetReader s : r.List("sounds")) {
-        engine::SynthDef def;
-        s.OnlyKeys({"name", "peak", "seed", "layers"});
-        s.String("name", def.name);
-        if (s.ok() && def.name.empty()) s.Fail("name", "expected the sound's name");
-        for (const auto& other : sounds)
-            if (s.ok() && other.name == def.name)
-                s.Fail("name", "\"" + def.name + "\" is named twice");
-        s.Float("peak", def.peak, 0.0f, 1.0f);
-        int seed = static_cast<int>(def.seed);
-        s.Int("seed", seed, 0);
-        def.seed = static_cast<std::uint32_t>(seed);
-        std::vector<AssetReader> layers = s.List("layers");
-        if (s.ok() && layers.size() > kMaxLayers)
-            s.Fail("layers", fmt::format("\"{}\" has {} layers, more than the {} a sound may have",
-                                         def.name, layers.size(), kMaxLayers));
-        if (s.ok())
-            for (AssetReader l : layers) ReadLayer(l, def.layers.emplace_back());
-        if (s.ok() && def.layers.empty()) s.Fail("layers", "expected at least one layer");
-        if (s.ok() && def.duration() > kMaxSeconds)
-            s.Fail("layers", "the sound lasts longer than 5 seconds");
-        CheckCost(s, def, bankSeconds);
-        if (!s.ok()) break;
-        sounds.push_back(std::move(def));
-    }
-    if (r.ok() && !r.Has("sounds")) r.Fail("sounds", "expected the list of sounds");
+    SoundFile file;
+    kSoundFile.Read(r, file);
     for (const std::string& name : required) {
         if (!r.ok()) break;
-        if (std::none_of(sounds.begin(), sounds.end(),
+        if (std::none_of(file.sounds.begin(), file.sounds.end(),
                          [&](const engine::SynthDef& d) { return d.name == name; }))
             r.Fail("sounds", "no sound named \"" + name + "\" (the game plays it)");
     }
@@ -128,7 +172,7 @@ bool LoadSoundBank(const std::string& path, const std::vector<std::string>& requ
         error = r.error();
         return false;
     }
-    out = std::move(sounds);
+    out = std::move(file.sounds);
     return true;
 }
 

@@ -30,6 +30,8 @@ struct SynthFilter {
     float cutoff = 1000.0f;  // Hz at the layer's start (centre for band-pass)
     float slideTo = 0.0f;    // Hz at the layer's end; 0 keeps `cutoff`
     float q = 0.707f;        // resonance; the band-pass's width is cutoff / q
+
+    bool operator==(const SynthFilter&) const = default;
 };
 
 struct SynthLayer {
@@ -51,6 +53,8 @@ struct SynthLayer {
 
     // delay + attack + hold + release.
     float endTime() const { return delay + attack + hold + release; }
+
+    bool operator==(const SynthLayer&) const = default;
 };
 
 struct SynthDef {
@@ -61,6 +65,8 @@ struct SynthDef {
 
     // Seconds until the last layer ends.
     float duration() const;
+
+    bool operator==(const SynthDef&) const = default;
 };
 
 // Mono samples in [-peak, peak] at `sampleRate`, as long as def.duration()

@@ -3,7 +3,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include <optional>
+#include <set>
+#include <tuple>
+#include <utility>
+
 #include <gtest/gtest.h>
+
+#include "support/FieldDocs.h"
 
 namespace {
 
@@ -65,11 +72,11 @@ TEST(LevelLoaderTest, BrokenRecordsNameTheFileFieldAndExpectation) {
          R"(assets/levels/03.json: aimAnimations[0]: expected an object with "duration" and "easeType", got 3)"},
         {R"({"aimAnimations": {"duration": 1}})",
          R"(assets/levels/03.json: aimAnimations: expected an array of easers, got {"duration":1})"},
-        {R"({"aiMultiplierChance": "high"})",
+        {R"({"aiMultiplierChance": "high", "aimAnimations": [{}]})",
          R"(assets/levels/03.json: aiMultiplierChance: expected a percentage from 0 to 100, got "high")"},
-        {R"({"aiMultiplierChance": 120})",
+        {R"({"aiMultiplierChance": 120, "aimAnimations": [{}]})",
          "assets/levels/03.json: aiMultiplierChance: expected a percentage from 0 to 100, got 120"},
-        {R"({"aiMultiplierChance": null})",
+        {R"({"aiMultiplierChance": null, "aimAnimations": [{}]})",
          "assets/levels/03.json: aiMultiplierChance: expected a percentage from 0 to 100, got "
          "null"},
         {R"({"aiChance": 20})",
@@ -78,9 +85,7 @@ TEST(LevelLoaderTest, BrokenRecordsNameTheFileFieldAndExpectation) {
          "assets/levels/03.json: aiWaitsForPlayer: expected true or false"},
         {R"({"aiWaitsForPlayer": "yes", "aimAnimations": [{}]})",
          "assets/levels/03.json: aiWaitsForPlayer: expected true or false"},
-        {"{}",
-         "assets/levels/03.json: aimAnimations: expected at least one easer (the computer aims "
-         "with them)"},
+        {"{}", "assets/levels/03.json: aimAnimations: missing field"},
         {R"({"aiMultiplierChance": 20, "aimAnimations": []})",
          "assets/levels/03.json: aimAnimations: expected at least one easer (the computer aims "
          "with them)"},
@@ -200,6 +205,33 @@ TEST(LevelAssetsTest, AuthoredLevelsLoadAndGrowHarder) {
         lastChance = level.aiMultiplierChance;
         lastMeanDuration = mean;
     }
+}
+
+// docs/assets.md's level part names every field of a record and of an
+// easer, and the default it shows for an optional one reads into the same
+// record as leaving the field out.
+TEST(LevelLoaderTest, FieldsAndDefaultsAreDocumented) {
+    const std::string docs = ReadSourceFile("docs/assets.md");
+    ASSERT_FALSE(docs.empty()) << "docs/assets.md is missing";
+    std::set<const FieldTableBase*> seen;
+    std::vector<std::string> missing;
+    Undocumented(LevelLoader::Fields(), "", docs, seen, missing);
+    for (const std::string& m : missing) ADD_FAILURE() << "not in docs/assets.md: " << m;
+
+    using Read = std::tuple<float, bool, std::vector<std::pair<float, EaseType>>>;
+    auto read = [](const nlohmann::json& doc) -> std::optional<Read> {
+        LevelObject level;
+        std::string error;
+        if (!LevelLoader::Parse(doc.dump(), File, level, error)) return std::nullopt;
+        Read out{level.aiMultiplierChance, level.aiWaitsForPlayer, {}};
+        for (const Easer& e : level.aimAnimations)
+            std::get<2>(out).emplace_back(e.duration, e.easeType);
+        return out;
+    };
+    for (const std::string& w :
+         MisstatedDefaults(LevelLoader::Fields(), docs,
+                           nlohmann::json::parse(R"({"aimAnimations": [{}]})"), read))
+        ADD_FAILURE() << "docs/assets.md shows a default the reader does not take: " << w;
 }
 
 }  // namespace

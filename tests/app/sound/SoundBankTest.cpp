@@ -7,12 +7,19 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <set>
+
+#include <nlohmann/json.hpp>
 
 #include "app/sound/DuelSounds.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
+#include "support/FieldDocs.h"
+#include "support/TestFolder.h"
 
 namespace fs = std::filesystem;
+using nlohmann::json;
 
 namespace {
 
@@ -78,6 +85,46 @@ TEST(SoundBankTest, BrokenBanksAreRefusedWithFileAndField) {
         EXPECT_TRUE(sounds.empty());
     }
     fs::remove(file);
+}
+
+// docs/sounds.md names every key of every table where the table's part of
+// it stands.
+TEST(SoundBankTest, EveryFieldIsDocumented) {
+    const std::string docs = ReadSourceFile("docs/sounds.md");
+    ASSERT_FALSE(docs.empty()) << "docs/sounds.md is missing";
+    std::set<const FieldTableBase*> seen;
+    std::vector<std::string> missing;
+    Undocumented(SoundBankFields(), "", docs, seen, missing);
+    std::string list;
+    for (const std::string& m : missing) list += "\n  " + m;
+    EXPECT_TRUE(missing.empty()) << "fields docs/sounds.md does not describe:" << list;
+}
+
+// A field left out takes its engine struct's default, so the default the
+// docs show for it must read into the same bank as leaving it out.
+TEST(SoundBankTest, DocumentedDefaultsAreTheEngineStructs) {
+    TestFolder folder("sounds");
+    const fs::path file = folder.path() / "sounds.json";
+    auto read = [&](const json& doc) -> std::optional<std::vector<engine::SynthDef>> {
+        std::ofstream(file) << doc.dump();
+        std::vector<engine::SynthDef> sounds;
+        std::string error;
+        if (!LoadSoundBank(file.string(), {}, sounds, error)) return std::nullopt;
+        return sounds;
+    };
+    // The layer holds a tremolo and a filter object, so every table is
+    // reached; all of them hold defaults only.
+    const json base =
+        json::parse(R"({"sounds": [{"name": "pop", "layers": [{"tremolo": {}, "filter": {}}]}]})");
+    const auto defaults = read(base);
+    ASSERT_TRUE(defaults && defaults->size() == 1);
+    EXPECT_EQ(defaults->at(0).layers.at(0), engine::SynthLayer{});
+    const std::vector<std::string> wrong =
+        MisstatedDefaults(SoundBankFields(), ReadSourceFile("docs/sounds.md"), base, read);
+    std::string list;
+    for (const std::string& w : wrong) list += "\n  " + w;
+    EXPECT_TRUE(wrong.empty()) << "defaults docs/sounds.md shows that are not the reader's:"
+                               << list;
 }
 
 }  // namespace
