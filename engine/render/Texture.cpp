@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 
 #include <stb_truetype.h>
 
@@ -125,8 +124,14 @@ std::shared_ptr<Texture> Texture::Text(const std::string& text, int pixelHeight)
     static bool loaded = false;
     if (!loaded) {
         loaded = true;
-        std::ifstream in(kFontPath, std::ios::binary);
-        font.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        // Read in one call: a byte at a time took milliseconds at every start.
+        std::ifstream in(kFontPath, std::ios::binary | std::ios::ate);
+        const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+        if (size > 0) {
+            font.resize(static_cast<std::size_t>(size));
+            in.seekg(0);
+            if (!in.read(reinterpret_cast<char*>(font.data()), size)) font.clear();
+        }
     }
     stbtt_fontinfo info;
     if (font.empty() ||
