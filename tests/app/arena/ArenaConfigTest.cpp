@@ -307,7 +307,11 @@ TEST_F(ArenaConfigTest, StructDefaultsAreTheShippedValuesOrNone) {
     std::string error;
     ASSERT_TRUE(Load(shipped, loaded, error)) << error;
     std::vector<std::string> stale;
-    ArenaConfigFields().StaleDefaults(ArenaConfig{}, loaded, "", stale);
+    // A default-made config of static storage: GCC 12 at -O2 takes a
+    // temporary's strings for maybe uninitialized (a false positive, the
+    // warning the table's rows avoid the same way).
+    static const ArenaConfig defaults;
+    ArenaConfigFields().StaleDefaults(defaults, loaded, "", stale);
     std::string list;
     for (const std::string& s : stale) list += "\n  " + s;
     EXPECT_TRUE(stale.empty()) << "struct defaults that are not the shipped values:" << list;
