@@ -425,6 +425,14 @@ FieldRow<S> Unsigned(const char* key, std::uint32_t S::*m, const char* doc) {
     });
 }
 
+// A member read by `read`, which words what it expects for the file's
+// authors (a record's own phrasing in place of the reader's standard one).
+template <class S, class T>
+FieldRow<S> Worded(const char* key, T S::*m, const char* doc,
+                   std::function<void(AssetReader&, S&)> read) {
+    return detail::Member<S, T>(key, m, doc, std::move(read));
+}
+
 // A yes or no.
 template <class S>
 FieldRow<S> Bool(const char* key, bool S::*m, const char* doc) {

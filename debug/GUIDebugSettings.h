@@ -8,7 +8,7 @@
 //     "guiStyle": {
 //       "fontSize": 24,
 //       "border":   { "left": 0, "right": 0, "top": 0, "bottom": 0 },
-//       "padding":  { "left": 8, "right": 8, "top": 4, "bottom": 4 },
+//       "padding":  { "left": 6, "right": 6, "top": 4, "bottom": 4 },
 //       "margin":   { ... }, "overflow": { ... }
 //     }
 //   }
@@ -25,6 +25,8 @@
 
 #include "debug/GUIStyleSettings.h"
 
+class FieldTableBase;
+
 struct GUIDebugSettings {
     static constexpr const char* ResourceName = "GUIDebugSettings";
     static constexpr int MinFontSize = 8;
@@ -34,6 +36,9 @@ struct GUIDebugSettings {
     float guiItemHeight = 72.0f;  // pixels
     float guiItemWidth = 144.0f;  // pixels
     GUIStyleSettings guiStyle;
+
+    // The field table of the file (tests walk it against docs/assets.md).
+    static const FieldTableBase& Fields();
 
     // Parses `text`; `fileName` names it in errors. False with `error` set
     // (and `out` untouched) on failure.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <functional>
 #include <map>
 #include <system_error>
 
@@ -28,13 +27,6 @@ constexpr const char* DurationField = "duration";
 constexpr const char* EaseField = "easeType";
 
 constexpr engine::JsonLimits Limits{LevelLoader::MaxFileBytes, LevelLoader::MaxDepth, 1 << 14};
-
-// A member read with the record's own wording of what it expects.
-template <class S, class T>
-FieldRow<S> Worded(const char* key, T S::*m, const char* doc,
-                   std::function<void(AssetReader&, S&)> read) {
-    return field::detail::Member<S, T>(key, m, doc, std::move(read));
-}
 
 const FieldTable<Easer> kEaser{
     "## Level files",

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <tuple>
 
 #include "engine/platform/Input.h"
 #include "engine/runtime/GameObject.h"
@@ -12,6 +15,7 @@
 #include "engine/runtime/Paths.h"
 #include "engine/runtime/Scene.h"
 #include "engine/ui/UiSystem.h"
+#include "support/FieldDocs.h"
 
 namespace {
 
@@ -270,6 +274,34 @@ TEST(GUIDebugSettingsTest, ParseNamesTheFileAndField) {
     EXPECT_EQ(out.guiStyle.fontSize, 30);
     EXPECT_EQ(out.guiStyle.padding.left, 3);
     EXPECT_EQ(out.guiStyle.padding.right, 0);
+}
+
+// docs/assets.md names every field of the file, and the default it shows
+// for each reads into the same settings as leaving the field out.
+TEST(GUIDebugSettingsTest, FieldsAndDefaultsAreDocumented) {
+    const std::string docs = ReadSourceFile("docs/assets.md");
+    ASSERT_FALSE(docs.empty()) << "docs/assets.md is missing";
+    for (const std::string& m : Undocumented(GUIDebugSettings::Fields(), docs))
+        ADD_FAILURE() << "not in docs/assets.md: " << m;
+
+    auto side = [](const engine::DebugRectOffset& o) {
+        return std::array{o.left, o.right, o.top, o.bottom};
+    };
+    using Read = std::tuple<float, float, int, std::array<std::array<int, 4>, 4>>;
+    auto read = [&](const nlohmann::json& doc) -> std::optional<Read> {
+        GUIDebugSettings s;
+        std::string error;
+        if (!GUIDebugSettings::Parse(doc.dump(), "s.json", s, error)) return std::nullopt;
+        const GUIStyleSettings& g = s.guiStyle;
+        return Read{s.guiItemHeight,
+                    s.guiItemWidth,
+                    g.fontSize,
+                    {side(g.border), side(g.padding), side(g.margin), side(g.overflow)}};
+    };
+    const auto base = nlohmann::json::parse(
+        R"({"guiStyle": {"border": {}, "padding": {}, "margin": {}, "overflow": {}}})");
+    for (const std::string& w : MisstatedDefaults(GUIDebugSettings::Fields(), docs, base, read))
+        ADD_FAILURE() << "docs/assets.md shows a default the reader does not take: " << w;
 }
 
 }  // namespace

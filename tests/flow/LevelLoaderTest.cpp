@@ -4,7 +4,6 @@
 #include <fstream>
 
 #include <optional>
-#include <set>
 #include <tuple>
 #include <utility>
 
@@ -213,10 +212,8 @@ TEST(LevelAssetsTest, AuthoredLevelsLoadAndGrowHarder) {
 TEST(LevelLoaderTest, FieldsAndDefaultsAreDocumented) {
     const std::string docs = ReadSourceFile("docs/assets.md");
     ASSERT_FALSE(docs.empty()) << "docs/assets.md is missing";
-    std::set<const FieldTableBase*> seen;
-    std::vector<std::string> missing;
-    Undocumented(LevelLoader::Fields(), "", docs, seen, missing);
-    for (const std::string& m : missing) ADD_FAILURE() << "not in docs/assets.md: " << m;
+    for (const std::string& m : Undocumented(LevelLoader::Fields(), docs))
+        ADD_FAILURE() << "not in docs/assets.md: " << m;
 
     using Read = std::tuple<float, bool, std::vector<std::pair<float, EaseType>>>;
     auto read = [](const nlohmann::json& doc) -> std::optional<Read> {

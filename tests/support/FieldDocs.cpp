@@ -61,6 +61,13 @@ void Undocumented(const FieldTableBase& table, const std::string& path, const st
                          seen, missing);
 }
 
+std::vector<std::string> Undocumented(const FieldTableBase& table, const std::string& docs) {
+    std::set<const FieldTableBase*> seen;
+    std::vector<std::string> missing;
+    Undocumented(table, "", docs, seen, missing);
+    return missing;
+}
+
 std::optional<std::string> DocumentedDefault(const std::string& part, const std::string& key) {
     std::stringstream in(part);
     std::size_t column = 1;  // of "default" in the current table's header

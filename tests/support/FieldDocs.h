@@ -24,6 +24,9 @@ std::string DocPart(const std::string& docs, const std::string& anchor);
 void Undocumented(const FieldTableBase& table, const std::string& path, const std::string& docs,
                   std::set<const FieldTableBase*>& seen, std::vector<std::string>& missing);
 
+// The same from the top of `table`: every field path `docs` leaves out.
+std::vector<std::string> Undocumented(const FieldTableBase& table, const std::string& docs);
+
 // The default the table row of `part` naming `key` shows in its table's
 // "default" column, backquotes dropped: "0.8" from "| `peak` | 0.8 | ... |";
 // a row naming several keys ("`a`, `b`") gives each its share of the cell

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -92,9 +91,7 @@ TEST(SoundBankTest, BrokenBanksAreRefusedWithFileAndField) {
 TEST(SoundBankTest, EveryFieldIsDocumented) {
     const std::string docs = ReadSourceFile("docs/sounds.md");
     ASSERT_FALSE(docs.empty()) << "docs/sounds.md is missing";
-    std::set<const FieldTableBase*> seen;
-    std::vector<std::string> missing;
-    Undocumented(SoundBankFields(), "", docs, seen, missing);
+    const std::vector<std::string> missing = Undocumented(SoundBankFields(), docs);
     std::string list;
     for (const std::string& m : missing) list += "\n  " + m;
     EXPECT_TRUE(missing.empty()) << "fields docs/sounds.md does not describe:" << list;
