@@ -91,6 +91,7 @@ std::optional<std::string> DocumentedDefault(const std::string& part, const std:
             if (keys[i] == key) {
                 if (keys.size() == 1) return Trim(cells[column]);
                 if (defaults.size() == keys.size()) return defaults[i];
+                if (defaults.size() == 1) return defaults[0];  // one default for all
                 return std::nullopt;
             }
     }

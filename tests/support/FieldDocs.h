@@ -30,7 +30,7 @@ std::vector<std::string> Undocumented(const FieldTableBase& table, const std::st
 // The default the table row of `part` naming `key` shows in its table's
 // "default" column, backquotes dropped: "0.8" from "| `peak` | 0.8 | ... |";
 // a row naming several keys ("`a`, `b`") gives each its share of the cell
-// ("1, 2").
+// ("1, 2"), or all of them its one default ("0").
 std::optional<std::string> DocumentedDefault(const std::string& part, const std::string& key);
 
 // Each optional field of `table` and of the tables below it written with

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "support/FieldDocs.h"
+
 namespace fs = std::filesystem;
 using nlohmann::json;
 
@@ -227,71 +229,33 @@ TEST_F(ArenaConfigTest, BadInputsAreRefusedWithOneLineNamingFileAndField) {
     }
 }
 
-// The part of docs/assets.md that `anchor` opens: up to the end of the first
-// table after it, or for a "## " heading up to the next one.
-std::string DocBlock(const std::string& docs, const std::string& anchor) {
-    const std::size_t at = docs.find(anchor);
-    if (at == std::string::npos) return "";
-    if (anchor.rfind("## ", 0) == 0) return docs.substr(at, docs.find("\n## ", at + 1) - at);
-    std::size_t line = docs.find("\n|", at);
-    while (line != std::string::npos && docs.compare(line, 2, "\n|") == 0)
-        line = docs.find('\n', line + 1);
-    return docs.substr(at, line == std::string::npos ? std::string::npos : line - at);
-}
-
-// The default column of the table row in `block` whose first column names
-// `key`; "" without one.
-std::string DefaultColumn(const std::string& block, const std::string& key) {
-    std::size_t line = 0;
-    while ((line = block.find("\n|", line)) != std::string::npos) {
-        ++line;
-        const std::string row = block.substr(line, block.find('\n', line) - line);
-        std::vector<std::string> cells;
-        for (std::size_t at = 1, end; (end = row.find('|', at)) != std::string::npos; at = end + 1)
-            cells.push_back(row.substr(at, end - at));
-        if (cells.size() < 4 || cells[0].find("`" + key + "`") == std::string::npos) continue;
-        const std::size_t a = cells[3].find_first_not_of(' '), b = cells[3].find_last_not_of(' ');
-        return a == std::string::npos ? "" : cells[3].substr(a, b - a + 1);
-    }
-    return "";
-}
-
-// Each table's keys must stand in backquotes in the part of the docs its
-// anchor opens; lists the keys that do not, and optional ones whose
-// documented default is not the struct's.
-void Undocumented(const FieldTableBase& table, const std::string& path, const std::string& docs,
-                  std::set<const FieldTableBase*>& seen, std::vector<std::string>& missing) {
+// Adds to `wrong` each optional field of `table` and of the tables below it
+// whose row in its part of `docs` does not show the struct's default.
+void MisstatedDefaults(const FieldTableBase& table, const std::string& path,
+                       const std::string& docs, std::set<const FieldTableBase*>& seen,
+                       std::vector<std::string>& wrong) {
     if (!seen.insert(&table).second) return;
-    const std::string block = DocBlock(docs, table.docAnchor());
-    if (block.empty())
-        missing.push_back(path + " (no part opens with \"" + table.docAnchor() + "\")");
-    for (const char* key : table.Keys())
-        if (!block.empty() && block.find(std::string("`") + key + "`") == std::string::npos)
-            missing.push_back(path + (path.empty() ? "" : ".") + key);
-    // An optional field's row shows the struct's default in its default
-    // column (the fourth).
+    const std::string part = DocPart(docs, table.docAnchor());
     for (const FieldInfo& f : table.Info()) {
-        if (f.required || !*f.key) continue;
-        const std::string shown = DefaultColumn(block, f.key);
-        if (shown != f.shownDefault)
-            missing.push_back(path + "." + f.key + " (default " + f.shownDefault + ", docs \"" +
-                              shown + "\")");
-    }
-    for (const FieldInfo& f : table.Info())
         if (f.nested)
-            Undocumented(*f.nested, *f.key ? path + (path.empty() ? "" : ".") + f.key : path, docs,
-                         seen, missing);
+            MisstatedDefaults(*f.nested, *f.key ? path + (path.empty() ? "" : ".") + f.key : path,
+                              docs, seen, wrong);
+        if (f.required || !*f.key) continue;
+        const std::string shown = DocumentedDefault(part, f.key).value_or("");
+        if (shown != f.shownDefault)
+            wrong.push_back(path + "." + f.key + " (default " + f.shownDefault + ", docs \"" +
+                            shown + "\")");
+    }
 }
 
 // docs/assets.md describes every field of every table where the table's
 // part of it stands, so the reference cannot fall behind the reader.
 TEST_F(ArenaConfigTest, EveryFieldIsDocumented) {
-    std::ifstream in(std::string(PAINTDUEL_SOURCE_DIR) + "/docs/assets.md");
-    ASSERT_TRUE(in) << "docs/assets.md is missing";
-    const std::string docs((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string docs = ReadSourceFile("docs/assets.md");
+    ASSERT_FALSE(docs.empty()) << "docs/assets.md is missing";
+    std::vector<std::string> missing = Undocumented(ArenaConfigFields(), docs);
     std::set<const FieldTableBase*> seen;
-    std::vector<std::string> missing;
-    Undocumented(ArenaConfigFields(), "", docs, seen, missing);
+    MisstatedDefaults(ArenaConfigFields(), "", docs, seen, missing);
     std::string list;
     for (const std::string& m : missing) list += "\n  " + m;
     EXPECT_TRUE(missing.empty())
