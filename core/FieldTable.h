@@ -19,7 +19,6 @@
 // expected.
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -82,23 +81,72 @@ inline bool SameValue(const Vector3Range& a, const Vector3Range& b) {
     return a.min == b.min && a.max == b.max;
 }
 
+// A row's function: a copyable callable like std::function, without the
+// run-time type information std::function keeps of each callable (in the
+// browser build those type names alone were a large part of the download,
+// one per row).
+template <class Signature>
+class RowFunction;
+
+template <class R, class... A>
+class RowFunction<R(A...)> {
+public:
+    RowFunction() = default;
+    template <class F>
+    requires(!std::is_same_v<std::decay_t<F>, RowFunction>)
+        RowFunction(F f)  // NOLINT: implicit, as std::function's
+        : object_(new F(std::move(f))),
+          call_([](void* o, A... a) -> R { return (*static_cast<F*>(o))(std::forward<A>(a)...); }),
+          copy_([](const void* o) -> void* { return new F(*static_cast<const F*>(o)); }),
+          destroy_([](void* o) { delete static_cast<F*>(o); }) {}
+    RowFunction(const RowFunction& other)
+        : object_(other.object_ ? other.copy_(other.object_) : nullptr),
+          call_(other.call_),
+          copy_(other.copy_),
+          destroy_(other.destroy_) {}
+    RowFunction(RowFunction&& other) noexcept
+        : object_(std::exchange(other.object_, nullptr)),
+          call_(other.call_),
+          copy_(other.copy_),
+          destroy_(other.destroy_) {}
+    RowFunction& operator=(RowFunction other) noexcept {
+        std::swap(object_, other.object_);
+        std::swap(call_, other.call_);
+        std::swap(copy_, other.copy_);
+        std::swap(destroy_, other.destroy_);
+        return *this;
+    }
+    ~RowFunction() {
+        if (object_) destroy_(object_);
+    }
+
+    explicit operator bool() const { return object_ != nullptr; }
+    R operator()(A... a) const { return call_(object_, std::forward<A>(a)...); }
+
+private:
+    void* object_ = nullptr;
+    R (*call_)(void*, A...) = nullptr;
+    void* (*copy_)(const void*) = nullptr;
+    void (*destroy_)(void*) = nullptr;
+};
+
 template <class S>
 struct FieldRow {
     FieldInfo info;
     // Reads the field from the object `r` into `out` (absent: nothing).
-    std::function<void(AssetReader& r, S& out)> read;
+    RowFunction<void(AssetReader& r, S& out)> read;
     // Puts the member back to the struct's default (optional rows).
-    std::function<void(S& out)> reset;
+    RowFunction<void(S& out)> reset;
     // Adds to `stale` the paths whose default in `def` is neither the value
     // the file gives (`loaded`) nor no value at all.
-    std::function<void(const S& def, const S& loaded, bool required, const std::string& path,
-                       std::vector<std::string>& stale)>
+    RowFunction<void(const S& def, const S& loaded, bool required, const std::string& path,
+                     std::vector<std::string>& stale)>
         checkDefault;
     // A group's required check (rows read from the owner's object).
-    std::function<bool(AssetReader& r)> requireGroup;
+    RowFunction<bool(AssetReader& r)> requireGroup;
 
     // The default as text, for numbers ("" for other kinds).
-    std::function<std::string()> showDefault;
+    RowFunction<std::string()> showDefault;
 
     // The file may leave the field out; it then takes the struct's default.
     FieldRow Optional() && {
@@ -113,7 +161,7 @@ class FieldTable : public FieldTableBase {
 public:
     // Runs after the rows when they all read well: checks that tie fields
     // together.
-    using Check = std::function<void(AssetReader& r, S& out)>;
+    using Check = RowFunction<void(AssetReader& r, S& out)>;
 
     FieldTable(const char* docAnchor, std::vector<FieldRow<S>> rows, Check check = {})
         : FieldTableBase(docAnchor), rows_(std::move(rows)), check_(std::move(check)) {}
@@ -186,7 +234,7 @@ const S& Defaults() {
 // member pointer.
 template <class S, class T>
 FieldRow<S> Member(const char* key, T S::*member, const char* doc,
-                   std::function<void(AssetReader&, S&)> read) {
+                   RowFunction<void(AssetReader&, S&)> read) {
     FieldRow<S> row;
     row.info = {key, true, doc, nullptr, ""};
     row.read = std::move(read);
@@ -375,7 +423,7 @@ FieldRow<S> List(const char* key, std::vector<T> S::*m, const FieldTable<T>& tab
 // A member read by a function of its own (enumerations, checks of their
 // own); its default is held to the file like any other member's.
 template <class S, class T>
-FieldRow<S> Custom(const char* key, T S::*m, std::function<void(AssetReader&, S&)> read,
+FieldRow<S> Custom(const char* key, T S::*m, RowFunction<void(AssetReader&, S&)> read,
                    const char* doc) {
     return detail::Member<S, T>(key, m, doc, std::move(read));
 }
@@ -383,7 +431,7 @@ FieldRow<S> Custom(const char* key, T S::*m, std::function<void(AssetReader&, S&
 // A field read by a function of its own whose value cannot be compared
 // (curves); `nested` is the table of its elements, if any.
 template <class S>
-FieldRow<S> Custom(const char* key, std::function<void(AssetReader&, S&)> read, const char* doc,
+FieldRow<S> Custom(const char* key, RowFunction<void(AssetReader&, S&)> read, const char* doc,
                    const FieldTableBase* nested = nullptr) {
     FieldRow<S> row;
     row.info = {key, true, doc, nested, ""};
@@ -429,7 +477,7 @@ FieldRow<S> Unsigned(const char* key, std::uint32_t S::*m, const char* doc) {
 // authors (a record's own phrasing in place of the reader's standard one).
 template <class S, class T>
 FieldRow<S> Worded(const char* key, T S::*m, const char* doc,
-                   std::function<void(AssetReader&, S&)> read) {
+                   RowFunction<void(AssetReader&, S&)> read) {
     return detail::Member<S, T>(key, m, doc, std::move(read));
 }
 
