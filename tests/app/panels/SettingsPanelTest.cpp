@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <filesystem>
 
 #include "app/arena/Accessibility.h"
@@ -19,6 +18,7 @@
 #include "engine/ui/Text.h"
 #include "flow/GameManager.h"
 #include "support/ArenaSession.h"
+#include "support/TestFolder.h"
 #include "utility/Strings.h"
 
 namespace fs = std::filesystem;
@@ -33,11 +33,6 @@ class SettingsPanelTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Log::SetTerminalEnabled(false);
-        dir = fs::temp_directory_path() /
-              ("paintduel-settings-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         ArenaSessionDef def;
         def.assetsDir = std::string(PAINTDUEL_SOURCE_DIR) + "/assets";
         def.dataDir = (dir / "data").string();
@@ -54,7 +49,6 @@ protected:
         session.reset();
         engine::Audio::Close();
         engine::Input::Reset();
-        fs::remove_all(dir);
         engine::Log::SetTerminalEnabled(true);
     }
     void Frame() { session->scene().Frame(1.0f / 60.0f); }
@@ -69,7 +63,8 @@ protected:
     }
     void Tap(const engine::Component& c) { Tap(Centre(c)); }
 
-    fs::path dir;
+    TestFolder folder{"settings"};
+    const fs::path dir = folder.path();
     std::unique_ptr<ArenaSession> session;
     SettingsPanel* settings = nullptr;
 };

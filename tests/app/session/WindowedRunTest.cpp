@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -22,6 +20,8 @@
 #include "engine/runtime/Paths.h"
 #include "engine/runtime/Time.h"
 
+#include "support/TestFolder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -32,10 +32,6 @@ class WindowedRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Log::SetTerminalEnabled(false);
-        dir = fs::temp_directory_path() /
-              ("paintduel-windowed-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
         fs::create_directories(dir / "data");
         window = engine::Window::Create(engine::WindowDef{
             .title = "test", .width = 270, .height = 360, .vsync = false, .offscreen = true});
@@ -43,7 +39,6 @@ protected:
     }
     void TearDown() override {
         window.reset();
-        fs::remove_all(dir);
         engine::Log::SetTerminalEnabled(true);
     }
     Options Autoplay(std::uint32_t seed, float seconds) const {
@@ -67,13 +62,24 @@ protected:
         ChooseSeed(o, s);
         ASSERT_EQ(run.Start(o, s, RunPlace{}, window->pixelSize(), error), kExitDone) << error;
     }
+    // `recording` replayed from a data folder of its own; the run keeps
+    // `o` and `s`, which the caller holds.
+    void StartReplay(const InputRecording& recording, Options& o, RunSetup& s, WindowedRun& run) {
+        o.dataDir = (dir / "replay").string();
+        o.assetsDir = std::string(PAINTDUEL_SOURCE_DIR) + "/assets";
+        fs::create_directories(o.dataDir);
+        s.replay = recording;
+        s.replayName = "the recording";
+        Start(o, s, run);
+    }
     // Shown frames of `dt` until the run ends; the frames shown.
     static int PlayOut(WindowedRun& run, float dt) {
         int shown = 0;
         while (run.Frame(dt) && shown < 100000) ++shown;
         return shown + 1;
     }
-    fs::path dir;
+    TestFolder folder{"windowed"};
+    const fs::path dir = folder.path();
     std::unique_ptr<engine::Window> window;
 };
 
@@ -103,14 +109,9 @@ TEST_F(WindowedRunTest, APlayedDuelReplaysToItsEndWithTheHeadlessRunnersHashes) 
     EXPECT_EQ(RunHeadless(headless).hashes, recording.hashes);
 
     Options replayOptions;
-    replayOptions.dataDir = (dir / "replay").string();
-    replayOptions.assetsDir = o.assetsDir;
-    fs::create_directories(replayOptions.dataDir);
     RunSetup replay;
-    replay.replay = recording;
-    replay.replayName = "the recording";
     WindowedRun run;
-    Start(replayOptions, replay, run);
+    StartReplay(recording, replayOptions, replay, run);
     // A shown frame of any length plays one recorded frame.
     EXPECT_EQ(PlayOut(run, 0.5f), static_cast<int>(recording.frames.size()));
     EXPECT_EQ(run.end().why, "recording ended");
@@ -134,14 +135,9 @@ TEST_F(WindowedRunTest, ATamperedHashStopsTheReplayAtItsSecond) {
     recording.hashes[1] ^= 1;
 
     Options replayOptions;
-    replayOptions.dataDir = (dir / "replay").string();
-    replayOptions.assetsDir = o.assetsDir;
-    fs::create_directories(replayOptions.dataDir);
     RunSetup replay;
-    replay.replay = recording;
-    replay.replayName = "the recording";
     WindowedRun run;
-    Start(replayOptions, replay, run);
+    StartReplay(recording, replayOptions, replay, run);
     EXPECT_LT(PlayOut(run, kFrame), static_cast<int>(recording.frames.size()));
     EXPECT_EQ(run.end().why, "replay diverged");
     EXPECT_EQ(run.end().code, kExitFailed);
